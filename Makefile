@@ -1,0 +1,25 @@
+# The front door: `make run` starts Solvaro, `make test` runs every test suite.
+# Both install whatever is missing first (scripts/install-deps.sh).
+
+.PHONY: run test bench clean deps
+
+deps:
+	@bash scripts/install-deps.sh
+
+run: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	./build/release/solvaro $(ARGS)
+
+test: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci
+	@ctest --preset ci
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@bash scripts/bench.sh build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,56 @@
+# Helpers shared by every module's CMakeLists.
+
+# Warnings for our own targets only (third-party headers stay quiet).
+function(solvaro_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# Exposes a module's headers under one prefix, e.g. "core/json/value.hpp".
+# Each target gets an include folder holding only its own prefix, so a module
+# can include another module's headers only by linking that module.
+function(solvaro_module_headers target prefix source_dir)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(link ${root}/${prefix} ABSOLUTE)
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${link})
+    file(CREATE_LINK ${source_dir} ${link} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# A module's test suite: one GoogleTest program, labelled by module.
+#   solvaro_tests(<module> SOURCES a.cpp ... LIBRARIES lib ...)
+function(solvaro_tests module)
+  if(NOT SOLVARO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  string(REPLACE "/" "_" name ${module})
+  set(target ${name}_tests)
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
+  solvaro_warnings(${target})
+  # One ctest entry per suite: a process per case costs more than the cases.
+  add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES LABELS ${name})
+endfunction()
+
+# A module's benchmark program, built only with SOLVARO_BENCH.
+#   solvaro_bench(<name> SOURCES a.cpp ... LIBRARIES lib ...)
+function(solvaro_bench name)
+  if(NOT SOLVARO_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name}_bench ${ARG_SOURCES})
+  target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
+  solvaro_warnings(${name}_bench)
+  set_property(GLOBAL APPEND PROPERTY SOLVARO_BENCHMARKS ${name}_bench)
+endfunction()
+
+# Every "*_test.cpp" below the calling folder, so a new test file needs no edit here.
+function(solvaro_test_sources out)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()

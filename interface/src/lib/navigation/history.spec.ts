@@ -19,6 +19,8 @@ describe('navigation history', () => {
 		expect(history.direction).toBe('forward');
 
 		history.goBack();
+		history.recordPath('/jobs'); // the router reports where going back landed
+		expect(history.direction).toBe('backward');
 		history.goBack();
 		expect(visited).toEqual(['/jobs', '/dashboard']);
 		expect(history.paths).toEqual(['/dashboard']);

@@ -29,9 +29,11 @@ export class NavigationHistory {
 		this.paths = [path];
 	}
 
+	/** A repeat of the last path records nothing: going back lands on the path it chose. */
 	recordPath(path: string): void {
+		if (this.paths[this.paths.length - 1] === path) return;
 		this.direction = 'forward';
-		if (this.paths[this.paths.length - 1] !== path) this.paths = [...this.paths, path];
+		this.paths = [...this.paths, path];
 	}
 
 	goBack(): void {

@@ -45,6 +45,29 @@ describe('start page', () => {
 		});
 	}
 
+	it('tells an Android host that injects its theme bridge late', async () => {
+		const { context, page } = await harness.newPage({ colorScheme: 'dark' });
+		await context.addInitScript(() => {
+			window.themeCalls = [];
+			setTimeout(() => (window.AndroidTheme = { setTheme: (...args) => window.themeCalls.push(args) }), 350);
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForFunction(() => window.themeCalls.length > 0);
+		await page.waitForTimeout(300);
+		assert.deepEqual(await page.evaluate(() => window.themeCalls), [['#0a0a0a', false]]);
+		await context.close();
+	});
+
+	it('shows a plain error document, not a blank window, when the application cannot start', async () => {
+		const { context, page } = await harness.newPage();
+		await page.route('**/_app/immutable/entry/app.*', (route) => route.abort('failed'));
+		await page.goto(harness.origin + '/jobs');
+		const alert = page.getByRole('alert');
+		await alert.waitFor();
+		assert.match(await alert.innerText(), /^500\n+Failed to fetch dynamically imported module/);
+		await context.close();
+	});
+
 	it('carries the page metadata', async () => {
 		const { context, page } = await harness.newPage();
 		await page.goto(harness.origin + '/');

@@ -25,16 +25,21 @@ const mimeTypes = {
 	'.woff2': 'font/woff2'
 };
 
+// The program's policy as written; script-src gains the hashes per page.
 const policy = [
-	"default-src 'self' asset: ipc:",
+	"default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost",
 	"script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'",
 	"style-src 'self' 'unsafe-inline' https://fonts.googleapis.com",
 	"font-src 'self' data: https://fonts.gstatic.com",
-	"img-src 'self' asset: data: blob: https:",
-	"media-src 'self' asset: data: blob: https:",
-	"connect-src 'self' ipc:",
+	"img-src 'self' asset: http://asset.localhost data: blob: https:",
+	"media-src 'self' asset: http://asset.localhost data: blob: https:",
+	"connect-src 'self' ipc: http://ipc.localhost https://*.googleapis.com https://*.firebaseio.com " +
+		'wss://*.firebaseio.com https://*.firebaseapp.com https://*.firebasestorage.app https://*.vantory.co.uk ' +
+		'https://morvel.co.uk https://mor-vel.co.uk https://fonts.googleapis.com https://fonts.gstatic.com ' +
+		'https://*.twilio.com wss://*.twilio.com',
 	"worker-src 'self' blob:",
-	"frame-src 'self' blob:"
+	"frame-src 'self' blob: https://www.youtube-nocookie.com https://*.firebaseapp.com " +
+		'https://firebasestorage.googleapis.com https://*.firebasestorage.app'
 ];
 
 const sha256Source = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;

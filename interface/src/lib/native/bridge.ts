@@ -3,16 +3,21 @@
 //   invoke(name, args?) → Promise of the command's JSON result; rejects with the
 //                         native message text
 //   listen(event, handler) → function that stops listening (or a Promise of one);
-//                         the handler receives the event's JSON payload
+//                         the handler receives {event, payload}
 // Stored files are shown through the shell's asset protocol. Every other module
 // reaches the native side through the functions here, never through the global.
 
 export type UnlistenFn = () => void;
 export type EventHandler<T> = (payload: T) => void;
 
+interface ShellEvent {
+	event: string;
+	payload: unknown;
+}
+
 interface ShellBridge {
 	invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
-	listen(event: string, handler: EventHandler<unknown>): UnlistenFn | Promise<UnlistenFn>;
+	listen(event: string, handler: (event: ShellEvent) => void): UnlistenFn | Promise<UnlistenFn>;
 }
 
 declare global {
@@ -50,11 +55,14 @@ export async function invoke<T = unknown>(command: string, args?: Record<string,
 	}
 }
 
-/** Listens to a native event; resolves with the function that stops listening. */
+/**
+ * Listens to a native event; the handler receives its JSON payload. Resolves
+ * with the function that stops listening.
+ */
 export async function listen<T = unknown>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
 	const bridge = shell();
 	if (!bridge) throw BRIDGE_UNAVAILABLE;
-	return await bridge.listen(event, handler as EventHandler<unknown>);
+	return await bridge.listen(event, (delivered) => handler(delivered.payload as T));
 }
 
 /** The address under which the web view shows a stored file. */

@@ -1,6 +1,7 @@
-// The scripted stand-in for the desktop shell's bridge, used by every test:
-// unit tests install it on happy-dom's window, browser tests inject it into
-// the page before the interface loads (so this function must stay
+// The scripted stand-in for the desktop shell's bridge (the same calls,
+// rejections as message texts, events delivered as {event, payload}), used by
+// every test: unit tests install it on happy-dom's window, browser tests inject
+// it into the page before the interface loads (so this function must stay
 // self-contained: it is sent to the browser as source text).
 //
 // script.commands maps a command name to {ok: value} or {err: "message"}.
@@ -25,7 +26,7 @@
 export function installMockBridge(target, script = {}) {
 	/** @type {Map<string, MockAnswer>} */
 	const answers = new Map(Object.entries(script.commands ?? {}));
-	/** @type {Map<string, Set<(payload: unknown) => void>>} */
+	/** @type {Map<string, Set<(delivered: { event: string, payload: unknown }) => void>>} */
 	const listeners = new Map();
 	/** @type {MockControl} */
 	const control = {
@@ -34,7 +35,7 @@ export function installMockBridge(target, script = {}) {
 			answers.set(command, answer);
 		},
 		emit(event, payload = null) {
-			for (const handler of [...(listeners.get(event) ?? [])]) handler(payload);
+			for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, payload });
 		},
 		listenerCount(event) {
 			return listeners.get(event)?.size ?? 0;
@@ -50,12 +51,12 @@ export function installMockBridge(target, script = {}) {
 			if ('err' in answer) return Promise.reject(answer.err);
 			return Promise.resolve(answer.ok ?? null);
 		},
-		/** @param {string} event @param {(payload: unknown) => void} handler */
+		/** @param {string} event @param {(delivered: { event: string, payload: unknown }) => void} handler */
 		listen(event, handler) {
 			const set = listeners.get(event) ?? new Set();
 			listeners.set(event, set);
 			// A handler registered twice is two listeners, each with its own stop.
-			const own = (/** @type {unknown} */ payload) => handler(payload);
+			const own = (/** @type {{ event: string, payload: unknown }} */ delivered) => handler(delivered);
 			set.add(own);
 			return () => set.delete(own);
 		}

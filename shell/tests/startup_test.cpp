@@ -1,0 +1,3 @@
+#include "shell/startup.hpp"
+
+#include <gtest/gtest.h>

@@ -124,13 +124,10 @@ core::Result<fs::path> PathGuard::check(std::string_view page_path, Access acces
     std::lock_guard lock(picked_->lock);
     if (picked_->paths.contains(text)) return *canonical;
   }
-  if (access == Access::Write)
-    return any_matches(kPageWritable, text) ? core::Result<fs::path>(*canonical) : forbidden();
-
-  if (any_matches(scopes.global.allow, text)) return *canonical;
-  for (const Scope& s : scopes.command)
-    if (any_matches(s.allow, text)) return *canonical;
-  return forbidden();
+  bool allowed = any_matches(scopes.global.allow, text);
+  for (const Scope& s : scopes.command) allowed = allowed || any_matches(s.allow, text);
+  if (!allowed || (access == Access::Write && !any_matches(kPageWritable, text))) return forbidden();
+  return *canonical;
 }
 
 core::Result<void> PathGuard::allow_picked(const fs::path& path) {

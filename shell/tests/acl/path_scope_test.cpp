@@ -125,6 +125,8 @@ TEST_F(PathScope, TheCommandScopeAddsThePushTokenFile) {
   only_command.global = {};
   EXPECT_TRUE(guard_->check(token, Access::Read, only_command));
   EXPECT_FALSE(guard_->check(at("home/data/notes.txt"), Access::Read, only_command));
+  // A media folder is writable only where the call's scopes reach it at all.
+  EXPECT_FALSE(guard_->check(at("home/data/photos/new.jpg"), Access::Write, only_command));
 }
 
 TEST(PathGuard, CanonicalisationIsInjectedAndItsFailureRefuses) {

@@ -39,18 +39,6 @@ core::Result<std::string> read_file(const fs::path& path) {
   return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-core::Result<std::string> compress(std::string_view bytes, int quality) {
-  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()) + 64, '\0');
-  size_t size = out.size();
-  if (!BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, bytes.size(),
-                             reinterpret_cast<const uint8_t*>(bytes.data()), &size,
-                             reinterpret_cast<uint8_t*>(out.data()))) {
-    return core::fail("brotli compression failed");
-  }
-  out.resize(size);
-  return out;
-}
-
 // A C string literal of arbitrary bytes; three-digit octal escapes never
 // swallow a following digit.
 void append_literal(std::string& out, std::string_view bytes) {
@@ -83,6 +71,18 @@ std::string literal(std::string_view text) {
 }
 
 }  // namespace
+
+core::Result<std::string> compress(std::string_view bytes, int quality) {
+  std::string out(BrotliEncoderMaxCompressedSize(bytes.size()) + 64, '\0');
+  size_t size = out.size();
+  if (!BrotliEncoderCompress(quality, BROTLI_MAX_WINDOW_BITS, BROTLI_MODE_GENERIC, bytes.size(),
+                             reinterpret_cast<const uint8_t*>(bytes.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data()))) {
+    return core::fail("brotli compression failed");
+  }
+  out.resize(size);
+  return out;
+}
 
 std::vector<std::string_view> inline_scripts(std::string_view html) {
   std::vector<std::string_view> bodies;

@@ -35,6 +35,9 @@ std::vector<std::string_view> inline_scripts(std::string_view html);
 // "'sha256-" + standard Base64 of the SHA-256 of `bytes` + "'".
 std::string script_hash(std::string_view bytes);
 
+// Brotli-compresses `bytes`.
+core::Result<std::string> compress(std::string_view bytes, int quality = 11);
+
 // Reads, compresses and hashes every file below `folder`.
 core::Result<Table> build_table(const std::filesystem::path& folder, int quality = 11);
 

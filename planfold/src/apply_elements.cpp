@@ -5,7 +5,6 @@
 #include "planfold/apply.hpp"
 #include "planfold/apply_rules.hpp"
 #include "planfold/fixtures.hpp"
-#include "planfold/geometry.hpp"
 #include "planfold/vocab.hpp"
 
 namespace planfold::rules {

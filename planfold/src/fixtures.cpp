@@ -29,4 +29,18 @@ bool fixture_is_valid(const Fixture& f) {
          (!f.elevation_mm || within(*f.elevation_mm, 0, fixture_max_elevation_mm));
 }
 
+Fixture normalised_fixture(Fixture fixture) {
+  constexpr double full_turn_deg = 360.0;
+  double r = fixture.rotation_deg;
+  if (!std::isfinite(r)) {
+    r = 0.0;
+  } else {
+    r = std::fmod(r, full_turn_deg);  // keeps the sign of the rotation
+    if (r < 0.0) r += full_turn_deg;
+    if (r >= full_turn_deg) r = 0.0;  // a tiny negative remainder rounds up to 360
+  }
+  fixture.rotation_deg = r;
+  return fixture;
+}
+
 }  // namespace planfold

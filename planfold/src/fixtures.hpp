@@ -18,4 +18,8 @@ inline constexpr std::int64_t fixture_max_elevation_mm = 6'000;
 // elevation 0..6000 mm when present.
 bool fixture_is_valid(const Fixture& fixture);
 
+// A copy with `rotation_deg` brought into [0, 360); a rotation that is not
+// finite becomes 0.
+Fixture normalised_fixture(Fixture fixture);
+
 }  // namespace planfold

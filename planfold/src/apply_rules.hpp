@@ -3,25 +3,11 @@
 // when a check fails. Shared by the apply_*.cpp files only.
 #pragma once
 
-#include <cmath>
-#include <cstdint>
-#include <optional>
-
+#include "planfold/in_range.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
 
 namespace planfold::rules {
-
-// Inclusive range; a float that is not a number is never in range.
-template <class T>
-constexpr bool in_range(T value, T lo, T hi) {
-  return value >= lo && value <= hi;
-}
-// An absent value passes; a present one must be in range.
-template <class T>
-constexpr bool absent_or_in_range(const std::optional<T>& value, T lo, T hi) {
-  return !value || in_range(*value, lo, hi);
-}
 
 bool apply_rule(SurveyModel& model, const op::StartRoom& op);
 bool apply_rule(SurveyModel& model, const op::SetName& op);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "planfold/in_range.hpp"
 #include "planfold/vocab.hpp"
 
 namespace planfold {
@@ -14,19 +15,15 @@ constexpr std::int64_t max_side_mm = 10'000;
 // How far a fixture's centre may sit from the room's origin.
 constexpr std::int64_t max_reach_mm = 1'000'000;
 
-bool within(std::int64_t v, std::int64_t lo, std::int64_t hi) {
-  return v >= lo && v <= hi;
-}
-
 }  // namespace
 
 bool fixture_is_valid(const Fixture& f) {
   return !is_blank(f.fixture_id) && !is_blank(f.kind) && !(f.name && is_blank(*f.name)) &&
-         within(f.width_mm, min_side_mm, max_side_mm) && within(f.depth_mm, min_side_mm, max_side_mm) &&
-         within(f.x_mm, -max_reach_mm, max_reach_mm) && within(f.y_mm, -max_reach_mm, max_reach_mm) &&
+         in_range(f.width_mm, min_side_mm, max_side_mm) && in_range(f.depth_mm, min_side_mm, max_side_mm) &&
+         in_range(f.x_mm, -max_reach_mm, max_reach_mm) && in_range(f.y_mm, -max_reach_mm, max_reach_mm) &&
          std::isfinite(f.rotation_deg) &&
-         (!f.height_mm || within(*f.height_mm, fixture_min_height_mm, fixture_max_height_mm)) &&
-         (!f.elevation_mm || within(*f.elevation_mm, 0, fixture_max_elevation_mm));
+         absent_or_in_range(f.height_mm, fixture_min_height_mm, fixture_max_height_mm) &&
+         absent_or_in_range<std::int64_t>(f.elevation_mm, 0, fixture_max_elevation_mm);
 }
 
 Fixture normalised_fixture(Fixture fixture) {

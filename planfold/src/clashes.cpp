@@ -2,7 +2,8 @@
 
 namespace planfold {
 
-std::vector<OpeningClash> collect_opening_clashes(const Room& room, const std::vector<OpeningOverlap>& findings) {
+std::vector<OpeningClash> collect_opening_clashes(const Room& room,
+                                                  const std::vector<OpeningOverlap>& findings) {
   std::vector<OpeningClash> clashes;
   clashes.reserve(findings.size());
   // Every finding names an opening of this room: it was made from its list.

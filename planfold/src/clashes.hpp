@@ -19,6 +19,7 @@ struct OpeningClash {
 };
 
 // One clash per finding of overlapping_openings(room), in the same order.
-std::vector<OpeningClash> collect_opening_clashes(const Room& room, const std::vector<OpeningOverlap>& findings);
+std::vector<OpeningClash> collect_opening_clashes(const Room& room,
+                                                  const std::vector<OpeningOverlap>& findings);
 
 }  // namespace planfold

@@ -47,7 +47,9 @@ struct EdgeFrame {
   Point outward;
 };
 
-bool has_edge(const Ring& ring, std::size_t edge) { return ring.size() >= 2 && edge < ring.size(); }
+bool has_edge(const Ring& ring, std::size_t edge) {
+  return ring.size() >= 2 && edge < ring.size();
+}
 
 std::optional<EdgeFrame> edge_frame(const Ring& ring, std::size_t edge) {
   const Point start = ring[edge];
@@ -66,8 +68,8 @@ Point foot_on_line(const EdgeFrame& edge, Point p) {
 
 }  // namespace
 
-std::optional<Alignment> align_edges(const Ring& a, std::size_t edge_a, Point pa, const Ring& b, std::size_t edge_b,
-                                     Point pb, double gap_m) {
+std::optional<Alignment> align_edges(const Ring& a, std::size_t edge_a, Point pa, const Ring& b,
+                                     std::size_t edge_b, Point pb, double gap_m) {
   constexpr double kMinLengthSq = 1e-18;
   if (!has_edge(b, edge_b) || !has_edge(a, edge_a)) return std::nullopt;
   const std::optional<EdgeFrame> eb = edge_frame(b, edge_b);
@@ -94,8 +96,8 @@ std::optional<Alignment> align_edges(const Ring& a, std::size_t edge_a, Point pa
                    foot_b.y + gap_m * eb->outward.y - turned_a.y};
 }
 
-std::optional<Alignment> anchor_placement(const Ring& a, std::size_t edge_a, const Ring& b, std::size_t edge_b,
-                                          double gap_m) {
+std::optional<Alignment> anchor_placement(const Ring& a, std::size_t edge_a, const Ring& b,
+                                          std::size_t edge_b, double gap_m) {
   if (!has_edge(b, edge_b) || !has_edge(a, edge_a)) return std::nullopt;
   const auto midpoint = [](const Ring& ring, std::size_t edge) {
     const Point p = ring[edge];
@@ -140,7 +142,8 @@ bool point_in_ring(Point p, const Ring& ring) {
   Point previous = ring.back();
   for (const Point& current : ring) {
     if ((p.y < current.y) != (p.y < previous.y)) {
-      const double x_cross = (previous.x - current.x) * (p.y - current.y) / (previous.y - current.y) + current.x;
+      const double x_cross =
+          (previous.x - current.x) * (p.y - current.y) / (previous.y - current.y) + current.x;
       if (p.x < x_cross) inside = !inside;
     }
     previous = current;

@@ -26,11 +26,11 @@ Point plan_to_room(const Room& room, Point plan_point);
 // Turns and moves ring A so that edge `a` faces edge `b` of ring B, `gap_m`
 // outside it, with the foot of `pa` opposite the foot of `pb`. Absent when
 // either edge is missing or has no length.
-std::optional<Alignment> align_edges(const Ring& a, std::size_t edge_a, Point pa, const Ring& b, std::size_t edge_b,
-                                     Point pb, double gap_m);
+std::optional<Alignment> align_edges(const Ring& a, std::size_t edge_a, Point pa, const Ring& b,
+                                     std::size_t edge_b, Point pb, double gap_m);
 // align_edges at the two edges' midpoints.
-std::optional<Alignment> anchor_placement(const Ring& a, std::size_t edge_a, const Ring& b, std::size_t edge_b,
-                                          double gap_m);
+std::optional<Alignment> anchor_placement(const Ring& a, std::size_t edge_a, const Ring& b,
+                                          std::size_t edge_b, double gap_m);
 
 // Whether CD runs along AB: nearly parallel, within `largest_offset_m` of its
 // line, and overlapping it by at least `smallest_overlap_m`.

@@ -9,7 +9,8 @@ namespace planfold {
 std::vector<Leg> wall_legs(const Room& room) {
   std::vector<Leg> legs;
   legs.reserve(room.walls.size());
-  for (const Wall& wall : room.walls) legs.push_back({static_cast<double>(wall.length_mm) / 1000.0, wall.turn_deg});
+  for (const Wall& wall : room.walls)
+    legs.push_back({static_cast<double>(wall.length_mm) / 1000.0, wall.turn_deg});
   return legs;
 }
 
@@ -36,7 +37,8 @@ std::expected<OpeningMidpoint, MidpointFailure> opening_midpoint(const Room& roo
   const Opening& opening = room.openings[found.index];
   if (opening.kind == OpeningKind::window) return std::unexpected(MidpointFailure::window);
   // An index past the ring, or an edge with no length, has no span.
-  const std::optional<Span> span = opening_span_points(ring, opening.wall_idx, opening.offset_mm, opening.width_mm);
+  const std::optional<Span> span =
+      opening_span_points(ring, opening.wall_idx, opening.offset_mm, opening.width_mm);
   if (!span) return std::unexpected(MidpointFailure::wall_missing);
   const Point mid{(span->start.x + span->end.x) / 2.0, (span->start.y + span->end.y) / 2.0};
   return OpeningMidpoint{mid, opening.wall_idx, opening.width_mm};

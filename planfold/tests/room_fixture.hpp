@@ -1,0 +1,61 @@
+// Rooms built directly from walls, for geometry tests that need a Room
+// without going through the operations.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "planfold/geometry.hpp"
+#include "planfold/model.hpp"
+#include "planfold/room_geometry.hpp"
+
+namespace planfold::testing_rooms {
+
+struct WallSpec {
+  std::int64_t length_mm;
+  double turn_deg;
+};
+
+inline Room open_room(const std::vector<WallSpec>& walls) {
+  Room room;
+  room.id = "r1";
+  for (const WallSpec& spec : walls) {
+    Wall wall;
+    wall.length_mm = spec.length_mm;
+    wall.turn_deg = spec.turn_deg;
+    room.walls.push_back(std::move(wall));
+  }
+  return room;
+}
+
+// Closed by snapping: the first n walked points, stored counterclockwise.
+inline Room closed_room(const std::vector<WallSpec>& walls) {
+  Room room = open_room(walls);
+  Ring walked = room_vertices(room);
+  walked.pop_back();
+  std::vector<double> stated;
+  for (const Leg& leg : wall_legs(room)) stated.push_back(leg.length_m);
+  ClosedRing ring = closed_ring_vertices(std::move(walked), std::move(stated));
+  room.closed =
+      RingClosure{CloseMethod::snap, std::move(ring.vertices), std::move(ring.edge_lengths), ring.reversed};
+  return room;
+}
+
+inline Opening opening(std::string id, Index wall_idx, OpeningKind kind,
+                       std::optional<std::int64_t> offset_mm, std::int64_t width_mm) {
+  Opening o;
+  o.id = std::move(id);
+  o.wall_idx = wall_idx;
+  o.kind = kind;
+  o.offset_mm = offset_mm;
+  o.width_mm = width_mm;
+  return o;
+}
+
+inline const std::vector<WallSpec> kRightTurnSquare = {{4000, 0}, {4000, -90}, {4000, -90}, {4000, -90}};
+inline const std::vector<WallSpec> kRectangle = {{4000, 0}, {3000, 90}, {4000, 90}, {3000, 90}};
+
+}  // namespace planfold::testing_rooms

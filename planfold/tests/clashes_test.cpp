@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "room_fixture.hpp"
+#include "geometry_fixtures.hpp"
 
 namespace planfold {
 namespace {

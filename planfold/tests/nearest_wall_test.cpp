@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "room_fixture.hpp"
+#include "geometry_fixtures.hpp"
 
 namespace planfold {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "room_fixture.hpp"
+#include "geometry_fixtures.hpp"
 
 namespace planfold {
 namespace {
@@ -13,13 +13,6 @@ namespace {
 using testing::ElementsAre;
 using namespace testing_rooms;
 
-MATCHER_P2(Near, x, y, "") {
-  return std::fabs(arg.x - x) < 1e-9 && std::fabs(arg.y - y) < 1e-9;
-}
-
-Ring rectangle(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
 const Ring kUnitSquare = rectangle(0, 0, 1, 1);
 
 TEST(PlanFrame, TurnsThenMovesAndComesBack) {

@@ -5,17 +5,13 @@
 
 #include <cmath>
 
-#include "room_fixture.hpp"
+#include "geometry_fixtures.hpp"
 
 namespace planfold {
 namespace {
 
 using testing::ElementsAre;
 using namespace testing_rooms;
-
-MATCHER_P2(Near, x, y, "") {
-  return std::fabs(arg.x - x) < 1e-9 && std::fabs(arg.y - y) < 1e-9;
-}
 
 TEST(RoomVertices, WalksAnOpenRoomAndCopiesAClosedOne) {
   EXPECT_THAT(room_vertices(Room{}), ElementsAre(Point{0, 0}));

@@ -1,7 +1,10 @@
-// Rooms built directly from walls, for geometry tests that need a Room
-// without going through the operations.
+// Shared pieces of the geometry tests: a point matcher, rectangles, and rooms
+// built directly from walls without going through the operations.
 #pragma once
 
+#include <gmock/gmock.h>
+
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +16,14 @@
 #include "planfold/room_geometry.hpp"
 
 namespace planfold::testing_rooms {
+
+MATCHER_P2(Near, x, y, "") {
+  return std::fabs(arg.x - x) < 1e-9 && std::fabs(arg.y - y) < 1e-9;
+}
+
+inline Ring rectangle(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
 
 struct WallSpec {
   std::int64_t length_mm;

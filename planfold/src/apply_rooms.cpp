@@ -121,7 +121,7 @@ bool apply_rule(SurveyModel& model, const op::DeleteWall& op) {
 bool apply_rule(SurveyModel& model, const op::CloseRing& op) {
   Room* room = find_room_mut(model.rooms, op.room_id);
   if (!room || room->closed) return false;
-  std::optional<RingClosure> closure = close_walls(room->walls, op.method);
+  std::optional<RingClosure> closure = close_room_ring(*room, op.method);
   if (!closure) return false;
   room->closed = std::move(*closure);
   return true;

@@ -4,15 +4,14 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "planfold/model.hpp"
 
 namespace planfold {
 
-// The closed ring of these walls by the method, stored counter-clockwise, or
-// none when the walls do not close that way (fewer than three walls, a gap
-// too large for the method, or a ring of no real area).
-std::optional<RingClosure> close_walls(const std::vector<Wall>& walls, CloseMethod method);
+// The closed ring of the room's walls by the method, stored
+// counter-clockwise, or none when they do not close that way (fewer than
+// three walls, a gap too large for the method, or a ring of no real area).
+std::optional<RingClosure> close_room_ring(const Room& room, CloseMethod method);
 
 }  // namespace planfold

@@ -13,6 +13,7 @@
 
 #include "planfold/geometry.hpp"
 #include "planfold/model.hpp"
+#include "planfold/ring_closure.hpp"
 #include "planfold/room_geometry.hpp"
 
 namespace planfold::testing_rooms {
@@ -42,16 +43,10 @@ inline Room open_room(const std::vector<WallSpec>& walls) {
   return room;
 }
 
-// Closed by snapping: the first n walked points, stored counterclockwise.
+// Closed by snapping, as the close_ring operation would.
 inline Room closed_room(const std::vector<WallSpec>& walls) {
   Room room = open_room(walls);
-  Ring walked = room_vertices(room);
-  walked.pop_back();
-  std::vector<double> stated;
-  for (const Leg& leg : wall_legs(room)) stated.push_back(leg.length_m);
-  ClosedRing ring = closed_ring_vertices(std::move(walked), std::move(stated));
-  room.closed =
-      RingClosure{CloseMethod::snap, std::move(ring.vertices), std::move(ring.edge_lengths), ring.reversed};
+  room.closed = close_room_ring(room, CloseMethod::snap);
   return room;
 }
 

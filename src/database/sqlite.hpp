@@ -126,7 +126,7 @@ class Connection {
     auto stmt = TRY(prepare(sql));
     TRY(stmt.bind(params));
     if (!TRY(stmt.step())) return std::optional<T>();
-    return read(stmt.row()).transform([](T value) { return std::optional<T>(std::move(value)); });
+    return std::optional<T>(TRY(read(stmt.row())));
   }
 
   // Runs a query and reads every row; the first row that fails fails it all.

@@ -19,13 +19,13 @@ namespace solvaro {
 // Descriptive fields a user may change; absent ones are kept. An empty
 // job_id or phase detaches the file from its job or phase.
 struct MediaMetadataUpdate {
-  std::optional<std::string> title;
-  std::optional<std::string> description;
-  std::optional<std::string> tags;
-  std::optional<std::string> file_type;
-  std::optional<std::string> job_id;
-  std::optional<std::string> phase;
-  std::optional<std::string> location;
+  std::optional<std::string> title = std::nullopt;
+  std::optional<std::string> description = std::nullopt;
+  std::optional<std::string> tags = std::nullopt;
+  std::optional<std::string> file_type = std::nullopt;
+  std::optional<std::string> job_id = std::nullopt;
+  std::optional<std::string> phase = std::nullopt;
+  std::optional<std::string> location = std::nullopt;
 };
 
 // Stores a new row; uploaded_at and upload_refused start NULL. A job_id

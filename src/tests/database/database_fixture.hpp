@@ -118,7 +118,7 @@ inline MediaFile DatabaseTest::photo(std::string id, std::string tenant, std::st
 }
 
 inline void DatabaseTest::add(const MediaFile& file) {
-  if (file.job_id && !file.job_id->empty()) {
+  if (file.job_id) {  // an empty job id is held to the key too
     auto job = ensure_placeholder_job(*db_, *file.job_id, file.tenant_id);
     ASSERT_TRUE(job) << job.error().message;
   }

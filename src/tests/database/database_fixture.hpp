@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -53,7 +54,12 @@ class DatabaseTest : public ::testing::Test {
 };
 
 inline TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "solvaro-db-XXXXXX").string();
+  // Memory-backed when the machine has it: a real file, without waiting on the disk's syncs.
+  std::error_code no_shm;
+  const auto base = std::filesystem::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
+                        ? std::filesystem::path("/dev/shm")
+                        : std::filesystem::temp_directory_path();
+  std::string pattern = (base / "solvaro-db-XXXXXX").string();
   path_ = ::mkdtemp(pattern.data());
 }
 

@@ -21,6 +21,12 @@ namespace solvaro::testing {
 
 inline constexpr const char* kNow = "2026-01-02T03:04:05+00:00";
 
+// The failure text of a result, or "ok", so a surprise success fails the test cleanly.
+template <class T>
+std::string error_of(const core::Result<T>& result) {
+  return result ? "ok" : result.error().message;
+}
+
 class TempFolder {
  public:
   TempFolder();

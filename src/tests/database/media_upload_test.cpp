@@ -133,11 +133,11 @@ TEST_F(MediaUpload, SettersAddTheirContextAndIgnoreOtherTenants) {
             "/m.jsonp1.jpgapproved");
 
   sql("CREATE TRIGGER refuse BEFORE UPDATE ON media_files BEGIN SELECT RAISE(ABORT, 'read-only'); END;");
-  EXPECT_EQ(set_manifest_path(*db_, "t1", "p1", "x").error().message, "Failed to record manifest path: read-only");
-  EXPECT_EQ(set_cloud_filename(*db_, "t1", "p1", "x").error().message, "Failed to update cloud_filename: read-only");
-  EXPECT_EQ(set_media_quality_status(*db_, "t1", "p1", "x").error().message,
+  EXPECT_EQ(error_of(set_manifest_path(*db_, "t1", "p1", "x")), "Failed to record manifest path: read-only");
+  EXPECT_EQ(error_of(set_cloud_filename(*db_, "t1", "p1", "x")), "Failed to update cloud_filename: read-only");
+  EXPECT_EQ(error_of(set_media_quality_status(*db_, "t1", "p1", "x")),
             "Failed to update photo quality status: read-only");
-  EXPECT_EQ(mark_media_uploaded(*db_, "t1", "p1", std::nullopt).error().message,
+  EXPECT_EQ(error_of(mark_media_uploaded(*db_, "t1", "p1", std::nullopt)),
             "Failed to update cloud URLs: read-only");
 }
 
@@ -148,9 +148,9 @@ TEST_F(MediaUpload, FavouriteToggleFlipsAnyNonZeroToUnsetAndNeedsTheRow) {
   EXPECT_EQ(*toggle_media_favorite_row(*db_, "t1", "p1"), false);
   EXPECT_EQ(scalar("SELECT is_favorite FROM media_files WHERE id = 'p1'"), "0");
 
-  EXPECT_EQ(toggle_media_favorite_row(*db_, "t2", "p1").error().message, "Query returned no rows");
+  EXPECT_EQ(error_of(toggle_media_favorite_row(*db_, "t2", "p1")), "Query returned no rows");
   sql("UPDATE media_files SET is_favorite = NULL WHERE id = 'p2';");
-  EXPECT_EQ(toggle_media_favorite_row(*db_, "t1", "p2").error().message,
+  EXPECT_EQ(error_of(toggle_media_favorite_row(*db_, "t1", "p2")),
             "Invalid column type Null at index: 0, name: is_favorite");
 }
 

@@ -80,7 +80,7 @@ TEST_F(SyncQueries, PlaceholderJobIsWrittenOnceAndPulledStatusOnlyReachesTheTena
             std::string("in_progress ") + kNow);
 
   sql("CREATE TRIGGER refuse BEFORE UPDATE ON jobs BEGIN SELECT RAISE(ABORT, 'locked'); END;");
-  EXPECT_EQ(update_job_status_from_cloud(*db_, "t1", "job-1", "x").error().message,
+  EXPECT_EQ(error_of(update_job_status_from_cloud(*db_, "t1", "job-1", "x")),
             "Failed to update job from cloud: locked");
 }
 

@@ -20,10 +20,10 @@ struct AddedColumn {
   const char* type;
 };
 constexpr AddedColumn kAddedMediaColumns[] = {
-    {"cloud_filename", "TEXT"}, {"cloud_url", "TEXT"},     {"lat", "REAL"},
-    {"long", "REAL"},           {"heading", "REAL"},       {"altitude_m", "REAL"},
+    {"cloud_filename", "TEXT"}, {"cloud_url", "TEXT"},        {"lat", "REAL"},
+    {"long", "REAL"},           {"heading", "REAL"},          {"altitude_m", "REAL"},
     {"accuracy_m", "REAL"},     {"heading_accuracy", "REAL"}, {"manifest_path", "TEXT"},
-    {"uploaded_at", "TEXT"},    {"captured_at", "TEXT"},   {"upload_refused", "TEXT"},
+    {"uploaded_at", "TEXT"},    {"captured_at", "TEXT"},      {"upload_refused", "TEXT"},
 };
 
 // The file holds user data: only its owner may read it. SQLite gives its
@@ -42,9 +42,9 @@ core::Result<void> make_private(const std::filesystem::path& path) {
 }
 
 core::Result<bool> has_media_column(sqlite::Connection& connection, const char* name) {
-  auto found = TRY(connection.query_row<bool>(
-      "SELECT COUNT(*) > 0 FROM pragma_table_info('media_files') WHERE name = ?1", {name},
-      [](const sqlite::Row& row) { return row.flag(0); }));
+  auto found = TRY(
+      connection.query_row<bool>("SELECT COUNT(*) > 0 FROM pragma_table_info('media_files') WHERE name = ?1",
+                                 {name}, [](const sqlite::Row& row) { return row.flag(0); }));
   return found.value_or(false);
 }
 
@@ -55,13 +55,14 @@ core::Result<void> add_missing_media_columns(Database& db) {
   for (const auto& column : kAddedMediaColumns) {
     if (TRY(has_media_column(connection, column.name))) continue;
     auto transaction = TRY(sqlite::Transaction::begin(connection));
-    TRY(connection.execute(fmt::format("ALTER TABLE media_files ADD COLUMN {} {}", column.name, column.type), {}));
+    TRY(connection.execute(fmt::format("ALTER TABLE media_files ADD COLUMN {} {}", column.name, column.type),
+                           {}));
     if (std::string_view(column.name) == "uploaded_at") {
       // Media whose status shows they reached the cloud count as uploaded at their last change.
-      TRY(connection.execute(
-          "UPDATE media_files SET uploaded_at = updated_at\n"
-          "WHERE quality_status IN ('synced', 'approved', 'rejected', 'needs_review')",
-          {}));
+      TRY(
+          connection.execute("UPDATE media_files SET uploaded_at = updated_at\n"
+                             "WHERE quality_status IN ('synced', 'approved', 'rejected', 'needs_review')",
+                             {}));
     }
     TRY(transaction.commit());
     db.say(fmt::format("Migration: Added column {} to media_files", column.name));
@@ -92,10 +93,10 @@ void Database::say(std::string_view line) const {
 core::Result<Database> open_database(const std::filesystem::path& path, DatabaseHooks hooks) {
   TRY(make_private(path));
   auto connection = TRY(sqlite::Connection::open(path));
-  TRY(connection.execute_batch(
-      "PRAGMA foreign_keys = ON;\n"
-      "PRAGMA journal_mode = WAL;\n"
-      "PRAGMA busy_timeout = 5000;"));
+  TRY(
+      connection.execute_batch("PRAGMA foreign_keys = ON;\n"
+                               "PRAGMA journal_mode = WAL;\n"
+                               "PRAGMA busy_timeout = 5000;"));
   TRY(connection.execute_batch(kSchemaScript));
   Database db(std::move(connection), std::move(hooks));
   TRY(add_missing_media_columns(db));

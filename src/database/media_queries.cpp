@@ -10,20 +10,71 @@ namespace {
 // media_files columns read into a MediaFile: the twenty strict ones first,
 // in the order their faults are reported, then the eleven lenient ones.
 enum Column : int {
-  kId, kTenantId, kUserId, kFilename, kOriginalFilename, kFileType, kMimeType, kFileSize, kFilePath,
-  kThumbnailPath, kTitle, kDescription, kTags, kJobId, kPhase, kLocation, kIsFavorite, kQualityStatus,
-  kCreatedAt, kUpdatedAt,
-  kCloudFilename, kCloudUrl, kLat, kLong, kHeading, kAltitudeM, kAccuracyM, kHeadingAccuracy,
-  kUploadedAt, kManifestPath, kCapturedAt,
+  kId,
+  kTenantId,
+  kUserId,
+  kFilename,
+  kOriginalFilename,
+  kFileType,
+  kMimeType,
+  kFileSize,
+  kFilePath,
+  kThumbnailPath,
+  kTitle,
+  kDescription,
+  kTags,
+  kJobId,
+  kPhase,
+  kLocation,
+  kIsFavorite,
+  kQualityStatus,
+  kCreatedAt,
+  kUpdatedAt,
+  kCloudFilename,
+  kCloudUrl,
+  kLat,
+  kLong,
+  kHeading,
+  kAltitudeM,
+  kAccuracyM,
+  kHeadingAccuracy,
+  kUploadedAt,
+  kManifestPath,
+  kCapturedAt,
   kColumnCount
 };
 
-constexpr std::array<const char*, kColumnCount> kColumnNames = {
-    "id", "tenant_id", "user_id", "filename", "original_filename", "file_type", "mime_type", "file_size",
-    "file_path", "thumbnail_path", "title", "description", "tags", "job_id", "phase", "location",
-    "is_favorite", "quality_status", "created_at", "updated_at",
-    "cloud_filename", "cloud_url", "lat", "long", "heading", "altitude_m", "accuracy_m", "heading_accuracy",
-    "uploaded_at", "manifest_path", "captured_at"};
+constexpr std::array<const char*, kColumnCount> kColumnNames = {"id",
+                                                                "tenant_id",
+                                                                "user_id",
+                                                                "filename",
+                                                                "original_filename",
+                                                                "file_type",
+                                                                "mime_type",
+                                                                "file_size",
+                                                                "file_path",
+                                                                "thumbnail_path",
+                                                                "title",
+                                                                "description",
+                                                                "tags",
+                                                                "job_id",
+                                                                "phase",
+                                                                "location",
+                                                                "is_favorite",
+                                                                "quality_status",
+                                                                "created_at",
+                                                                "updated_at",
+                                                                "cloud_filename",
+                                                                "cloud_url",
+                                                                "lat",
+                                                                "long",
+                                                                "heading",
+                                                                "altitude_m",
+                                                                "accuracy_m",
+                                                                "heading_accuracy",
+                                                                "uploaded_at",
+                                                                "manifest_path",
+                                                                "captured_at"};
 
 // Where each column sits in a result; located once per statement, so a long
 // list does not look names up row by row.
@@ -89,8 +140,8 @@ class MediaFileColumns {
 };
 
 core::Result<std::int64_t> count(Database& db, const char* sql, std::string_view tenant_id) {
-  auto value = TRY(db.connection().query_row<std::int64_t>(sql, {tenant_id},
-                                                           [](const sqlite::Row& row) { return row.int64(0); }));
+  auto value = TRY(db.connection().query_row<std::int64_t>(
+      sql, {tenant_id}, [](const sqlite::Row& row) { return row.int64(0); }));
   return value.value_or(0);
 }
 
@@ -108,10 +159,36 @@ core::Result<void> insert_media_file(Database& db, const MediaFile& f) {
       "heading, altitude_m, accuracy_m, heading_accuracy, manifest_path, captured_at)\n"
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20,\n"
       "?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30)",
-      {f.id, f.tenant_id, f.user_id, f.filename, f.original_filename, f.file_type, f.mime_type, f.file_size,
-       f.file_path, f.thumbnail_path, f.title, f.description, f.tags, f.job_id, f.phase, f.location,
-       f.is_favorite, f.quality_status, f.created_at, f.updated_at, f.cloud_filename, f.cloud_url, f.lat,
-       f.long_, f.heading, f.altitude_m, f.accuracy_m, f.heading_accuracy, f.manifest_path, f.captured_at}));
+      {f.id,
+       f.tenant_id,
+       f.user_id,
+       f.filename,
+       f.original_filename,
+       f.file_type,
+       f.mime_type,
+       f.file_size,
+       f.file_path,
+       f.thumbnail_path,
+       f.title,
+       f.description,
+       f.tags,
+       f.job_id,
+       f.phase,
+       f.location,
+       f.is_favorite,
+       f.quality_status,
+       f.created_at,
+       f.updated_at,
+       f.cloud_filename,
+       f.cloud_url,
+       f.lat,
+       f.long_,
+       f.heading,
+       f.altitude_m,
+       f.accuracy_m,
+       f.heading_accuracy,
+       f.manifest_path,
+       f.captured_at}));
   return {};
 }
 
@@ -160,12 +237,12 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
 core::Result<MediaStats> media_stats(Database& db, std::string_view tenant_id) {
   MediaStats s;
   s.total_files = TRY(count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1", tenant_id));
-  s.total_photos =
-      TRY(count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'photo'", tenant_id));
-  s.total_documents = TRY(
-      count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'document'", tenant_id));
-  s.total_compliance = TRY(
-      count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'compliance'", tenant_id));
+  s.total_photos = TRY(
+      count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'photo'", tenant_id));
+  s.total_documents = TRY(count(
+      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'document'", tenant_id));
+  s.total_compliance = TRY(count(
+      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'compliance'", tenant_id));
   s.total_size_bytes =
       TRY(count(db, "SELECT COALESCE(SUM(file_size), 0) FROM media_files WHERE tenant_id = ?1", tenant_id));
   s.favorites_count =
@@ -181,29 +258,31 @@ core::Result<void> update_media_file_metadata(Database& db, std::string_view ten
                                               std::string_view media_id, const MediaMetadataUpdate& u) {
   // Every expression sees the row as it was before the update, so the
   // refusal test compares the new job and phase with the old ones.
-  TRY(db.connection().execute(
-      "UPDATE media_files SET\n"
-      "title = COALESCE(?1, title),\n"
-      "description = COALESCE(?2, description),\n"
-      "tags = COALESCE(?3, tags),\n"
-      "file_type = COALESCE(?4, file_type),\n"
-      "job_id = CASE WHEN ?5 = '' THEN NULL ELSE COALESCE(?5, job_id) END,\n"
-      "phase = CASE WHEN ?6 = '' THEN NULL ELSE COALESCE(?6, phase) END,\n"
-      "location = COALESCE(?7, location),\n"
-      "upload_refused = CASE\n"
-      "WHEN ?5 IS NOT NULL AND NULLIF(?5, '') IS NOT job_id THEN NULL\n"
-      "WHEN ?6 IS NOT NULL AND NULLIF(?6, '') IS NOT phase THEN NULL\n"
-      "ELSE upload_refused\n"
-      "END,\n"
-      "updated_at = ?8\n"
-      "WHERE tenant_id = ?9 AND id = ?10",
-      {u.title, u.description, u.tags, u.file_type, u.job_id, u.phase, u.location, db.now(), tenant_id,
-       media_id}));
+  TRY(
+      db.connection().execute("UPDATE media_files SET\n"
+                              "title = COALESCE(?1, title),\n"
+                              "description = COALESCE(?2, description),\n"
+                              "tags = COALESCE(?3, tags),\n"
+                              "file_type = COALESCE(?4, file_type),\n"
+                              "job_id = CASE WHEN ?5 = '' THEN NULL ELSE COALESCE(?5, job_id) END,\n"
+                              "phase = CASE WHEN ?6 = '' THEN NULL ELSE COALESCE(?6, phase) END,\n"
+                              "location = COALESCE(?7, location),\n"
+                              "upload_refused = CASE\n"
+                              "WHEN ?5 IS NOT NULL AND NULLIF(?5, '') IS NOT job_id THEN NULL\n"
+                              "WHEN ?6 IS NOT NULL AND NULLIF(?6, '') IS NOT phase THEN NULL\n"
+                              "ELSE upload_refused\n"
+                              "END,\n"
+                              "updated_at = ?8\n"
+                              "WHERE tenant_id = ?9 AND id = ?10",
+                              {u.title, u.description, u.tags, u.file_type, u.job_id, u.phase, u.location,
+                               db.now(), tenant_id, media_id}));
   return {};
 }
 
-core::Result<void> delete_media_file_row(Database& db, std::string_view tenant_id, std::string_view media_id) {
-  TRY(db.connection().execute("DELETE FROM media_files WHERE tenant_id = ?1 AND id = ?2", {tenant_id, media_id}));
+core::Result<void> delete_media_file_row(Database& db, std::string_view tenant_id,
+                                         std::string_view media_id) {
+  TRY(db.connection().execute("DELETE FROM media_files WHERE tenant_id = ?1 AND id = ?2",
+                              {tenant_id, media_id}));
   return {};
 }
 

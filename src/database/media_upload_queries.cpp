@@ -21,14 +21,14 @@ core::Result<void> update_with_context(Database& db, const char* context, std::s
 // only a statement that cannot be prepared fails the scan.
 core::Result<std::vector<std::string>> ids_to_requeue(Database& db, std::string_view tenant_id) {
   std::vector<std::string> ids;
-  auto stmt = TRY(db.connection().prepare(
-      "SELECT id FROM media_files\n"
-      "WHERE tenant_id = ?1\n"
-      "AND job_id IS NOT NULL AND job_id != ''\n"
-      "AND uploaded_at IS NULL\n"
-      "AND upload_refused IS NULL\n"
-      "AND id NOT IN (SELECT record_id FROM sync_queue\n"
-      "WHERE tenant_id = ?1 AND table_name = 'media_files')"));
+  auto stmt =
+      TRY(db.connection().prepare("SELECT id FROM media_files\n"
+                                  "WHERE tenant_id = ?1\n"
+                                  "AND job_id IS NOT NULL AND job_id != ''\n"
+                                  "AND uploaded_at IS NULL\n"
+                                  "AND upload_refused IS NULL\n"
+                                  "AND id NOT IN (SELECT record_id FROM sync_queue\n"
+                                  "WHERE tenant_id = ?1 AND table_name = 'media_files')"));
   TRY(stmt.bind({tenant_id}));
   for (auto more = stmt.step(); more && *more; more = stmt.step()) {
     if (auto id = stmt.row().text(0)) ids.push_back(std::move(*id));
@@ -41,16 +41,16 @@ core::Result<std::vector<std::string>> ids_to_requeue(Database& db, std::string_
 core::Result<std::int32_t> mark_job_uploads_refused(Database& db, std::string_view tenant_id,
                                                     std::string_view job_id, std::string_view message) {
   auto& connection = db.connection();
-  const int marked = TRY(connection.execute(
-      "UPDATE media_files SET upload_refused = ?3\n"
-      "WHERE tenant_id = ?1 AND job_id = ?2 AND uploaded_at IS NULL",
-      {tenant_id, job_id, message}));
-  TRY(connection.execute(
-      "DELETE FROM sync_queue\n"
-      "WHERE tenant_id = ?1 AND table_name = 'media_files'\n"
-      "AND record_id IN (SELECT id FROM media_files\n"
-      "WHERE tenant_id = ?1 AND job_id = ?2 AND upload_refused IS NOT NULL)",
-      {tenant_id, job_id}));
+  const int marked =
+      TRY(connection.execute("UPDATE media_files SET upload_refused = ?3\n"
+                             "WHERE tenant_id = ?1 AND job_id = ?2 AND uploaded_at IS NULL",
+                             {tenant_id, job_id, message}));
+  TRY(
+      connection.execute("DELETE FROM sync_queue\n"
+                         "WHERE tenant_id = ?1 AND table_name = 'media_files'\n"
+                         "AND record_id IN (SELECT id FROM media_files\n"
+                         "WHERE tenant_id = ?1 AND job_id = ?2 AND upload_refused IS NOT NULL)",
+                         {tenant_id, job_id}));
   return marked;
 }
 
@@ -93,9 +93,9 @@ core::Result<PhotoSyncStatusRow> read_photo_sync_status_row(const sqlite::Row& r
   return status;
 }
 
-core::Result<std::vector<PhotoSyncStatusRow>> job_photo_sync_status_rows(Database& db, std::string_view tenant_id,
-                                                                          std::string_view job_id,
-                                                                          const std::optional<std::string>& phase) {
+core::Result<std::vector<PhotoSyncStatusRow>> job_photo_sync_status_rows(
+    Database& db, std::string_view tenant_id, std::string_view job_id,
+    const std::optional<std::string>& phase) {
   auto& connection = db.connection();
   auto stmt = TRY(connection.prepare(
       "SELECT m.id,\n"
@@ -125,42 +125,47 @@ core::Result<void> mark_media_uploaded(Database& db, std::string_view tenant_id,
       {cloud_url, db.now(), tenant_id, media_id});
   if (!changed) return std::unexpected(changed.error().context("Failed to update cloud URLs"));
   if (*changed == 0) {
-    return core::fail(
-        fmt::format("Media file {} not found for tenant {} (cross-tenant update blocked)", media_id, tenant_id));
+    return core::fail(fmt::format("Media file {} not found for tenant {} (cross-tenant update blocked)",
+                                  media_id, tenant_id));
   }
   return {};
 }
 
 core::Result<void> set_manifest_path(Database& db, std::string_view tenant_id, std::string_view media_id,
                                      std::string_view manifest_path) {
-  return update_with_context(db, "Failed to record manifest path",
-                             "UPDATE media_files SET manifest_path = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
-                             {manifest_path, db.now(), tenant_id, media_id});
+  return update_with_context(
+      db, "Failed to record manifest path",
+      "UPDATE media_files SET manifest_path = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
+      {manifest_path, db.now(), tenant_id, media_id});
 }
 
 core::Result<void> set_cloud_filename(Database& db, std::string_view tenant_id, std::string_view media_id,
                                       std::string_view cloud_filename) {
-  return update_with_context(db, "Failed to update cloud_filename",
-                             "UPDATE media_files SET cloud_filename = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
-                             {cloud_filename, db.now(), tenant_id, media_id});
+  return update_with_context(
+      db, "Failed to update cloud_filename",
+      "UPDATE media_files SET cloud_filename = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
+      {cloud_filename, db.now(), tenant_id, media_id});
 }
 
-core::Result<void> set_media_quality_status(Database& db, std::string_view tenant_id, std::string_view media_id,
-                                            std::string_view quality_status) {
-  return update_with_context(db, "Failed to update photo quality status",
-                             "UPDATE media_files SET quality_status = ?3, updated_at = ?4 WHERE id = ?1 AND tenant_id = ?2",
-                             {media_id, tenant_id, quality_status, db.now()});
+core::Result<void> set_media_quality_status(Database& db, std::string_view tenant_id,
+                                            std::string_view media_id, std::string_view quality_status) {
+  return update_with_context(
+      db, "Failed to update photo quality status",
+      "UPDATE media_files SET quality_status = ?3, updated_at = ?4 WHERE id = ?1 AND tenant_id = ?2",
+      {media_id, tenant_id, quality_status, db.now()});
 }
 
-core::Result<bool> toggle_media_favorite_row(Database& db, std::string_view tenant_id, std::string_view media_id) {
+core::Result<bool> toggle_media_favorite_row(Database& db, std::string_view tenant_id,
+                                             std::string_view media_id) {
   auto& connection = db.connection();
   auto stored = TRY(connection.query_row<std::int32_t>(
       "SELECT is_favorite FROM media_files WHERE tenant_id = ?1 AND id = ?2", {tenant_id, media_id},
       [](const sqlite::Row& row) { return row.int32(0); }));
   if (!stored) return core::fail(std::string(sqlite::kNoRows));
   const int flipped = *stored == 0 ? 1 : 0;
-  TRY(connection.execute("UPDATE media_files SET is_favorite = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
-                         {flipped, db.now(), tenant_id, media_id}));
+  TRY(connection.execute(
+      "UPDATE media_files SET is_favorite = ?1, updated_at = ?2 WHERE tenant_id = ?3 AND id = ?4",
+      {flipped, db.now(), tenant_id, media_id}));
   return flipped == 1;
 }
 

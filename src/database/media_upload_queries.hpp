@@ -42,9 +42,9 @@ core::Result<std::int32_t> requeue_job_media_not_uploaded(Database& db, std::str
                                                           const MediaFileToJson& to_json);
 
 // One row per media file of the job (and phase), in the database's order.
-core::Result<std::vector<PhotoSyncStatusRow>> job_photo_sync_status_rows(Database& db, std::string_view tenant_id,
-                                                                          std::string_view job_id,
-                                                                          const std::optional<std::string>& phase);
+core::Result<std::vector<PhotoSyncStatusRow>> job_photo_sync_status_rows(
+    Database& db, std::string_view tenant_id, std::string_view job_id,
+    const std::optional<std::string>& phase);
 
 // Reads one row of the status query by position: id, synced, last_error.
 core::Result<PhotoSyncStatusRow> read_photo_sync_status_row(const sqlite::Row& row);
@@ -58,11 +58,12 @@ core::Result<void> set_manifest_path(Database& db, std::string_view tenant_id, s
                                      std::string_view manifest_path);
 core::Result<void> set_cloud_filename(Database& db, std::string_view tenant_id, std::string_view media_id,
                                       std::string_view cloud_filename);
-core::Result<void> set_media_quality_status(Database& db, std::string_view tenant_id, std::string_view media_id,
-                                            std::string_view quality_status);
+core::Result<void> set_media_quality_status(Database& db, std::string_view tenant_id,
+                                            std::string_view media_id, std::string_view quality_status);
 
 // Flips the favourite flag (any non-zero value counts as set); answers the
 // new flag. A missing file fails with "Query returned no rows".
-core::Result<bool> toggle_media_favorite_row(Database& db, std::string_view tenant_id, std::string_view media_id);
+core::Result<bool> toggle_media_favorite_row(Database& db, std::string_view tenant_id,
+                                             std::string_view media_id);
 
 }  // namespace solvaro

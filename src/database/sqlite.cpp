@@ -9,15 +9,22 @@
 namespace solvaro::sqlite {
 namespace {
 
-std::unexpected<core::Error> sqlite_error(sqlite3* db) { return core::fail(sqlite3_errmsg(db)); }
+std::unexpected<core::Error> sqlite_error(sqlite3* db) {
+  return core::fail(sqlite3_errmsg(db));
+}
 
 const char* storage_class_name(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return "Integer";
-    case SQLITE_FLOAT: return "Real";
-    case SQLITE_TEXT: return "Text";
-    case SQLITE_BLOB: return "Blob";
-    default: return "Null";
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    case SQLITE_BLOB:
+      return "Blob";
+    default:
+      return "Null";
   }
 }
 
@@ -28,7 +35,9 @@ std::unexpected<core::Error> wrong_type(sqlite3_stmt* stmt, int index) {
                                 name ? name : ""));
 }
 
-bool continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // The first fault of a byte string as UTF-8, worded the way the page has
 // always seen it: "invalid utf-8 sequence of N bytes from index I", or
@@ -117,9 +126,12 @@ core::Result<std::int32_t> Row::int32(int index) const {
 
 core::Result<double> Row::real(int index) const {
   switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, index);
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(stmt_, index));
-    default: return wrong_type(stmt_, index);
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt_, index);
+    case SQLITE_INTEGER:
+      return static_cast<double>(sqlite3_column_int64(stmt_, index));
+    default:
+      return wrong_type(stmt_, index);
   }
 }
 
@@ -128,7 +140,9 @@ core::Result<std::optional<double>> Row::opt_real(int index) const {
   return real(index);
 }
 
-core::Result<bool> Row::flag(int index) const { return TRY(int32(index)) != 0; }
+core::Result<bool> Row::flag(int index) const {
+  return TRY(int32(index)) != 0;
+}
 
 core::Result<bool> Row::opt_flag(int index) const {
   if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return false;
@@ -158,7 +172,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
   return *this;
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+  sqlite3_finalize(stmt_);
+}
 
 core::Result<void> Statement::bind(std::initializer_list<Param> params) {
   return bind_span(params.begin(), params.size());
@@ -178,9 +194,15 @@ core::Result<void> Statement::bind_span(const Param* params, std::size_t count) 
     const Param& p = params[i];
     int rc = SQLITE_OK;
     switch (p.kind()) {
-      case Param::Kind::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
-      case Param::Kind::Integer: rc = sqlite3_bind_int64(stmt_, i + 1, p.integer()); break;
-      case Param::Kind::Real: rc = sqlite3_bind_double(stmt_, i + 1, p.real()); break;
+      case Param::Kind::Null:
+        rc = sqlite3_bind_null(stmt_, i + 1);
+        break;
+      case Param::Kind::Integer:
+        rc = sqlite3_bind_int64(stmt_, i + 1, p.integer());
+        break;
+      case Param::Kind::Real:
+        rc = sqlite3_bind_double(stmt_, i + 1, p.real());
+        break;
       case Param::Kind::Text:
         rc = sqlite3_bind_text64(stmt_, i + 1, p.text().data(), p.text().size(), SQLITE_TRANSIENT,
                                  SQLITE_UTF8);
@@ -193,13 +215,18 @@ core::Result<void> Statement::bind_span(const Param* params, std::size_t count) 
 
 core::Result<bool> Statement::step() {
   switch (sqlite3_step(stmt_)) {
-    case SQLITE_ROW: return true;
-    case SQLITE_DONE: return false;
-    default: return sqlite_error(db_);
+    case SQLITE_ROW:
+      return true;
+    case SQLITE_DONE:
+      return false;
+    default:
+      return sqlite_error(db_);
   }
 }
 
-int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+int Statement::column_count() const {
+  return sqlite3_column_count(stmt_);
+}
 
 // Connection --------------------------------------------------------------
 
@@ -229,7 +256,9 @@ Connection& Connection::operator=(Connection&& other) noexcept {
   return *this;
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+  sqlite3_close_v2(db_);
+}
 
 core::Result<void> Connection::execute_batch(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_);

@@ -16,19 +16,20 @@ core::Result<std::vector<SyncQueueItem>> list_sync_queue(Database& db, std::stri
       "SELECT id, tenant_id, table_name, record_id, operation, data, created_at, attempts, last_error\n"
       "FROM sync_queue WHERE tenant_id = ?1 ORDER BY created_at ASC, id ASC"));
   TRY(stmt.bind({tenant_id}));
-  return connection.query_list<SyncQueueItem>(stmt, [](const sqlite::Row& row) -> core::Result<SyncQueueItem> {
-    SyncQueueItem item;
-    item.id = TRY(row.int64(TRY(row.column("id"))));
-    item.tenant_id = TRY(row.text(TRY(row.column("tenant_id"))));
-    item.table_name = TRY(row.text(TRY(row.column("table_name"))));
-    item.record_id = TRY(row.text(TRY(row.column("record_id"))));
-    item.operation = TRY(row.text(TRY(row.column("operation"))));
-    item.data = TRY(row.text(TRY(row.column("data"))));
-    item.created_at = TRY(row.text(TRY(row.column("created_at"))));
-    item.attempts = TRY(row.int32(TRY(row.column("attempts"))));
-    item.last_error = TRY(row.opt_text(TRY(row.column("last_error"))));
-    return item;
-  });
+  return connection.query_list<SyncQueueItem>(
+      stmt, [](const sqlite::Row& row) -> core::Result<SyncQueueItem> {
+        SyncQueueItem item;
+        item.id = TRY(row.int64(TRY(row.column("id"))));
+        item.tenant_id = TRY(row.text(TRY(row.column("tenant_id"))));
+        item.table_name = TRY(row.text(TRY(row.column("table_name"))));
+        item.record_id = TRY(row.text(TRY(row.column("record_id"))));
+        item.operation = TRY(row.text(TRY(row.column("operation"))));
+        item.data = TRY(row.text(TRY(row.column("data"))));
+        item.created_at = TRY(row.text(TRY(row.column("created_at"))));
+        item.attempts = TRY(row.int32(TRY(row.column("attempts"))));
+        item.last_error = TRY(row.opt_text(TRY(row.column("last_error"))));
+        return item;
+      });
 }
 
 core::Result<void> queue_media_file(Database& db, std::string_view tenant_id, std::string_view media_id,
@@ -48,10 +49,10 @@ core::Result<std::optional<std::string>> get_last_pull_at(Database& db, std::str
 }
 
 core::Result<void> set_last_pull_at(Database& db, std::string_view tenant_id, std::string_view last_pull_at) {
-  TRY(db.connection().execute(
-      "INSERT INTO sync_metadata (tenant_id, last_pull_at) VALUES (?1, ?2)\n"
-      "ON CONFLICT(tenant_id) DO UPDATE SET last_pull_at = ?2",
-      {tenant_id, last_pull_at}));
+  TRY(
+      db.connection().execute("INSERT INTO sync_metadata (tenant_id, last_pull_at) VALUES (?1, ?2)\n"
+                              "ON CONFLICT(tenant_id) DO UPDATE SET last_pull_at = ?2",
+                              {tenant_id, last_pull_at}));
   return {};
 }
 

@@ -13,8 +13,8 @@ struct SyncQueueItem {
   std::string tenant_id;
   std::string table_name;  // "media_files"
   std::string record_id;
-  std::string operation;  // "CREATE"
-  std::string data;       // the changed record as JSON text
+  std::string operation;   // "CREATE"
+  std::string data;        // the changed record as JSON text
   std::string created_at;  // SQLite's datetime('now'): whole seconds
   std::int32_t attempts = 0;
   std::optional<std::string> last_error;

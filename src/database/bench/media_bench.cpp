@@ -24,7 +24,9 @@ class Scratch {
     folder_ = ::mkdtemp(pattern.data());
   }
   ~Scratch() { std::filesystem::remove_all(folder_); }
-  Database open() { return *open_database(folder_ / "solvaro.db", {.say = [](std::string_view) {}, .clock = {}}); }
+  Database open() {
+    return *open_database(folder_ / "solvaro.db", {.say = [](std::string_view) {}, .clock = {}});
+  }
 
  private:
   std::filesystem::path folder_;
@@ -47,7 +49,8 @@ MediaFile media(int i, const char* tenant) {
   f.job_id = fmt::format("job-{}", i % 50);
   f.phase = "pre_install";
   f.quality_status = "pending";
-  f.created_at = fmt::format("2026-01-01T{:02}:{:02}:{:02}.{:03}+00:00", i / 3600 % 24, i / 60 % 60, i % 60, i % 1000);
+  f.created_at =
+      fmt::format("2026-01-01T{:02}:{:02}:{:02}.{:03}+00:00", i / 3600 % 24, i / 60 % 60, i % 60, i % 1000);
   f.updated_at = f.created_at;
   f.lat = 53.8;
   f.long_ = -1.55;

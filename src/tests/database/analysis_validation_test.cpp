@@ -108,15 +108,18 @@ TEST_F(BesideMedia, ValidationIsStoredOnlyForTheTenantsPhotosAndReadBack) {
   auto loaded = load_photo_validation(*db_, "t1", "p1", kListJson);
   ASSERT_TRUE(loaded && *loaded) << error_of(loaded);
   EXPECT_EQ(**loaded, validation("v1", "p1"));
-  EXPECT_EQ(scalar("SELECT issues || ' ' || synced_at FROM validation_results"), std::string("[tilted|dark] ") + kNow);
+  EXPECT_EQ(scalar("SELECT issues || ' ' || synced_at FROM validation_results"),
+            std::string("[tilted|dark] ") + kNow);
   EXPECT_FALSE(*load_photo_validation(*db_, "t2", "p1", kListJson));
   EXPECT_FALSE(*load_photo_validation(*db_, "t1", "p2", kListJson));
 
-  for (const auto& [tenant, photo_id] : {std::pair{"t2", "p1"}, std::pair{"t1", "q1"}, std::pair{"t1", "gone"}}) {
+  for (const auto& [tenant, photo_id] :
+       {std::pair{"t2", "p1"}, std::pair{"t1", "q1"}, std::pair{"t1", "gone"}}) {
     lines_.clear();
     ASSERT_TRUE(insert_validation_result(*db_, tenant, validation("v-skip", photo_id), kListJson));
-    EXPECT_EQ(lines_, std::vector<std::string>{std::string("⏭️ Skipping validation result v-skip — photo ") +
-                                               photo_id + " is not in tenant " + tenant});
+    EXPECT_EQ(lines_,
+              std::vector<std::string>{std::string("⏭️ Skipping validation result v-skip — photo ") +
+                                       photo_id + " is not in tenant " + tenant});
   }
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM validation_results"), "1");
 }
@@ -211,10 +214,11 @@ TEST_F(BesideMedia, AdminTaskUpsertChangesOnlyTheCloudsFieldsAndNeverAnotherTena
   second.priority = "low";
   second.due_date = "2026-02-01";
   ASSERT_TRUE(insert_admin_task(*db_, "t1", second));
-  EXPECT_EQ(scalar("SELECT tenant_id || '|' || task_type || '|' || job_id || '|' || COALESCE(photo_id, 'NULL') || "
-                   "'|' || created_at || '|' || title || '|' || description || '|' || priority || '|' || status "
-                   "|| '|' || due_date || '|' || synced_at FROM admin_tasks"),
-            std::string("t1|retake|job-1|NULL|2026-01-01|New title|More|low|done|2026-02-01|") + kNow);
+  EXPECT_EQ(
+      scalar("SELECT tenant_id || '|' || task_type || '|' || job_id || '|' || COALESCE(photo_id, 'NULL') || "
+             "'|' || created_at || '|' || title || '|' || description || '|' || priority || '|' || status "
+             "|| '|' || due_date || '|' || synced_at FROM admin_tasks"),
+      std::string("t1|retake|job-1|NULL|2026-01-01|New title|More|low|done|2026-02-01|") + kNow);
 
   AdminTask foreign = task("k1", "pending", "2026-03-01");
   foreign.title = "Hijacked";
@@ -222,7 +226,8 @@ TEST_F(BesideMedia, AdminTaskUpsertChangesOnlyTheCloudsFieldsAndNeverAnotherTena
   EXPECT_EQ(scalar("SELECT tenant_id || '|' || title FROM admin_tasks"), "t1|New title");
 
   sql("CREATE TRIGGER refuse BEFORE INSERT ON admin_tasks BEGIN SELECT RAISE(ABORT, 'full'); END;");
-  EXPECT_EQ(error_of(insert_admin_task(*db_, "t1", task("k2", "pending", "x"))), "Failed to upsert admin task: full");
+  EXPECT_EQ(error_of(insert_admin_task(*db_, "t1", task("k2", "pending", "x"))),
+            "Failed to upsert admin task: full");
   sql("CREATE TRIGGER refuse_v BEFORE INSERT ON validation_results BEGIN SELECT RAISE(ABORT, 'full'); END;");
   EXPECT_EQ(error_of(insert_validation_result(*db_, "t1", validation("v2", "p1"), kListJson)),
             "Failed to upsert validation result: full");

@@ -49,7 +49,8 @@ class DatabaseTest : public ::testing::Test {
   std::string scalar(const std::string& query);
 
   // A minimal valid photo of the tenant, created at `created_at`.
-  static MediaFile photo(std::string id, std::string tenant, std::string created_at = "2026-01-01T00:00:00+00:00");
+  static MediaFile photo(std::string id, std::string tenant,
+                         std::string created_at = "2026-01-01T00:00:00+00:00");
   // Inserts the file, first making sure its job row exists.
   void add(const MediaFile& file);
 

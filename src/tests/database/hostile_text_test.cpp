@@ -24,7 +24,9 @@ const std::string kHostile[] = {
     "",
 };
 
-bool valid_utf8(const std::string& text) { return text.find('\xff') == std::string::npos; }
+bool valid_utf8(const std::string& text) {
+  return text.find('\xff') == std::string::npos;
+}
 
 class HostileText : public DatabaseTest {
  protected:
@@ -45,9 +47,11 @@ class HostileText : public DatabaseTest {
     return scalar(
         "SELECT (SELECT COUNT(*) FROM sqlite_master) || '|' || (SELECT COUNT(*) FROM jobs) || '|' || "
         "(SELECT COUNT(*) FROM sync_queue) || '|' || "
-        "(SELECT group_concat(hex(id) || hex(tenant_id) || hex(COALESCE(title, '-')) || hex(COALESCE(job_id, '-')) "
+        "(SELECT group_concat(hex(id) || hex(tenant_id) || hex(COALESCE(title, '-')) || hex(COALESCE(job_id, "
+        "'-')) "
         "|| hex(COALESCE(upload_refused, '-')) || hex(COALESCE(uploaded_at, '-')) || is_favorite || "
-        "hex(quality_status) || hex(COALESCE(manifest_path, '-')) || hex(COALESCE(cloud_filename, '-')), ',') "
+        "hex(quality_status) || hex(COALESCE(manifest_path, '-')) || hex(COALESCE(cloud_filename, '-')), "
+        "',') "
         "FROM (SELECT * FROM media_files ORDER BY id))");
   }
 };
@@ -68,7 +72,9 @@ TEST_F(HostileText, AsTenantOrIdTheyMatchNothingAndChangeNothing) {
     EXPECT_EQ(*mark_job_uploads_refused(*db_, "t1", h, h), 0);
     EXPECT_EQ(*clear_upload_refused(*db_, h, std::nullopt), 0);
     EXPECT_EQ(*clear_upload_refused(*db_, "t2", h), 0);
-    EXPECT_EQ(*requeue_job_media_not_uploaded(*db_, h, [](const MediaFile&) { return core::Result<std::string>("{}"); }), 0);
+    EXPECT_EQ(*requeue_job_media_not_uploaded(
+                  *db_, h, [](const MediaFile&) { return core::Result<std::string>("{}"); }),
+              0);
     EXPECT_EQ(error_of(mark_media_uploaded(*db_, h, "q1", h)),
               "Media file q1 not found for tenant " + h + " (cross-tenant update blocked)");
     EXPECT_TRUE(set_manifest_path(*db_, h, "q1", h));
@@ -102,8 +108,12 @@ TEST_F(HostileText, AsStoredValuesTheyRoundTripByteForByteOrFailTheReadClearly) 
       EXPECT_EQ((*file)->title, h);
       EXPECT_EQ((*file)->location, h);
     } else {
-      EXPECT_EQ(error_of(setting), "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0");
-      EXPECT_EQ(error_of(file), "Conversion error from type Text at index: 10, invalid utf-8 sequence of 1 bytes from index 0");
+      EXPECT_EQ(
+          error_of(setting),
+          "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0");
+      EXPECT_EQ(
+          error_of(file),
+          "Conversion error from type Text at index: 10, invalid utf-8 sequence of 1 bytes from index 0");
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM media_files"), "2");
   }

@@ -112,8 +112,10 @@ TEST_F(MediaQueries, RowsRoundTripWithEveryFieldAndStayWithinTheirTenant) {
   auto loaded = load_media_file_row(*db_, "t1", "full");
   ASSERT_TRUE(loaded && *loaded);
   EXPECT_EQ(**loaded, full);  // uploaded_at is not written by an insert
-  EXPECT_EQ(scalar("SELECT sync_status || '/' || COALESCE(upload_refused, 'NULL') FROM media_files WHERE id = 'full'"),
-            "pending/NULL");
+  EXPECT_EQ(
+      scalar(
+          "SELECT sync_status || '/' || COALESCE(upload_refused, 'NULL') FROM media_files WHERE id = 'full'"),
+      "pending/NULL");
 
   auto foreign = load_media_file_row(*db_, "t2", "full");
   ASSERT_TRUE(foreign);
@@ -153,7 +155,8 @@ TEST_F(MediaQueries, MappingIsStrictForTheFirstTwentyColumnsAndLenientAfter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.change);
-    sql(std::string("UPDATE media_files SET ") + c.change + " WHERE rowid = (SELECT rowid FROM media_files WHERE id = 'c');");
+    sql(std::string("UPDATE media_files SET ") + c.change +
+        " WHERE rowid = (SELECT rowid FROM media_files WHERE id = 'c');");
     auto listed = query_media_files(*db_, "t1", {});
     if (*c.error) {
       ASSERT_FALSE(listed);

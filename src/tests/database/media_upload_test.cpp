@@ -79,10 +79,12 @@ TEST_F(MediaUpload, ClearingRefusalsThenRequeueingQueuesExactlyTheClearedFilesOn
   EXPECT_EQ(*first, 2);  // p1, p3: filed under a job, not uploaded; p4 and p5 have no job
   EXPECT_EQ(queued_ids(), "p1,p3");
   EXPECT_EQ(scalar("SELECT data FROM sync_queue WHERE record_id = 'p3'"), "{\"id\":\"p3\"}");
-  EXPECT_EQ(scalar("SELECT table_name || operation || attempts || COALESCE(last_error, 'NULL') || "
-                   "(created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]') "
-                   "FROM sync_queue WHERE record_id = 'p1'"),
-            "media_filesCREATE0NULL1");
+  EXPECT_EQ(
+      scalar(
+          "SELECT table_name || operation || attempts || COALESCE(last_error, 'NULL') || "
+          "(created_at GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]') "
+          "FROM sync_queue WHERE record_id = 'p1'"),
+      "media_filesCREATE0NULL1");
 
   EXPECT_EQ(*requeue_job_media_not_uploaded(*db_, "t1", kToJson), 0);
   EXPECT_EQ(queued_ids("t2"), "");
@@ -113,8 +115,9 @@ TEST_F(MediaUpload, MarkUploadedKeepsReviewWordsAndRefusesAnotherTenantsFile) {
     ASSERT_TRUE(mark_media_uploaded(*db_, "t1", "p1", "https://cdn.example/p1.jpg"));
     EXPECT_EQ(scalar("SELECT quality_status FROM media_files WHERE id = 'p1'"), c.after);
   }
-  EXPECT_EQ(scalar("SELECT cloud_url || ' ' || uploaded_at || ' ' || updated_at FROM media_files WHERE id = 'p1'"),
-            std::string("https://cdn.example/p1.jpg ") + kNow + " " + kNow);
+  EXPECT_EQ(
+      scalar("SELECT cloud_url || ' ' || uploaded_at || ' ' || updated_at FROM media_files WHERE id = 'p1'"),
+      std::string("https://cdn.example/p1.jpg ") + kNow + " " + kNow);
   ASSERT_TRUE(mark_media_uploaded(*db_, "t1", "p1", std::nullopt));
   EXPECT_EQ(scalar("SELECT COALESCE(cloud_url, 'NULL') FROM media_files WHERE id = 'p1'"), "NULL");
 
@@ -129,12 +132,14 @@ TEST_F(MediaUpload, SettersAddTheirContextAndIgnoreOtherTenants) {
   ASSERT_TRUE(set_cloud_filename(*db_, "t1", "p1", "p1.jpg"));
   ASSERT_TRUE(set_media_quality_status(*db_, "t1", "p1", "approved"));
   ASSERT_TRUE(set_media_quality_status(*db_, "t2", "p1", "rejected"));
-  EXPECT_EQ(scalar("SELECT manifest_path || cloud_filename || quality_status FROM media_files WHERE id = 'p1'"),
-            "/m.jsonp1.jpgapproved");
+  EXPECT_EQ(
+      scalar("SELECT manifest_path || cloud_filename || quality_status FROM media_files WHERE id = 'p1'"),
+      "/m.jsonp1.jpgapproved");
 
   sql("CREATE TRIGGER refuse BEFORE UPDATE ON media_files BEGIN SELECT RAISE(ABORT, 'read-only'); END;");
   EXPECT_EQ(error_of(set_manifest_path(*db_, "t1", "p1", "x")), "Failed to record manifest path: read-only");
-  EXPECT_EQ(error_of(set_cloud_filename(*db_, "t1", "p1", "x")), "Failed to update cloud_filename: read-only");
+  EXPECT_EQ(error_of(set_cloud_filename(*db_, "t1", "p1", "x")),
+            "Failed to update cloud_filename: read-only");
   EXPECT_EQ(error_of(set_media_quality_status(*db_, "t1", "p1", "x")),
             "Failed to update photo quality status: read-only");
   EXPECT_EQ(error_of(mark_media_uploaded(*db_, "t1", "p1", std::nullopt)),
@@ -155,7 +160,8 @@ TEST_F(MediaUpload, FavouriteToggleFlipsAnyNonZeroToUnsetAndNeedsTheRow) {
 }
 
 TEST_F(MediaUpload, PhotoSyncStatusRowsPreferTheRefusalThenTheGreatestQueueError) {
-  sql("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at, last_error) VALUES "
+  sql("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at, last_error) "
+      "VALUES "
       "('t1', 'media_files', 'p1', 'CREATE', '{}', '2026-01-01 00:00:02', 'b: older but greater'),"
       "('t1', 'media_files', 'p1', 'CREATE', '{}', '2026-01-01 00:00:09', 'a: newest'),"
       "('t1', 'media_files', 'p3', 'CREATE', '{}', '2026-01-01 00:00:09', 'z: queue error'),"
@@ -212,14 +218,16 @@ TEST_F(MediaUpload, PhotoSyncStatusRowReaderTakesEachColumnByItsStorageClass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.columns);
-    auto stmt = db_->connection().prepare(std::string("SELECT column1 AS id, column2 AS synced, column3 AS last_error "
-                                                 "FROM (VALUES (") +
-                                     c.columns + "))");
+    auto stmt = db_->connection().prepare(
+        std::string("SELECT column1 AS id, column2 AS synced, column3 AS last_error "
+                    "FROM (VALUES (") +
+        c.columns + "))");
     ASSERT_TRUE(stmt) << stmt.error().message;
     ASSERT_TRUE(*stmt->step());
     auto row = read_photo_sync_status_row(stmt->row());
-    const std::string got = row ? row->id + "|" + (row->synced ? "1" : "0") + "|" + row->last_error.value_or("-")
-                                : row.error().message;
+    const std::string got =
+        row ? row->id + "|" + (row->synced ? "1" : "0") + "|" + row->last_error.value_or("-")
+            : row.error().message;
     EXPECT_EQ(got, c.expect);
   }
 }

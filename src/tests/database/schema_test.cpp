@@ -31,7 +31,8 @@ std::string shell_schema(const std::filesystem::path& file) {
 
 std::vector<std::string> migration_lines(std::initializer_list<const char*> columns) {
   std::vector<std::string> lines;
-  for (const char* c : columns) lines.push_back(std::string("Migration: Added column ") + c + " to media_files");
+  for (const char* c : columns)
+    lines.push_back(std::string("Migration: Added column ") + c + " to media_files");
   return lines;
 }
 
@@ -39,10 +40,12 @@ using OpenDatabase = DatabaseTest;
 
 TEST_F(OpenDatabase, FreshFileGetsExactlyTheSchemaAndEightMigrationLinesOnce) {
   EXPECT_EQ(shell_schema(file_), read_file(kHere / "golden_schema.sql"));
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"), "13");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"),
+            "13");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), "24");
-  EXPECT_EQ(scalar("SELECT group_concat(name, ',') FROM pragma_table_info('media_files') WHERE cid >= 25"),
-            "heading,altitude_m,accuracy_m,heading_accuracy,manifest_path,uploaded_at,captured_at,upload_refused");
+  EXPECT_EQ(
+      scalar("SELECT group_concat(name, ',') FROM pragma_table_info('media_files') WHERE cid >= 25"),
+      "heading,altitude_m,accuracy_m,heading_accuracy,manifest_path,uploaded_at,captured_at,upload_refused");
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
 
   // SetUp's first open printed the lines; open a fresh file to see them.
@@ -50,8 +53,8 @@ TEST_F(OpenDatabase, FreshFileGetsExactlyTheSchemaAndEightMigrationLinesOnce) {
   std::filesystem::remove(file_);
   lines_.clear();
   ASSERT_TRUE(open());
-  EXPECT_EQ(lines_, migration_lines({"heading", "altitude_m", "accuracy_m", "heading_accuracy", "manifest_path",
-                                     "uploaded_at", "captured_at", "upload_refused"}));
+  EXPECT_EQ(lines_, migration_lines({"heading", "altitude_m", "accuracy_m", "heading_accuracy",
+                                     "manifest_path", "uploaded_at", "captured_at", "upload_refused"}));
 
   lines_.clear();
   const std::string before = shell_schema(file_);
@@ -61,7 +64,7 @@ TEST_F(OpenDatabase, FreshFileGetsExactlyTheSchemaAndEightMigrationLinesOnce) {
 }
 
 TEST_F(OpenDatabase, FileAndFolderArePrivateToTheUser) {
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(file_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(folder_.path().c_str(), &info), 0);
@@ -76,7 +79,7 @@ TEST_F(OpenDatabase, AnExistingWorldReadableFileIsTightened) {
   db_.reset();
   ASSERT_EQ(::chmod(file_.c_str(), 0644), 0);
   ASSERT_TRUE(open());
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(file_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -85,21 +88,24 @@ TEST_F(OpenDatabase, ForeignKeysAreEnforcedAndQueueIdsNeverReused) {
   auto& c = db_->connection();
   auto orphan = c.execute(
       "INSERT INTO media_files (id, tenant_id, user_id, filename, original_filename, file_type, mime_type, "
-      "file_size, file_path, job_id, created_at, updated_at) VALUES ('m', 't', 'u', 'f', 'f', 'photo', 'x', 1, "
+      "file_size, file_path, job_id, created_at, updated_at) VALUES ('m', 't', 'u', 'f', 'f', 'photo', 'x', "
+      "1, "
       "'/f', 'no-such-job', 'c', 'u')",
       {});
   ASSERT_FALSE(orphan);
   EXPECT_EQ(orphan.error().message, "FOREIGN KEY constraint failed");
 
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(c.execute("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at) "
-                          "VALUES ('t', 'media_files', 'r', 'CREATE', '{}', datetime('now'))",
-                          {}));
+    ASSERT_TRUE(
+        c.execute("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at) "
+                  "VALUES ('t', 'media_files', 'r', 'CREATE', '{}', datetime('now'))",
+                  {}));
   }
   ASSERT_TRUE(c.execute("DELETE FROM sync_queue WHERE id = 2", {}));
-  ASSERT_TRUE(c.execute("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at) "
-                        "VALUES ('t', 'media_files', 'r', 'CREATE', '{}', datetime('now'))",
-                        {}));
+  ASSERT_TRUE(
+      c.execute("INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at) "
+                "VALUES ('t', 'media_files', 'r', 'CREATE', '{}', datetime('now'))",
+                {}));
   EXPECT_EQ(scalar("SELECT MAX(id) FROM sync_queue"), "3");
 }
 
@@ -140,7 +146,8 @@ TEST_F(OpenDatabase, FailedBackFillTakesItsColumnBackAndKeepsTheEarlierOnes) {
   db_.reset();
   std::filesystem::remove(file_);
   sql(read_file(kHere / "old_layout.sql"));
-  sql("CREATE TRIGGER refuse BEFORE UPDATE ON media_files BEGIN SELECT RAISE(ABORT, 'back-fill refused'); END;");
+  sql("CREATE TRIGGER refuse BEFORE UPDATE ON media_files BEGIN SELECT RAISE(ABORT, 'back-fill refused'); "
+      "END;");
   auto opened = open();
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().message, "back-fill refused");
@@ -159,7 +166,8 @@ TEST_F(OpenDatabase, FailedBackFillTakesItsColumnBackAndKeepsTheEarlierOnes) {
 
 TEST(OpenDatabaseFailure, PathThatCannotBeOpenedGivesSqlitesText) {
   TempFolder folder;
-  auto opened = open_database(folder.path() / "missing-folder" / "solvaro.db", {.say = [](std::string_view) {}, .clock = {}});
+  auto opened = open_database(folder.path() / "missing-folder" / "solvaro.db",
+                              {.say = [](std::string_view) {}, .clock = {}});
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().message, "unable to open database file");
 }

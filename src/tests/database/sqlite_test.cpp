@@ -20,9 +20,9 @@ std::string read_error(Database& db, const std::string& select, int index, Read 
 struct ColumnCase {
   const char* select;
   int index;
-  const char* text_error;   // reading the column as text
-  const char* int_error;    // reading it as a 32-bit integer
-  const char* real_error;   // reading it as a float
+  const char* text_error;  // reading the column as text
+  const char* int_error;   // reading it as a 32-bit integer
+  const char* real_error;  // reading it as a float
 };
 
 using RowReads = DatabaseTest;
@@ -43,22 +43,32 @@ TEST_F(RowReads, NeverConvertBetweenStorageClassesAndNameWhatTheyFound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.select);
-    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.text(i); }), c.text_error);
-    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.int32(i); }), c.int_error);
-    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.real(i); }), c.real_error);
+    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.text(i); }),
+              c.text_error);
+    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.int32(i); }),
+              c.int_error);
+    EXPECT_EQ(read_error(*db_, c.select, c.index, [](const Row& r, int i) { return r.real(i); }),
+              c.real_error);
   }
 }
 
 TEST_F(RowReads, TextMustBeUtf8AndKeepsEmbeddedNul) {
   const std::pair<const char*, const char*> cases[] = {
       {"'ok ' || char(233) AS t", "ok"},
-      {"CAST(x'41ff42' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
-      {"CAST(x'41c328' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
-      {"CAST(x'e282' AS TEXT) AS t", "Conversion error from type Text at index: 0, incomplete utf-8 byte sequence from index 0"},
-      {"CAST(x'41e28228' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 2 bytes from index 1"},
-      {"CAST(x'f0908d28' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 3 bytes from index 0"},
-      {"CAST(x'eda080' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
-      {"CAST(x'c0af' AS TEXT) AS t", "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+      {"CAST(x'41ff42' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
+      {"CAST(x'41c328' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
+      {"CAST(x'e282' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, incomplete utf-8 byte sequence from index 0"},
+      {"CAST(x'41e28228' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 2 bytes from index 1"},
+      {"CAST(x'f0908d28' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 3 bytes from index 0"},
+      {"CAST(x'eda080' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+      {"CAST(x'c0af' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
   };
   for (const auto& [select, expected] : cases) {
     SCOPED_TRACE(select);

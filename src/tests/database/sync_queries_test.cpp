@@ -61,11 +61,12 @@ TEST_F(SyncQueries, LastPullIsKeptPerTenantAndOverwritten) {
 TEST_F(SyncQueries, PlaceholderJobIsWrittenOnceAndPulledStatusOnlyReachesTheTenantsJob) {
   ASSERT_TRUE(ensure_placeholder_job(*db_, "job-1", "t1"));
   const std::string placeholder =
-      "SELECT tenant_id || '|' || address || '|' || postcode || '|' || customer_name || '|' || installation_type "
+      "SELECT tenant_id || '|' || address || '|' || postcode || '|' || customer_name || '|' || "
+      "installation_type "
       "|| '|' || status || '|' || created_at || '|' || updated_at || '|' || sync_status || '|' || "
       "COALESCE(notes, 'NULL') FROM jobs WHERE id = 'job-1'";
-  EXPECT_EQ(scalar(placeholder), std::string("t1|Pending sync|N/A|Pending sync|solar|assigned|") + kNow + "|" +
-                                     kNow + "|pending|NULL");
+  EXPECT_EQ(scalar(placeholder), std::string("t1|Pending sync|N/A|Pending sync|solar|assigned|") + kNow +
+                                     "|" + kNow + "|pending|NULL");
 
   sql("UPDATE jobs SET address = '1 Real Street' WHERE id = 'job-1';");
   ASSERT_TRUE(ensure_placeholder_job(*db_, "job-1", "t2"));

@@ -239,7 +239,6 @@ core::Result<Connection> Connection::open(const std::filesystem::path& path) {
     sqlite3_close(db);
     return core::fail(std::move(message));
   }
-  sqlite3_extended_result_codes(db, 0);
   Connection connection(db);
   // Another process holding the file makes us wait this long before "database is locked".
   sqlite3_busy_timeout(db, 5000);

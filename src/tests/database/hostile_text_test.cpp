@@ -5,6 +5,7 @@
 #include "solvaro/database/analysis_queries.hpp"
 #include "solvaro/database/media_upload_queries.hpp"
 #include "solvaro/database/settings_queries.hpp"
+#include "solvaro/database/sync_queries.hpp"
 #include "solvaro/database/validation_queries.hpp"
 
 namespace solvaro::testing {
@@ -118,6 +119,36 @@ TEST_F(HostileText, AsStoredValuesTheyRoundTripByteForByteOrFailTheReadClearly) 
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM media_files"), "2");
   }
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM settings"), std::to_string(std::size(kHostile)));
+}
+
+TEST_F(HostileText, QueueRowsAndPulledTasksKeepThemVerbatimWithinTheirTenant) {
+  int n = 0;
+  for (const std::string& h : kHostile) {
+    if (!valid_utf8(h)) continue;
+    SCOPED_TRACE(::testing::PrintToString(h));
+    const std::string id = "k" + std::to_string(n++);
+    ASSERT_TRUE(queue_media_file(*db_, "t1", h, h));
+    AdminTask task{.id = id,
+                   .task_type = h,
+                   .job_id = h,
+                   .photo_id = h,
+                   .title = h,
+                   .description = h,
+                   .priority = h,
+                   .status = h,
+                   .created_at = h,
+                   .due_date = h};
+    ASSERT_TRUE(insert_admin_task(*db_, "t1", task));
+    auto listed = list_pending_admin_tasks(*db_, "t1", h);
+    ASSERT_TRUE(listed && listed->size() == 1) << error_of(listed);
+    EXPECT_EQ(listed->front(), task);
+    EXPECT_TRUE(list_pending_admin_tasks(*db_, "t2", h)->empty());
+  }
+  auto queue = list_sync_queue(*db_, "t1");
+  ASSERT_TRUE(queue);
+  ASSERT_EQ(queue->size(), static_cast<std::size_t>(n));
+  for (const auto& item : *queue) EXPECT_EQ(item.record_id, item.data);
+  EXPECT_EQ(*count_sync_queue(*db_, "t2"), 0);
 }
 
 }  // namespace

@@ -229,7 +229,9 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
   std::optional<MediaFileColumns> columns;
   while (TRY(stmt.step())) {
     if (!columns) columns = MediaFileColumns::locate(stmt.row());
-    files.push_back(TRY(columns->read(stmt.row())));
+    auto file = columns->read(stmt.row());
+    if (!file) return std::unexpected(std::move(file).error());
+    files.push_back(std::move(*file));
   }
   return files;
 }

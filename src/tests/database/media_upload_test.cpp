@@ -90,6 +90,19 @@ TEST_F(MediaUpload, ClearingRefusalsThenRequeueingQueuesExactlyTheClearedFilesOn
   EXPECT_EQ(queued_ids("t2"), "");
 }
 
+TEST_F(MediaUpload, RequeueSkipsRowsItCannotReadAndQueuesTheRest) {
+  sql("UPDATE media_files SET upload_refused = NULL;"
+      "UPDATE media_files SET quality_status = NULL WHERE id = 'p3';"  // the record does not map
+      "INSERT INTO media_files (id, tenant_id, user_id, filename, original_filename, file_type, mime_type, "
+      "file_size, file_path, job_id, created_at, updated_at) VALUES (x'00', 't1', 'u', 'f', 'f', 'photo', "
+      "'x', 1, "
+      "'/f', 'job-1', 'c', 'u');");  // the id does not read as text
+  auto scan = requeue_job_media_not_uploaded(*db_, "t1", kToJson);
+  ASSERT_TRUE(scan) << scan.error().message;
+  EXPECT_EQ(*scan, 1);
+  EXPECT_EQ(queued_ids(), "p1");
+}
+
 TEST_F(MediaUpload, RequeueStopsAtAFailedJsonWriteKeepingWhatItQueued) {
   int calls = 0;
   const MediaFileToJson fails_second = [&calls](const MediaFile& f) -> core::Result<std::string> {

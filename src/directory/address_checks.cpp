@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/base/utf8.hpp"
+
 namespace solvaro {
 namespace {
 
@@ -20,36 +22,11 @@ bool is_control(char32_t c) {
   return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
-// Decodes one UTF-8 sequence at `i`; a malformed byte reads as itself so the
-// scan goes on (the URL parser refuses such text later).
-char32_t next_code_point(std::string_view text, std::size_t& i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  int length = lead < 0x80           ? 1
-               : (lead >> 5) == 0x6  ? 2
-               : (lead >> 4) == 0xE  ? 3
-               : (lead >> 3) == 0x1E ? 4
-                                     : 0;
-  if (length <= 1 || i + length > text.size()) {
-    ++i;
-    return lead;
-  }
-  char32_t c = lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return lead;
-    }
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return c;
-}
-
 bool has_space_control_or_backslash(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    char32_t c = next_code_point(text, i);
-    if (is_white_space(c) || is_control(c) || c == U'\\') return true;
+    // A malformed byte is neither white space nor a control character.
+    auto c = core::decode_utf8(text, i);
+    if (c && (is_white_space(*c) || is_control(*c) || *c == U'\\')) return true;
   }
   return false;
 }

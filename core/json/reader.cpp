@@ -1,0 +1,544 @@
+#include "core/json/reader.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/json/unexpected.hpp"
+
+namespace core::json {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
+  return (v - kOnes) & ~v & kHighs;
+}
+
+// Whether any of 8 bytes is a quote, a backslash, a control or a non-ASCII byte.
+constexpr bool needs_look(std::uint64_t w) {
+  return ((w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
+          has_zero_byte(w ^ ('\\' * kOnes))) != 0;
+}
+
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
+
+// Length of the valid UTF-8 sequence starting at p (a byte >= 0x80), or 0.
+std::size_t utf8_length(const unsigned char* p, const unsigned char* end) {
+  unsigned char c = *p;
+  std::size_t left = static_cast<std::size_t>(end - p);
+  auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    if (c == 0xED && p[1] > 0x9F) return 0;  // surrogate
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
+    if (c == 0xF4 && p[1] > 0x8F) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// from_chars reports both overflow and underflow as out of range; the
+// decimal exponent of the first significant digit tells them apart.
+bool overflows(std::string_view number) {
+  std::size_t i = number[0] == '-' ? 1 : 0;
+  long magnitude = 0;
+  bool seen = false;
+  bool fraction = false;
+  for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+    char c = number[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!seen) {
+      if (c == '0') {
+        if (fraction) --magnitude;
+        continue;
+      }
+      seen = true;
+      if (fraction) --magnitude;
+      continue;
+    }
+    if (!fraction) ++magnitude;
+  }
+  if (!seen) return false;
+  if (i < number.size()) {
+    long exponent = 0;
+    bool negative = false;
+    ++i;
+    if (number[i] == '+' || number[i] == '-') negative = number[i++] == '-';
+    for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000L);
+    magnitude += negative ? -exponent : exponent;
+  }
+  return magnitude > 0;
+}
+
+}  // namespace
+
+Error Reader::error_at(std::string_view message, const char* at) const {
+  std::size_t line = 1;
+  const char* line_start = begin_;
+  for (const char* p = begin_; p != at; ++p) {
+    if (*p == '\n') {
+      ++line;
+      line_start = p + 1;
+    }
+  }
+  return Error{fmt::format("{} at line {} column {}", message, line, at - line_start)};
+}
+
+int Reader::peek() {
+  while (pos_ != end_) {
+    char c = *pos_;
+    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
+    ++pos_;
+  }
+  return kEnd;
+}
+
+Result<void> Reader::enter() {
+  if (++depth_ > kMaxDepth) return std::unexpected(error_next("recursion limit exceeded"));
+  return {};
+}
+
+Result<void> Reader::literal(std::string_view word) {
+  ++pos_;  // the first letter, already seen
+  for (char expected : word.substr(1)) {
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
+    if (*pos_++ != expected) return std::unexpected(error("expected ident"));
+  }
+  return {};
+}
+
+Result<Value> Reader::number() {
+  const char* start = pos_;
+  bool negative = *pos_ == '-';
+  if (negative) {
+    ++pos_;
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
+    if (!is_digit(*pos_)) {
+      ++pos_;
+      return std::unexpected(error("invalid number"));
+    }
+  }
+  std::uint64_t magnitude = 0;
+  bool overflow = false;
+  if (*pos_ == '0') {
+    ++pos_;
+    if (pos_ != end_ && is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
+  } else {
+    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
+      auto digit = static_cast<std::uint64_t>(*pos_ - '0');
+      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  bool integral = true;
+  if (pos_ != end_ && *pos_ == '.') {
+    integral = false;
+    ++pos_;
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
+    if (!is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
+    while (pos_ != end_ && is_digit(*pos_)) ++pos_;
+  }
+  if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
+    integral = false;
+    ++pos_;
+    if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) ++pos_;
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
+    if (!is_digit(*pos_)) {
+      ++pos_;
+      return std::unexpected(error("invalid number"));
+    }
+    while (pos_ != end_ && is_digit(*pos_)) ++pos_;
+  }
+  if (integral && !overflow) {
+    if (!negative) return Value(magnitude);
+    constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+    if (magnitude == 0) return Value(-0.0);
+    if (magnitude < kMinMagnitude) return Value(-static_cast<std::int64_t>(magnitude));
+    if (magnitude == kMinMagnitude) return Value(std::numeric_limits<std::int64_t>::min());
+  }
+  double d = 0;
+  auto [ptr, ec] = std::from_chars(start, pos_, d);
+  if (ec == std::errc::result_out_of_range) {
+    if (overflows(std::string_view(start, static_cast<std::size_t>(pos_ - start)))) {
+      return std::unexpected(error("number out of range"));
+    }
+    d = negative ? -0.0 : 0.0;
+  }
+  return Value(d);
+}
+
+Result<std::uint16_t> Reader::hex4() {
+  if (end_ - pos_ < 4) {
+    pos_ = end_;
+    return std::unexpected(error("EOF while parsing a string"));
+  }
+  std::uint16_t n = 0;
+  for (int i = 0; i < 4; ++i) {
+    int digit = hex_digit(pos_[i]);
+    if (digit < 0) {
+      pos_ += 4;
+      return std::unexpected(error("invalid escape"));
+    }
+    n = static_cast<std::uint16_t>(n * 16 + digit);
+  }
+  pos_ += 4;
+  return n;
+}
+
+Result<void> Reader::escape(std::string& scratch) {
+  // At the byte after the backslash.
+  if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+  char c = *pos_++;
+  switch (c) {
+    case '"':
+      scratch += '"';
+      return {};
+    case '\\':
+      scratch += '\\';
+      return {};
+    case '/':
+      scratch += '/';
+      return {};
+    case 'b':
+      scratch += '\b';
+      return {};
+    case 'f':
+      scratch += '\f';
+      return {};
+    case 'n':
+      scratch += '\n';
+      return {};
+    case 'r':
+      scratch += '\r';
+      return {};
+    case 't':
+      scratch += '\t';
+      return {};
+    case 'u':
+      break;
+    default:
+      return std::unexpected(error("invalid escape"));
+  }
+  std::uint32_t n = TRY(hex4());
+  if (n >= 0xDC00 && n <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+  if (n >= 0xD800 && n <= 0xDBFF) {
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+    if (*pos_++ != '\\') return std::unexpected(error("unexpected end of hex escape"));
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+    if (*pos_++ != 'u') return std::unexpected(error("unexpected end of hex escape"));
+    std::uint32_t low = TRY(hex4());
+    if (low < 0xDC00 || low > 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+    n = 0x10000 + ((n - 0xD800) << 10) + (low - 0xDC00);
+  }
+  append_utf8(scratch, n);
+  return {};
+}
+
+Result<std::string_view> Reader::string(std::string& scratch) {
+  ++pos_;  // the opening quote
+  const char* run = pos_;
+  bool escaped = false;
+  bool bad_utf8 = false;
+  for (;;) {
+    while (end_ - pos_ >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, pos_, 8);
+      if (needs_look(w)) break;
+      pos_ += 8;
+    }
+    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+    auto c = static_cast<unsigned char>(*pos_);
+    if (c == '"') {
+      std::string_view text;
+      if (escaped) {
+        scratch.append(run, pos_);
+        text = scratch;
+      } else {
+        text = std::string_view(run, static_cast<std::size_t>(pos_ - run));
+      }
+      ++pos_;
+      if (bad_utf8) return std::unexpected(error("invalid unicode code point"));
+      return text;
+    }
+    if (c == '\\') {
+      if (!escaped) scratch.clear();
+      escaped = true;
+      scratch.append(run, pos_);
+      ++pos_;
+      TRY(escape(scratch));
+      run = pos_;
+    } else if (c < 0x20) {
+      ++pos_;
+      return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    } else if (c >= 0x80) {
+      std::size_t length = utf8_length(reinterpret_cast<const unsigned char*>(pos_),
+                                       reinterpret_cast<const unsigned char*>(end_));
+      if (length == 0) {
+        bad_utf8 = true;
+        length = 1;
+      }
+      pos_ += length;
+    } else {
+      ++pos_;
+    }
+  }
+}
+
+namespace {
+
+// The text of a string just read, taking over the scratch buffer when it holds it.
+std::string take_text(std::string_view text, std::string& scratch) {
+  if (!scratch.empty() && text.data() == scratch.data()) return std::move(scratch);
+  return std::string(text);
+}
+
+}  // namespace
+
+Result<Value> Reader::value() {
+  int c = peek();
+  switch (c) {
+    case kEnd:
+      return std::unexpected(error_next("EOF while parsing a value"));
+    case 'n':
+      TRY(literal("null"));
+      return Value();
+    case 't':
+      TRY(literal("true"));
+      return Value(true);
+    case 'f':
+      TRY(literal("false"));
+      return Value(false);
+    case '"': {
+      std::string scratch;
+      std::string_view text = TRY(string(scratch));
+      return Value(take_text(text, scratch));
+    }
+    case '[':
+      return array();
+    case '{':
+      return object();
+    default:
+      if (c == '-' || is_digit(c)) return number();
+      return std::unexpected(error_next("expected value"));
+  }
+}
+
+Result<Value> Reader::array() {
+  TRY(enter());
+  ++pos_;
+  Array elements;
+  bool first = true;
+  while (TRY(next_element(first))) elements.push_back(TRY(value()));
+  leave();
+  return Value(std::move(elements));
+}
+
+Result<Value> Reader::object() {
+  TRY(enter());
+  ++pos_;
+  Object members;
+  bool first = true;
+  std::string scratch;
+  std::string_view key;
+  while (TRY(next_key(first, key, scratch))) {
+    Member& member = members.emplace_back(Member{take_text(key, scratch), Value()});
+    TRY(colon());
+    member.value = TRY(value());
+  }
+  leave();
+  return Value(std::move(members));
+}
+
+Result<bool> Reader::next_element(bool& first) {
+  int c = peek();
+  if (c == ']') {
+    ++pos_;
+    return false;
+  }
+  if (!first) {
+    if (c == ',') {
+      ++pos_;
+      c = peek();
+      if (c == ']') return std::unexpected(error_next("trailing comma"));
+      if (c == kEnd) return std::unexpected(error("EOF while parsing a value"));
+    } else if (c == kEnd) {
+      return std::unexpected(error("EOF while parsing a list"));
+    } else {
+      return std::unexpected(error_next("expected `,` or `]`"));
+    }
+  } else if (c == kEnd) {
+    return std::unexpected(error("EOF while parsing a list"));
+  }
+  first = false;
+  return true;
+}
+
+Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+  int c = peek();
+  if (c == '}') {
+    ++pos_;
+    return false;
+  }
+  if (!first) {
+    if (c == ',') {
+      ++pos_;
+      c = peek();
+      if (c == '}') return std::unexpected(error_next("trailing comma"));
+    } else if (c == kEnd) {
+      return std::unexpected(error("EOF while parsing an object"));
+    } else {
+      return std::unexpected(error_next("expected `,` or `}`"));
+    }
+  }
+  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
+  if (c != '"') return std::unexpected(error_next("key must be a string"));
+  first = false;
+  scratch.clear();
+  key = TRY(string(scratch));
+  return true;
+}
+
+Result<void> Reader::colon() {
+  int c = peek();
+  if (c == ':') {
+    ++pos_;
+    return {};
+  }
+  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
+  return std::unexpected(error_next("expected `:`"));
+}
+
+Result<void> Reader::close_array() {
+  int c = peek();
+  if (c == ']') {
+    ++pos_;
+    return {};
+  }
+  if (c == ',') {
+    ++pos_;
+    if (peek() == ']') return std::unexpected(error_next("trailing comma"));
+    return std::unexpected(error_next("trailing characters"));
+  }
+  if (c == kEnd) return std::unexpected(error("EOF while parsing a list"));
+  return std::unexpected(error_next("trailing characters"));
+}
+
+Result<void> Reader::close_single_member() {
+  int c = peek();
+  if (c == '}') {
+    ++pos_;
+    return {};
+  }
+  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
+  return std::unexpected(error_next("expected value"));
+}
+
+Result<void> Reader::skip() {
+  int c = peek();
+  switch (c) {
+    case '"': {
+      std::string scratch;
+      TRY(string(scratch));
+      return {};
+    }
+    case '[': {
+      TRY(enter());
+      ++pos_;
+      bool first = true;
+      while (TRY(next_element(first))) TRY(skip());
+      leave();
+      return {};
+    }
+    case '{': {
+      TRY(enter());
+      ++pos_;
+      bool first = true;
+      std::string scratch;
+      std::string_view key;
+      while (TRY(next_key(first, key, scratch))) {
+        TRY(colon());
+        TRY(skip());
+      }
+      leave();
+      return {};
+    }
+    default:
+      TRY(value());
+      return {};
+  }
+}
+
+Result<void> Reader::finish() {
+  if (peek() != kEnd) return std::unexpected(error_next("trailing characters"));
+  return {};
+}
+
+Result<std::string> Reader::describe_next() {
+  int c = peek();
+  switch (c) {
+    case '[':
+      return std::string("sequence");
+    case '{':
+      return std::string("map");
+    case kEnd:
+      return std::unexpected(error_next("EOF while parsing a value"));
+    default:
+      return unexpected_phrase(TRY(value()));
+  }
+}
+
+Result<Value> parse(std::string_view text) {
+  Reader reader(text);
+  Value value = TRY(reader.value());
+  TRY(reader.finish());
+  return value;
+}
+
+Result<Value> parse_payload(std::string_view text) {
+  Value value = TRY(parse(text));
+  return std::move(value).payload();
+}
+
+}  // namespace core::json

@@ -1,0 +1,93 @@
+// The strict JSON text reader. `parse` reads one whole document into a Value;
+// the pull interface of `Reader` lets record readers take a document apart
+// without building a tree. Failures carry the reader's description followed
+// by " at line L column C": lines count from 1, the column counts the bytes of
+// that line taken when reading stopped (the offending byte included for a
+// fault of the syntax). Positions are computed only when a failure is built.
+// Arrays and objects nest at most 127 deep ("recursion limit exceeded").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/base/result.hpp"
+#include "core/json/value.hpp"
+
+namespace core::json {
+
+// One whole document, objects in document order with repeated keys kept.
+Result<Value> parse(std::string_view text);
+// The same in the payload form (one member per key, the last wins, sorted).
+Result<Value> parse_payload(std::string_view text);
+
+inline constexpr int kMaxDepth = 127;
+
+class Reader {
+ public:
+  static constexpr int kEnd = -1;
+
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+
+  // Skips whitespace (space, tab, line feed, carriage return) and answers the
+  // next byte without taking it, or kEnd.
+  int peek();
+  void bump() { ++pos_; }
+
+  // One value, whatever its kind.
+  Result<Value> value();
+  // Checks one value and passes over it.
+  Result<void> skip();
+  // Only whitespace may remain.
+  Result<void> finish();
+
+  // At '"': the string's text, pointing into the document when it holds no
+  // escape and into `scratch` otherwise.
+  Result<std::string_view> string(std::string& scratch);
+  // At '-' or a digit: a number Value (u64, i64 or f64).
+  Result<Value> number();
+  // At the first letter of true, false or null: takes the literal.
+  Result<void> literal(std::string_view word);
+
+  // At '[' or '{': counts one level of nesting, fails past kMaxDepth; the
+  // bracket itself is left for the caller to take.
+  Result<void> enter();
+  void leave() { --depth_; }
+
+  // Inside an object after '{' was taken; `first` tracks the first member.
+  // True with the key read and ':' not yet taken; false once '}' is taken.
+  Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch);
+  Result<void> colon();
+  // Inside an array after '[' was taken: true when an element follows (its
+  // first byte not taken), false once ']' is taken.
+  Result<bool> next_element(bool& first);
+  // After the last element a fixed-length reader wants: ']' must follow.
+  Result<void> close_array();
+  // What follows '{' of a one-member object once its value is read: '}'.
+  Result<void> close_single_member();
+
+  // The description of the value about to be read, for an invalid-type
+  // message; scalars are taken, arrays and objects are not.
+  Result<std::string> describe_next();
+
+  // A failure at the current position, or one counting the next byte too.
+  [[nodiscard]] Error error(std::string_view message) const { return error_at(message, pos_); }
+  [[nodiscard]] Error error_next(std::string_view message) const {
+    return error_at(message, pos_ == end_ ? pos_ : pos_ + 1);
+  }
+  [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
+
+ private:
+  Result<Value> array();
+  Result<Value> object();
+  Result<void> escape(std::string& scratch);
+  Result<std::uint16_t> hex4();
+
+  const char* begin_;
+  const char* pos_;
+  const char* end_;
+  int depth_ = 0;
+};
+
+}  // namespace core::json

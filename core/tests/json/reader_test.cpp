@@ -1,0 +1,135 @@
+#include "core/json/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/json/writer.hpp"
+
+namespace core::json {
+namespace {
+
+std::string failure(std::string_view text) {
+  auto result = parse(text);
+  return result ? "ok: " + to_text(*result) : result.error().message;
+}
+
+struct SyntaxCase {
+  std::string text;
+  std::string message;
+};
+
+class SyntaxErrors : public testing::TestWithParam<SyntaxCase> {};
+
+TEST_P(SyntaxErrors, NameTheFaultAndItsPosition) {
+  EXPECT_EQ(failure(GetParam().text), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SyntaxErrors,
+    testing::Values(
+        SyntaxCase{"", "EOF while parsing a value at line 1 column 0"},
+        SyntaxCase{"  \n ", "EOF while parsing a value at line 2 column 1"},
+        SyntaxCase{"{}x", "trailing characters at line 1 column 3"},
+        SyntaxCase{"{} {}", "trailing characters at line 1 column 4"},
+        SyntaxCase{"[1,]", "trailing comma at line 1 column 4"},
+        SyntaxCase{"{\"a\":1,}", "trailing comma at line 1 column 8"},
+        SyntaxCase{"[1", "EOF while parsing a list at line 1 column 2"},
+        SyntaxCase{"[1 2]", "expected `,` or `]` at line 1 column 4"},
+        SyntaxCase{"{\"a\":1 \"b\":2}", "expected `,` or `}` at line 1 column 8"},
+        SyntaxCase{"{\"a\" 1}", "expected `:` at line 1 column 6"},
+        SyntaxCase{"{1:2}", "key must be a string at line 1 column 2"},
+        SyntaxCase{"{\"a\":1", "EOF while parsing an object at line 1 column 6"},
+        SyntaxCase{"\"abc", "EOF while parsing a string at line 1 column 4"},
+        SyntaxCase{"[tru]", "expected ident at line 1 column 5"},
+        SyntaxCase{"nul", "EOF while parsing a value at line 1 column 3"},
+        SyntaxCase{"+1", "expected value at line 1 column 1"},
+        SyntaxCase{"\n\n  ?", "expected value at line 3 column 3"},
+        SyntaxCase{"01", "invalid number at line 1 column 2"},
+        SyntaxCase{"1.", "EOF while parsing a value at line 1 column 2"},
+        SyntaxCase{"1.e3", "invalid number at line 1 column 3"},
+        SyntaxCase{"-x", "invalid number at line 1 column 2"},
+        SyntaxCase{"1e400", "number out of range at line 1 column 5"},
+        SyntaxCase{"-1e400", "number out of range at line 1 column 6"},
+        SyntaxCase{"\"a\x01\"",
+                   "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+        SyntaxCase{"\"\\x\"", "invalid escape at line 1 column 3"},
+        SyntaxCase{"\"\\u12g4\"", "invalid escape at line 1 column 7"},
+        SyntaxCase{"\"\\u12", "EOF while parsing a string at line 1 column 5"},
+        SyntaxCase{"\"\\udc00\"", "lone leading surrogate in hex escape at line 1 column 7"},
+        SyntaxCase{"\"\\ud800x\"", "unexpected end of hex escape at line 1 column 8"},
+        SyntaxCase{"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
+        SyntaxCase{"\"\xff\"", "invalid unicode code point at line 1 column 3"},
+        SyntaxCase{"\"\xed\xa0\x80\"", "invalid unicode code point at line 1 column 5"}));
+
+std::string nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(ParseDepth, AcceptsNestingUpTo127Levels) {
+  EXPECT_TRUE(parse(nested(127)));
+  EXPECT_EQ(failure(nested(128)), "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(failure("{\"a\":" + nested(200)), "recursion limit exceeded at line 1 column 132");
+}
+
+TEST(ParseDepth, DeepInputFailsWithoutExhaustingTheStack) {
+  EXPECT_EQ(failure(std::string(1'000'000, '[')), "recursion limit exceeded at line 1 column 128");
+}
+
+struct NumberCase {
+  std::string text;
+  Value value;
+};
+
+class Numbers : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(Numbers, KeepTheirKind) {
+  auto value = parse(GetParam().text);
+  ASSERT_TRUE(value) << value.error().message;
+  EXPECT_EQ(*value, GetParam().value) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Numbers,
+    testing::Values(NumberCase{"0", Value(std::uint64_t{0})},
+                    NumberCase{"18446744073709551615", Value(UINT64_MAX)},
+                    NumberCase{"18446744073709551616", Value(18446744073709551616.0)},
+                    NumberCase{"-9223372036854775808", Value(INT64_MIN)},
+                    NumberCase{"-9223372036854775809", Value(-9223372036854775809.0)},
+                    NumberCase{"-0", Value(-0.0)}, NumberCase{"-5", Value(-5)}, NumberCase{"2.0", Value(2.0)},
+                    NumberCase{"1E3", Value(1000.0)}, NumberCase{"1e-400", Value(0.0)},
+                    NumberCase{"-1e-400", Value(-0.0)}, NumberCase{"0.1e309", Value(1e308)},
+                    NumberCase{"123456789012345678901e-3", Value(123456789012345678.901)},
+                    NumberCase{"5e-324", Value(5e-324)}));
+
+TEST(ParseStrings, DecodeEscapesAndSurrogatePairs) {
+  auto value = parse(R"(["a\"\\\/\b\f\n\r\t", "\u00e9\ud83d\ude00", "é"])");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, Value(Array{"a\"\\/\b\f\n\r\t", "\xC3\xA9\xF0\x9F\x98\x80", "\xC3\xA9"}));
+}
+
+TEST(ParseStrings, LongStringsWithEscapesReadWhole) {
+  std::string body;
+  for (int i = 0; i < 10'000; ++i) body += "abcdefg\\n\xC3\xA9";
+  auto value = parse("\"" + body + "\"");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->as_string().size(), 10'000u * 10);
+}
+
+TEST(ParseObjects, KeepDocumentOrderAndRepeatsUntilMadePayload) {
+  auto value = parse(R"({"b":1,"a":{"z":[],"y":2},"b":3})");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(to_text(*value), R"({"b":1,"a":{"z":[],"y":2},"b":3})");
+  EXPECT_EQ(value->find("b")->as_u64(), 3u);
+  EXPECT_EQ(to_text(std::move(*value).payload()), R"({"a":{"y":2,"z":[]},"b":3})");
+  EXPECT_EQ(to_text(*parse_payload(R"({"b":1,"a":2,"b":3})")), R"({"a":2,"b":3})");
+}
+
+TEST(ParseObjects, PayloadFormSortsKeysByBytes) {
+  auto value = parse_payload(R"({"ab":1,"a":2,"B":3,"é":4,"a-b":5})");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(to_text(*value), R"({"B":3,"a":2,"a-b":5,"ab":1,"é":4})");
+}
+
+}  // namespace
+}  // namespace core::json

@@ -345,8 +345,10 @@ Result<Value> Reader::value() {
 Result<void> Reader::read(Value& out) {
   int c = peek();
   switch (c) {
-    case kEnd: return std::unexpected(error_next("EOF while parsing a value"));
-    case 'n': return literal("null");
+    case kEnd:
+      return std::unexpected(error_next("EOF while parsing a value"));
+    case 'n':
+      return literal("null");
     case 't':
       out = Value(true);
       return literal("true");
@@ -359,8 +361,10 @@ Result<void> Reader::read(Value& out) {
       out = Value(take_text(text, scratch));
       return {};
     }
-    case '[': return read_array(out);
-    case '{': return read_object(out);
+    case '[':
+      return read_array(out);
+    case '{':
+      return read_object(out);
     default:
       if (c == '-' || is_digit(c)) {
         out = TRY(number());

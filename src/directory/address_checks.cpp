@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/base/utf8.hpp"
+#include "solvaro/directory/tenant_records_json.hpp"
 
 namespace solvaro {
 namespace {
@@ -115,6 +116,26 @@ core::Result<void> check_backend_addresses(const TenantBackendConfig& config) {
       config);
   if (!checked) return core::fail(fmt::format("backend address refused: {}", checked.error().message));
   return {};
+}
+
+core::Result<TenantEntry> tenant_entry_from_directory(
+    std::string_view id, std::string_view name, std::string_view backend_type,
+    const std::optional<core::json::Value>& backend_config) {
+  if (!backend_config) return core::fail(fmt::format("tenant {} has no backend config", id));
+  TenantEntry entry;
+  if (backend_type == "firebase") {
+    entry.backend_provider = BackendType::Firebase;
+    entry.backend_config = TRY(firebase_config_from_value(*backend_config));
+  } else if (backend_type == "cloudflare") {
+    entry.backend_provider = BackendType::Cloudflare;
+    entry.backend_config = TRY(cloudflare_config_from_value(*backend_config));
+  } else {
+    return core::fail(fmt::format("unsupported backend_type {}", backend_type));
+  }
+  TRY(check_backend_addresses(entry.backend_config));
+  entry.id = std::string(id);
+  entry.name = std::string(name);
+  return entry;
 }
 
 }  // namespace solvaro

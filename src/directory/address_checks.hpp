@@ -5,10 +5,12 @@
 // Each check only reads its input; a refusal is one text, nothing is logged.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/base/result.hpp"
 #include "core/base/url.hpp"
+#include "core/json/value.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
 namespace solvaro {
@@ -27,5 +29,12 @@ core::Result<void> check_bucket_name(std::string_view name);
 
 // Fails with "backend address refused: {}" and the first refusal.
 core::Result<void> check_backend_addresses(const TenantBackendConfig& config);
+
+// A company found through the directory as an active entry with no branding
+// and no OAuth settings, once its configuration reads for its kind ("firebase"
+// or "cloudflare", exact case) and passes the address checks.
+core::Result<TenantEntry> tenant_entry_from_directory(std::string_view id, std::string_view name,
+                                                      std::string_view backend_type,
+                                                      const std::optional<core::json::Value>& backend_config);
 
 }  // namespace solvaro

@@ -13,18 +13,6 @@ char ascii_lower(char c) {
 
 }  // namespace
 
-std::string_view backend_type_word(BackendType type) {
-  switch (type) {
-    case BackendType::Firebase:
-      return "firebase";
-    case BackendType::Vantory:
-      return "vantory";
-    case BackendType::Cloudflare:
-      return "cloudflare";
-  }
-  return "firebase";
-}
-
 std::string_view backend_type_display_name(BackendType type) {
   switch (type) {
     case BackendType::Firebase:

@@ -14,8 +14,6 @@ namespace solvaro {
 
 enum class BackendType : std::uint8_t { Firebase, Vantory, Cloudflare };
 
-// "firebase", "vantory", "cloudflare": the stored and transmitted form.
-std::string_view backend_type_word(BackendType type);
 // "Firebase", "Vantory", "Cloudflare": for messages only.
 std::string_view backend_type_display_name(BackendType type);
 

@@ -197,6 +197,11 @@ TEST_F(RegistryFolder, ReseedsUnreadableOrOutdatedFilesInPlace) {
   }
 }
 
+TEST_F(RegistryFolder, SavesAnEmptyListAsBrackets) {
+  ASSERT_TRUE(save_tenant_registry(TenantRegistry{.version = "1.3", .tenants = {}}, file()));
+  EXPECT_EQ(read_file(), "{\n  \"version\": \"1.3\",\n  \"tenants\": []\n}");
+}
+
 TEST_F(RegistryFolder, FailsOnTextThatIsNotUtf8AndKeepsTheFile) {
   const std::string text = "{\"version\": \"1.3\", \"tenants\": [], \"x\": \"\xFF\"}";
   write_file(text);

@@ -8,6 +8,11 @@
 namespace solvaro {
 namespace {
 
+template <class T>
+std::string outcome(const core::Result<T>& checked) {
+  return checked ? "accepted" : checked.error().message;
+}
+
 struct AddressCase {
   std::string address;
   std::string refusal;  // empty: accepted
@@ -102,10 +107,7 @@ const std::vector<AddressCase> kAddresses = {
 TEST(CheckPublicAddress, AcceptsOrRefusesWithTheExactText) {
   for (const auto& [address, refusal] : kAddresses) {
     auto checked = check_public_address(address);
-    if (refusal.empty())
-      EXPECT_TRUE(checked) << address << ": " << checked.error().message;
-    else
-      EXPECT_EQ(checked ? "accepted" : checked.error().message, refusal) << address;
+    EXPECT_EQ(outcome(checked), refusal.empty() ? "accepted" : refusal) << address;
   }
 }
 
@@ -141,10 +143,7 @@ TEST(CheckAuthDomain, AcceptsOnlyBareHostNames) {
            {"", "the address is not a URL (empty host)"},
        }) {
     auto checked = check_auth_domain(domain);
-    if (refusal.empty())
-      EXPECT_TRUE(checked) << domain << ": " << checked.error().message;
-    else
-      EXPECT_EQ(checked ? "accepted" : checked.error().message, refusal) << domain;
+    EXPECT_EQ(outcome(checked), refusal.empty() ? "accepted" : refusal) << domain;
   }
 }
 
@@ -244,11 +243,8 @@ TEST(CheckBackendAddresses, WrapsTheFirstRefusal) {
             "the host is an IP address, not a name"},
        }) {
     auto checked = check_backend_addresses(config);
-    if (refusal.empty())
-      EXPECT_TRUE(checked) << label << ": " << checked.error().message;
-    else
-      EXPECT_EQ(checked ? "accepted" : checked.error().message, "backend address refused: " + refusal)
-          << label;
+    EXPECT_EQ(outcome(checked), refusal.empty() ? "accepted" : "backend address refused: " + refusal)
+        << label;
   }
 }
 

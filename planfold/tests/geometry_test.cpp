@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry_fixtures.hpp"
 #include "planfold/rounding.hpp"
 
 namespace planfold {
 namespace {
+
+using namespace testing_rooms;
 
 using testing::ElementsAre;
 
@@ -19,10 +22,6 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // A 4 x 3 m room whose last wall was measured `last_m` long.
 std::vector<Leg> rectangle_with_last(double last_m) {
   return {{4.0, 0}, {3.0, 90}, {4.0, 90}, {last_m, 90}};
-}
-
-MATCHER_P2(Near, x, y, "") {
-  return std::fabs(arg.x - x) < 1e-6 && std::fabs(arg.y - y) < 1e-6;
 }
 
 TEST(WholeMillimetres, RoundsHalfAwayFromZeroAndSaturates) {

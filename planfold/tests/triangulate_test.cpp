@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "geometry_fixtures.hpp"
 
 namespace planfold {
 namespace {
 
-using testing::ElementsAre;
+using namespace testing_rooms;
 
-Ring rectangle(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
+using testing::ElementsAre;
 
 double total_area(const std::vector<Triangle>& triangles) {
   double sum = 0;

@@ -89,10 +89,12 @@ HeatLine heat_line(FabricTarget target, std::optional<OpeningKind> opening_kind,
   return line;
 }
 
-std::optional<RoomHeat> room_heat_design(const SurveyModel& model, const Room& room, double external_temp_c,
-                                         const std::optional<std::string>& age_band) {
-  const std::optional<RoomElements> elements = room_fabric_elements(model, room.id);
+std::optional<RoomHeat> room_heat_design(const SurveyModel& model, const Room& of_room,
+                                         double external_temp_c, const std::optional<std::string>& age_band) {
+  const std::optional<RoomElements> elements = room_fabric_elements(model, of_room.id);
   if (!elements) return std::nullopt;
+  // The model's own record, which the elements were made from and index into.
+  const Room& room = *find_room(model, of_room.id);
 
   RoomHeat heat;
   heat.room_id = room.id;
@@ -111,9 +113,9 @@ std::optional<RoomHeat> room_heat_design(const SurveyModel& model, const Room& r
   for (const OpeningElement& element : elements->openings) {
     if (element.kind == OpeningKind::passage) continue;
     const Opening& opening = room.openings[element.opening_idx];
-    const std::optional<std::string>& faces = element.wall_idx < elements->walls.size()
-                                                  ? elements->walls[element.wall_idx].faces.value
-                                                  : std::nullopt;
+    const std::optional<std::string> faces = element.wall_idx < elements->walls.size()
+                                                 ? elements->walls[element.wall_idx].faces.value
+                                                 : std::nullopt;
     heat.lines.push_back(heat_line({FabricTarget::Opening{element.opening_idx, opening.id}}, element.kind,
                                    true, element.area_m2, faces, opening.u_value, ti, te));
   }

@@ -82,7 +82,7 @@ inline constexpr double adjoining_dwelling_c = 10.0;
 
 HeatReport heat_loss_report(const SurveyModel& model);
 
-// None only when the room's elements cannot be found by its id.
+// The room is read from the model by its id; none when no room has it.
 std::optional<RoomHeat> room_heat_design(const SurveyModel& model, const Room& room, double external_temp_c,
                                          const std::optional<std::string>& age_band);
 

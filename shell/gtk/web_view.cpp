@@ -113,7 +113,7 @@ void call_shim(Shell::Impl& impl, const char* body,
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (error) {
-          g_printerr("call_shim: %s\n", error->message);
+          logger("shell::bridge")->warn("the page's shim could not be called: {}", error->message);
           g_error_free(error);
         }
         if (value) g_object_unref(value);

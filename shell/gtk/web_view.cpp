@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 
 #include <optional>
 

@@ -27,6 +27,7 @@ struct Shell::Impl {
   bool hide_on_close = false;
   int exit_code = 0;
   std::function<void(std::string)> external_navigation;
+  std::string refused_uri;  // the foreign address last kept from the main view
   // Cleared on the main thread when the shell shuts down; queued tasks hold a
   // copy and do nothing once it is false.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

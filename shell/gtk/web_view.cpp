@@ -177,19 +177,27 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 // The main frame never leaves the app's origin. Frames inside the page may
 // (the policy's frame-src decides), so the rule sits on the main frame's own
 // load events rather than on navigation decisions, which cover every frame.
+// A navigation the page starts shows its address only once committed; the
+// app's page is then loaded again at once. The foreign page never gets the
+// bridge: the shim is injected on the app's origin only.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   auto& impl = *static_cast<Shell::Impl*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   std::string target = uri ? uri : "";
-  if (same_origin(target, kAppOrigin) || target.empty() || target == "about:blank") return;
-  logger("shell::navigation")->info("kept the main view from opening {}", target);
-  if (event == WEBKIT_LOAD_COMMITTED || event == WEBKIT_LOAD_FINISHED) {
-    // Too late to stop: put the app's page back.
-    webkit_web_view_load_uri(view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+  if (same_origin(target, kAppOrigin) || target.empty() || target == "about:blank") {
+    if (event == WEBKIT_LOAD_COMMITTED) impl.refused_uri.clear();
     return;
   }
-  webkit_web_view_stop_loading(view);
-  if (event == WEBKIT_LOAD_STARTED && impl.external_navigation) impl.external_navigation(target);
+  if (impl.refused_uri != target) {
+    impl.refused_uri = target;
+    logger("shell::navigation")->info("kept the main view from opening {}", target);
+    if (impl.external_navigation) impl.external_navigation(target);
+  }
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    webkit_web_view_stop_loading(view);
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    webkit_web_view_load_uri(view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+  }
 }
 
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {

@@ -4,6 +4,7 @@
 //   fail              rejects with "boom"
 //   emit_from_worker  emits "probe:tick" with its arguments from another thread
 //   plugin:probe|ping resolves with "pong"
+//   externals         resolves with every address the main view was kept from opening
 // Usage: shell_window_probe --data-dir DIR [--automation] [--hidden] [--quit]
 // With --quit it ends right after the setup step, exit code 0.
 #include <fmt/format.h>
@@ -30,10 +31,17 @@ struct ProbeCommands : shell::CommandHandler {
   shell::EventSink* events = nullptr;
   std::mutex mutex;
   std::vector<std::thread> workers;
+  std::vector<std::string> externals;  // main thread only
 
   void invoke(std::string_view command, std::string args, shell::Reply reply) override {
     if (command == "echo") return reply(std::move(args));
     if (command == "fail") return reply(std::unexpected("boom"));
+    if (command == "externals") {
+      // Page calls arrive on the main thread, like the navigation handler.
+      std::string list = "[";
+      for (const auto& uri : externals) list += (list.size() > 1 ? ",\"" : "\"") + uri + "\"";
+      return reply(list + "]");
+    }
     if (command == "emit_from_worker") {
       std::lock_guard lock(mutex);
       workers.emplace_back([this, args = std::move(args), reply = std::move(reply)] {
@@ -83,6 +91,7 @@ int main(int argc, char** argv) {
   }
   commands.events = shell->get();
   (*shell)->bridge().add_plugin("probe", ping);
+  (*shell)->on_external_navigation([&](std::string uri) { commands.externals.push_back(uri); });
 
   auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {
     s.hide_on_close();

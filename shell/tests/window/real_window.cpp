@@ -279,14 +279,18 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
       << "the foreign frame must load and try";
 }
 
-TEST_F(RealWindow, MainViewNeverNavigatesToAnotherOrigin) {
-  w.run("window.open('https://example.com/'); location.href = `http://127.0.0.1:${a[0]}/frame.html`;",
-        json::array({w.foreign_port}));
+TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {
+  auto link = w.post(w.path("/element"), {{"using", "css selector"}, {"value", "#docs"}})["value"];
+  w.post(w.path("/element/") + link.begin().value().get<std::string>() + "/click", json::object());
+  w.run("location.href = `http://127.0.0.1:${a[0]}/frame.html`;", json::array({w.foreign_port}));
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
   auto url = w.get(w.path("/url"))["value"].get<std::string>();
   EXPECT_TRUE(url.starts_with("solvaro://localhost/")) << url;
-  auto handles = w.get(w.path("/window/handles"))["value"];
-  EXPECT_EQ(handles.size(), 1u) << handles.dump();
+  EXPECT_EQ(w.get(w.path("/window/handles"))["value"].size(), 1u);
+  auto externals = w.run("return await window.__SOLVARO__.invoke('externals');");
+  EXPECT_EQ(externals, json::array({"https://example.com/docs",
+                                    "http://127.0.0.1:" + std::to_string(w.foreign_port) + "/frame.html"}));
 }
 
 TEST_F(RealWindow, OpensAt1400By900AndNeverBelow800By600) {

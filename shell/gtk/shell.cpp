@@ -40,7 +40,9 @@ Shell::Impl::Impl(ShellOptions opts)
     : options(std::move(opts)),
       bridge(*options.commands, std::string(kAppOrigin)),
       asset_scope(make_asset_scope(options.app_data_dir, kAssetScopeAllow, kAssetScopeDeny)),
-      automation(std::ranges::find(options.args, "--automation") != options.args.end()) {}
+      automation(std::ranges::find(options.args, "--automation") != options.args.end()) {
+  bridge.add_plugin("app", app_info);
+}
 
 core::Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!options.ui || !options.commands)

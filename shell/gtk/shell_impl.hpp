@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/app_info.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
@@ -16,6 +17,7 @@ namespace shell {
 struct Shell::Impl {
   ShellOptions options;
   Bridge bridge;
+  AppInfoPlugin app_info;
   AssetScope asset_scope;
   std::string token;  // the per-run secret of the page's bridge shim
   std::string shim;   // the shim's source with the secret filled in

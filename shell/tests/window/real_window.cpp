@@ -173,6 +173,7 @@ TEST_F(RealWindow, InvokeResolvesWithTheExactJsonOrRejectsWithTheMessage) {
       await settle(b.invoke('nope', {})),
       await settle(b.invoke('plugin:probe|ping')),
       await settle(b.invoke('plugin:none|ping')),
+      await settle(b.invoke('plugin:app|version')),
     ];)");
   EXPECT_EQ(results, json::parse(R"([
     {"ok": {"text": "hé 🌱", "n": -1.5e-7, "list": [true, null, {"x": 1}]}},
@@ -180,7 +181,8 @@ TEST_F(RealWindow, InvokeResolvesWithTheExactJsonOrRejectsWithTheMessage) {
     {"err": "boom"},
     {"err": "Command nope not found"},
     {"ok": "pong"},
-    {"err": "plugin none not found"}
+    {"err": "plugin none not found"},
+    {"ok": "1.0.1029"}
   ])"));
 }
 

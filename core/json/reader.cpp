@@ -430,7 +430,8 @@ Result<void> Reader::read_object(Value& out) {
   std::string scratch;
   std::string_view key;
   while (TRY(next_key(first, key, scratch))) {
-    Member& member = members_.emplace_back(Member{take_text(key, scratch), Value()});
+    Member& member = members_.emplace_back();
+    member.key = take_text(key, scratch);
     TRY(colon());
     TRY(read(member.value));
   }

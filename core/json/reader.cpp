@@ -411,34 +411,38 @@ Result<void> Reader::read(Value& out) {
 Result<void> Reader::read_array(Value& out) {
   TRY(enter());
   ++pos_;
-  std::size_t base = elements_.size();
+  if (!stacks_) stacks_ = std::make_unique<Stacks>();
+  std::deque<Value>& elements = stacks_->elements;
+  std::size_t base = elements.size();
   bool first = true;
   // A deque keeps the slot in place while nested containers push above it.
-  while (TRY(next_element(first))) TRY(read(elements_.emplace_back()));
+  while (TRY(next_element(first))) TRY(read(elements.emplace_back()));
   leave();
-  auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements_.end())));
-  elements_.erase(from, elements_.end());
+  auto from = elements.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements.end())));
+  elements.erase(from, elements.end());
   return {};
 }
 
 Result<void> Reader::read_object(Value& out) {
   TRY(enter());
   ++pos_;
-  std::size_t base = members_.size();
+  if (!stacks_) stacks_ = std::make_unique<Stacks>();
+  std::deque<Member>& members = stacks_->members;
+  std::size_t base = members.size();
   bool first = true;
   std::string scratch;
   std::string_view key;
   while (TRY(next_key(first, key, scratch))) {
-    Member& member = members_.emplace_back();
+    Member& member = members.emplace_back();
     member.key = take_text(key, scratch);
     TRY(colon());
     TRY(read(member.value));
   }
   leave();
-  auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members_.end())));
-  members_.erase(from, members_.end());
+  auto from = members.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members.end())));
+  members.erase(from, members.end());
   return {};
 }
 

@@ -2,7 +2,8 @@
 
 # Warnings for our own targets only (third-party headers stay quiet).
 function(solvaro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Designated initializers leave members at their defaults on purpose.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # Exposes a module's headers under one prefix, e.g. "core/json/value.hpp".

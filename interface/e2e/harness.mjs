@@ -1,0 +1,73 @@
+// One browser per test file: Debian's Chromium driven by playwright-core,
+// the built interface served on 127.0.0.1, and the scripted native bridge
+// installed in every page before the interface's own scripts run.
+
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import { chromium } from 'playwright-core';
+import { installMockBridge } from '../src/lib/native/mock-bridge.js';
+import { startServer } from './serve.mjs';
+
+const buildFolder = fileURLToPath(new URL('../build', import.meta.url));
+
+export async function startHarness() {
+	const server = await startServer(process.env.SOLVARO_UI_BUILD ?? buildFolder);
+	const browser = await chromium.launch({
+		executablePath: process.env.SOLVARO_CHROMIUM ?? '/usr/bin/chromium',
+		headless: true,
+		args: [
+			'--no-sandbox',
+			'--disable-gpu',
+			'--disable-background-networking',
+			// Nothing but the test server is reachable, whatever the page asks for.
+			'--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'
+		]
+	});
+
+	/**
+	 * A fresh context and page. `bridge` scripts the native commands
+	 * ({commands: {name: {ok} | {err}}}); `storage` seeds local storage.
+	 */
+	async function newPage({ bridge = {}, storage = {}, colorScheme = 'light', permissions = [] } = {}) {
+		const context = await browser.newContext({ colorScheme, permissions });
+		await context.route(
+			(url) => url.origin !== server.origin,
+			(route) => route.abort('blockedbyclient')
+		);
+		await context.addInitScript({
+			content: `(${installMockBridge})(window, ${JSON.stringify(bridge)});
+				for (const [key, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(key, value);`
+		});
+		const page = await context.newPage();
+		return { context, page };
+	}
+
+	return {
+		origin: server.origin,
+		newPage,
+		async close() {
+			await browser.close();
+			await server.close();
+		}
+	};
+}
+
+/** The colour of one pixel of a page, as "#rrggbb", from a real screenshot. */
+export async function pixelColour(page, x, y) {
+	const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, type: 'png' });
+	// A one-pixel PNG: whatever its row filter, the pixel's bytes follow the filter byte.
+	let offset = 8;
+	const data = [];
+	let channels = 0;
+	while (offset < png.length) {
+		const length = png.readUInt32BE(offset);
+		const type = png.toString('latin1', offset + 4, offset + 8);
+		const body = png.subarray(offset + 8, offset + 8 + length);
+		if (type === 'IHDR') channels = { 2: 3, 6: 4 }[body[9]];
+		if (type === 'IDAT') data.push(body);
+		offset += 12 + length;
+	}
+	const row = inflateSync(Buffer.concat(data));
+	const hex = [...row.subarray(1, 1 + Math.min(channels, 3))].map((b) => b.toString(16).padStart(2, '0'));
+	return '#' + hex.join('');
+}

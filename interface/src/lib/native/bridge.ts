@@ -1,0 +1,78 @@
+// The one place that knows how the desktop shell exposes itself to the page.
+// The shell injects `window.__SOLVARO__` before the page's scripts run:
+//   invoke(name, args?) → Promise of the command's JSON result; rejects with the
+//                         native message text
+//   listen(event, handler) → function that stops listening (or a Promise of one);
+//                         the handler receives {event, payload}
+// Stored files are shown through the shell's asset protocol. Every other module
+// reaches the native side through the functions here, never through the global.
+
+export type UnlistenFn = () => void;
+export type EventHandler<T> = (payload: T) => void;
+
+interface ShellEvent {
+	event: string;
+	payload: unknown;
+}
+
+interface ShellBridge {
+	invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+	listen(event: string, handler: (event: ShellEvent) => void): UnlistenFn | Promise<UnlistenFn>;
+}
+
+declare global {
+	interface Window {
+		__SOLVARO__?: ShellBridge;
+	}
+}
+
+/** What a call rejects with when the page runs outside the desktop shell. */
+export const BRIDGE_UNAVAILABLE = 'The desktop bridge is unavailable';
+
+function shell(): ShellBridge | undefined {
+	return typeof window === 'undefined' ? undefined : window.__SOLVARO__;
+}
+
+/** True inside the desktop shell. */
+export function hasBridge(): boolean {
+	return shell() !== undefined;
+}
+
+/**
+ * Runs a native command. Arguments are one object keyed by camelCase names;
+ * a command without arguments is called without one. Resolves with the
+ * command's JSON result (null for commands that return nothing) and rejects
+ * with the native message text, a string.
+ */
+export async function invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T> {
+	const bridge = shell();
+	if (!bridge) throw BRIDGE_UNAVAILABLE;
+	try {
+		const result = await (args === undefined ? bridge.invoke(command) : bridge.invoke(command, args));
+		return (result ?? null) as T;
+	} catch (reason) {
+		throw reasonText(reason);
+	}
+}
+
+/**
+ * Listens to a native event; the handler receives its JSON payload. Resolves
+ * with the function that stops listening.
+ */
+export async function listen<T = unknown>(event: string, handler: EventHandler<T>): Promise<UnlistenFn> {
+	const bridge = shell();
+	if (!bridge) throw BRIDGE_UNAVAILABLE;
+	return await bridge.listen(event, (delivered) => handler(delivered.payload as T));
+}
+
+/** The address under which the web view shows a stored file. */
+export function convertFileSrc(path: string, protocol = 'asset'): string {
+	return `${protocol}://localhost/${encodeURIComponent(path)}`;
+}
+
+/** The text of a failure, for showing as text: native messages are strings already. */
+export function reasonText(reason: unknown): string {
+	if (typeof reason === 'string') return reason;
+	if (reason instanceof Error) return reason.message;
+	return String(reason);
+}

@@ -1,0 +1,9 @@
+// The page's bridge to the native side: commands, events, stored files, the
+// shell's plugins, platform detection and the mobile host bridges.
+
+export { invoke, listen, convertFileSrc, hasBridge, reasonText, BRIDGE_UNAVAILABLE } from './bridge';
+export type { UnlistenFn, EventHandler } from './bridge';
+export * from './plugins';
+export { detectPlatform, isMobilePlatform, currentPlatform, isMobile } from './platform';
+export type { Platform } from './platform';
+export { startNativeGoogleSignIn, setNativeTheme } from './mobile';

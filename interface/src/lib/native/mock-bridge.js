@@ -1,0 +1,66 @@
+// The scripted stand-in for the desktop shell's bridge (the same calls,
+// rejections as message texts, events delivered as {event, payload}), used by
+// every test: unit tests install it on happy-dom's window, browser tests inject
+// it into the page before the interface loads (so this function must stay
+// self-contained: it is sent to the browser as source text).
+//
+// script.commands maps a command name to {ok: value} or {err: "message"}.
+// The returned control records calls, scripts more answers and sends events.
+
+/**
+ * @typedef {{ ok?: unknown, err?: string } | ((args: unknown) => unknown)} MockAnswer
+ * @typedef {{ commands?: Record<string, MockAnswer> }} MockScript
+ * @typedef {{
+ *   calls: { command: string, args: unknown }[],
+ *   answer(command: string, answer: MockAnswer): void,
+ *   emit(event: string, payload?: unknown): void,
+ *   listenerCount(event: string): number
+ * }} MockControl
+ */
+
+/**
+ * @param {any} target the window to install on
+ * @param {MockScript} [script]
+ * @returns {MockControl}
+ */
+export function installMockBridge(target, script = {}) {
+	/** @type {Map<string, MockAnswer>} */
+	const answers = new Map(Object.entries(script.commands ?? {}));
+	/** @type {Map<string, Set<(delivered: { event: string, payload: unknown }) => void>>} */
+	const listeners = new Map();
+	/** @type {MockControl} */
+	const control = {
+		calls: [],
+		answer(command, answer) {
+			answers.set(command, answer);
+		},
+		emit(event, payload = null) {
+			for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, payload });
+		},
+		listenerCount(event) {
+			return listeners.get(event)?.size ?? 0;
+		}
+	};
+	target.__SOLVARO__ = {
+		/** @param {string} command @param {unknown} [args] */
+		invoke(command, args) {
+			control.calls.push({ command, args });
+			const answer = answers.get(command);
+			if (answer === undefined) return Promise.reject(`Command ${command} not found`);
+			if (typeof answer === 'function') return Promise.resolve().then(() => answer(args));
+			if ('err' in answer) return Promise.reject(answer.err);
+			return Promise.resolve(answer.ok ?? null);
+		},
+		/** @param {string} event @param {(delivered: { event: string, payload: unknown }) => void} handler */
+		listen(event, handler) {
+			const set = listeners.get(event) ?? new Set();
+			listeners.set(event, set);
+			// A handler registered twice is two listeners, each with its own stop.
+			const own = (/** @type {{ event: string, payload: unknown }} */ delivered) => handler(delivered);
+			set.add(own);
+			return () => set.delete(own);
+		}
+	};
+	target.__SOLVARO_MOCK__ = control;
+	return control;
+}

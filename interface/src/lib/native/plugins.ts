@@ -1,0 +1,110 @@
+// The shell's plugin commands the interface uses, each addressed as
+// "plugin:<plugin>|<command>". A plugin the platform lacks rejects like any
+// command; callers that treat a feature as optional catch and go on.
+
+import { invoke, listen, type UnlistenFn } from './bridge';
+
+const call = <T>(plugin: string, command: string, args?: Record<string, unknown>) =>
+	invoke<T>(`plugin:${plugin}|${command}`, args);
+
+export const app = {
+	getVersion: () => call<string>('app', 'version')
+};
+
+export const opener = {
+	openUrl: (url: string) => call<null>('opener', 'open_url', { url })
+};
+
+export type OsPlatform = 'windows' | 'macos' | 'linux' | 'ios' | 'android';
+
+export const os = {
+	platform: () => call<OsPlatform>('os', 'platform')
+};
+
+export type NotificationPermission = 'granted' | 'denied' | 'default';
+
+export interface NotificationOptions {
+	title: string;
+	body?: string;
+	actionTypeId?: string;
+	extra?: Record<string, unknown>;
+}
+
+export interface NotificationActionType {
+	id: string;
+	actions: { id: string; title: string }[];
+}
+
+export const notification = {
+	isPermissionGranted: () => call<boolean>('notification', 'is_permission_granted'),
+	requestPermission: () => call<NotificationPermission>('notification', 'request_permission'),
+	sendNotification: (options: NotificationOptions) => call<null>('notification', 'notify', { options }),
+	registerActionTypes: (types: NotificationActionType[]) =>
+		call<null>('notification', 'register_action_types', { types }),
+	onAction: <T = unknown>(handler: (action: T) => void): Promise<UnlistenFn> =>
+		listen<T>('notification://action', handler)
+};
+
+export const autostart = {
+	isEnabled: () => call<boolean>('autostart', 'is_enabled'),
+	enable: () => call<null>('autostart', 'enable')
+};
+
+export type DialogKind = 'info' | 'warning' | 'error';
+
+export interface DialogFilter {
+	name: string;
+	extensions: string[];
+}
+
+export interface OpenDialogOptions {
+	title?: string;
+	multiple?: boolean;
+	directory?: boolean;
+	filters?: DialogFilter[];
+	defaultPath?: string;
+}
+
+export interface SaveDialogOptions {
+	title?: string;
+	filters?: DialogFilter[];
+	defaultPath?: string;
+}
+
+export const dialog = {
+	/** A yes/no question; resolves true for yes. */
+	ask: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
+		call<boolean>('dialog', 'message', { message, ...options, buttons: 'OkCancel' }),
+	message: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
+		call<boolean>('dialog', 'message', { message, ...options, buttons: 'Ok' }),
+	/** The picked path, or paths with `multiple`; null when the user cancels. */
+	open: (options: OpenDialogOptions = {}) => call<string | string[] | null>('dialog', 'open', { options }),
+	save: (options: SaveDialogOptions = {}) => call<string | null>('dialog', 'save', { options })
+};
+
+export const fs = {
+	exists: (path: string) => call<boolean>('fs', 'exists', { path }),
+	readTextFile: (path: string) => call<string>('fs', 'read_text_file', { path }),
+	readFile: async (path: string) => Uint8Array.from(await call<number[]>('fs', 'read_file', { path })),
+	writeFile: (path: string, data: Uint8Array) => call<null>('fs', 'write_file', { path, data: Array.from(data) })
+};
+
+/** Apple sign-in exists on Apple platforms only; elsewhere the call is refused. */
+export const appleSignIn = {
+	getAppleIdCredential: (options: { scope: string[]; nonce?: string; state?: string }) =>
+		call<{ identityToken: string; authorizationCode?: string }>('sign-in-with-apple', 'get_apple_id_credential', {
+			payload: options
+		})
+};
+
+/** Focus changes of the main window, which the web view sees as its own. */
+export function onFocusChanged(handler: (focused: boolean) => void): UnlistenFn {
+	const focus = () => handler(true);
+	const blur = () => handler(false);
+	window.addEventListener('focus', focus);
+	window.addEventListener('blur', blur);
+	return () => {
+		window.removeEventListener('focus', focus);
+		window.removeEventListener('blur', blur);
+	};
+}

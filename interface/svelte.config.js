@@ -1,0 +1,15 @@
+import adapter from '@sveltejs/adapter-static';
+import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+
+/** @type {import('@sveltejs/kit').Config} */
+export default {
+	preprocess: vitePreprocess(),
+	kit: {
+		// One page, "index.html", answers every path: the native side serves it for
+		// any address it does not hold, and the router takes over from there.
+		adapter: adapter({ fallback: 'index.html', strict: true }),
+		// Absolute asset paths: the single page is served under every route's
+		// address, so paths relative to the address would break below "/".
+		paths: { relative: false }
+	}
+};

@@ -1,0 +1,14 @@
+import { sveltekit } from '@sveltejs/kit/vite';
+import { defineConfig } from 'vitest/config';
+
+export default defineConfig({
+	plugins: [sveltekit()],
+	// Components under test mount as in the web view, not as on a server.
+	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
+	test: {
+		include: ['src/**/*.spec.ts'],
+		environment: 'happy-dom',
+		setupFiles: ['src/lib/native/mock.setup.ts'],
+		restoreMocks: true
+	}
+});

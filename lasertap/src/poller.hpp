@@ -1,0 +1,57 @@
+// The plugin's shared state: the last status sent on "disto://state" and the
+// status poller thread "disto-poll".
+//
+// Poller states: stopped (running false, no thread) -> running (start_poller
+// found it false and spawned the thread) -> stopping (stop_poller cleared it;
+// the thread finishes its refresh and pause) -> stopped (the thread saw the
+// flag and ended). The thread owns a reference to the shared state, so it may
+// outlive the Poller object that started it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "lasertap/bridge.hpp"
+#include "lasertap/status.hpp"
+
+namespace lasertap {
+
+// Sends one status to every listener of "disto://state"; its failures are ignored.
+using StatusEmitter = std::function<void(const DistoStatus&)>;
+
+class Poller {
+ public:
+  // Between two refreshes of the poller thread.
+  static constexpr std::chrono::milliseconds kPause{150};
+
+  Poller(std::shared_ptr<LaserBridge> bridge, StatusEmitter emit);
+
+  // Emits `status` unless it equals the last one emitted, then remembers it.
+  // Concurrent publishers emit one at a time, in the order they lock.
+  void publish_status(const DistoStatus& status);
+
+  // Asks the bridge for the current status on this thread; a failure is
+  // published as "unavailable" with the bridge's message.
+  void refresh_status();
+
+  // Starts the poller thread unless one is running; a failed spawn leaves it stopped.
+  void start_poller();
+  // The thread ends at its next check, after its current refresh and pause.
+  void stop_poller();
+
+  [[nodiscard]] bool running() const;
+
+ private:
+  struct Shared;
+  static void publish(Shared& shared, const DistoStatus& status);
+  static void refresh(Shared& shared);
+  static void poll(std::shared_ptr<Shared> shared);
+
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace lasertap

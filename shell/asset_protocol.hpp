@@ -1,0 +1,41 @@
+// The asset protocol: shows local files in the page (`convertFileSrc`) when
+// they lie inside the asset scope. The path is decoded and canonicalised
+// (symlinks resolved, no "..") before it is matched; deny wins.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.hpp"
+
+namespace shell {
+
+// Patterns are absolute paths, either a file or a folder followed by "/**"
+// (everything below it).
+struct AssetScope {
+  std::vector<std::filesystem::path> allow_files, allow_trees;
+  std::vector<std::filesystem::path> deny_files, deny_trees;
+};
+
+// The scope of `allow` and `deny` patterns with "$APPDATA" standing for `app_data`.
+AssetScope make_asset_scope(const std::filesystem::path& app_data, std::span<const std::string_view> allow,
+                            std::span<const std::string_view> deny);
+
+// Whether the canonical `path` is inside the scope.
+bool asset_scope_allows(const AssetScope& scope, const std::filesystem::path& path);
+
+struct AssetFile {
+  std::filesystem::path path;
+  std::string mime;
+  std::string body;
+};
+
+// The file named by `request_path` (the URL path: "/" then the percent-encoded
+// absolute file path). Fails with "forbidden path: …" outside the scope and
+// "asset not found: …" for a missing or unreadable file.
+core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_view request_path);
+
+}  // namespace shell

@@ -1,0 +1,82 @@
+#include "shell/bridge.hpp"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <mutex>
+
+#include "shell/context.hpp"
+
+namespace shell {
+namespace {
+
+constexpr std::string_view kPluginPrefix = "plugin:";
+
+// Makes a reply answer at most once, whichever thread gets there first.
+Reply once(Reply reply) {
+  auto flag = std::make_shared<std::once_flag>();
+  return [flag, reply = std::move(reply)](Outcome outcome) {
+    std::call_once(*flag, [&] { reply(std::move(outcome)); });
+  };
+}
+
+}  // namespace
+
+bool same_origin(std::string_view uri, std::string_view origin) {
+  if (!uri.starts_with(origin)) return false;
+  auto rest = uri.substr(origin.size());
+  return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+Bridge::Bridge(CommandHandler& commands, std::string app_origin)
+    : commands_(commands), app_origin_(std::move(app_origin)) {}
+
+void Bridge::add_plugin(std::string name, CommandHandler& plugin) {
+  plugins_.insert_or_assign(std::move(name), &plugin);
+}
+
+void Bridge::set_plugin_gate(PluginGate gate) {
+  gate_ = std::move(gate);
+}
+
+void Bridge::shut_down() {
+  closed_ = true;
+}
+
+bool Bridge::source_allowed(const CallSource& source) const {
+  return source.from_top_frame && source.window_label == kMainWindow.label &&
+         same_origin(source.page_uri, app_origin_);
+}
+
+void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
+  reply = once(std::move(reply));
+  if (closed_) return reply(std::unexpected("The application is shutting down"));
+  if (!source_allowed(source)) {
+    return reply(std::unexpected(
+        fmt::format("Command {} refused: calls are accepted only from the app's own page", call.command)));
+  }
+  if (call.args_json.size() > kMaxArgsBytes) {
+    return reply(std::unexpected(fmt::format("Command {} refused: arguments too large", call.command)));
+  }
+
+  std::string_view name = call.command;
+  if (!name.starts_with(kPluginPrefix))
+    return commands_.invoke(name, std::move(call.args_json), std::move(reply));
+
+  auto address = name.substr(kPluginPrefix.size());
+  auto bar = address.find('|');
+  if (bar == std::string_view::npos) return reply(std::unexpected(fmt::format("Command {} not found", name)));
+  auto plugin_name = address.substr(0, bar);
+  auto command = address.substr(bar + 1);
+  auto plugin = plugins_.find(plugin_name);
+  if (plugin == plugins_.end())
+    return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
+  if (gate_) {
+    if (auto allowed = gate_(plugin_name, command, source.window_label); !allowed) {
+      return reply(std::unexpected(allowed.error().message));
+    }
+  }
+  plugin->second->invoke(command, std::move(call.args_json), std::move(reply));
+}
+
+}  // namespace shell

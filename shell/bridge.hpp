@@ -1,0 +1,86 @@
+// The command bridge between the page and the native side.
+//
+// The page calls `invoke(name, args)`; the platform layer turns the message
+// into a `Call` and a `CallSource` and hands both to `Bridge::dispatch`, which
+// decides whether the call is accepted and where it goes:
+//   - refused unless it comes from the top frame of the window "main" while
+//     that window shows the app's own origin;
+//   - "plugin:<name>|<command>" goes to the registered plugin <name>, after
+//     the plugin gate (the permission tables) allowed it;
+//   - any other name goes to the command table.
+// Every call is answered exactly once, with JSON text or a message text.
+#pragma once
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "core/base/result.hpp"
+
+namespace shell {
+
+// JSON text that resolves the page's call, or the message that rejects it.
+using Outcome = std::expected<std::string, std::string>;
+// Answers one call. May be called from any thread; only the first call counts.
+using Reply = std::function<void(Outcome)>;
+
+class CommandHandler {
+ public:
+  virtual ~CommandHandler() = default;
+  // Runs `command` with its JSON argument object and answers through `reply`,
+  // now or later, from any thread.
+  virtual void invoke(std::string_view command, std::string args_json, Reply reply) = 0;
+};
+
+// Whether the page may call `command` of `plugin` from `window`; the error's
+// message is the rejection text.
+using PluginGate = std::function<core::Result<void>(std::string_view plugin, std::string_view command,
+                                                    std::string_view window)>;
+
+struct Call {
+  std::string command;
+  std::string args_json;
+};
+
+// Where a call came from, as the platform layer saw it.
+struct CallSource {
+  std::string_view window_label;
+  std::string_view page_uri;  // the address of the window's top-level document
+  bool from_top_frame;        // carried the secret only the top frame's shim holds
+};
+
+// Larger argument texts are refused: the biggest legitimate call is a photo
+// sent as base64, well under this.
+inline constexpr std::size_t kMaxArgsBytes = 64u << 20;
+
+class Bridge {
+ public:
+  Bridge(CommandHandler& commands, std::string app_origin);
+
+  // Registration happens before the window opens; not thread-safe.
+  void add_plugin(std::string name, CommandHandler& plugin);
+  void set_plugin_gate(PluginGate gate);
+
+  // Accepts or refuses the call and answers it through `reply` exactly once.
+  void dispatch(const CallSource& source, Call call, Reply reply);
+
+  // From now on every call is refused; commands already running still answer.
+  void shut_down();
+
+ private:
+  bool source_allowed(const CallSource& source) const;
+
+  CommandHandler& commands_;
+  std::string app_origin_;
+  std::map<std::string, CommandHandler*, std::less<>> plugins_;
+  PluginGate gate_;
+  std::atomic<bool> closed_{false};
+};
+
+// Whether `uri` lies on `origin` ("scheme://host", no path).
+bool same_origin(std::string_view uri, std::string_view origin);
+
+}  // namespace shell

@@ -1,0 +1,74 @@
+// The application's fixed configuration: identity, the main window, the
+// security policy and the asset scope. Compiled in; never read from disk.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "core/base/result.hpp"
+
+namespace shell {
+
+inline constexpr std::string_view kProductName = "Solvaro";
+inline constexpr std::string_view kVersion = "1.0.1029";
+// Names the per-user data folder, so it must never change between releases.
+inline constexpr std::string_view kIdentifier = "uk.co.halvern.solvaro";
+
+// The page's origin and the scheme through which it shows local files.
+inline constexpr std::string_view kAppScheme = "solvaro";
+inline constexpr std::string_view kAppOrigin = "solvaro://localhost";
+inline constexpr std::string_view kAssetScheme = "asset";
+
+struct WindowConfig {
+  std::string_view label;
+  std::string_view title;
+  std::string_view url;  // path inside the app's origin
+  int width, height;
+  int min_width, min_height;
+  bool resizable;
+  bool visible;
+};
+
+inline constexpr WindowConfig kMainWindow{
+    .label = "main",
+    .title = "Solvaro",
+    .url = "index.html",
+    .width = 1400,
+    .height = 900,
+    .min_width = 800,
+    .min_height = 600,
+    .resizable = true,
+    .visible = true,
+};
+
+// The content security policy as written; script hashes are added per page.
+extern const std::string_view kContentSecurityPolicy;
+
+// Asset-protocol scope, "$APPDATA" standing for the application-data folder.
+inline constexpr std::array<std::string_view, 5> kAssetScopeAllow{
+    "$APPDATA/**", "$APPDATA/media/**", "$APPDATA/photos/**", "$APPDATA/documents/**",
+    "$APPDATA/branding/**"};
+// The program's own state is never the page's to read, even inside $APPDATA.
+inline constexpr std::array<std::string_view, 10> kAssetScopeDeny{"$APPDATA/solvaro.db",
+                                                                  "$APPDATA/solvaro.db-wal",
+                                                                  "$APPDATA/solvaro.db-shm",
+                                                                  "$APPDATA/solvaro.db-journal",
+                                                                  "$APPDATA/offline_identity.json",
+                                                                  "$APPDATA/tenant_registry.json",
+                                                                  "$APPDATA/tenant_directory.json",
+                                                                  "$APPDATA/hoptane/**",
+                                                                  "$APPDATA/webview/**",
+                                                                  "$APPDATA/logs/**"};
+
+// $XDG_DATA_HOME (or ~/.local/share) joined with the identifier.
+// Fails with "Failed to get app data directory" when neither is set.
+core::Result<std::filesystem::path> app_data_dir();
+
+// Where the web view keeps its storage (inside the data folder, denied above).
+std::filesystem::path web_view_data_dir(const std::filesystem::path& app_data);
+
+// Where the log file is written.
+std::filesystem::path log_dir(const std::filesystem::path& app_data);
+
+}  // namespace shell

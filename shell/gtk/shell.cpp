@@ -1,0 +1,124 @@
+// The shell's lifecycle on GTK: initialise, open the window "main", run the
+// setup step, run the event loop until quit, then shut down:
+//
+//   create() ──▶ run(): window + view ──▶ setup ──▶ gtk_main ──quit()──▶ ~Shell
+//
+// Shutting down refuses new calls, drops queued answers and events, and
+// drains the main context so nothing queued outlives the shell.
+#include <algorithm>
+
+#include "shell/asset_protocol.hpp"
+#include "shell/context.hpp"
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/shell_impl.hpp"
+
+namespace shell {
+namespace {
+
+gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  if (impl.hide_on_close) {
+    gtk_widget_hide(window);
+    return TRUE;
+  }
+  impl.exit_code = 0;
+  gtk_main_quit();
+  return TRUE;
+}
+
+}  // namespace
+
+Shell::Impl::Impl(ShellOptions opts)
+    : options(std::move(opts)),
+      bridge(*options.commands, std::string(kAppOrigin)),
+      asset_scope(make_asset_scope(options.app_data_dir, kAssetScopeAllow, kAssetScopeDeny)),
+      automation(std::ranges::find(options.args, "--automation") != options.args.end()) {}
+
+core::Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
+  if (!options.ui || !options.commands)
+    return core::fail("Shell needs the interface files and a command handler");
+  if (!gtk_init_check(nullptr, nullptr)) return core::fail("Failed to initialise GTK: no display");
+  return std::unique_ptr<Shell>(new Shell(std::make_unique<Impl>(std::move(options))));
+}
+
+Shell::Shell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Shell::~Shell() {
+  *impl_->alive = false;
+  impl_->bridge.shut_down();
+  if (impl_->window) gtk_widget_destroy(impl_->window);
+  if (impl_->context) g_object_unref(impl_->context);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+Bridge& Shell::bridge() {
+  return impl_->bridge;
+}
+
+void Shell::on_external_navigation(std::function<void(std::string)> handler) {
+  impl_->external_navigation = std::move(handler);
+}
+
+core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
+  auto& impl = *impl_;
+  gtk::create_web_context(impl);
+
+  impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  std::string title(kMainWindow.title);
+  gtk_window_set_title(GTK_WINDOW(impl.window), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(impl.window), kMainWindow.width, kMainWindow.height);
+  GdkGeometry hints{};
+  hints.min_width = kMainWindow.min_width;
+  hints.min_height = kMainWindow.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(impl.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(GTK_WINDOW(impl.window), kMainWindow.resizable);
+  g_signal_connect(impl.window, "delete-event", G_CALLBACK(on_delete), &impl);
+
+  gtk::create_web_view(impl);
+  gtk_widget_show_all(impl.window);
+
+  if (setup) {
+    if (auto ready = setup(*this); !ready) return std::unexpected(ready.error());
+  }
+  gtk_main();
+  return impl.exit_code;
+}
+
+void Shell::quit(int code) {
+  post([this, code] {
+    impl_->exit_code = code;
+    gtk_main_quit();
+  });
+}
+
+void Shell::post(std::function<void()> task) {
+  gtk::post_to_main([alive = impl_->alive, task = std::move(task)] {
+    if (*alive) task();
+  });
+}
+
+void Shell::show_main_window() {
+  gtk_widget_show(impl_->window);
+  gtk_window_present(GTK_WINDOW(impl_->window));
+}
+
+void Shell::hide_main_window() {
+  gtk_widget_hide(impl_->window);
+}
+
+bool Shell::main_window_visible() const {
+  return impl_->window && gtk_widget_get_visible(impl_->window);
+}
+
+void Shell::hide_on_close() {
+  impl_->hide_on_close = true;
+}
+
+void Shell::emit(std::string_view event, std::string payload_json) {
+  post([impl = impl_.get(), event = std::string(event), payload = std::move(payload_json)] {
+    gtk::deliver_event(*impl, event, payload);
+  });
+}
+
+}  // namespace shell

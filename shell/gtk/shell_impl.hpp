@@ -1,0 +1,47 @@
+// The state behind `shell::Shell`, shared by the window and web-view code.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "shell/app_shell.hpp"
+#include "shell/asset_protocol.hpp"
+#include "shell/bridge.hpp"
+
+namespace shell {
+
+struct Shell::Impl {
+  ShellOptions options;
+  Bridge bridge;
+  AssetScope asset_scope;
+  std::string token;  // the per-run secret of the page's bridge shim
+  std::string shim;   // the shim's source with the secret filled in
+  bool automation = false;
+
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  WebKitWebContext* context = nullptr;
+  bool hide_on_close = false;
+  int exit_code = 0;
+  std::function<void(std::string)> external_navigation;
+  // Cleared on the main thread when the shell shuts down; queued tasks hold a
+  // copy and do nothing once it is false.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  explicit Impl(ShellOptions opts);
+};
+
+namespace gtk {
+
+// Creates the web context with the app and asset schemes and the bridge.
+void create_web_context(Shell::Impl& impl);
+// Creates the main view inside `impl.window` and loads the page.
+void create_web_view(Shell::Impl& impl);
+// Delivers an event to the page's listeners (main thread).
+void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json);
+
+}  // namespace gtk
+}  // namespace shell

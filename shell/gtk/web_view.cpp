@@ -1,0 +1,267 @@
+// The main web view: the app's own origin, the asset protocol, the command
+// bridge's native half and the navigation rule (the view never leaves the
+// app's origin).
+#include <fmt/format.h>
+#include <libsoup/soup.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <optional>
+
+#include "packed/shell_page_scripts.hpp"
+#include "shell/brotli.hpp"
+#include "shell/context.hpp"
+#include "shell/frontend.hpp"
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/shell_impl.hpp"
+#include "shell/log.hpp"
+
+namespace shell {
+namespace gtk {
+namespace {
+
+constexpr const char* kHandlerName = "solvaro";
+constexpr std::string_view kTokenPlaceholder = "__SOLVARO_BRIDGE_TOKEN__";
+
+uint64_t random_u64() {
+  uint64_t value = 0;
+  // getrandom on a small buffer only fails without entropy at early boot.
+  if (getrandom(&value, sizeof value, 0) != sizeof value) value = g_random_int() * 0x100000001ull;
+  return value;
+}
+
+std::string random_token() {
+  return fmt::format("{:016x}{:016x}", random_u64(), random_u64());
+}
+
+struct Header {
+  const char* name;
+  std::string value;
+};
+
+void respond(WebKitURISchemeRequest* request, int status, std::string_view mime, std::string body,
+             std::initializer_list<Header> headers) {
+  auto size = body.size();
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, std::string(mime).c_str());
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& h : headers) {
+    if (!h.value.empty()) soup_message_headers_append(soup_headers, h.name, h.value.c_str());
+  }
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void serve_app(WebKitURISchemeRequest* request, gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  Frontend frontend{*impl.options.ui, impl.options.content_security_policy, random_u64};
+  auto served = serve_app_path(frontend, webkit_uri_scheme_request_get_path(request));
+  if (!served) {
+    logger("shell::frontend")->warn("{}", served.error().message);
+    return respond(request, 404, "text/plain", served.error().message, {});
+  }
+  respond(request, 200, served->mime, std::move(served->body), {{"Content-Security-Policy", served->csp}});
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  auto file = serve_asset_path(impl.asset_scope, webkit_uri_scheme_request_get_path(request));
+  // The page fetches assets from its own origin, a different scheme.
+  Header cors{"Access-Control-Allow-Origin", std::string(kAppOrigin)};
+  if (!file) {
+    logger("shell::asset")->warn("{}", file.error().message);
+    int status = file.error().message.starts_with("forbidden") ? 403 : 404;
+    return respond(request, status, "text/plain", file.error().message, {cors});
+  }
+  respond(request, 200, file->mime, std::move(file->body), {cors});
+}
+
+std::optional<std::string> string_property(JSCValue* object, const char* name) {
+  if (!jsc_value_is_object(object)) return std::nullopt;
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::optional<std::string> out;
+  if (value && jsc_value_is_string(value)) {
+    char* text = jsc_value_to_string(value);
+    out = text;
+    g_free(text);
+  }
+  if (value) g_object_unref(value);
+  return out;
+}
+
+// One call waiting for its answer; the answer is given on the main thread.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  std::shared_ptr<bool> alive;
+
+  void answer(const Outcome& outcome) {
+    if (!*alive) return;
+    JSCValue* result = jsc_value_new_object(context, nullptr, nullptr);
+    JSCValue* ok = jsc_value_new_boolean(context, outcome.has_value());
+    const std::string& text = outcome ? *outcome : outcome.error();
+    // A text that is not UTF-8 cannot cross into the page intact.
+    JSCValue* value = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)
+                          ? jsc_value_new_string(context, text.c_str())
+                          : jsc_value_new_string(context, "Reply is not valid UTF-8");
+    jsc_value_object_set_property(result, "ok", ok);
+    jsc_value_object_set_property(result, "value", value);
+    webkit_script_message_reply_return_value(reply, result);
+    g_object_unref(value);
+    g_object_unref(ok);
+    g_object_unref(result);
+  }
+
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+};
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  auto pending = std::make_shared<PendingReply>(
+      PendingReply{webkit_script_message_reply_ref(reply),
+                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), impl.alive});
+  // Answers are queued to the main thread whichever thread gives them; the
+  // pending reply is released there too.
+  Reply answer = [pending](Outcome outcome) mutable {
+    post_to_main([pending = std::move(pending), outcome = std::move(outcome)] { pending->answer(outcome); });
+  };
+
+  auto token = string_property(message, "token");
+  auto command = string_property(message, "cmd");
+  auto args = string_property(message, "args");
+  if (!command || !args) {
+    answer(std::unexpected("Malformed command message"));
+    return TRUE;
+  }
+  const char* uri = webkit_web_view_get_uri(impl.view);
+  CallSource source{kMainWindow.label, uri ? uri : "", token && *token == impl.token};
+  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(answer));
+  return TRUE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  std::string target = uri ? uri : "";
+  bool own = same_origin(target, kAppOrigin) || target == "about:blank";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  logger("shell::navigation")->info("kept the main view from opening {}", target);
+  if (impl.external_navigation && !own) impl.external_navigation(target);
+  return TRUE;
+}
+
+WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
+  return static_cast<Shell::Impl*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), data);
+}
+
+std::string load_shim(const std::string& token) {
+  const auto* file = find_file(packed::shell_page_scripts(), "/bridge.js");
+  // The shim is packed from the source tree at build time; its absence is a build fault.
+  g_assert(file != nullptr);
+  auto source = brotli_decompress(file->brotli);
+  g_assert(source.has_value());
+  auto at = source->find(kTokenPlaceholder);
+  g_assert(at != std::string::npos);
+  source->replace(at, kTokenPlaceholder.size(), token);
+  return *source;
+}
+
+}  // namespace
+
+void create_web_context(Shell::Impl& impl) {
+  auto data_dir = web_view_data_dir(impl.options.app_data_dir);
+  g_mkdir_with_parents(data_dir.c_str(), 0700);
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
+      "base-data-directory", data_dir.c_str(), "base-cache-directory", (data_dir / "cache").c_str(), nullptr);
+  impl.context = webkit_web_context_new_with_website_data_manager(data_manager);
+  g_object_unref(data_manager);
+
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(impl.context);
+  for (auto scheme : {kAppScheme, kAssetScheme}) {
+    std::string name(scheme);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
+  }
+  webkit_web_context_register_uri_scheme(impl.context, std::string(kAppScheme).c_str(), serve_app, &impl,
+                                         nullptr);
+  webkit_web_context_register_uri_scheme(impl.context, std::string(kAssetScheme).c_str(), serve_asset, &impl,
+                                         nullptr);
+
+  if (impl.automation) {
+    webkit_web_context_set_automation_allowed(impl.context, TRUE);
+    g_signal_connect(impl.context, "automation-started", G_CALLBACK(on_automation_started), &impl);
+  }
+}
+
+void create_web_view(Shell::Impl& impl) {
+  impl.token = random_token();
+  impl.shim = load_shim(impl.token);
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string origin_pattern = fmt::format("{}/*", kAppOrigin);
+  const char* allow[] = {origin_pattern.c_str(), nullptr};
+  WebKitUserScript* script =
+      webkit_user_script_new(impl.shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::solvaro", G_CALLBACK(on_message), &impl);
+
+  impl.view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.context, "user-content-manager",
+                                   content, "is-controlled-by-automation", impl.automation, nullptr));
+  g_object_unref(content);
+  g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+  gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
+  webkit_web_view_load_uri(impl.view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+}
+
+void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {
+  if (!impl.view) return;
+  if (!g_utf8_validate(event.data(), static_cast<gssize>(event.size()), nullptr) ||
+      !g_utf8_validate(payload_json.data(), static_cast<gssize>(payload_json.size()), nullptr)) {
+    logger("shell::events")->warn("event {} dropped: not valid UTF-8", event);
+    return;
+  }
+  GVariantBuilder args;
+  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
+  g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
+  // The name and payload travel as arguments, never spliced into script text.
+  webkit_web_view_call_async_javascript_function(
+      impl.view, "if (window.__SOLVARO__) window.__SOLVARO__.__deliver(event, payload);", -1,
+      g_variant_builder_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace gtk
+}  // namespace shell

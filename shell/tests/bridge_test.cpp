@@ -1,0 +1,118 @@
+#include "shell/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "shell/context.hpp"
+
+namespace shell {
+namespace {
+
+// Records what reached it and answers with the command's name.
+struct Recorder : CommandHandler {
+  std::vector<std::pair<std::string, std::string>> calls;
+  void invoke(std::string_view command, std::string args, Reply reply) override {
+    calls.emplace_back(command, args);
+    reply(std::string("\"") + std::string(command) + "\"");
+  }
+};
+
+constexpr CallSource kPage{"main", "solvaro://localhost/jobs/1", true};
+
+struct BridgeFixture : ::testing::Test {
+  Recorder commands, plugin;
+  Bridge bridge{commands, std::string(kAppOrigin)};
+
+  std::vector<Outcome> call(const CallSource& source, std::string command, std::string args = "{}") {
+    std::vector<Outcome> replies;
+    bridge.dispatch(source, Call{std::move(command), std::move(args)},
+                    [&](Outcome o) { replies.push_back(o); });
+    return replies;
+  }
+};
+
+TEST_F(BridgeFixture, CommandsFromTheAppPageReachTheTable) {
+  auto replies = call(kPage, "get_sync_status", R"({"a":1})");
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0], Outcome("\"get_sync_status\""));
+  ASSERT_EQ(commands.calls.size(), 1u);
+  EXPECT_EQ(commands.calls[0].second, R"({"a":1})");
+}
+
+TEST_F(BridgeFixture, CallsFromAnyOtherSourceAreRefused) {
+  for (const CallSource& source : {
+           CallSource{"main", "solvaro://localhost/", false},  // a frame without the secret
+           CallSource{"main", "https://evil.example/", true},
+           CallSource{"main", "solvaro://localhost.evil.example/", true},
+           CallSource{"main", "solvaro://localhostx/", true},
+           CallSource{"main", "", true},
+           CallSource{"other", "solvaro://localhost/", true},
+       }) {
+    auto replies = call(source, "logout");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(
+        replies[0],
+        Outcome(std::unexpected("Command logout refused: calls are accepted only from the app's own page")))
+        << source.page_uri;
+  }
+  EXPECT_TRUE(commands.calls.empty());
+}
+
+TEST_F(BridgeFixture, PluginAddressesGoToTheirPluginThroughTheGate) {
+  bridge.add_plugin("disto", plugin);
+  std::vector<std::string> gated;
+  bridge.set_plugin_gate(
+      [&](std::string_view p, std::string_view c, std::string_view w) -> core::Result<void> {
+        gated.push_back(std::string(p) + "|" + std::string(c) + "@" + std::string(w));
+        if (c == "simulate") return core::fail("Command plugin:disto|simulate not allowed by ACL");
+        return {};
+      });
+
+  struct Case {
+    std::string command;
+    Outcome outcome;
+  };
+  for (const auto& c : {
+           Case{"plugin:disto|start", Outcome("\"start\"")},
+           Case{"plugin:disto|simulate", std::unexpected("Command plugin:disto|simulate not allowed by ACL")},
+           Case{"plugin:laser|start", std::unexpected("plugin laser not found")},
+           Case{"plugin:disto", std::unexpected("Command plugin:disto not found")},
+       }) {
+    auto replies = call(kPage, c.command);
+    ASSERT_EQ(replies.size(), 1u) << c.command;
+    EXPECT_EQ(replies[0], c.outcome) << c.command;
+  }
+  EXPECT_EQ(gated, (std::vector<std::string>{"disto|start@main", "disto|simulate@main"}));
+  EXPECT_TRUE(commands.calls.empty());
+}
+
+TEST_F(BridgeFixture, OversizedArgumentsAndCallsAfterShutdownAreAnswered) {
+  auto big = call(kPage, "upload_media_file_base64", std::string(kMaxArgsBytes + 1, ' '));
+  ASSERT_EQ(big.size(), 1u);
+  EXPECT_EQ(big[0],
+            Outcome(std::unexpected("Command upload_media_file_base64 refused: arguments too large")));
+
+  bridge.shut_down();
+  auto late = call(kPage, "logout");
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0], Outcome(std::unexpected("The application is shutting down")));
+  EXPECT_TRUE(commands.calls.empty());
+}
+
+TEST_F(BridgeFixture, OnlyTheFirstAnswerReachesThePage) {
+  struct Twice : CommandHandler {
+    void invoke(std::string_view, std::string, Reply reply) override {
+      reply(std::string("1"));
+      reply(std::string("2"));
+    }
+  } twice;
+  Bridge b(twice, std::string(kAppOrigin));
+  std::vector<Outcome> replies;
+  b.dispatch(kPage, {"x", "{}"}, [&](Outcome o) { replies.push_back(o); });
+  EXPECT_EQ(replies, std::vector<Outcome>{Outcome("1")});
+}
+
+}  // namespace
+}  // namespace shell

@@ -1,0 +1,66 @@
+// The page's half of the command bridge, injected before any page script
+// into the top frame of the main window (and only on the app's own origin).
+//
+//   window.__SOLVARO__.invoke(name, args)  -> Promise of the JSON result; rejects with the message text
+//   window.__SOLVARO__.listen(event, fn)    -> function that stops listening; fn({ event, payload })
+//   window.__SOLVARO__.convertFileSrc(path) -> "asset://localhost/<percent-encoded path>"
+//
+// The secret below is filled in per run by the native side: calls without it
+// (from any other frame) are refused there.
+(() => {
+  'use strict';
+  const token = '__SOLVARO_BRIDGE_TOKEN__';
+  const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.solvaro;
+  if (!handler) return;
+  const post = handler.postMessage.bind(handler);
+  const listeners = new Map();
+
+  async function invoke(command, args) {
+    const message = { token, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
+    const reply = await post(message);
+    if (!reply || reply.ok !== true) throw reply ? String(reply.value) : 'No reply from the native side';
+    return JSON.parse(reply.value);
+  }
+
+  function listen(event, fn) {
+    const name = String(event);
+    if (!listeners.has(name)) listeners.set(name, new Set());
+    const entry = (e) => fn(e);
+    listeners.get(name).add(entry);
+    return () => {
+      const set = listeners.get(name);
+      if (set) set.delete(entry);
+    };
+  }
+
+  // Called by the native side with the event name and its JSON payload text.
+  function deliver(event, payloadText) {
+    const set = listeners.get(event);
+    if (!set || set.size === 0) return;
+    let payload;
+    try {
+      payload = JSON.parse(payloadText);
+    } catch (e) {
+      console.error('[bridge] event with a malformed payload:', event, e);
+      return;
+    }
+    for (const fn of [...set]) {
+      try {
+        fn({ event, payload });
+      } catch (e) {
+        console.error('[bridge] listener of', event, 'failed:', e);
+      }
+    }
+  }
+
+  function convertFileSrc(path, protocol = 'asset') {
+    return `${protocol}://localhost/${encodeURIComponent(path)}`;
+  }
+
+  Object.defineProperty(window, '__SOLVARO__', {
+    value: Object.freeze({ invoke, listen, convertFileSrc, __deliver: deliver }),
+    writable: false,
+    configurable: false,
+    enumerable: false,
+  });
+})();

@@ -1,0 +1,104 @@
+#include "solvaro/login_item/launch_at_login.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "solvaro/login_item/autostart_file.hpp"
+#include "solvaro/login_item/run_entry.hpp"
+#include "solvaro/login_item/utf8_text.hpp"
+
+namespace solvaro::login_item {
+namespace {
+
+core::Result<std::optional<std::string>> read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    if (errno == ENOENT) return std::nullopt;
+    return core::fail(std::strerror(errno));
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return core::fail(std::strerror(errno));
+  return std::move(text).str();
+}
+
+}  // namespace
+
+core::Result<std::optional<std::string>> AutostartFileStore::read() {
+  const std::optional<std::string> file = TRY(read_file(file_));
+  if (!file) return std::nullopt;
+  if (!is_utf8(*file)) return core::fail("the autostart entry is not UTF-8 text");
+  return TRY(read_exec_value(*file));
+}
+
+core::Result<void> AutostartFileStore::write(std::string_view command_line) {
+  const std::optional<std::string> file = TRY(read_file(file_));
+  if (!file) return core::fail("the autostart entry has gone");
+  const std::string updated = TRY(replace_exec_value(*file, command_line));
+
+  std::filesystem::path temp = file_;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << updated;
+    out.flush();
+    if (!out) return core::fail(fmt::format("could not write {}: {}", temp.string(), std::strerror(errno)));
+  }
+  std::error_code ec;
+  std::filesystem::permissions(temp, std::filesystem::status(file_, ec).permissions(), ec);
+  std::filesystem::rename(temp, file_, ec);
+  if (ec) {
+    std::filesystem::remove(temp, ec);
+    return core::fail(ec.message());
+  }
+  return {};
+}
+
+bool is_installed_copy(const std::filesystem::path& program, const ExistsFn& exists) {
+  if (!program.has_parent_path()) return false;
+  return exists(program.parent_path() / kInstallMarker);
+}
+
+core::Result<std::optional<RunEntryChange>> sync_run_entry(RunEntryStore& store,
+                                                           std::string_view program_path,
+                                                           bool installed_copy) {
+  const std::optional<std::string> current = TRY(store.read());
+  const std::optional<std::string> planned = TRY(plan_run_entry(current, program_path, installed_copy));
+  if (!planned) return std::nullopt;
+  TRY(store.write(*planned));
+  return RunEntryChange{*current, *planned};
+}
+
+std::optional<LogLine> check_launch_at_login(const core::Result<std::filesystem::path>& program,
+                                             const ExistsFn& exists, RunEntryStore& store) {
+  if (!program) {
+    return LogLine{LogLevel::Error,
+                   "Launch at login not checked: the app's own path is unknown: " + program.error().message};
+  }
+  const std::string& path = program->native();
+  if (!is_utf8(path))
+    return LogLine{LogLevel::Error, "Launch at login not checked: the app's path is not UTF-8"};
+
+  const auto synced = sync_run_entry(store, path, is_installed_copy(*program, exists));
+  if (!synced) {
+    return LogLine{LogLevel::Error, fmt::format("Launch at login not checked: {}: {}", store.location(),
+                                                synced.error().message)};
+  }
+  if (!*synced) return std::nullopt;
+  return LogLine{LogLevel::Warn, fmt::format("Launch at login ran {}; it now runs {}",
+                                             (*synced)->old_command_line, (*synced)->new_command_line)};
+}
+
+core::Result<std::filesystem::path> running_program_path() {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return core::fail(ec.message());
+  return path;
+}
+
+}  // namespace solvaro::login_item

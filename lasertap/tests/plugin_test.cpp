@@ -1,5 +1,8 @@
 #include "lasertap/plugin.hpp"
 
+#include "shell/acl/gate.hpp"
+#include "shell/context.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -176,6 +179,42 @@ TEST(BridgePath, FailuresRejectAndPublishNothing) {
   EXPECT_TRUE(garbled.error().starts_with("bad status from the laser bridge: ")) << garbled.error();
   EXPECT_EQ(events.count(), 0u);
   EXPECT_FALSE(plugin.poller().running());
+}
+
+}  // namespace
+}  // namespace lasertap
+
+namespace lasertap {
+namespace {
+
+// The page's road: the shell's bridge with the permission tables in force.
+TEST(PluginThroughTheBridge, EveryGrantedCommandAnswersTheDesktopStatus) {
+  struct NoCommands : shell::CommandHandler {
+    void invoke(std::string_view, std::string, shell::Reply reply) override {
+      reply(std::unexpected("table"));
+    }
+  } commands;
+  RecordingEvents events;
+  auto plugin = build_laser_plugin(events);
+  shell::Bridge bridge(commands, std::string(shell::kAppOrigin));
+  bridge.add_plugin(std::string(kPluginName), *plugin);
+  bridge.set_plugin_gate(shell::acl::permission_gate());
+
+  const shell::CallSource page{"main", "solvaro://localhost/surveys/1", true};
+  for (auto [command, args] :
+       std::initializer_list<std::pair<const char*, const char*>>{{"start", "{}"},
+                                                                  {"stop", "{}"},
+                                                                  {"status", "{}"},
+                                                                  {"trigger", "{}"},
+                                                                  {"orientation", R"({"on":true})"},
+                                                                  {"simulate", R"({"distanceM":0})"}}) {
+    std::optional<shell::Outcome> outcome;
+    bridge.dispatch(page, {std::string("plugin:disto|") + command, args},
+                    [&](shell::Outcome o) { outcome = std::move(o); });
+    ASSERT_TRUE(outcome) << command;
+    EXPECT_EQ(*outcome, shell::Outcome(std::string(kDesktopJson))) << command;
+  }
+  EXPECT_EQ(events.count(), 0u);
 }
 
 }  // namespace

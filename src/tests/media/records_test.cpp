@@ -4,13 +4,11 @@
 // compact text of what was read also checks the written form.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/json/reader.hpp"
-#include "core/json/record.hpp"
+#include "core/tests/json/record_outcome.hpp"
 #include "solvaro/media/analysis_result.hpp"
 #include "solvaro/media/media_file.hpp"
 #include "solvaro/media/media_filter.hpp"
@@ -21,22 +19,10 @@
 namespace solvaro {
 namespace {
 
-enum class From { text, value, both };
+using core::json::test_support::From;
+using core::json::test_support::outcome_of;
 
-template <class T>
-std::string outcome_of(From source, const std::string& input) {
-  core::Result<T> read;
-  if (source == From::text) {
-    read = core::json::from_text<T>(input);
-  } else {
-    auto value = core::json::parse_payload(input);
-    if (!value) return "bad fixture: " + value.error().message;
-    read = core::json::from_value<T>(*value);
-  }
-  return read ? "ok " + core::json::to_text(*read) : read.error().message;
-}
-
-const std::map<std::string, std::function<std::string(From, const std::string&)>> kReaders = {
+const std::map<std::string, core::json::test_support::OutcomeOf> kReaders = {
     {"MediaFile", outcome_of<MediaFile>},
     {"MediaUploadInput", outcome_of<MediaUploadInput>},
     {"MediaFilter", outcome_of<MediaFilter>},
@@ -68,19 +54,7 @@ class MediaRecords : public testing::TestWithParam<Case> {};
 
 TEST_P(MediaRecords, ReadAsTheirFieldTablesSay) {
   const Case& c = GetParam();
-  const auto& read = kReaders.at(c.record);
-  if (c.source != From::both) {
-    EXPECT_EQ(read(c.source, c.input), c.expected);
-    return;
-  }
-  // Text adds the position to a failure; the message before it is the same.
-  const std::string text = read(From::text, c.input);
-  if (c.expected.starts_with("ok ")) {
-    EXPECT_EQ(text, c.expected) << "from text";
-  } else {
-    EXPECT_TRUE(text.starts_with(c.expected + " at line 1 column ")) << "from text: " << text;
-  }
-  EXPECT_EQ(read(From::value, c.input), c.expected) << "from value";
+  core::json::test_support::expect_outcome(kReaders.at(c.record), c.source, c.input, c.expected);
 }
 
 constexpr From kText = From::text;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/json/reader.hpp"
@@ -29,6 +30,22 @@ std::string outcome_of(From source, const std::string& input) {
 }
 
 using OutcomeOf = std::function<std::string(From, const std::string&)>;
+
+inline constexpr From kText = From::text;
+inline constexpr From kValue = From::value;
+inline constexpr From kBoth = From::both;
+
+// One row of a table of cases: the record's name in the suite's reader map.
+struct Case {
+  const char* record;
+  From source;
+  std::string input;
+  std::string expected;
+};
+
+inline void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.record << " " << c.input;
+}
 
 // From::both reads both sources: text adds the position to a failure, the
 // message before it is the same.

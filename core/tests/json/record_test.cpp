@@ -16,7 +16,10 @@ namespace core::json {
 namespace {
 
 using namespace fixtures;
-using test_support::From;
+using test_support::Case;
+using test_support::kBoth;
+using test_support::kText;
+using test_support::kValue;
 using test_support::outcome_of;
 
 const std::map<std::string, test_support::OutcomeOf> kReaders = {
@@ -32,27 +35,12 @@ const std::map<std::string, test_support::OutcomeOf> kReaders = {
     {"Hand", outcome_of<Hand>},
 };
 
-struct Case {
-  const char* record;
-  From source;
-  std::string input;
-  std::string expected;
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.record << " " << c.input;
-}
-
 class Records : public testing::TestWithParam<Case> {};
 
 TEST_P(Records, ReadExactlyAsTheRulesSay) {
   const Case& c = GetParam();
   test_support::expect_outcome(kReaders.at(c.record), c.source, c.input, c.expected);
 }
-
-constexpr From kText = From::text;
-constexpr From kValue = From::value;
-constexpr From kBoth = From::both;
 
 INSTANTIATE_TEST_SUITE_P(
     ObjectAndArrayForms, Records,

@@ -19,7 +19,10 @@
 namespace solvaro {
 namespace {
 
-using core::json::test_support::From;
+using core::json::test_support::Case;
+using core::json::test_support::kBoth;
+using core::json::test_support::kText;
+using core::json::test_support::kValue;
 using core::json::test_support::outcome_of;
 
 const std::map<std::string, core::json::test_support::OutcomeOf> kReaders = {
@@ -39,27 +42,12 @@ const std::map<std::string, core::json::test_support::OutcomeOf> kReaders = {
     {"QualityStatus", outcome_of<QualityStatus>},
 };
 
-struct Case {
-  const char* record;
-  From source;
-  std::string input;
-  std::string expected;
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.record << " " << c.input;
-}
-
 class MediaRecords : public testing::TestWithParam<Case> {};
 
 TEST_P(MediaRecords, ReadAsTheirFieldTablesSay) {
   const Case& c = GetParam();
   core::json::test_support::expect_outcome(kReaders.at(c.record), c.source, c.input, c.expected);
 }
-
-constexpr From kText = From::text;
-constexpr From kValue = From::value;
-constexpr From kBoth = From::both;
 
 std::string object(const std::string& members) {
   return "{" + members + "}";

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/json/reader.hpp"
 #include "core/tests/json/record_outcome.hpp"
+#include "solvaro/app/args.hpp"
 #include "solvaro/media/analysis_result.hpp"
+#include "solvaro/media/approval_status.hpp"
 #include "solvaro/media/media_file.hpp"
 #include "solvaro/media/media_filter.hpp"
 #include "solvaro/media/media_upload_input.hpp"
@@ -40,6 +43,7 @@ const std::map<std::string, core::json::test_support::OutcomeOf> kReaders = {
     {"ManifestDetectedObject", outcome_of<ManifestDetectedObject>},
     {"PhaseManifest", outcome_of<PhaseManifest>},
     {"QualityStatus", outcome_of<QualityStatus>},
+    {"ApprovalStatus", outcome_of<ApprovalStatus>},
 };
 
 class MediaRecords : public testing::TestWithParam<Case> {};
@@ -515,7 +519,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PhaseManifest", kBoth, R"({"job_id":"J"})", "missing field `phase`"},
         Case{"QualityStatus", kBoth, R"("synced")",
              "unknown variant `synced`, expected one of `pending`, `analyzing`, `approved`, `rejected`, "
-             "`needs_review`"}));
+             "`needs_review`"},
+        Case{"ApprovalStatus", kBoth, R"("active")",
+             "unknown variant `active`, expected one of `pending`, `approved`, `rejected`, `suspended`"}));
+
+// The three record arguments as the commands receive them.
+template <class T>
+std::string argument(const char* command, const char* key, const std::string& payload) {
+  auto read = app::arg<T>(command, key, app::Payload(*core::json::parse_payload(payload)));
+  return read ? "ok" : read.error().message;
+}
+
+TEST(MediaCommandArguments, RefuseTheCallWithTheReadersMessage) {
+  EXPECT_EQ(argument<MediaFilter>("list_media_files", "filter", R"({"filter":null})"),
+            "invalid args `filter` for command `list_media_files`: invalid type: null, expected struct "
+            "MediaFilter");
+  EXPECT_EQ(
+      argument<MediaUploadInput>("upload_media_file", "input", R"({"sourcePath":"/tmp/a.jpg"})"),
+      "invalid args `input` for command `upload_media_file`: command upload_media_file missing required key "
+      "input");
+  EXPECT_EQ(argument<AnalysisResult>("save_media_analysis", "analysis", R"({"analysis":null})"),
+            "invalid args `analysis` for command `save_media_analysis`: invalid type: null, expected struct "
+            "AnalysisResult");
+  EXPECT_EQ(argument<AnalysisResult>("save_media_analysis", "analysis",
+                                     R"({"analysis":{"profile":"p","success":true,"overlay_metadata":{}}})"),
+            "invalid args `analysis` for command `save_media_analysis`: missing field `has_overlay`");
+  EXPECT_EQ(
+      argument<MediaUploadInput>("upload_media_file_base64", "input", R"({"input":{"file_type":"photo"}})"),
+      "ok");
+}
 
 }  // namespace
 }  // namespace solvaro

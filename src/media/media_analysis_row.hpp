@@ -1,7 +1,7 @@
 // One stored AI analysis of a media file as its media_analysis row holds it:
-// the analysis result stays the compact JSON text it was stored as. The
-// media layer turns it into a MediaAnalysis (a text that does not read as an
-// analysis result gives the empty result).
+// the analysis result stays the compact JSON text it was stored as
+// (serialize_analysis_result); stored_analysis_result reads it back, a text
+// that does not read as an analysis result giving the empty result.
 #pragma once
 
 #include <string>

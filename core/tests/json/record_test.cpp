@@ -10,28 +10,19 @@
 
 #include "core/json/reader.hpp"
 #include "record_fixtures.hpp"
+#include "record_outcome.hpp"
 
 namespace core::json {
 namespace {
 
 using namespace fixtures;
+using test_support::Case;
+using test_support::kBoth;
+using test_support::kText;
+using test_support::kValue;
+using test_support::outcome_of;
 
-enum class From { text, value, both };
-
-template <class T>
-std::string outcome_of(From source, const std::string& input) {
-  Result<T> read;
-  if (source == From::text) {
-    read = from_text<T>(input);
-  } else {
-    auto value = parse_payload(input);
-    if (!value) return "bad fixture: " + value.error().message;
-    read = from_value<T>(*value);
-  }
-  return read ? "ok " + to_text(*read) : read.error().message;
-}
-
-const std::map<std::string, std::function<std::string(From, const std::string&)>> kReaders = {
+const std::map<std::string, test_support::OutcomeOf> kReaders = {
     {"QualityAssessment", outcome_of<QualityAssessment>},
     {"FirebaseConfig", outcome_of<FirebaseConfig>},
     {"CloudflareConfig", outcome_of<CloudflareConfig>},
@@ -44,39 +35,12 @@ const std::map<std::string, std::function<std::string(From, const std::string&)>
     {"Hand", outcome_of<Hand>},
 };
 
-struct Case {
-  const char* record;
-  From source;
-  std::string input;
-  std::string expected;
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.record << " " << c.input;
-}
-
 class Records : public testing::TestWithParam<Case> {};
 
 TEST_P(Records, ReadExactlyAsTheRulesSay) {
   const Case& c = GetParam();
-  const auto& read = kReaders.at(c.record);
-  if (c.source == From::both) {
-    // Text adds the position to a failure; the message before it is the same.
-    std::string text = read(From::text, c.input);
-    if (c.expected.starts_with("ok ")) {
-      EXPECT_EQ(text, c.expected) << "from text";
-    } else {
-      EXPECT_TRUE(text.starts_with(c.expected + " at line ")) << "from text: " << text;
-    }
-    EXPECT_EQ(read(From::value, c.input), c.expected) << "from value";
-  } else {
-    EXPECT_EQ(read(c.source, c.input), c.expected);
-  }
+  test_support::expect_outcome(kReaders.at(c.record), c.source, c.input, c.expected);
 }
-
-constexpr From kText = From::text;
-constexpr From kValue = From::value;
-constexpr From kBoth = From::both;
 
 INSTANTIATE_TEST_SUITE_P(
     ObjectAndArrayForms, Records,

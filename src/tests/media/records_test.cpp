@@ -10,7 +10,7 @@
 
 #include "core/json/reader.hpp"
 #include "core/tests/json/record_outcome.hpp"
-#include "solvaro/app/args.hpp"
+#include "core/json/command_args.hpp"
 #include "solvaro/media/analysis_result.hpp"
 #include "solvaro/media/approval_status.hpp"
 #include "solvaro/media/media_file.hpp"
@@ -526,7 +526,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The three record arguments as the commands receive them.
 template <class T>
 std::string argument(const char* command, const char* key, const std::string& payload) {
-  auto read = app::arg<T>(command, key, app::Payload(*core::json::parse_payload(payload)));
+  auto read = core::json::arg<T>(command, key, core::json::Payload(*core::json::parse_payload(payload)));
   return read ? "ok" : read.error().message;
 }
 

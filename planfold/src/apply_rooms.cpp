@@ -77,7 +77,8 @@ bool apply_rule(SurveyModel& model, const op::AddWall& op) {
 
 bool apply_rule(SurveyModel& model, const op::SetWallLength& op) {
   Room* room = find_room_mut(model.rooms, op.room_id);
-  if (!room || op.wall_idx >= room->walls.size() || !in_range(op.length_mm, min_wall_length_mm, max_wall_length_mm)) {
+  if (!room || op.wall_idx >= room->walls.size() ||
+      !in_range(op.length_mm, min_wall_length_mm, max_wall_length_mm)) {
     return false;
   }
   Wall& wall = room->walls[op.wall_idx];

@@ -1,6 +1,7 @@
 // Finishing a room: one wall back to the start, and the preview of the next
 // wall while the room is still open.
 #include <cmath>
+#include <utility>
 
 #include "planfold/edit.hpp"
 #include "planfold/edit_walls.hpp"
@@ -70,7 +71,9 @@ std::optional<std::pair<Point, Point>> next_wall_preview(const Room& room, doubl
   std::vector<Leg> legs = wall_legs(room);
   legs.push_back({length_m, turn_deg});
   const Ring walked = walk_traverse(legs, {0.0, 0.0}, 0.0);
-  return std::pair{room_to_plan(room, walked[walked.size() - 2]), room_to_plan(room, walked.back())};
+  Ring wall{walked[walked.size() - 2], walked.back()};
+  if (room.placement) wall = place_ring(std::move(wall), *room.placement);
+  return std::pair{wall[0], wall[1]};
 }
 
 }  // namespace planfold

@@ -2,6 +2,7 @@
 // meet it in its new place, and the ring is closed again.
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "planfold/edit.hpp"
 #include "planfold/edit_walls.hpp"
@@ -85,8 +86,10 @@ std::expected<SlidePreview, EditRefusal> slide_wall_preview(const Room& room, st
   } else if (q == 0) {
     shift = {t_q * d[q].x, t_q * d[q].y};  // the moved wall ends there
   }
-  for (Point& point : *closed) point = room_to_plan(room, {point.x + shift.x, point.y + shift.y});
-  return SlidePreview{std::move(lengths), std::move(*closed), shift};
+  Ring moved = std::move(*closed);
+  for (Point& point : moved) point = {point.x + shift.x, point.y + shift.y};
+  if (room.placement) moved = place_ring(std::move(moved), *room.placement);
+  return SlidePreview{std::move(lengths), std::move(moved), shift};
 }
 
 std::expected<std::vector<Op>, EditRefusal> slide_wall(const Room& room, std::size_t k, double x) {

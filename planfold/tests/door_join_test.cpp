@@ -44,11 +44,11 @@ TEST(DoorJoin, PlacesTheRoomSoItsDoorFacesTheHostsAcrossTheWall) {
   EXPECT_EQ(join->gap_mm, 180) << "no thickness anywhere";
   EXPECT_EQ(join->width_difference_mm, 100);
 
-  Room placed = model.rooms[0];
-  placed.placement = Placement{join->rotation_deg, join->tx_m, join->ty_m};
-  // The host's door is at (8.5, 2) on the plan, its wall facing +y.
-  EXPECT_THAT(room_to_plan(placed, {2, 0}), Near(8.5, 2.18));
-  EXPECT_THAT(room_to_plan(placed, {2, 1}), Near(8.5, 3.18)) << "the room lies beyond the door";
+  // The host's door is at (8.5, 2) on the plan, its wall facing +y: the
+  // room's door midpoint (2, 0) lands 180 mm beyond it, the room further on.
+  const Ring placed = place_ring({{2, 0}, {2, 1}}, Placement{join->rotation_deg, join->tx_m, join->ty_m});
+  EXPECT_THAT(placed[0], Near(8.5, 2.18));
+  EXPECT_THAT(placed[1], Near(8.5, 3.18));
 
   model = build({op::SetWallThickness{.room_id = "hall", .thickness_mm = 300}}, std::move(model));
   EXPECT_EQ(door_join(model, "r", "d1", "hall", "hd")->gap_mm, 300);

@@ -12,7 +12,7 @@ void BM_StampHouseOps(benchmark::State& state) {
   const HouseArchetype house = *find_house_archetype(state.range(0) == 0 ? "semi_left" : "flat");
   for (auto _ : state) benchmark::DoNotOptimize(stamp_house(house, true));
 }
-BENCHMARK(BM_StampHouseOps)->Arg(0)->Arg(1)->ArgName("flat");
+BENCHMARK(BM_StampHouseOps)->Arg(0)->Arg(1)->ArgName("is_flat");
 
 void BM_StampHouseApplied(benchmark::State& state) {
   const HouseArchetype house = *find_house_archetype(state.range(0) == 0 ? "semi_left" : "flat");
@@ -24,7 +24,7 @@ void BM_StampHouseApplied(benchmark::State& state) {
     benchmark::DoNotOptimize(model);
   }
 }
-BENCHMARK(BM_StampHouseApplied)->Arg(0)->Arg(1)->ArgName("flat");
+BENCHMARK(BM_StampHouseApplied)->Arg(0)->Arg(1)->ArgName("is_flat");
 
 }  // namespace
 }  // namespace planfold

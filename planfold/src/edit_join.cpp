@@ -14,8 +14,6 @@ namespace planfold {
 
 namespace {
 
-// A gap this small is snapped shut rather than walled.
-constexpr double kSnapGap = 0.15;
 // Sharper closing turns fold the new wall back along the last one.
 constexpr double kMaxClosingTurn = 179.0;
 
@@ -36,10 +34,10 @@ std::expected<std::vector<Op>, EditRefusal> join_to_start(const Room& room) {
   if (room.closed) return std::unexpected(EditRefusal::NothingToDo);
   if (room.walls.size() < 2) return std::unexpected(EditRefusal::BadShape);
   std::vector<Leg> legs = wall_legs(room);
-  const std::optional<ClosingLeg> closing = closing_leg(legs, kSnapGap);
+  const std::optional<ClosingLeg> closing = closing_leg(legs, snap_limit_m);
 
   if (!closing) {
-    // A gap this small snaps; the snapped ring must still be a room, or
+    // A gap small enough to snap; the snapped ring must still be a room, or
     // the model would refuse the closure.
     if (room.walls.size() < 3 || !close_legs(legs, CloseMethod::snap)) {
       return std::unexpected(EditRefusal::BadShape);

@@ -9,8 +9,6 @@ namespace planfold {
 
 namespace {
 
-// Largest gap between the walk's end and its start that snapping absorbs.
-constexpr double snap_limit_m = 0.15;
 // Largest gap, as a share of the walked length (not a distance), that the
 // Bowditch adjustment spreads over the walls.
 constexpr double bowditch_ratio_limit = 0.2;

@@ -13,6 +13,9 @@
 
 namespace planfold {
 
+// Largest gap between the walk's end and its start that snapping absorbs.
+inline constexpr double snap_limit_m = 0.15;
+
 // Why walls do not close: the walk does not come home closely enough for the
 // method, or it does but encloses no real room (too few corners, too little area).
 enum class ClosingFailure : std::uint8_t { cannot_close, bad_shape };

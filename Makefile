@@ -14,8 +14,8 @@ run: deps
 test: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
-	@ctest --preset ci
 	@bash scripts/fuzz.sh 20
+	@ctest --preset ci
 
 bench: deps
 	@cmake --preset release >/dev/null

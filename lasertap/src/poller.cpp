@@ -31,9 +31,10 @@ void Poller::publish(Shared& shared, const DistoStatus& status) {
 
 void Poller::refresh(Shared& shared) {
   auto answer = shared.bridge->request("status", "{}");
-  // A successful answer carries nothing to publish here: readings travel on
-  // the commands' own answers.
-  if (!answer) publish(shared, stopped_answering(answer.error().message));
+  if (!answer) return publish(shared, stopped_answering(answer.error().message));
+  // An answer that is no status counts as the meter not answering properly.
+  auto status = read_disto_status_text(*answer);
+  publish(shared, status ? *status : stopped_answering(status.error().message));
 }
 
 void Poller::poll(std::shared_ptr<Shared> shared) {

@@ -1,5 +1,7 @@
 #include "lasertap/status.hpp"
 
+#include "core/json/reader.hpp"
+
 namespace lasertap {
 
 std::string disto_status_json(const DistoStatus& status) {
@@ -10,6 +12,12 @@ core::Result<DistoStatus> read_disto_status(const core::json::Value& answer) {
   auto status = core::json::from_value<DistoStatus>(answer);
   if (!status) return std::unexpected(status.error().context("bad status from the laser bridge"));
   return status;
+}
+
+core::Result<DistoStatus> read_disto_status_text(std::string_view answer) {
+  auto value = core::json::parse(answer);
+  if (!value) return std::unexpected(value.error().context("bad status from the laser bridge"));
+  return read_disto_status(*value);
 }
 
 DistoStatus desktop_status() {

@@ -40,6 +40,9 @@ std::string disto_status_json(const DistoStatus& status);
 // Reads a bridge's answer; failures read "bad status from the laser bridge: …".
 core::Result<DistoStatus> read_disto_status(const core::json::Value& answer);
 
+// Reads a bridge's JSON text answer the same way.
+core::Result<DistoStatus> read_disto_status_text(std::string_view answer);
+
 // What every command answers on a build without a laser bridge.
 DistoStatus desktop_status();
 

@@ -1,4 +1,4 @@
-#include "solvaro/app/args.hpp"
+#include "core/json/command_args.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "core/json/reader.hpp"
 
-namespace solvaro::app {
+namespace core::json {
 namespace {
 
 // Argument shapes of the command table: a record of optional members, an
@@ -19,24 +19,23 @@ struct MediaFilter {
   std::optional<bool> unassigned_only;
 };
 constexpr auto json_record(const MediaFilter*) {
-  using core::json::field;
-  return core::json::record<MediaFilter>("MediaFilter", field("file_type", &MediaFilter::file_type),
+  return record<MediaFilter>("MediaFilter", field("file_type", &MediaFilter::file_type),
                                          field("unassigned_only", &MediaFilter::unassigned_only));
 }
 
 enum class MeasureSource { keypad, disto };
 constexpr auto json_words(const MeasureSource*) {
-  return core::json::word_table<MeasureSource>(
+  return word_table<MeasureSource>(
       {{MeasureSource::keypad, "keypad"}, {MeasureSource::disto, "disto"}});
 }
 
 enum class FixtureAxis { width, depth };
 constexpr auto json_words(const FixtureAxis*) {
-  return core::json::word_table<FixtureAxis>({{FixtureAxis::width, "width"}, {FixtureAxis::depth, "depth"}});
+  return word_table<FixtureAxis>({{FixtureAxis::width, "width"}, {FixtureAxis::depth, "depth"}});
 }
 
 Payload payload(std::string_view text) {
-  return *core::json::parse_payload(text);
+  return *parse_payload(text);
 }
 
 template <class T>
@@ -45,9 +44,9 @@ std::string outcome(std::string_view command, std::string_view key, const Payloa
   if (!read) return read.error().message;
   if constexpr (kIsOptionalArg<T>) {
     if (!*read) return "none";
-    return "ok " + core::json::to_text(**read);
+    return "ok " + to_text(**read);
   } else {
-    return "ok " + core::json::to_text(*read);
+    return "ok " + to_text(*read);
   }
 }
 
@@ -157,4 +156,4 @@ TEST(Args, PayloadShapesTheBridgeCanSend) {
 }
 
 }  // namespace
-}  // namespace solvaro::app
+}  // namespace core::json

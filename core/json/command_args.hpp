@@ -2,7 +2,8 @@
 // under its camelCase key and converted by the record engine from the parsed
 // value, so causes carry no position. Every failure reads
 // "invalid args `{key}` for command `{command}`: {cause}" and ends the command
-// before its body runs.
+// before its body runs. Shared by the application's commands and by plugins
+// outside it, so every command of the program words its failures alike.
 #pragma once
 
 #include <cstdint>
@@ -17,24 +18,24 @@
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 
-namespace solvaro::app {
+namespace core::json {
 
 // What the bridge hands over: the parsed JSON payload in the payload form, or
 // raw bytes (possible on the bridge, never sent by our page).
 struct RawBytes {
   std::vector<std::uint8_t> bytes;
 };
-using Payload = std::variant<core::json::Value, RawBytes>;
+using Payload = std::variant<Value, RawBytes>;
 
 // "file_ids" → "fileIds", "within_m" → "withinM": each underscore goes and the
 // letter after it is upper-cased.
 std::string camel_case(std::string_view snake);
 
-core::Error arg_failure(std::string_view command, std::string_view key, std::string_view cause);
+Error arg_failure(std::string_view command, std::string_view key, std::string_view cause);
 
 // The member under `key`, or nullptr when the payload (not an object, or
 // without it) has none; the bytes-payload failure for raw bytes.
-core::Result<const core::json::Value*> arg_member(std::string_view command, std::string_view key,
+Result<const Value*> arg_member(std::string_view command, std::string_view key,
                                                   const Payload& payload);
 
 template <class T>
@@ -45,7 +46,7 @@ inline constexpr bool kIsOptionalArg<std::optional<T>> = true;
 // A required argument, or with T = std::optional<U> an optional one (absent or
 // null give none).
 template <class T>
-core::Result<T> arg(std::string_view command, std::string_view key, const Payload& payload) {
+Result<T> arg(std::string_view command, std::string_view key, const Payload& payload) {
   if constexpr (!kIsOptionalArg<T>) {
     if (key.empty()) {
       return std::unexpected(arg_failure(
@@ -53,7 +54,7 @@ core::Result<T> arg(std::string_view command, std::string_view key, const Payloa
           "command " + std::string(command) + " has an argument with no name with a non-optional value"));
     }
   }
-  const core::json::Value* member = TRY(arg_member(command, key, payload));
+  const Value* member = TRY(arg_member(command, key, payload));
   if (member == nullptr) {
     if constexpr (kIsOptionalArg<T>) {
       return T();
@@ -62,9 +63,9 @@ core::Result<T> arg(std::string_view command, std::string_view key, const Payloa
           command, key, "command " + std::string(command) + " missing required key " + std::string(key)));
     }
   }
-  auto value = core::json::from_value<T>(*member);
+  auto value = from_value<T>(*member);
   if (!value) return std::unexpected(arg_failure(command, key, value.error().message));
   return value;
 }
 
-}  // namespace solvaro::app
+}  // namespace core::json

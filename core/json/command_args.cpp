@@ -1,10 +1,10 @@
-#include "solvaro/app/args.hpp"
+#include "core/json/command_args.hpp"
 
 #include <fmt/format.h>
 
 #include <cctype>
 
-namespace solvaro::app {
+namespace core::json {
 
 std::string camel_case(std::string_view snake) {
   std::string key;
@@ -21,11 +21,11 @@ std::string camel_case(std::string_view snake) {
   return key;
 }
 
-core::Error arg_failure(std::string_view command, std::string_view key, std::string_view cause) {
-  return core::Error{fmt::format("invalid args `{}` for command `{}`: {}", key, command, cause)};
+Error arg_failure(std::string_view command, std::string_view key, std::string_view cause) {
+  return Error{fmt::format("invalid args `{}` for command `{}`: {}", key, command, cause)};
 }
 
-core::Result<const core::json::Value*> arg_member(std::string_view command, std::string_view key,
+Result<const Value*> arg_member(std::string_view command, std::string_view key,
                                                   const Payload& payload) {
   if (std::holds_alternative<RawBytes>(payload)) {
     return std::unexpected(arg_failure(
@@ -33,7 +33,7 @@ core::Result<const core::json::Value*> arg_member(std::string_view command, std:
         fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload", command,
                     key)));
   }
-  return std::get<core::json::Value>(payload).find(key);
+  return std::get<Value>(payload).find(key);
 }
 
-}  // namespace solvaro::app
+}  // namespace core::json

@@ -1,0 +1,47 @@
+// The "disto" plugin: six page commands ("plugin:disto|start", "stop",
+// "status", "trigger", "orientation" with `on`, "simulate" with `distanceM`),
+// each answering a DistoStatus, and the event "disto://state".
+//
+// Without a laser bridge (this desktop build) every command answers the
+// desktop status at once: no bridge call, no event, no poller thread. With a
+// bridge, requests run on the blocking runner, never on the caller's thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "lasertap/bridge.hpp"
+#include "lasertap/poller.hpp"
+#include "shell/app_shell.hpp"
+#include "shell/bridge.hpp"
+
+namespace lasertap {
+
+inline constexpr std::string_view kPluginName = "disto";
+inline constexpr std::string_view kStateEvent = "disto://state";
+
+// Runs blocking work away from the caller's thread.
+using BlockingRunner = std::function<void(std::function<void()>)>;
+
+class DistoPlugin final : public shell::CommandHandler {
+ public:
+  // `bridge` is null on a build without a laser bridge.
+  DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events, BlockingRunner runner);
+
+  void invoke(std::string_view command, std::string args_json, shell::Reply reply) override;
+
+  // The plugin's managed state.
+  Poller& poller() { return poller_; }
+
+ private:
+  void run_with_bridge(std::string command, std::string request_json, shell::Reply reply);
+
+  std::shared_ptr<LaserBridge> bridge_;
+  Poller poller_;
+  BlockingRunner runner_;
+};
+
+// The plugin as this build registers it: no laser bridge.
+std::unique_ptr<DistoPlugin> build_laser_plugin(shell::EventSink& events);
+
+}  // namespace lasertap

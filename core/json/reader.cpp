@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/base/utf8.hpp"
 #include "core/json/unexpected.hpp"
 
 namespace core::json {
@@ -36,27 +37,6 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
-}
-
-// Length of the valid UTF-8 sequence starting at p (a byte >= 0x80), or 0.
-std::size_t utf8_length(const unsigned char* p, const unsigned char* end) {
-  unsigned char c = *p;
-  std::size_t left = static_cast<std::size_t>(end - p);
-  auto cont = [&](std::size_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
-    if (c == 0xED && p[1] > 0x9F) return 0;  // surrogate
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (c == 0xF0 && p[1] < 0x90) return 0;  // overlong
-    if (c == 0xF4 && p[1] > 0x8F) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
 }
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -345,13 +325,12 @@ Result<std::string_view> Reader::string(std::string& scratch) {
       ++pos_;
       return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
     } else if (c >= 0x80) {
-      std::size_t length = utf8_length(reinterpret_cast<const unsigned char*>(pos_),
-                                       reinterpret_cast<const unsigned char*>(end_));
-      if (length == 0) {
+      // A malformed sequence is reported once the string is whole, as its
+      // end (or an earlier fault) decides the position.
+      auto at = static_cast<std::size_t>(pos_ - begin_);
+      if (!decode_utf8(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)), at))
         bad_utf8 = true;
-        length = 1;
-      }
-      pos_ += length;
+      pos_ = begin_ + at;
     } else {
       ++pos_;
     }

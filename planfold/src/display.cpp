@@ -261,7 +261,7 @@ RoomDisplay build_room_display(const Room& room) {
 
 FixtureDisplay fixture_display(const Room& room, const Fixture& f) {
   constexpr std::int64_t kDashedAboveMm = 999;  // hung at a metre or more: drawn dashed, seen from above
-  constexpr double kLabelShift = 0.2;     // the title sits a fifth of the depth forward
+  constexpr double kLabelShift = 0.2;           // the title sits a fifth of the depth forward
   constexpr std::int64_t kUnlistedHeightMm = 900;
   constexpr double kHalfTurnDeg = 180;
   constexpr double kQuarterTurnDeg = 90;

@@ -80,7 +80,8 @@ double facing_rotation(const Room& room, Point p) {
   return rotation_of(left ? u : Point{-u.x, -u.y});
 }
 
-op::AddFixture add_fixture_op(const Room& room, std::string fixture_id, std::string kind, double x, double y) {
+op::AddFixture add_fixture_op(const Room& room, std::string fixture_id, std::string kind, double x,
+                              double y) {
   const Point p = plan_to_room(room, {x, y});
   const FixtureFootprint size = default_footprint(kind);
   Fixture fixture;
@@ -143,12 +144,13 @@ std::expected<std::vector<Fixture>, FixtureRefusal> fixture_run_preview(const Ro
 }
 
 std::expected<op::AddFixtureRun, FixtureRefusal> add_fixture_run_op(const Room& room, const RunRequest& run) {
-  return fixture_run_preview(room, run).transform([&](std::vector<Fixture> fixtures) {
-    return op::AddFixtureRun{room.id, std::move(fixtures)};
-  });
+  std::expected<std::vector<Fixture>, FixtureRefusal> fixtures = fixture_run_preview(room, run);
+  if (!fixtures) return std::unexpected(fixtures.error());
+  return op::AddFixtureRun{room.id, std::move(*fixtures)};
 }
 
-std::expected<op::SetFixtureBox, FixtureRefusal> move_fixture_op(const Room& room, std::string_view fixture_id,
+std::expected<op::SetFixtureBox, FixtureRefusal> move_fixture_op(const Room& room,
+                                                                 std::string_view fixture_id,
                                                                  const DragPoints& drag) {
   const Fixture* f = find_fixture(room, fixture_id);
   if (!f) return std::unexpected(FixtureRefusal::FixtureMissing);
@@ -192,8 +194,8 @@ std::expected<op::SetFixtureBox, FixtureRefusal> resize_fixture_op(const Room& r
   return box;
 }
 
-std::expected<op::SetFixtureBox, FixtureRefusal> turn_fixture_op(const Room& room, std::string_view fixture_id,
-                                                                 bool across) {
+std::expected<op::SetFixtureBox, FixtureRefusal> turn_fixture_op(const Room& room,
+                                                                 std::string_view fixture_id, bool across) {
   const Fixture* f = find_fixture(room, fixture_id);
   if (!f) return std::unexpected(FixtureRefusal::FixtureMissing);
   constexpr double kQuarterTurnDeg = 90.0;

@@ -70,14 +70,15 @@ std::expected<std::vector<Fixture>, FixtureRefusal> fixture_run_preview(const Ro
                                                                         const RunRequest& run);
 std::expected<op::AddFixtureRun, FixtureRefusal> add_fixture_run_op(const Room& room, const RunRequest& run);
 
-std::expected<op::SetFixtureBox, FixtureRefusal> move_fixture_op(const Room& room, std::string_view fixture_id,
+std::expected<op::SetFixtureBox, FixtureRefusal> move_fixture_op(const Room& room,
+                                                                 std::string_view fixture_id,
                                                                  const DragPoints& drag);
 std::expected<op::SetFixtureBox, FixtureRefusal> resize_fixture_op(const Room& room,
                                                                    std::string_view fixture_id,
                                                                    FixtureAxis axis, std::int64_t size_mm);
 // Square to the nearest wall with its back to it, or side-on when `across`.
-std::expected<op::SetFixtureBox, FixtureRefusal> turn_fixture_op(const Room& room, std::string_view fixture_id,
-                                                                 bool across);
+std::expected<op::SetFixtureBox, FixtureRefusal> turn_fixture_op(const Room& room,
+                                                                 std::string_view fixture_id, bool across);
 
 // The wall nearest the middle of the fixture's back, or none in a room
 // without walls.

@@ -19,19 +19,13 @@ constexpr double kMinEdge = 1e-9;  // shorter edges have no direction
 
 Ring room_plan_vertices(const Room& room) {
   Ring ring = room_vertices_oriented(room);
-  if (room.placement) {
-    for (Point& p : ring) p = room_to_plan(room, p);
-  }
-  return ring;
-}
-
-Point room_to_plan(const Room& room, Point p) {
-  if (!room.placement) return p;
+  if (!room.placement) return ring;
   const Placement& place = *room.placement;
   const double theta = place.rotation_deg * plane::kDegToRad;
   const double c = std::cos(theta);
   const double s = std::sin(theta);
-  return {p.x * c - p.y * s + place.tx_m, p.x * s + p.y * c + place.ty_m};
+  for (Point& p : ring) p = {p.x * c - p.y * s + place.tx_m, p.x * s + p.y * c + place.ty_m};
+  return ring;
 }
 
 Point plan_to_room(const Room& room, Point plan_point) {

@@ -20,9 +20,6 @@ struct Alignment {
 
 // The room's ring in wall order, turned and moved onto the plan when placed.
 Ring room_plan_vertices(const Room& room);
-// Applies the room's placement to a point of its own frame; an unplaced
-// room's frame is the plan's.
-Point room_to_plan(const Room& room, Point room_point);
 // Undoes the room's placement; an unplaced room's frame is the plan's.
 Point plan_to_room(const Room& room, Point plan_point);
 

@@ -273,7 +273,7 @@ FixtureDisplay fixture_display(const Room& room, const Fixture& f) {
   const double hw = static_cast<double>(std::max<std::int64_t>(f.width_mm, 0)) / 2000.0;
   const double hd = static_cast<double>(std::max<std::int64_t>(f.depth_mm, 0)) / 2000.0;
   const auto corner = [&](double su, double sv) {
-    return room_to_plan(room, {c.x + su * hw * u.x + sv * hd * v.x, c.y + su * hw * u.y + sv * hd * v.y});
+    return Point{c.x + su * hw * u.x + sv * hd * v.x, c.y + su * hw * u.y + sv * hd * v.y};
   };
 
   const FixtureKind* entry = find_fixture_kind(f.kind);
@@ -293,9 +293,12 @@ FixtureDisplay fixture_display(const Room& room, const Fixture& f) {
   d.fixture_id = f.fixture_id;
   d.kind = f.kind;
   d.title = fixture_title(f);
-  d.outline = {corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1)};
-  d.centre = room_to_plan(room, c);
-  d.label_at = room_to_plan(room, label);
+  // Corners, centre and label move onto the plan together.
+  Ring points{corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), c, label};
+  if (room.placement) points = place_ring(std::move(points), *room.placement);
+  d.outline = {points[0], points[1], points[2], points[3]};
+  d.centre = points[4];
+  d.label_at = points[5];
   d.label_deg = a;
   d.width_mm = f.width_mm;
   d.depth_mm = f.depth_mm;

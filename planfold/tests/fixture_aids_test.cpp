@@ -6,29 +6,18 @@
 #include <limits>
 
 #include "geometry_fixtures.hpp"
+#include "rooms.hpp"
 
 namespace planfold {
 namespace {
 
+using testing::box;
 using testing_rooms::closed_room;
 using testing_rooms::kRectangle;
 using testing_rooms::kRightTurnSquare;
 using testing_rooms::open_room;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-
-Fixture unit(std::string id, std::int64_t x_mm, std::int64_t y_mm, std::int64_t width_mm,
-             std::int64_t depth_mm, double rotation_deg = 0) {
-  Fixture f;
-  f.fixture_id = std::move(id);
-  f.kind = "baseunit";
-  f.x_mm = x_mm;
-  f.y_mm = y_mm;
-  f.width_mm = width_mm;
-  f.depth_mm = depth_mm;
-  f.rotation_deg = rotation_deg;
-  return f;
-}
 
 // A closed counterclockwise 4 m × 3 m room: wall 0 runs from (0, 0) to (4, 0).
 Room rectangle() {
@@ -195,7 +184,7 @@ TEST(AddFixture, BackToTheNearestWallWithTheKindsSize) {
 
 TEST(MoveFixture, ByTheDragInTheRoomsOwnFrame) {
   Room room = rectangle();
-  room.fixtures.push_back(unit("f", 1000, 500, 600, 600, 30));
+  room.fixtures.push_back(box("f", 1000, 500, 600, 600, 30));
   const auto moved = move_fixture_op(room, "f", {1.0, 1.0, 1.25, 0.9});
   ASSERT_TRUE(moved.has_value());
   EXPECT_EQ(moved->x_mm, 1250);
@@ -218,9 +207,9 @@ TEST(MoveFixture, ByTheDragInTheRoomsOwnFrame) {
 
 TEST(ResizeFixture, KeepsTheEndAgainstAWallInPlace) {
   Room room = rectangle();
-  room.fixtures.push_back(unit("back", 2000, 300, 600, 600));    // back on wall 0
-  room.fixtures.push_back(unit("corner", 300, 1500, 600, 600));  // left side on wall 3
-  room.fixtures.push_back(unit("table", 2000, 1500, 1000, 600));
+  room.fixtures.push_back(box("back", 2000, 300, 600, 600));    // back on wall 0
+  room.fixtures.push_back(box("corner", 300, 1500, 600, 600));  // left side on wall 3
+  room.fixtures.push_back(box("table", 2000, 1500, 1000, 600));
   struct Case {
     const char* id;
     FixtureAxis axis;
@@ -251,7 +240,7 @@ TEST(ResizeFixture, KeepsTheEndAgainstAWallInPlace) {
 
 TEST(TurnFixture, SquareToTheNearestWallOrAcrossIt) {
   Room room = rectangle();
-  room.fixtures.push_back(unit("f", 300, 1500, 600, 600, 45));  // by wall 3, which faces 270
+  room.fixtures.push_back(box("f", 300, 1500, 600, 600, 45));  // by wall 3, which faces 270
   const auto square = turn_fixture_op(room, "f", false);
   ASSERT_TRUE(square.has_value());
   EXPECT_EQ(square->rotation_deg, 270.0);
@@ -265,13 +254,13 @@ TEST(TurnFixture, SquareToTheNearestWallOrAcrossIt) {
 
 TEST(FixtureAgainstWall, TheWallNearestTheMiddleOfItsBack) {
   const Room room = rectangle();
-  EXPECT_EQ(fixture_against_wall(room, unit("f", 2000, 300, 600, 600)), 0u);
-  EXPECT_EQ(fixture_against_wall(room, unit("f", 3700, 1500, 600, 600, 90)), 1u);
-  EXPECT_EQ(fixture_against_wall(room, unit("f", 2000, 2700, 600, 600, 180)), 2u);
+  EXPECT_EQ(fixture_against_wall(room, box("f", 2000, 300, 600, 600)), 0u);
+  EXPECT_EQ(fixture_against_wall(room, box("f", 3700, 1500, 600, 600, 90)), 1u);
+  EXPECT_EQ(fixture_against_wall(room, box("f", 2000, 2700, 600, 600, 180)), 2u);
   // Turned away from wall 0, its back is nearer the far wall.
-  EXPECT_EQ(fixture_against_wall(room, unit("f", 2000, 1400, 600, 2400, 180)), 2u);
-  EXPECT_EQ(fixture_against_wall(Room{}, unit("f", 0, 0, 600, 600)), std::nullopt);
-  EXPECT_EQ(fixture_against_wall(open_room({{3000, 0}}), unit("f", 0, 0, 600, 600)), 0u);
+  EXPECT_EQ(fixture_against_wall(room, box("f", 2000, 1400, 600, 2400, 180)), 2u);
+  EXPECT_EQ(fixture_against_wall(Room{}, box("f", 0, 0, 600, 600)), std::nullopt);
+  EXPECT_EQ(fixture_against_wall(open_room({{3000, 0}}), box("f", 0, 0, 600, 600)), 0u);
 }
 
 }  // namespace

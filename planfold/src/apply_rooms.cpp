@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::int64_t min_ceiling_mm = 300;
 constexpr std::int64_t max_ceiling_mm = 6'000;
-constexpr std::int64_t min_wall_mm = 50;
-constexpr std::int64_t max_wall_mm = 100'000;
 constexpr double max_turn_deg = 360.0;  // either way
 constexpr std::int64_t min_thickness_mm = 25;
 constexpr std::int64_t max_thickness_mm = 1'000;
@@ -65,7 +63,7 @@ bool apply_rule(SurveyModel& model, const op::SetCeilingHeight& op) {
 
 bool apply_rule(SurveyModel& model, const op::AddWall& op) {
   Room* room = find_room_mut(model.rooms, op.room_id);
-  if (!room || room->closed || !in_range(op.length_mm, min_wall_mm, max_wall_mm) ||
+  if (!room || room->closed || !in_range(op.length_mm, min_wall_length_mm, max_wall_length_mm) ||
       !in_range(op.turn_deg, -max_turn_deg, max_turn_deg)) {
     return false;
   }
@@ -79,7 +77,8 @@ bool apply_rule(SurveyModel& model, const op::AddWall& op) {
 
 bool apply_rule(SurveyModel& model, const op::SetWallLength& op) {
   Room* room = find_room_mut(model.rooms, op.room_id);
-  if (!room || op.wall_idx >= room->walls.size() || !in_range(op.length_mm, min_wall_mm, max_wall_mm)) {
+  if (!room || op.wall_idx >= room->walls.size() ||
+      !in_range(op.length_mm, min_wall_length_mm, max_wall_length_mm)) {
     return false;
   }
   Wall& wall = room->walls[op.wall_idx];

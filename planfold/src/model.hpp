@@ -83,8 +83,12 @@ struct Cill {
   friend bool operator==(const Cill&, const Cill&) = default;
 };
 
+// A wall's length limits: a 5 cm return to a 100 m run.
+inline constexpr std::int64_t min_wall_length_mm = 50;
+inline constexpr std::int64_t max_wall_length_mm = 100'000;
+
 struct Wall {
-  std::int64_t length_mm = 0;  // 50..100000
+  std::int64_t length_mm = 0;  // min_wall_length_mm..max_wall_length_mm
   double turn_deg = 0.0;       // -360..360, added to the heading before walking
   MeasureSource source = MeasureSource::keypad;
   std::optional<std::string> reading;        // the reading that gave the first length

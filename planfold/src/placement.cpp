@@ -36,6 +36,10 @@ Ring room_plan_vertices_as_stored(const Room& room) {
   return room.placement ? place_ring(std::move(ring), *room.placement) : ring;
 }
 
+Point room_to_plan(const Room& room, Point p) {
+  return room.placement ? place_ring({p}, *room.placement).front() : p;
+}
+
 Point plan_to_room(const Room& room, Point plan_point) {
   if (!room.placement) return plan_point;
   const Placement& place = *room.placement;

@@ -24,6 +24,8 @@ Ring place_ring(Ring ring, const Placement& place);
 Ring room_plan_vertices(const Room& room);
 // As room_plan_vertices, but keeping the stored winding of a closed ring.
 Ring room_plan_vertices_as_stored(const Room& room);
+// A point of the room's own frame on the plan; unplaced rooms are not moved.
+Point room_to_plan(const Room& room, Point room_point);
 // Undoes the room's placement; an unplaced room's frame is the plan's.
 Point plan_to_room(const Room& room, Point plan_point);
 

@@ -166,11 +166,7 @@ TEST(DisplayModel, OpeningTickAndDimensionChain) {
   EXPECT_EQ(tick.id, "d");
   EXPECT_THAT(tick.from, Near(1.55, 0));
   EXPECT_THAT(tick.to, Near(2.45, 0));
-  EXPECT_EQ(tick.span.before_mm, 1550);
-  EXPECT_EQ(tick.span.width_mm, 900);
-  EXPECT_EQ(tick.span.after_mm, 1550);
-  EXPECT_EQ(tick.span.centre_mm, 2000);
-  EXPECT_THAT(tick.span.outward, Near(0, -1));
+  EXPECT_EQ(tick.span, (WallSpan{1550, 900, 1550, 2000, {0, -1}}));
 
   ASSERT_EQ(d.wall_dims.size(), 1u);
   const WallDim& dim = d.wall_dims[0];

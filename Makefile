@@ -14,6 +14,7 @@ run: deps
 test: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
+	@bash scripts/fuzz.sh 20
 	@ctest --preset ci
 
 bench: deps

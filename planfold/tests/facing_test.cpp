@@ -112,6 +112,12 @@ TEST(WallFaces, NeighbourWithinBothWallThicknessesIsHeated) {
   EXPECT_EQ(wall_faces(neighbours(200), "right", 3), facing("heated", FacingSource::inferred_from_neighbour));
   EXPECT_EQ(wall_faces(neighbours(100), "left", 1), Facing{});
 
+  // Walked clockwise, the right room's wall 0 is its left side.
+  SurveyModel reversed = neighbours(200);
+  reversed.rooms[1] = placed(testing::clockwise_rectangle_room("right", 3, 2), 4.4, 0.5);
+  EXPECT_EQ(wall_faces(reversed, "right", 0), facing("heated", FacingSource::inferred_from_neighbour));
+  EXPECT_EQ(wall_faces(reversed, "left", 1), facing("heated", FacingSource::inferred_from_neighbour));
+
   SurveyModel upstairs = neighbours(200);
   upstairs.rooms[1].storey = 1;
   EXPECT_EQ(wall_faces(upstairs, "left", 1), Facing{});

@@ -31,17 +31,7 @@ TEST(HitTestWall, AlongIsScaledToTheStatedLength) {
 }
 
 TEST(HitTestWall, ReversedRingIsWalkedInWallOrder) {
-  // Walked clockwise: wall 0 runs up the left side, wall 1 along the top.
-  Room room = rectangle_room("r", 3, 4);
-  room.walls[0].turn_deg = 90;
-  room.walls[1].turn_deg = -90;
-  room.walls[2].turn_deg = -90;
-  room.walls[3].turn_deg = -90;
-  room.walls[0].length_mm = 4000;
-  room.walls[1].length_mm = 3000;
-  room.walls[2].length_mm = 4000;
-  room.walls[3].length_mm = 3000;
-  room.closed = RingClosure{CloseMethod::snap, {{0, 0}, {3, 0}, {3, 4}, {0, 4}}, {3, 4, 3, 4}, true};
+  const Room room = testing::clockwise_rectangle_room("r", 3, 4);
   EXPECT_EQ(hit_test(room, 0.1, 1, 0.5).wall, (HitTestWall{0, 1000, 4000, 100}));
   EXPECT_EQ(hit_test(room, 1, 3.9, 0.5).wall, (HitTestWall{1, 1000, 3000, 100}));
 }

@@ -38,6 +38,17 @@ inline Room rectangle_room(std::string id, double width_m, double depth_m) {
   return room;
 }
 
+// The same rectangle walked clockwise: wall 0 runs up the left side, wall 1
+// along the top. Its closed ring is stored counterclockwise and reversed.
+inline Room clockwise_rectangle_room(std::string id, double width_m, double depth_m) {
+  Room room = rectangle_room(std::move(id), width_m, depth_m);
+  room.walls = {straight_wall(depth_m, 90), straight_wall(width_m, -90), straight_wall(depth_m, -90),
+                straight_wall(width_m, -90)};
+  room.closed->stated_m = {width_m, depth_m, width_m, depth_m};
+  room.closed->reversed = true;
+  return room;
+}
+
 inline Room placed(Room room, double tx_m, double ty_m, double rotation_deg = 0) {
   room.placement = Placement{rotation_deg, tx_m, ty_m};
   return room;

@@ -15,15 +15,23 @@
 namespace shell {
 namespace {
 
-gboolean on_delete(GtkWidget* window, GdkEvent*, gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
+// A close request, from the title bar or the page's `window.close()`.
+void close_requested(Shell::Impl& impl) {
   if (impl.hide_on_close) {
-    gtk_widget_hide(window);
-    return TRUE;
+    gtk_widget_hide(impl.window);
+    return;
   }
   impl.exit_code = 0;
   gtk_main_quit();
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  close_requested(*static_cast<Shell::Impl*>(data));
   return TRUE;
+}
+
+void on_view_close(WebKitWebView*, gpointer data) {
+  close_requested(*static_cast<Shell::Impl*>(data));
 }
 
 }  // namespace
@@ -32,7 +40,9 @@ Shell::Impl::Impl(ShellOptions opts)
     : options(std::move(opts)),
       bridge(*options.commands, std::string(kAppOrigin)),
       asset_scope(make_asset_scope(options.app_data_dir, kAssetScopeAllow, kAssetScopeDeny)),
-      automation(std::ranges::find(options.args, "--automation") != options.args.end()) {}
+      automation(std::ranges::find(options.args, "--automation") != options.args.end()) {
+  bridge.add_plugin("app", app_info);
+}
 
 core::Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!options.ui || !options.commands)
@@ -48,7 +58,9 @@ Shell::~Shell() {
   impl_->bridge.shut_down();
   if (impl_->window) gtk_widget_destroy(impl_->window);
   if (impl_->context) g_object_unref(impl_->context);
-  while (g_main_context_iteration(nullptr, FALSE)) {
+  // Runs what is already queued (dropped answers release their resources);
+  // bounded, since the web view keeps timers of its own.
+  for (int i = 0; i < 1000 && g_main_context_iteration(nullptr, FALSE); ++i) {
   }
 }
 
@@ -76,6 +88,7 @@ core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
   g_signal_connect(impl.window, "delete-event", G_CALLBACK(on_delete), &impl);
 
   gtk::create_web_view(impl);
+  g_signal_connect(impl.view, "close", G_CALLBACK(on_view_close), &impl);
   gtk_widget_show_all(impl.window);
 
   if (setup) {

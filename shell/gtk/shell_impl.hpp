@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/app_info.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
@@ -16,6 +17,7 @@ namespace shell {
 struct Shell::Impl {
   ShellOptions options;
   Bridge bridge;
+  AppInfoPlugin app_info;
   AssetScope asset_scope;
   std::string token;  // the per-run secret of the page's bridge shim
   std::string shim;   // the shim's source with the secret filled in
@@ -27,6 +29,7 @@ struct Shell::Impl {
   bool hide_on_close = false;
   int exit_code = 0;
   std::function<void(std::string)> external_navigation;
+  std::string refused_uri;  // the foreign address last kept from the main view
   // Cleared on the main thread when the shell shuts down; queued tasks hold a
   // copy and do nothing once it is false.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 
 #include <optional>
 
@@ -50,6 +49,7 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view mime,
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(mime).c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(soup_headers, "Content-Type", std::string(mime).c_str());
   for (const auto& h : headers) {
     if (!h.value.empty()) soup_message_headers_append(soup_headers, h.name, h.value.c_str());
   }
@@ -97,77 +97,107 @@ std::optional<std::string> string_property(JSCValue* object, const char* name) {
   return out;
 }
 
-// One call waiting for its answer; the answer is given on the main thread.
-struct PendingReply {
-  WebKitScriptMessageReply* reply;
-  JSCContext* context;
-  std::shared_ptr<bool> alive;
+// Calls a function of the page's shim with named arguments; the texts travel
+// as arguments, never spliced into script. Texts that are not UTF-8 cannot
+// cross into the page and are replaced by `fallback`.
+void call_shim(Shell::Impl& impl, const char* body,
+               std::initializer_list<std::pair<const char*, GVariant*>> args) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  for (const auto& [name, value] : args) g_variant_builder_add(&builder, "{sv}", name, value);
+  webkit_web_view_call_async_javascript_function(
+      impl.view, body, -1, g_variant_builder_end(&builder), nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer) {
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (error) {
+          logger("shell::bridge")->warn("the page's shim could not be called: {}", error->message);
+          g_error_free(error);
+        }
+        if (value) g_object_unref(value);
+      },
+      nullptr);
+}
 
-  void answer(const Outcome& outcome) {
-    if (!*alive) return;
-    JSCValue* result = jsc_value_new_object(context, nullptr, nullptr);
-    JSCValue* ok = jsc_value_new_boolean(context, outcome.has_value());
-    const std::string& text = outcome ? *outcome : outcome.error();
-    // A text that is not UTF-8 cannot cross into the page intact.
-    JSCValue* value = g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)
-                          ? jsc_value_new_string(context, text.c_str())
-                          : jsc_value_new_string(context, "Reply is not valid UTF-8");
-    jsc_value_object_set_property(result, "ok", ok);
-    jsc_value_object_set_property(result, "value", value);
-    webkit_script_message_reply_return_value(reply, result);
-    g_object_unref(value);
-    g_object_unref(ok);
-    g_object_unref(result);
-  }
+bool is_utf8(const std::string& text) {
+  return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
 
-  ~PendingReply() {
-    webkit_script_message_reply_unref(reply);
-    g_object_unref(context);
-  }
-};
+// Resolves or rejects the page's call `id` (main thread).
+void answer(Shell::Impl& impl, const std::string& id, const Outcome& outcome) {
+  if (!impl.view) return;
+  const std::string& text = outcome ? *outcome : outcome.error();
+  bool valid = is_utf8(text);
+  call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__reply(id, ok, value);",
+            {{"id", g_variant_new_string(id.c_str())},
+             {"ok", g_variant_new_string(valid && outcome.has_value() ? "ok" : "error")},
+             {"value", g_variant_new_string(valid ? text.c_str() : "Reply is not valid UTF-8")}});
+}
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer data) {
+void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto& impl = *static_cast<Shell::Impl*>(data);
-  auto pending = std::make_shared<PendingReply>(
-      PendingReply{webkit_script_message_reply_ref(reply),
-                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), impl.alive});
-  // Answers are queued to the main thread whichever thread gives them; the
-  // pending reply is released there too.
-  Reply answer = [pending](Outcome outcome) mutable {
-    post_to_main([pending = std::move(pending), outcome = std::move(outcome)] { pending->answer(outcome); });
-  };
-
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  // The message lives only during this signal: read everything now.
+  auto id = string_property(message, "id");
   auto token = string_property(message, "token");
   auto command = string_property(message, "cmd");
   auto args = string_property(message, "args");
-  if (!command || !args) {
-    answer(std::unexpected("Malformed command message"));
-    return TRUE;
+  if (!id || !is_utf8(*id)) {
+    logger("shell::bridge")->warn("dropped a command message without an id");
+    return;
   }
+  // Answers are queued to the main thread whichever thread gives them, and
+  // dropped once the shell is shutting down.
+  Reply reply = [&impl, alive = impl.alive, id = *id](Outcome outcome) {
+    post_to_main([&impl, alive, id, outcome = std::move(outcome)] {
+      if (*alive) answer(impl, id, outcome);
+    });
+  };
+  if (!command || !args) return reply(std::unexpected("Malformed command message"));
   const char* uri = webkit_web_view_get_uri(impl.view);
   CallSource source{kMainWindow.label, uri ? uri : "", token && *token == impl.token};
-  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(answer));
-  return TRUE;
+  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(reply));
 }
 
+// New windows are never opened; an address on another origin goes to the opener.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                           gpointer data) {
   auto& impl = *static_cast<Shell::Impl*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    return FALSE;
-  }
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   std::string target = uri ? uri : "";
-  bool own = same_origin(target, kAppOrigin) || target == "about:blank";
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && own) return FALSE;
   webkit_policy_decision_ignore(decision);
-  logger("shell::navigation")->info("kept the main view from opening {}", target);
-  if (impl.external_navigation && !own) impl.external_navigation(target);
+  if (impl.external_navigation && !same_origin(target, kAppOrigin)) impl.external_navigation(target);
   return TRUE;
+}
+
+// The main frame never leaves the app's origin. Frames inside the page may
+// (the policy's frame-src decides), so the rule sits on the main frame's own
+// load events rather than on navigation decisions, which cover every frame.
+// A navigation the page starts shows its address only once committed; the
+// app's page is then loaded again at once. The foreign page never gets the
+// bridge: the shim is injected on the app's origin only.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  std::string target = uri ? uri : "";
+  if (same_origin(target, kAppOrigin) || target.empty() || target == "about:blank") {
+    if (event == WEBKIT_LOAD_COMMITTED) impl.refused_uri.clear();
+    return;
+  }
+  if (impl.refused_uri != target) {
+    impl.refused_uri = target;
+    logger("shell::navigation")->info("kept the main view from opening {}", target);
+    if (impl.external_navigation) impl.external_navigation(target);
+  }
+  if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
+    webkit_web_view_stop_loading(view);
+  } else if (event == WEBKIT_LOAD_COMMITTED) {
+    webkit_web_view_load_uri(view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+  }
 }
 
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
@@ -229,14 +259,15 @@ void create_web_view(Shell::Impl& impl) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::solvaro", G_CALLBACK(on_message), &impl);
+  webkit_user_content_manager_register_script_message_handler(content, kHandlerName);
+  g_signal_connect(content, "script-message-received::solvaro", G_CALLBACK(on_message), &impl);
 
   impl.view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.context, "user-content-manager",
                                    content, "is-controlled-by-automation", impl.automation, nullptr));
   g_object_unref(content);
   g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
+  g_signal_connect(impl.view, "load-changed", G_CALLBACK(on_load_changed), &impl);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);
@@ -248,19 +279,13 @@ void create_web_view(Shell::Impl& impl) {
 
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {
   if (!impl.view) return;
-  if (!g_utf8_validate(event.data(), static_cast<gssize>(event.size()), nullptr) ||
-      !g_utf8_validate(payload_json.data(), static_cast<gssize>(payload_json.size()), nullptr)) {
+  if (!is_utf8(event) || !is_utf8(payload_json)) {
     logger("shell::events")->warn("event {} dropped: not valid UTF-8", event);
     return;
   }
-  GVariantBuilder args;
-  g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
-  g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
-  g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload_json.c_str()));
-  // The name and payload travel as arguments, never spliced into script text.
-  webkit_web_view_call_async_javascript_function(
-      impl.view, "if (window.__SOLVARO__) window.__SOLVARO__.__deliver(event, payload);", -1,
-      g_variant_builder_end(&args), nullptr, nullptr, nullptr, nullptr, nullptr);
+  call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__deliver(event, payload);",
+            {{"event", g_variant_new_string(event.c_str())},
+             {"payload", g_variant_new_string(payload_json.c_str())}});
 }
 
 }  // namespace gtk

@@ -14,12 +14,35 @@
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
   const listeners = new Map();
+  const pending = new Map();
+  let nextId = 1;
 
-  async function invoke(command, args) {
-    const message = { token, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
-    const reply = await post(message);
-    if (!reply || reply.ok !== true) throw reply ? String(reply.value) : 'No reply from the native side';
-    return JSON.parse(reply.value);
+  function invoke(command, args) {
+    return new Promise((resolve, reject) => {
+      const id = String(nextId++);
+      const message = { token, id, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
+      pending.set(id, { resolve, reject });
+      try {
+        post(message);
+      } catch (e) {
+        pending.delete(id);
+        reject(String(e));
+      }
+    });
+  }
+
+  // Called by the native side with the call's answer: status "ok" and the
+  // JSON text, or status "error" and the message.
+  function reply(id, status, text) {
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    if (status !== 'ok') return call.reject(text);
+    try {
+      call.resolve(JSON.parse(text));
+    } catch (e) {
+      call.reject(String(e));
+    }
   }
 
   function listen(event, fn) {
@@ -58,7 +81,7 @@
   }
 
   Object.defineProperty(window, '__SOLVARO__', {
-    value: Object.freeze({ invoke, listen, convertFileSrc, __deliver: deliver }),
+    value: Object.freeze({ invoke, listen, convertFileSrc, __reply: reply, __deliver: deliver }),
     writable: false,
     configurable: false,
     enumerable: false,

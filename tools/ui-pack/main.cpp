@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
 
   // Skip the slow compression when no file changed since the last run.
   auto stamp_path = out_dir / (symbol + ".inputs");
+  // The generator's own format counts too: a changed packer repacks.
   auto stamp = ui_pack::folder_fingerprint(folder);
+  if (stamp) stamp->insert(0, "format 1\n");
   if (stamp && ui_pack::file_holds(stamp_path, *stamp) &&
       std::filesystem::exists(out_dir / (symbol + ".cpp"))) {
     return 0;

@@ -1,0 +1,105 @@
+// A test program that opens the real main window on the packed test page with
+// a tiny command table, for the WebKitWebDriver tests:
+//   echo              resolves with its arguments
+//   fail              rejects with "boom"
+//   emit_from_worker  emits "probe:tick" with its arguments from another thread
+//   plugin:probe|ping resolves with "pong"
+//   externals         resolves with every address the main view was kept from opening
+// Usage: shell_window_probe --data-dir DIR [--automation] [--hidden] [--quit]
+// With --quit it ends right after the setup step, exit code 0.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "packed/shell_test_page.hpp"
+#include "shell/app_shell.hpp"
+#include "shell/startup.hpp"
+
+namespace {
+
+// Loopback frames are allowed so the tests can embed a foreign origin.
+constexpr std::string_view kProbePolicy =
+    "default-src 'self' asset:; script-src 'self' 'unsafe-inline'; img-src 'self' asset:; "
+    "connect-src 'self' asset:; frame-src 'self' http://127.0.0.1:*";
+
+struct ProbeCommands : shell::CommandHandler {
+  shell::EventSink* events = nullptr;
+  std::mutex mutex;
+  std::vector<std::thread> workers;
+  std::vector<std::string> externals;  // main thread only
+
+  void invoke(std::string_view command, std::string args, shell::Reply reply) override {
+    if (command == "echo") return reply(std::move(args));
+    if (command == "fail") return reply(std::unexpected("boom"));
+    if (command == "externals") {
+      // Page calls arrive on the main thread, like the navigation handler.
+      std::string list = "[";
+      for (const auto& uri : externals) list += (list.size() > 1 ? ",\"" : "\"") + uri + "\"";
+      return reply(list + "]");
+    }
+    if (command == "emit_from_worker") {
+      std::lock_guard lock(mutex);
+      workers.emplace_back([this, args = std::move(args), reply = std::move(reply)] {
+        events->emit("probe:tick", args);
+        reply(std::string("null"));
+      });
+      return;
+    }
+    reply(std::unexpected(fmt::format("Command {} not found", command)));
+  }
+
+  ~ProbeCommands() override {
+    for (auto& w : workers) w.join();
+  }
+};
+
+struct PingPlugin : shell::CommandHandler {
+  void invoke(std::string_view command, std::string, shell::Reply reply) override {
+    if (command == "ping") return reply(std::string("\"pong\""));
+    reply(std::unexpected(fmt::format("Command {} not found", command)));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  std::filesystem::path data_dir;
+  for (size_t i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == "--data-dir") data_dir = args[i + 1];
+  }
+  if (data_dir.empty()) {
+    std::fprintf(stderr, "usage: shell_window_probe --data-dir DIR [--automation] [--hidden]\n");
+    return 2;
+  }
+
+  ProbeCommands commands;
+  PingPlugin ping;
+  auto shell = shell::Shell::create({.ui = &packed::shell_test_page(),
+                                     .content_security_policy = kProbePolicy,
+                                     .app_data_dir = data_dir,
+                                     .args = args,
+                                     .commands = &commands});
+  if (!shell) {
+    std::fprintf(stderr, "%s\n", shell.error().message.c_str());
+    return 101;
+  }
+  commands.events = shell->get();
+  (*shell)->bridge().add_plugin("probe", ping);
+  (*shell)->on_external_navigation([&](std::string uri) { commands.externals.push_back(uri); });
+
+  auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {
+    s.hide_on_close();
+    if (shell::start_hidden(args, data_dir, std::chrono::system_clock::now())) s.hide_main_window();
+    std::printf("probe: window %s\n", s.main_window_visible() ? "shown" : "hidden");
+    std::fflush(stdout);
+    if (std::ranges::find(args, "--quit") != args.end()) s.quit(0);
+    return {};
+  });
+  return code.value_or(101);
+}

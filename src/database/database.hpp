@@ -1,0 +1,50 @@
+// The one SQLite file of the user profile, "solvaro.db", and its connection.
+// The file carries no schema version: every open sets the pragmas, runs the
+// idempotent creation script and adds the media_files columns an older build
+// lacked, so an old file is brought forward and a current one left alone.
+// Every query borrows the Database from a caller holding AppState's db lock.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/base/result.hpp"
+#include "core/base/time.hpp"
+#include "solvaro/database/sqlite.hpp"
+
+namespace solvaro {
+
+// Where the database's own lines go ("Migration: Added column …"); standard
+// output unless a test catches them.
+using LineSink = std::function<void(std::string_view line)>;
+using Clock = std::function<core::Timestamp()>;
+
+struct DatabaseHooks {
+  LineSink say;  // empty: one line on standard output
+  Clock clock;   // empty: the system clock
+};
+
+class Database {
+ public:
+  Database(sqlite::Connection connection, DatabaseHooks hooks);
+
+  [[nodiscard]] sqlite::Connection& connection() { return connection_; }
+  // The current time as the text every table stores (RFC 3339, UTC, +00:00).
+  [[nodiscard]] std::string now() const;
+  void say(std::string_view line) const;
+
+ private:
+  sqlite::Connection connection_;
+  DatabaseHooks hooks_;
+};
+
+// Opens or creates the file at `path` (the caller joins the application-data
+// folder and "solvaro.db") and prepares it. The file is made private to the
+// user (0600) and its folder too (0700); SQLite's side files follow the
+// file's mode. Fails with the error of the first step that failed; columns
+// added before a failure stay, and the next open adds the rest.
+core::Result<Database> open_database(const std::filesystem::path& path, DatabaseHooks hooks = {});
+
+}  // namespace solvaro

@@ -52,15 +52,15 @@ std::string upper_first(std::string_view text) {
   U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, size, c);
   if (c < 0) return std::string(text);
 
-  UChar source[2];
+  UChar source[2] = {};
   std::int32_t source_len = 0;
   UBool error = false;
   U16_APPEND(source, source_len, 2, c, error);
   // Full case mappings grow a character to at most three.
-  UChar upper[8];
+  UChar upper[8] = {};
   UErrorCode status = U_ZERO_ERROR;
   const std::int32_t upper_len = u_strToUpper(upper, 8, source, source_len, "", &status);
-  char utf8[32];
+  char utf8[32] = {};
   std::int32_t utf8_len = 0;
   if (U_SUCCESS(status)) u_strToUTF8(utf8, sizeof utf8, &utf8_len, upper, upper_len, &status);
   if (error || U_FAILURE(status)) return std::string(text);

@@ -8,6 +8,9 @@
 
 namespace planfold {
 
+// Smallest and largest side drawn: a 2 cm shelf to a 10 m run.
+inline constexpr std::int64_t fixture_min_side_mm = 20;
+inline constexpr std::int64_t fixture_max_side_mm = 10'000;
 // A fixture's height, and the height of its underside above the floor.
 inline constexpr std::int64_t fixture_min_height_mm = 10;
 inline constexpr std::int64_t fixture_max_height_mm = 6'000;
@@ -18,8 +21,10 @@ inline constexpr std::int64_t fixture_max_elevation_mm = 6'000;
 // elevation 0..6000 mm when present.
 bool fixture_is_valid(const Fixture& fixture);
 
-// A copy with `rotation_deg` brought into [0, 360); a rotation that is not
-// finite becomes 0.
+// An angle brought into [0, 360); one that is not finite becomes 0.
+double normalised_degrees(double degrees);
+
+// A copy with `rotation_deg` brought into [0, 360) by normalised_degrees.
 Fixture normalised_fixture(Fixture fixture);
 
 }  // namespace planfold

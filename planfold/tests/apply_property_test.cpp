@@ -54,25 +54,11 @@ void expect_invariants(const SurveyModel& model) {
   }
 }
 
-// Two rooms that close as squares, so ring, placement and element rules get
-// exercised, then random operations.
-std::vector<Op> sequence(std::uint64_t seed, std::size_t length) {
-  std::vector<Op> ops;
-  for (const char* id : {"a", "b"}) {
-    ops.push_back(op::StartRoom{id, id});
-    for (int i = 0; i < 4; ++i) ops.push_back(wall(id, 3000, 90));
-    ops.push_back(op::CloseRing{id, CloseMethod::snap});
-  }
-  RandomOps random(seed);
-  while (ops.size() < length) ops.push_back(random.next());
-  return ops;
-}
-
 TEST(ApplyProperty, RefusalsChangeNothingAndReplaysAgree) {
   std::size_t applied_count = 0;
   std::size_t refused_count = 0;
   for (std::uint64_t seed = 1; seed <= 150; ++seed) {
-    const std::vector<Op> ops = sequence(seed, 400);
+    const std::vector<Op> ops = random_sequence(seed, 400);
     SurveyModel model;
     for (const Op& op : ops) {
       const SurveyModel before = model;
@@ -97,7 +83,7 @@ TEST(ApplyProperty, RefusalsChangeNothingAndReplaysAgree) {
 TEST(ApplyProperty, ResolvingIndicesNeverBreaksApplying) {
   for (std::uint64_t seed = 1000; seed < 1030; ++seed) {
     SurveyModel model;
-    for (const Op& op : sequence(seed, 300)) {
+    for (const Op& op : random_sequence(seed, 300)) {
       const Op resolved = resolve_element_indices(model, op);
       const SurveyModel before = model;
       if (!apply_op(model, resolved)) {

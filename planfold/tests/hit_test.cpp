@@ -8,23 +8,11 @@
 namespace planfold {
 namespace {
 
+using testing::box;
 using testing::on_storey;
 using testing::placed;
 using testing::rectangle_room;
 using testing::survey_of;
-
-Fixture box(std::string id, std::int64_t x_mm, std::int64_t y_mm, std::int64_t width_mm,
-            std::int64_t depth_mm, double rotation_deg = 0) {
-  Fixture fixture;
-  fixture.fixture_id = std::move(id);
-  fixture.kind = "unit";
-  fixture.x_mm = x_mm;
-  fixture.y_mm = y_mm;
-  fixture.width_mm = width_mm;
-  fixture.depth_mm = depth_mm;
-  fixture.rotation_deg = rotation_deg;
-  return fixture;
-}
 
 TEST(HitTestWall, MeasuresToTheNearestPointOfTheWall) {
   const Room room = rectangle_room("r", 4, 3);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "planfold/ops.hpp"
 
@@ -113,6 +114,20 @@ class RandomOps {
 
   std::mt19937_64 rng_;
 };
+
+// Two rooms that close as squares, so ring, placement and element rules get
+// exercised, then random operations.
+inline std::vector<Op> random_sequence(std::uint64_t seed, std::size_t length) {
+  std::vector<Op> ops;
+  for (const char* id : {"a", "b"}) {
+    ops.push_back(op::StartRoom{id, id});
+    for (int i = 0; i < 4; ++i) ops.push_back(op::AddWall{.room_id = id, .length_mm = 3000, .turn_deg = 90});
+    ops.push_back(op::CloseRing{id, CloseMethod::snap});
+  }
+  RandomOps random(seed);
+  while (ops.size() < length) ops.push_back(random.next());
+  return ops;
+}
 
 inline Op RandomOps::make(std::int64_t which) {
   switch (which) {

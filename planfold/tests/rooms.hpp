@@ -77,6 +77,20 @@ inline Opening window_on(Index wall_idx, std::int64_t width_mm, std::string id =
   return opening;
 }
 
+// A fixture of kind "unit" centred at (x_mm, y_mm).
+inline Fixture box(std::string id, std::int64_t x_mm, std::int64_t y_mm, std::int64_t width_mm,
+                   std::int64_t depth_mm, double rotation_deg = 0) {
+  Fixture fixture;
+  fixture.fixture_id = std::move(id);
+  fixture.kind = "unit";
+  fixture.x_mm = x_mm;
+  fixture.y_mm = y_mm;
+  fixture.width_mm = width_mm;
+  fixture.depth_mm = depth_mm;
+  fixture.rotation_deg = rotation_deg;
+  return fixture;
+}
+
 inline SurveyModel survey_of(std::vector<Room> rooms, std::vector<RoofEntry> roofs = {}) {
   SurveyModel model;
   model.rooms = std::move(rooms);

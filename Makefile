@@ -15,6 +15,7 @@ test: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
 	@ctest --preset ci
+	@bash scripts/fuzz.sh 20
 
 bench: deps
 	@cmake --preset release >/dev/null

@@ -15,7 +15,7 @@ packages=(
   libicu-dev libidn2-dev libspdlog-dev libfmt-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-16 libclang-rt-16-dev
   xvfb xauth webkit2gtk-driver chromium minisign qpdf poppler-utils
   rapidjson-dev nlohmann-json3-dev
 )

@@ -337,58 +337,76 @@ std::string take_text(std::string_view text, std::string& scratch) {
 }  // namespace
 
 Result<Value> Reader::value() {
+  Value out;
+  TRY(read(out));
+  return out;
+}
+
+Result<void> Reader::read(Value& out) {
   int c = peek();
   switch (c) {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
     case 'n':
-      TRY(literal("null"));
-      return Value();
+      return literal("null");
     case 't':
-      TRY(literal("true"));
-      return Value(true);
+      out = Value(true);
+      return literal("true");
     case 'f':
-      TRY(literal("false"));
-      return Value(false);
+      out = Value(false);
+      return literal("false");
     case '"': {
       std::string scratch;
       std::string_view text = TRY(string(scratch));
-      return Value(take_text(text, scratch));
+      out = Value(take_text(text, scratch));
+      return {};
     }
     case '[':
-      return array();
+      return read_array(out);
     case '{':
-      return object();
+      return read_object(out);
     default:
-      if (c == '-' || is_digit(c)) return number();
+      if (c == '-' || is_digit(c)) {
+        out = TRY(number());
+        return {};
+      }
       return std::unexpected(error_next("expected value"));
   }
 }
 
-Result<Value> Reader::array() {
+// Elements and members gather on one stack per reader and move once into a
+// container of their exact size; a nested container uses the stack above.
+Result<void> Reader::read_array(Value& out) {
   TRY(enter());
   ++pos_;
-  Array elements;
+  std::size_t base = elements_.size();
   bool first = true;
-  while (TRY(next_element(first))) elements.push_back(TRY(value()));
+  // A deque keeps the slot in place while nested containers push above it.
+  while (TRY(next_element(first))) TRY(read(elements_.emplace_back()));
   leave();
-  return Value(std::move(elements));
+  auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements_.end())));
+  elements_.erase(from, elements_.end());
+  return {};
 }
 
-Result<Value> Reader::object() {
+Result<void> Reader::read_object(Value& out) {
   TRY(enter());
   ++pos_;
-  Object members;
+  std::size_t base = members_.size();
   bool first = true;
   std::string scratch;
   std::string_view key;
   while (TRY(next_key(first, key, scratch))) {
-    Member& member = members.emplace_back(Member{take_text(key, scratch), Value()});
+    Member& member = members_.emplace_back(Member{take_text(key, scratch), Value()});
     TRY(colon());
-    member.value = TRY(value());
+    TRY(read(member.value));
   }
   leave();
-  return Value(std::move(members));
+  auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members_.end())));
+  members_.erase(from, members_.end());
+  return {};
 }
 
 Result<bool> Reader::next_element(bool& first) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -79,8 +80,9 @@ class Reader {
   [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  Result<Value> array();
-  Result<Value> object();
+  Result<void> read(Value& out);
+  Result<void> read_array(Value& out);
+  Result<void> read_object(Value& out);
   Result<void> escape(std::string& scratch);
   Result<std::uint16_t> hex4();
 
@@ -88,6 +90,8 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
+  std::deque<Value> elements_;
+  std::deque<Member> members_;
 };
 
 }  // namespace core::json

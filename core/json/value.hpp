@@ -26,24 +26,16 @@ enum class Kind : std::uint8_t { null, boolean, i64, u64, f64, string, array, ob
 class Value {
  public:
   Value() = default;
-  Value(std::nullptr_t) {}
-  Value(bool b) : data_(b) {}
+  Value(std::nullptr_t);
+  Value(bool b);
   // Integers are stored by sign, so 5 is u64 whatever C++ type held it.
   template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n) {
-    if constexpr (std::is_signed_v<T>) {
-      if (n < 0) {
-        data_ = static_cast<std::int64_t>(n);
-        return;
-      }
-    }
-    data_ = static_cast<std::uint64_t>(n);
-  }
-  Value(double d) : data_(d) {}
-  Value(const char* s) : data_(std::string(s)) {}
-  Value(std::string_view s) : data_(std::string(s)) {}
-  Value(std::string s) : data_(std::move(s)) {}
-  Value(Array a) : data_(std::move(a)) {}
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n);
+  Value(double d);
+  Value(const char* s);
+  Value(std::string_view s);
+  Value(std::string s);
+  Value(Array a);
   Value(Object o);
 
   [[nodiscard]] Kind kind() const { return static_cast<Kind>(data_.index()); }
@@ -76,10 +68,7 @@ class Value {
 
   // Turns this value, at every depth, into the payload form.
   void canonicalize();
-  [[nodiscard]] Value payload() && {
-    canonicalize();
-    return std::move(*this);
-  }
+  [[nodiscard]] Value payload() &&;
 
   // Structural equality; objects compare member by member in order, and
   // floats by their bits (so -0.0 differs from 0.0, as their texts do).
@@ -95,6 +84,29 @@ struct Member {
   friend bool operator==(const Member&, const Member&) = default;
 };
 
+// Defined once Member is complete: the variant needs every alternative.
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data_(b) {}
+template <class T>
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+         !std::is_same_v<T, char>) inline Value::Value(T n) {
+  if constexpr (std::is_signed_v<T>) {
+    if (n < 0) {
+      data_ = static_cast<std::int64_t>(n);
+      return;
+    }
+  }
+  data_ = static_cast<std::uint64_t>(n);
+}
+inline Value::Value(double d) : data_(d) {}
+inline Value::Value(const char* s) : data_(std::string(s)) {}
+inline Value::Value(std::string_view s) : data_(std::string(s)) {}
+inline Value::Value(std::string s) : data_(std::move(s)) {}
+inline Value::Value(Array a) : data_(std::move(a)) {}
 inline Value::Value(Object o) : data_(std::move(o)) {}
+inline Value Value::payload() && {
+  canonicalize();
+  return std::move(*this);
+}
 
 }  // namespace core::json

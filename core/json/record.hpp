@@ -109,7 +109,8 @@ struct Field {
     return copy;
   }
   [[nodiscard]] constexpr Field omit_if_empty() const {
-    static_assert(requires(const M& m) { m.empty(); }, "only a member with empty() can be left out when empty");
+    static_assert(
+        requires(const M& m) { m.empty(); }, "only a member with empty() can be left out when empty");
     Field copy = *this;
     copy.omit_empty = true;
     return copy;

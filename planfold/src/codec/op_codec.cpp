@@ -54,7 +54,8 @@ template <std::size_t I>
 core::Result<Op> decode_variant(const Value& value) {
   using T = OpAt<I>;
   if constexpr (op::is_flattened<T>) {
-    return Op(std::in_place_index<I>, TRY(core::json::read_flattened<ContentSource>(value, op::flattened_in<T>)));
+    return Op(std::in_place_index<I>,
+              TRY(core::json::read_flattened<ContentSource>(value, op::flattened_in<T>)));
   } else {
     ContentSource in(value, value.is_array() ? 1 : 0);
     return Op(std::in_place_index<I>, TRY(core::json::Codec<T>::read(in)));

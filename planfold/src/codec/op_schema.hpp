@@ -85,7 +85,8 @@ template <>
 inline constexpr auto flattened_in<AddFixture> = &AddFixture::fixture;
 
 template <class T>
-inline constexpr bool is_flattened = !std::is_same_v<std::remove_cv_t<decltype(flattened_in<T>)>, std::nullptr_t>;
+inline constexpr bool is_flattened =
+    !std::is_same_v<std::remove_cv_t<decltype(flattened_in<T>)>, std::nullptr_t>;
 
 // The tables below read as the schema they are.
 using namespace schema;
@@ -117,18 +118,19 @@ constexpr auto json_record(const SetWallTurn*) {
                                 req("turn_deg", &SetWallTurn::turn_deg));
 }
 constexpr auto json_record(const DeleteWall*) {
-  return op_record<DeleteWall>(req("room_id", &DeleteWall::room_id), req_index("wall_idx", &DeleteWall::wall_idx));
+  return op_record<DeleteWall>(req("room_id", &DeleteWall::room_id),
+                               req_index("wall_idx", &DeleteWall::wall_idx));
 }
 constexpr auto json_record(const CloseRing*) {
   return op_record<CloseRing>(req("room_id", &CloseRing::room_id), req("method", &CloseRing::method));
 }
 constexpr auto json_record(const AddOpening*) {
-  return op_record<AddOpening>(
-      req("room_id", &AddOpening::room_id), req_index("wall_idx", &AddOpening::wall_idx),
-      req("kind", &AddOpening::kind), opt("offset_mm", &AddOpening::offset_mm),
-      req("width_mm", &AddOpening::width_mm), req("sill_mm", &AddOpening::sill_mm),
-      req("head_mm", &AddOpening::head_mm), dflt("style", &AddOpening::style),
-      dflt("opening_id", &AddOpening::opening_id));
+  return op_record<AddOpening>(req("room_id", &AddOpening::room_id),
+                               req_index("wall_idx", &AddOpening::wall_idx), req("kind", &AddOpening::kind),
+                               opt("offset_mm", &AddOpening::offset_mm),
+                               req("width_mm", &AddOpening::width_mm), req("sill_mm", &AddOpening::sill_mm),
+                               req("head_mm", &AddOpening::head_mm), dflt("style", &AddOpening::style),
+                               dflt("opening_id", &AddOpening::opening_id));
 }
 constexpr auto json_record(const SetOpeningOffset*) {
   return op_record<SetOpeningOffset>(
@@ -180,7 +182,8 @@ constexpr auto json_record(const DeleteEmitter*) {
                                   dflt("emitter_id", &DeleteEmitter::emitter_id));
 }
 constexpr auto json_record(const SetRoomType*) {
-  return op_record<SetRoomType>(req("room_id", &SetRoomType::room_id), req("room_type", &SetRoomType::room_type));
+  return op_record<SetRoomType>(req("room_id", &SetRoomType::room_id),
+                                req("room_type", &SetRoomType::room_type));
 }
 constexpr auto json_record(const SetWallThickness*) {
   return op_record<SetWallThickness>(req("room_id", &SetWallThickness::room_id),
@@ -197,18 +200,21 @@ constexpr auto json_record(const SetWallAdjacency*) {
                                      opt("adjacency", &SetWallAdjacency::adjacency));
 }
 constexpr auto json_record(const PlaceRoom*) {
-  return op_record<PlaceRoom>(req("room_id", &PlaceRoom::room_id), req("rotation_deg", &PlaceRoom::rotation_deg),
-                              req("tx_mm", &PlaceRoom::tx_mm), req("ty_mm", &PlaceRoom::ty_mm));
+  return op_record<PlaceRoom>(req("room_id", &PlaceRoom::room_id),
+                              req("rotation_deg", &PlaceRoom::rotation_deg), req("tx_mm", &PlaceRoom::tx_mm),
+                              req("ty_mm", &PlaceRoom::ty_mm));
 }
 constexpr auto json_record(const SetRoomStorey*) {
-  return op_record<SetRoomStorey>(req("room_id", &SetRoomStorey::room_id), req("storey", &SetRoomStorey::storey));
+  return op_record<SetRoomStorey>(req("room_id", &SetRoomStorey::room_id),
+                                  req("storey", &SetRoomStorey::storey));
 }
 constexpr auto json_record(const SetFloorBuildup*) {
   return op_record<SetFloorBuildup>(req("room_id", &SetFloorBuildup::room_id),
                                     opt("buildup_mm", &SetFloorBuildup::buildup_mm));
 }
 constexpr auto json_record(const SetBuildingPart*) {
-  return op_record<SetBuildingPart>(req("room_id", &SetBuildingPart::room_id), req("part", &SetBuildingPart::part));
+  return op_record<SetBuildingPart>(req("room_id", &SetBuildingPart::room_id),
+                                    req("part", &SetBuildingPart::part));
 }
 constexpr auto json_record(const AddWallFeature*) {
   return op_record<AddWallFeature>(
@@ -223,7 +229,8 @@ constexpr auto json_record(const DeleteWallFeature*) {
                                       dflt("feature_id", &DeleteWallFeature::feature_id));
 }
 constexpr auto json_record(const SetCill*) {
-  return op_record<SetCill>(req("room_id", &SetCill::room_id), dflt_index("opening_idx", &SetCill::opening_idx),
+  return op_record<SetCill>(req("room_id", &SetCill::room_id),
+                            dflt_index("opening_idx", &SetCill::opening_idx),
                             dflt("opening_id", &SetCill::opening_id), opt("cill", &SetCill::cill));
 }
 constexpr auto json_record(const SetFrameSetback*) {
@@ -249,7 +256,8 @@ constexpr auto json_record(const SetCeilingLayers*) {
                                      req("layers", &SetCeilingLayers::layers));
 }
 constexpr auto json_record(const SetCeilingShape*) {
-  return op_record<SetCeilingShape>(req("room_id", &SetCeilingShape::room_id), opt("shape", &SetCeilingShape::shape));
+  return op_record<SetCeilingShape>(req("room_id", &SetCeilingShape::room_id),
+                                    opt("shape", &SetCeilingShape::shape));
 }
 constexpr auto json_record(const AddCeilingOpening*) {
   return op_record<AddCeilingOpening>(req("room_id", &AddCeilingOpening::room_id));
@@ -263,7 +271,8 @@ constexpr auto json_record(const SetRoof*) {
 }
 // The stamp is left out when nothing of it is known.
 constexpr auto json_record(const AttachPhoto*) {
-  return op_record<AttachPhoto>(req("room_id", &AttachPhoto::room_id), req("media_id", &AttachPhoto::media_id),
+  return op_record<AttachPhoto>(req("room_id", &AttachPhoto::room_id),
+                                req("media_id", &AttachPhoto::media_id),
                                 dflt("geostamp", &AttachPhoto::geostamp).omit_if_empty());
 }
 constexpr auto json_record(const AttachNote*) {
@@ -288,7 +297,8 @@ constexpr auto json_record(const AddFixture*) {
   return op_record<AddFixture>(req("room_id", &AddFixture::room_id));
 }
 constexpr auto json_record(const AddFixtureRun*) {
-  return op_record<AddFixtureRun>(req("room_id", &AddFixtureRun::room_id), req("fixtures", &AddFixtureRun::fixtures));
+  return op_record<AddFixtureRun>(req("room_id", &AddFixtureRun::room_id),
+                                  req("fixtures", &AddFixtureRun::fixtures));
 }
 constexpr auto json_record(const SetFixtureBox*) {
   return op_record<SetFixtureBox>(
@@ -309,7 +319,8 @@ constexpr auto json_record(const SetFixtureElevation*) {
 }
 constexpr auto json_record(const SetFixtureKind*) {
   return op_record<SetFixtureKind>(req("room_id", &SetFixtureKind::room_id),
-                                   req("fixture_id", &SetFixtureKind::fixture_id), req("kind", &SetFixtureKind::kind));
+                                   req("fixture_id", &SetFixtureKind::fixture_id),
+                                   req("kind", &SetFixtureKind::kind));
 }
 constexpr auto json_record(const SetFixtureName*) {
   return op_record<SetFixtureName>(req("room_id", &SetFixtureName::room_id),

@@ -104,25 +104,24 @@ constexpr auto json_record(const CeilingShape*) {
 
 constexpr auto json_record(const CeilingOpening*) {
   using core::json::field;
-  return core::json::record<CeilingOpening>(
-      "CeilingOpening", field("kind", &CeilingOpening::kind), field("width_mm", &CeilingOpening::width_mm),
-      field("height_mm", &CeilingOpening::height_mm),
-      field("note", &CeilingOpening::note).defaulted().omit_if_none());
+  return core::json::record<CeilingOpening>("CeilingOpening", field("kind", &CeilingOpening::kind),
+                                            field("width_mm", &CeilingOpening::width_mm),
+                                            field("height_mm", &CeilingOpening::height_mm),
+                                            field("note", &CeilingOpening::note).defaulted().omit_if_none());
 }
 
 constexpr auto json_record(const Roof*) {
   using core::json::field;
-  return core::json::record<Roof>(
-      "Roof", field("structure", &Roof::structure).defaulted().omit_if_none(),
-      field("covering", &Roof::covering).defaulted().omit_if_none(),
-      field("underlay", &Roof::underlay).defaulted().omit_if_none(),
-      field("shape", &Roof::shape).defaulted().omit_if_none(),
-      field("pitch_deg", &Roof::pitch_deg).defaulted().omit_if_none(),
-      field("void", &Roof::void_).defaulted().omit_if_none(),
-      field("access", &Roof::access).defaulted().omit_if_none(),
-      field("insulation_at", &Roof::insulation_at).defaulted().omit_if_none(),
-      field("insulation_mm", &Roof::insulation_mm).defaulted().omit_if_none(),
-      field("note", &Roof::note).defaulted().omit_if_none());
+  return core::json::record<Roof>("Roof", field("structure", &Roof::structure).defaulted().omit_if_none(),
+                                  field("covering", &Roof::covering).defaulted().omit_if_none(),
+                                  field("underlay", &Roof::underlay).defaulted().omit_if_none(),
+                                  field("shape", &Roof::shape).defaulted().omit_if_none(),
+                                  field("pitch_deg", &Roof::pitch_deg).defaulted().omit_if_none(),
+                                  field("void", &Roof::void_).defaulted().omit_if_none(),
+                                  field("access", &Roof::access).defaulted().omit_if_none(),
+                                  field("insulation_at", &Roof::insulation_at).defaulted().omit_if_none(),
+                                  field("insulation_mm", &Roof::insulation_mm).defaulted().omit_if_none(),
+                                  field("note", &Roof::note).defaulted().omit_if_none());
 }
 
 constexpr auto json_record(const UValue*) {
@@ -144,8 +143,8 @@ constexpr auto json_record(const Fixture*) {
   return core::json::record<Fixture>(
       "Fixture", field("fixture_id", &Fixture::fixture_id), field("kind", &Fixture::kind),
       field("name", &Fixture::name).defaulted().omit_if_none(), field("x_mm", &Fixture::x_mm),
-      field("y_mm", &Fixture::y_mm), field("width_mm", &Fixture::width_mm), field("depth_mm", &Fixture::depth_mm),
-      field("rotation_deg", &Fixture::rotation_deg).defaulted(),
+      field("y_mm", &Fixture::y_mm), field("width_mm", &Fixture::width_mm),
+      field("depth_mm", &Fixture::depth_mm), field("rotation_deg", &Fixture::rotation_deg).defaulted(),
       field("height_mm", &Fixture::height_mm).defaulted().omit_if_none(),
       field("elevation_mm", &Fixture::elevation_mm).defaulted().omit_if_none());
 }

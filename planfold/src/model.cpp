@@ -52,6 +52,13 @@ const Room* find_room(const SurveyModel& model, std::string_view room_id) {
   return nullptr;
 }
 
+const Roof* find_roof(const SurveyModel& model, std::uint8_t building_part) {
+  for (const RoofEntry& entry : model.roofs) {
+    if (entry.building_part == building_part) return &entry.roof;
+  }
+  return nullptr;
+}
+
 const Fixture* find_fixture(const Room& room, std::string_view fixture_id) {
   for (const Fixture& fixture : room.fixtures) {
     if (fixture.fixture_id == fixture_id) return &fixture;

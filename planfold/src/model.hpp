@@ -275,6 +275,8 @@ struct SurveyModel {
 // The first room (or fixture) with exactly this id, or null.
 const Room* find_room(const SurveyModel& model, std::string_view room_id);
 const Fixture* find_fixture(const Room& room, std::string_view fixture_id);
+// The first roof recorded for the building part, or null.
+const Roof* find_roof(const SurveyModel& model, std::uint8_t building_part);
 
 struct ElementIndex {
   bool found = false;

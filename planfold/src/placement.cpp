@@ -1,6 +1,7 @@
 #include "planfold/placement.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "planfold/plane.hpp"
 #include "planfold/room_geometry.hpp"
@@ -17,15 +18,22 @@ constexpr double kMinEdge = 1e-9;  // shorter edges have no direction
 
 }  // namespace
 
-Ring room_plan_vertices(const Room& room) {
-  Ring ring = room_vertices_oriented(room);
-  if (!room.placement) return ring;
-  const Placement& place = *room.placement;
+Ring place_ring(Ring ring, const Placement& place) {
   const double theta = place.rotation_deg * plane::kDegToRad;
   const double c = std::cos(theta);
   const double s = std::sin(theta);
   for (Point& p : ring) p = {p.x * c - p.y * s + place.tx_m, p.x * s + p.y * c + place.ty_m};
   return ring;
+}
+
+Ring room_plan_vertices(const Room& room) {
+  Ring ring = room_vertices_oriented(room);
+  return room.placement ? place_ring(std::move(ring), *room.placement) : ring;
+}
+
+Ring room_plan_vertices_as_stored(const Room& room) {
+  Ring ring = room_vertices(room);
+  return room.placement ? place_ring(std::move(ring), *room.placement) : ring;
 }
 
 Point plan_to_room(const Room& room, Point plan_point) {

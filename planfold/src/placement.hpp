@@ -18,8 +18,12 @@ struct Alignment {
   double ty = 0;
 };
 
+// Each point turned by the placement about the room's origin, then moved.
+Ring place_ring(Ring ring, const Placement& place);
 // The room's ring in wall order, turned and moved onto the plan when placed.
 Ring room_plan_vertices(const Room& room);
+// As room_plan_vertices, but keeping the stored winding of a closed ring.
+Ring room_plan_vertices_as_stored(const Room& room);
 // Undoes the room's placement; an unplaced room's frame is the plan's.
 Point plan_to_room(const Room& room, Point plan_point);
 

@@ -204,7 +204,7 @@ double overlap_area(const Ring& a, const Ring& b) {
   return total;
 }
 
-RoomOverlap room_overlap(const Ring& a, const Ring& b) {
+OverlapResult room_overlap(const Ring& a, const Ring& b) {
   // Shared area below this is drawing noise; above it, up to this much per
   // metre of shared wall is two rooms drawn slightly into each other.
   constexpr double kMinArea = 0.05;

@@ -16,7 +16,7 @@ struct Triangle {
   friend bool operator==(const Triangle&, const Triangle&) = default;
 };
 
-struct RoomOverlap {
+struct OverlapResult {
   bool reported = false;
   double area_m2 = 0;  // meaningful when reported
 };
@@ -26,6 +26,6 @@ std::vector<Triangle> triangulate(const Ring& ring);
 // Area (m²) shared by two rings, summed over pairs of their triangles.
 double overlap_area(const Ring& a, const Ring& b);
 // Whether two rooms' plan rings overlap enough to report.
-RoomOverlap room_overlap(const Ring& a, const Ring& b);
+OverlapResult room_overlap(const Ring& a, const Ring& b);
 
 }  // namespace planfold

@@ -92,7 +92,7 @@ TEST(RoomOverlap, ExcusesThinOverlapsAlongSharedWalls) {
       {"touching along a side", rectangle(4, 0, 8, 3), false, 0},
   };
   for (const Case& c : cases) {
-    const RoomOverlap overlap = room_overlap(a, c.b);
+    const OverlapResult overlap = room_overlap(a, c.b);
     EXPECT_EQ(overlap.reported, c.reported) << c.name;
     if (c.reported) {
       EXPECT_NEAR(overlap.area_m2, c.area, 1e-9) << c.name;

@@ -344,6 +344,9 @@ TEST(Phrases, NameWhatWasFound) {
   EXPECT_EQ(unexpected_phrase_unit(Value()), "unit value");
   EXPECT_EQ(unexpected_phrase(Value(-5)), "integer `-5`");
   EXPECT_EQ(unexpected_phrase(Value(1.5e-7)), "floating point `1.5e-7`");
+  EXPECT_EQ(invalid_length(2, elements_expectation(0, "sequence")),
+            "invalid length 2, expected 0 elements in sequence");
+  EXPECT_EQ(elements_expectation(1, "map"), "1 element in map");
   std::vector<std::string_view> none;
   EXPECT_EQ(unknown_variant("x", none), "unknown variant `x`, there are no variants");
 }

@@ -1,0 +1,46 @@
+#include "core/base/utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(Utf8, AcceptsOnlyWellFormedText) {
+  struct Case {
+    std::string text;
+    bool valid;
+  };
+  for (const auto& [text, valid] : std::initializer_list<Case>{
+           {"", true},
+           {"plain", true},
+           {"b\xC3\xBC"
+            "cher \xE2\x82\xAC \xF0\x9F\x98\x80",
+            true},
+           {"\xEF\xBF\xBF", true},
+           {"\xF4\x8F\xBF\xBF", true},
+           {"\xC3", false},              // cut short
+           {"\xC3(", false},             // bad continuation
+           {"\x80", false},              // lone continuation
+           {"\xC0\xAF", false},          // overlong "/"
+           {"\xE0\x80\xAF", false},      // overlong "/"
+           {"\xED\xA0\x80", false},      // surrogate
+           {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+           {"\xFF", false},
+           {std::string("a\0b", 3), true},
+       }) {
+    EXPECT_EQ(core::is_valid_utf8(text), valid) << testing::PrintToString(text);
+  }
+}
+
+TEST(Utf8, DecodesAndSkipsOneByteOnError) {
+  std::string text = "\xE2\x82\xAC\xC3x";
+  std::size_t i = 0;
+  EXPECT_EQ(core::decode_utf8(text, i), U'\u20AC');
+  EXPECT_EQ(i, 3u);
+  EXPECT_EQ(core::decode_utf8(text, i), std::nullopt);
+  EXPECT_EQ(i, 4u);
+  EXPECT_EQ(core::decode_utf8(text, i), U'x');
+}
+
+}  // namespace

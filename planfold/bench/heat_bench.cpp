@@ -1,0 +1,93 @@
+// The survey view's figures on a generated 20-room, 2-storey house: the
+// heat-loss report and the plan checks, each recomputed on every view.
+// Goal: under 1 ms each.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "planfold/apply.hpp"
+#include "planfold/findings.hpp"
+#include "planfold/heat.hpp"
+
+namespace planfold {
+namespace {
+
+constexpr int rooms_per_storey = 10;
+constexpr std::int64_t room_width_mm = 4000;
+constexpr std::int64_t room_depth_mm = 3500;
+constexpr std::int64_t partition_mm = 100;
+
+// Two storeys of ten rooms in a 5 × 2 grid with 100 mm partitions, so
+// every room has neighbours to search; outside walls carry a window and a
+// U-value; upstairs rooms slope along their outer wall under a pitched roof.
+SurveyModel generated_house() {
+  std::vector<Op> ops;
+  ops.push_back(op::SetHeatDesign{-2.0, "regional", "D"});
+  Roof roof;
+  roof.pitch_deg = 40;
+  roof.void_ = "unboarded";
+  roof.covering = "slate";
+  roof.structure = "timber_truss";
+  roof.insulation_mm = 200;
+  ops.push_back(op::SetRoof{0, roof});
+  for (int storey = 0; storey < 2; ++storey) {
+    for (int i = 0; i < rooms_per_storey; ++i) {
+      const std::string id = "room-" + std::to_string(storey) + "-" + std::to_string(i);
+      const int column = i % 5;
+      const int row = i / 5;
+      ops.push_back(op::StartRoom{id, "Room " + id});
+      ops.push_back(op::SetRoomType{id, i == 0 ? "living" : (i == 1 ? "bathroom" : "bedroom")});
+      ops.push_back(op::SetCeilingHeight{id, 2400});
+      for (const std::int64_t length : {room_width_mm, room_depth_mm, room_width_mm, room_depth_mm}) {
+        ops.push_back(op::AddWall{id, length, 90.0, MeasureSource::disto, std::nullopt});
+      }
+      ops.push_back(op::CloseRing{id, CloseMethod::snap});
+      ops.push_back(op::SetRoomStorey{id, storey});
+      ops.push_back(op::PlaceRoom{id, 0.0, column * (room_width_mm + partition_mm),
+                                  row * (room_depth_mm + partition_mm)});
+      // The outer wall of each row: wall 0 along the front, wall 2 along the back.
+      const Index outer = row == 0 ? 0 : 2;
+      ops.push_back(op::AddOpening{id, outer, OpeningKind::window, std::nullopt, 1200, 900, 2100, "casement",
+                                   std::nullopt});
+      ops.push_back(op::SetUValue{id, {FabricTarget::Wall{outer}}, UValue{0.45, std::nullopt}});
+      ops.push_back(op::SetUValue{id, {FabricTarget::Opening{0, std::nullopt}}, UValue{1.6, std::nullopt}});
+      ops.push_back(op::SetWallLayers{
+          id,
+          outer,
+          {{"brick", 102, false, {}, {}}, {"cavity", 50, false, {}, {}}, {"block", 100, false, {}, {}}}});
+      ops.push_back(op::SetEdgeThickness{id, outer, 300});
+      if (storey == 0) {
+        ops.push_back(op::SetFloorType{id, "solid"});
+        ops.push_back(op::SetUValue{id, {FabricTarget::Floor{}}, UValue{0.6, std::nullopt}});
+      } else {
+        ops.push_back(op::SetCeilingShape{id, CeilingShape{"part_sloping", 1500, std::nullopt, {outer}}});
+        ops.push_back(op::SetUValue{id, {FabricTarget::Ceiling{}}, UValue{0.25, std::nullopt}});
+      }
+    }
+  }
+  SurveyModel model;
+  for (const Op& op : ops) {
+    if (!apply_op(model, op)) return {};
+  }
+  return model;
+}
+
+void BM_HeatLossReport(benchmark::State& state) {
+  const SurveyModel model = generated_house();
+  if (model.rooms.size() != 2 * rooms_per_storey)
+    state.SkipWithError("the generated house should apply whole");
+  for (auto _ : state) benchmark::DoNotOptimize(heat_loss_report(model));
+}
+BENCHMARK(BM_HeatLossReport)->Unit(benchmark::kMicrosecond);
+
+void BM_SurveyFindings(benchmark::State& state) {
+  const SurveyModel model = generated_house();
+  if (model.rooms.size() != 2 * rooms_per_storey)
+    state.SkipWithError("the generated house should apply whole");
+  for (auto _ : state) benchmark::DoNotOptimize(survey_findings(model));
+}
+BENCHMARK(BM_SurveyFindings)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace planfold

@@ -1,0 +1,53 @@
+#include "solvaro/directory/tenant_records.hpp"
+
+#include <algorithm>
+
+#include "registry_settings.hpp"
+
+namespace solvaro {
+namespace {
+
+char ascii_lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string_view backend_type_display_name(BackendType type) {
+  switch (type) {
+    case BackendType::Firebase:
+      return "Firebase";
+    case BackendType::Vantory:
+      return "Vantory";
+    case BackendType::Cloudflare:
+      return "Cloudflare";
+  }
+  return "Firebase";
+}
+
+std::string effective_auth_domain(const FirebaseConfig& config) {
+  if (config.auth_domain) return *config.auth_domain;
+  return config.project_id + std::string(registry_settings::firebase_auth_domain_suffix);
+}
+
+std::string effective_storage_bucket(const FirebaseConfig& config) {
+  if (config.storage_bucket) return *config.storage_bucket;
+  return config.project_id + std::string(registry_settings::firebase_storage_bucket_suffix);
+}
+
+std::string effective_evidence_api_base(const FirebaseConfig& config) {
+  if (config.evidence_api_base) return *config.evidence_api_base;
+  return std::string(registry_settings::default_evidence_api_base);
+}
+
+bool same_tenant_id(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::string tenant_cache_key(std::string_view id) {
+  std::string key(id);
+  std::ranges::transform(key, key.begin(), ascii_lower);
+  return key;
+}
+
+}  // namespace solvaro

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 #include "core/base/result.hpp"
 #include "core/json/source.hpp"
@@ -19,9 +18,6 @@
 #include "core/json/words.hpp"
 
 namespace core::json {
-
-// "N elements in sequence", or "1 element in sequence".
-std::string elements_in_sequence(std::size_t count);
 
 class ContentSource : public ValueSource {
  public:
@@ -43,7 +39,7 @@ class ContentSource : public ValueSource {
     std::size_t total = cursor.elements->size() - cursor.start;
     std::size_t taken = cursor.index - cursor.start;
     if (taken == total) return {};
-    return std::unexpected(fail(invalid_length(total, elements_in_sequence(taken))));
+    return std::unexpected(fail(invalid_length(total, elements_expectation(taken, "sequence"))));
   }
 
  private:

@@ -27,8 +27,8 @@ core::Result<FabricTarget> read_fields(const Value& target) {
 template <class Alternative>
 core::Result<FabricTarget> read_unit(const Value& target) {
   if (target.is_array() && target.as_array().size() > 1) {
-    return core::fail(
-        core::json::invalid_length(target.as_array().size() - 1, core::json::elements_in_sequence(0)));
+    return core::fail(core::json::invalid_length(target.as_array().size() - 1,
+                                                 core::json::elements_expectation(0, "sequence")));
   }
   return FabricTarget{Alternative{}};
 }

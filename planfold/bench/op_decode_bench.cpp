@@ -38,7 +38,7 @@ core::json::Value op_list() {
 void DecodeOpList(benchmark::State& state) {
   const core::json::Value list = op_list();
   for (auto _ : state) {
-    auto ops = decode_op_list(list);
+    auto ops = core::json::from_value<std::vector<Op>>(list);
     benchmark::DoNotOptimize(ops);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOps));
@@ -48,7 +48,7 @@ BENCHMARK(DecodeOpList)->Unit(benchmark::kMillisecond);
 void ParseAndDecodeOpList(benchmark::State& state) {
   const std::string text = core::json::to_text(op_list());
   for (auto _ : state) {
-    auto ops = decode_op_list(*core::json::parse_payload(text));
+    auto ops = core::json::from_value<std::vector<Op>>(*core::json::parse_payload(text));
     benchmark::DoNotOptimize(ops);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOps));

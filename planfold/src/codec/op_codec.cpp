@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "core/json/content.hpp"
 #include "core/json/flatten.hpp"
@@ -85,15 +88,6 @@ core::Result<Op> decode_op(const Value& value, OpSource source) {
         core::json::invalid_type(core::json::unexpected_phrase(value), "internally tagged enum Op"));
   }
   return kDecoders[index](value);
-}
-
-core::Result<std::vector<Op>> decode_op_list(const Value& value) {
-  if (!value.is_array())
-    return core::fail(core::json::invalid_type(core::json::unexpected_phrase(value), "a sequence"));
-  std::vector<Op> ops;
-  ops.reserve(value.as_array().size());
-  for (const Value& element : value.as_array()) ops.push_back(TRY(decode_op(element)));
-  return ops;
 }
 
 core::json::Value entry_value(std::int64_t at_ms, const Op& op) {

@@ -19,9 +19,9 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/base/result.hpp"
+#include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "planfold/ops.hpp"
 
@@ -32,10 +32,6 @@ enum class OpSource : std::uint8_t { interface, journal };
 // One operation from a JSON value.
 core::Result<Op> decode_op(const core::json::Value& value, OpSource source = OpSource::interface);
 
-// The page's list of operations: an array, each element one operation; the
-// first element that fails is the failure, without its position.
-core::Result<std::vector<Op>> decode_op_list(const core::json::Value& value);
-
 // The journal entry of an operation made at `at_ms`: one flat object with
 // "at_ms", "op" and the fields (a flattened record's members among them),
 // members in byte order, absent optional fields left out, non-finite
@@ -43,3 +39,12 @@ core::Result<std::vector<Op>> decode_op_list(const core::json::Value& value);
 core::json::Value entry_value(std::int64_t at_ms, const Op& op);
 
 }  // namespace planfold
+
+// An operation as a command argument read from a parsed value: the page's
+// operations, tag words only. A list of them (std::vector<Op>) must be an
+// array, and its first element that fails is the failure, without its
+// position.
+template <>
+struct core::json::Codec<planfold::Op> {
+  static core::Result<planfold::Op> read(ValueSource& in) { return planfold::decode_op(in.current()); }
+};

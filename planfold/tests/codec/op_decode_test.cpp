@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -442,20 +443,21 @@ TEST(OpDecode, AnUnknownWordListsAllOperationsInOrder) {
 }
 
 TEST(OpDecode, AListStopsAtItsFirstBadElement) {
-  auto ops = decode_op_list(
+  auto ops = core::json::from_value<std::vector<Op>>(
       *core::json::parse_payload(R"([["set_name","r1","A"],{"op":"set_name","room_id":"r2","name":"B"}])"));
   ASSERT_TRUE(ops);
   ASSERT_EQ(ops->size(), 2u);
   EXPECT_TRUE((*ops)[1] == Op(op::SetName{"r2", "B"}));
 
-  auto bad = decode_op_list(*core::json::parse_payload(R"([["set_name","r1","A"],{"room_id":"r2"},5])"));
+  auto bad = core::json::from_value<std::vector<Op>>(
+      *core::json::parse_payload(R"([["set_name","r1","A"],{"room_id":"r2"},5])"));
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().message, "missing field `op`");
 
-  auto not_a_list = decode_op_list(*core::json::parse_payload("{}"));
+  auto not_a_list = core::json::from_value<std::vector<Op>>(*core::json::parse_payload("{}"));
   ASSERT_FALSE(not_a_list);
   EXPECT_EQ(not_a_list.error().message, "invalid type: map, expected a sequence");
-  EXPECT_TRUE(decode_op_list(*core::json::parse_payload("[]"))->empty());
+  EXPECT_TRUE(core::json::from_value<std::vector<Op>>(*core::json::parse_payload("[]"))->empty());
 }
 
 }  // namespace

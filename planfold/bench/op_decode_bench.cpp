@@ -1,6 +1,7 @@
 // Operation decoding throughput: a list of 10,000 operations of every
-// variant, as the page sends them, read from the parsed list and from its
-// text; and the journal entries written for them.
+// variant, as the page sends them, decoded from the parsed list, and read
+// from its text as the command argument is; and the journal entries written
+// for them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -35,11 +36,16 @@ core::json::Value op_list() {
   return core::json::Value(std::move(list));
 }
 
+// Decoding alone: the results go into one list reused across rounds, so
+// the allocator's handling of a multi-megabyte list is not what is timed.
 void DecodeOpList(benchmark::State& state) {
   const core::json::Value list = op_list();
+  std::vector<Op> ops;
+  ops.reserve(kOps);
   for (auto _ : state) {
-    auto ops = core::json::from_value<std::vector<Op>>(list);
-    benchmark::DoNotOptimize(ops);
+    ops.clear();
+    for (const core::json::Value& each : list.as_array()) ops.push_back(*decode_op(each));
+    benchmark::DoNotOptimize(ops.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kOps));
 }

@@ -26,7 +26,8 @@
 // end of the array form), keeping the value the struct's default member
 // initializer gives. `.alias(name)` adds a second accepted key; messages name
 // the primary one. `.omit_if_none()` leaves an optional member out of the
-// written object when it holds none. `.as<Codec>()` picks a codec where the
+// written object when it holds none; `.omit_if_empty()` leaves out a member
+// whose empty() is true (an empty list, a record with nothing known). `.as<Codec>()` picks a codec where the
 // member type alone does not say, e.g. `.as<Usize>()` for a count.
 //
 // Member kinds: std::string ("a string"), bool ("a boolean"), double ("f64",
@@ -89,6 +90,7 @@ struct Field {
   std::string_view second_name = {};
   Presence presence = kIsOptional<M> ? Presence::optional : Presence::required;
   bool omit_none = false;
+  bool omit_empty = false;
 
   [[nodiscard]] constexpr Field alias(std::string_view other) const {
     Field copy = *this;
@@ -106,9 +108,16 @@ struct Field {
     copy.omit_none = true;
     return copy;
   }
+  [[nodiscard]] constexpr Field omit_if_empty() const {
+    static_assert(
+        requires(const M& m) { m.empty(); }, "only a member with empty() can be left out when empty");
+    Field copy = *this;
+    copy.omit_empty = true;
+    return copy;
+  }
   template <class Other>
   [[nodiscard]] constexpr Field<T, M, Other> as() const {
-    return {name, member, second_name, presence, omit_none};
+    return {name, member, second_name, presence, omit_none, omit_empty};
   }
   [[nodiscard]] constexpr bool named(std::string_view key) const {
     return key == name || (!second_name.empty() && key == second_name);
@@ -169,14 +178,15 @@ constexpr std::size_t field_index(std::string_view key) {
   return record_of<T>.field_index(key);
 }
 
-// "struct X" and "struct X with N elements".
+// "struct X" and "struct X with N elements" ("with 1 element").
 template <Record T>
 std::string struct_expectation() {
   return fmt::format("struct {}", record_of<T>.name);
 }
 template <Record T>
 std::string struct_length_expectation() {
-  return fmt::format("struct {} with {} elements", record_of<T>.name, record_of<T>.size());
+  return fmt::format("struct {} with {} element{}", record_of<T>.name, record_of<T>.size(),
+                     record_of<T>.size() == 1 ? "" : "s");
 }
 
 namespace detail {
@@ -451,6 +461,30 @@ struct Codec<E> {
   static void write(Writer& out, E v) { out.string(word_of(v)); }
 };
 
+// The members of a record, without the braces, so that a caller can put
+// them into an object it is writing (a flattened record).
+template <Record T>
+void write_members(Writer& out, const T& v) {
+  std::apply(
+      [&](const auto&... each) {
+        (
+            [&] {
+              using Each = std::remove_cvref_t<decltype(each)>;
+              const auto& member = v.*(each.member);
+              if constexpr (kIsOptional<typename Each::Member>) {
+                if (each.omit_none && !member) return;
+              }
+              if constexpr (requires { member.empty(); }) {
+                if (each.omit_empty && member.empty()) return;
+              }
+              out.key(each.name);
+              Each::Coder::write(out, member);
+            }(),
+            ...);
+      },
+      record_of<T>.fields);
+}
+
 template <Record T>
 struct Codec<T> {
   template <class S>
@@ -466,20 +500,7 @@ struct Codec<T> {
   }
   static void write(Writer& out, const T& v) {
     out.begin_object();
-    std::apply(
-        [&](const auto&... each) {
-          (
-              [&] {
-                using Coder = typename std::remove_cvref_t<decltype(each)>::Coder;
-                if constexpr (kIsOptional<typename std::remove_cvref_t<decltype(each)>::Member>) {
-                  if (each.omit_none && !(v.*(each.member))) return;
-                }
-                out.key(each.name);
-                Coder::write(out, v.*(each.member));
-              }(),
-              ...);
-        },
-        record_of<T>.fields);
+    write_members(out, v);
     out.end_object();
   }
 };

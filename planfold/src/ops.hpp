@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@
 #include "planfold/model.hpp"
 
 namespace planfold {
+
+// The position of an element named only by its id; it names no element until
+// the id is resolved, and is what an operation holds when no index was given.
+inline constexpr Index no_index = std::numeric_limits<Index>::max();
 
 // The element a stated U-value is for; "element" names the alternative.
 struct FabricTarget {
@@ -40,7 +45,9 @@ struct FabricTarget {
     static constexpr std::string_view word = "floor";
     friend bool operator==(const Floor&, const Floor&) = default;
   };
-  std::variant<Wall, Opening, Ceiling, Floor> element;
+  // Initialised here: the alternatives are not yet complete where the
+  // variant would look for its own default.
+  std::variant<Wall, Opening, Ceiling, Floor> element = Wall{};
   friend bool operator==(const FabricTarget&, const FabricTarget&) = default;
 };
 
@@ -115,21 +122,21 @@ struct AddOpening {
 struct SetOpeningOffset {
   PLANFOLD_OP(SetOpeningOffset, "set_opening_offset");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::optional<std::int64_t> offset_mm;
 };
 struct SetOpeningWidth {
   PLANFOLD_OP(SetOpeningWidth, "set_opening_width");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::int64_t width_mm = 0;
 };
 struct SetOpeningHeights {
   PLANFOLD_OP(SetOpeningHeights, "set_opening_heights");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::int64_t sill_mm = 0;
   std::int64_t head_mm = 0;
@@ -137,14 +144,14 @@ struct SetOpeningHeights {
 struct SetOpeningStyle {
   PLANFOLD_OP(SetOpeningStyle, "set_opening_style");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::optional<std::string> style;
 };
 struct DeleteOpening {
   PLANFOLD_OP(DeleteOpening, "delete_opening");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
 };
 struct AddEmitter {
@@ -161,14 +168,14 @@ struct AddEmitter {
 struct SetEmitterOffset {
   PLANFOLD_OP(SetEmitterOffset, "set_emitter_offset");
   std::string room_id;
-  Index emitter_idx = 0;
+  Index emitter_idx = no_index;
   std::optional<std::string> emitter_id;
   std::int64_t offset_mm = 0;
 };
 struct SetEmitterSize {
   PLANFOLD_OP(SetEmitterSize, "set_emitter_size");
   std::string room_id;
-  Index emitter_idx = 0;
+  Index emitter_idx = no_index;
   std::optional<std::string> emitter_id;
   std::int64_t width_mm = 0;
   std::int64_t height_mm = 0;
@@ -176,7 +183,7 @@ struct SetEmitterSize {
 struct DeleteEmitter {
   PLANFOLD_OP(DeleteEmitter, "delete_emitter");
   std::string room_id;
-  Index emitter_idx = 0;
+  Index emitter_idx = no_index;
   std::optional<std::string> emitter_id;
 };
 struct SetRoomType {
@@ -236,20 +243,20 @@ struct AddWallFeature {
 struct DeleteWallFeature {
   PLANFOLD_OP(DeleteWallFeature, "delete_wall_feature");
   std::string room_id;
-  Index feature_idx = 0;
+  Index feature_idx = no_index;
   std::optional<std::string> feature_id;
 };
 struct SetCill {
   PLANFOLD_OP(SetCill, "set_cill");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::optional<Cill> cill;
 };
 struct SetFrameSetback {
   PLANFOLD_OP(SetFrameSetback, "set_frame_setback");
   std::string room_id;
-  Index opening_idx = 0;
+  Index opening_idx = no_index;
   std::optional<std::string> opening_id;
   std::optional<std::int64_t> setback_mm;
 };

@@ -2,6 +2,7 @@
 
 #include "shell/acl/gate.hpp"
 #include "shell/context.hpp"
+#include "thread_probe.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,7 @@ TEST(BridgePath, StartPublishesAndPollsStopEndsIt) {
 
   auto stopped = call(plugin, "stop", "{}");
   EXPECT_FALSE(plugin.poller().running());
+  EXPECT_TRUE(eventually([] { return threads_named("disto-poll") == 0; }));
   EXPECT_EQ(*stopped, R"({"state":"off"})");
   std::lock_guard guard(events.lock);
   ASSERT_GE(events.sent.size(), 2u);

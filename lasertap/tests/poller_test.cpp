@@ -1,8 +1,8 @@
 #include "lasertap/poller.hpp"
 
-#include <gtest/gtest.h>
+#include "thread_probe.hpp"
 
-#include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <mutex>
@@ -53,29 +53,6 @@ struct Recorder {
   }
 };
 
-int threads_named(const std::string& name) {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/task");
-  while (dirent* entry = readdir(dir)) {
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) ++count;
-  }
-  closedir(dir);
-  return count;
-}
-
-// Waits for a condition the poller reaches on its own thread; bounded so a
-// fault shows as a failure, not a hang.
-template <class Pred>
-bool eventually(Pred pred) {
-  for (int i = 0; i < 400; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return pred();
-}
-
 TEST(DesktopStatus, IsUnavailableWithTheReasonOnly) {
   DistoStatus s = desktop_status();
   EXPECT_EQ(s.state, "unavailable");
@@ -120,6 +97,8 @@ TEST(PollerThread, PollsUntilStoppedAndPublishesChangesOnly) {
   Recorder recorder;
   auto bridge = std::make_shared<FailingBridge>();
   Poller poller(bridge, recorder.emitter());
+  // Pollers of earlier tests end within a pause of their stop.
+  ASSERT_TRUE(eventually([] { return threads_named("disto-poll") == 0; }));
 
   poller.start_poller();
   poller.start_poller();  // a second start spawns nothing

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/json/command_args.hpp"
 #include "shell/context.hpp"
 
 namespace shell {
@@ -65,7 +66,7 @@ void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
 
   auto address = name.substr(kPluginPrefix.size());
   auto bar = address.find('|');
-  if (bar == std::string_view::npos) return reply(std::unexpected(fmt::format("Command {} not found", name)));
+  if (bar == std::string_view::npos) return reply(std::unexpected(core::json::command_not_found(name)));
   auto plugin_name = address.substr(0, bar);
   auto command = address.substr(bar + 1);
   auto plugin = plugins_.find(plugin_name);

@@ -25,8 +25,11 @@ Error arg_failure(std::string_view command, std::string_view key, std::string_vi
   return Error{fmt::format("invalid args `{}` for command `{}`: {}", key, command, cause)};
 }
 
-Result<const Value*> arg_member(std::string_view command, std::string_view key,
-                                                  const Payload& payload) {
+std::string command_not_found(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
+
+Result<const Value*> arg_member(std::string_view command, std::string_view key, const Payload& payload) {
   if (std::holds_alternative<RawBytes>(payload)) {
     return std::unexpected(arg_failure(
         command, key,

@@ -33,10 +33,13 @@ std::string camel_case(std::string_view snake);
 
 Error arg_failure(std::string_view command, std::string_view key, std::string_view cause);
 
+// "Command {name} not found": the answer to a name no command table holds,
+// whoever finds it unknown (the window's bridge or the headless runner).
+std::string command_not_found(std::string_view name);
+
 // The member under `key`, or nullptr when the payload (not an object, or
 // without it) has none; the bytes-payload failure for raw bytes.
-Result<const Value*> arg_member(std::string_view command, std::string_view key,
-                                                  const Payload& payload);
+Result<const Value*> arg_member(std::string_view command, std::string_view key, const Payload& payload);
 
 template <class T>
 inline constexpr bool kIsOptionalArg = false;

@@ -1,9 +1,11 @@
 // A user's role in a company. "owner" and "contractor" are older names of
-// admin and subcontractor: read, never written. Sign-in maps the identity
-// service's role text by its own rule; this word table is for stored records.
+// admin and subcontractor: read, never written. Stored records are read by
+// the word table, which refuses other words; a back end's role text goes
+// through parse_user_role, which never fails.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/json/words.hpp"
 
@@ -31,6 +33,14 @@ constexpr auto json_words(const UserRole*) {
       {UserRole::subcontractor, "subcontractor", "contractor"},
       {UserRole::customer, "customer"},
   });
+}
+
+// The role a back end reports: the same words as stored records, compared
+// byte for byte; anything else, the empty text included, is a customer.
+constexpr UserRole parse_user_role(std::string_view text) {
+  constexpr auto words = json_words(static_cast<const UserRole*>(nullptr));
+  const auto* entry = words.find(text);
+  return entry != nullptr ? entry->variant : UserRole::customer;
 }
 
 }  // namespace solvaro::auth

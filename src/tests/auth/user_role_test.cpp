@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "core/json/record.hpp"
 
 namespace solvaro::auth {
@@ -15,6 +19,20 @@ TEST(UserRole, OlderNamesReadAsTheirVariantAndWriteItsWord) {
             "unknown variant `ADMIN`, expected one of `super_admin`, `admin`, `owner`, `manager`, `sales`, "
             "`staff`, "
             "`engineer`, `contractor`, `subcontractor`, `customer` at line 1 column 7");
+}
+
+TEST(UserRole, ParsedRoleTextsFallBackToCustomer) {
+  for (auto [text, role] : std::vector<std::pair<std::string_view, UserRole>>{
+           {"super_admin", UserRole::super_admin},
+           {"owner", UserRole::admin},
+           {"contractor", UserRole::subcontractor},
+           {"customer", UserRole::customer},
+           {"Admin", UserRole::customer},
+           {" admin", UserRole::customer},
+           {"", UserRole::customer},
+       }) {
+    EXPECT_EQ(parse_user_role(text), role) << '"' << text << '"';
+  }
 }
 
 }  // namespace

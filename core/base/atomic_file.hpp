@@ -1,0 +1,20 @@
+// Replacing a file whole: the bytes go to a temporary file beside it (its
+// name with ".tmp" appended), are flushed to the disk, and the temporary file
+// is renamed over the target, so a reader never sees a half-written file and
+// a failed write leaves the previous file intact.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/base/result.hpp"
+
+namespace core {
+
+// Fails with "Not a file path: {path}", "Failed to create {tmp}: {cause}",
+// "Failed to write {tmp}: {cause}" or "Failed to replace {path}: {cause}";
+// a temporary file left by a failure stays. The file is readable by its
+// owner only: everything written this way holds user data.
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace core

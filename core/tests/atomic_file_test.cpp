@@ -1,0 +1,63 @@
+#include "core/base/atomic_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace core {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("atomic_file_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(AtomicFile, ReplacesAWiderFileWholeAndPrivately) {
+  const fs::path target = dir_ / "photo.jpg";
+  { std::ofstream(target) << std::string(1000, 'x'); }
+  fs::permissions(target, fs::perms::all);
+  ASSERT_TRUE(write_file_atomically(target, "short"));
+  EXPECT_EQ(read(target), "short");
+  EXPECT_FALSE(fs::exists(dir_ / "photo.jpg.tmp"));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(AtomicFile, EachFailureNamesItsStepAndPath) {
+  EXPECT_EQ(write_file_atomically(dir_ / "", "x").error().message,
+            "Not a file path: " + (dir_ / "").string());
+
+  const fs::path missing = dir_ / "no" / "such.json";
+  EXPECT_EQ(write_file_atomically(missing, "x").error().message,
+            "Failed to create " + missing.string() + ".tmp: No such file or directory");
+
+  // A folder in the target's place cannot be replaced by a file; the old content stays.
+  const fs::path folder = dir_ / "taken";
+  fs::create_directories(folder / "inside");
+  EXPECT_EQ(write_file_atomically(folder, "x").error().message,
+            "Failed to replace " + folder.string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+}
+
+}  // namespace
+}  // namespace core

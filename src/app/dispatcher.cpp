@@ -1,0 +1,71 @@
+#include "solvaro/app/dispatcher.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+
+#include <fmt/format.h>
+#include <asio/post.hpp>
+
+namespace solvaro::app {
+namespace {
+
+// A body that throws has failed half-way; the page still gets one answer.
+// Any lock it held for writing is poisoned by then.
+Outcome run_guarded(const Command& command, Invocation& in) {
+  try {
+    return command.run(in);
+  } catch (const std::exception& e) {
+    return std::unexpected(fmt::format("Command {} failed: {}", command.name, e.what()));
+  } catch (...) {
+    return std::unexpected(fmt::format("Command {} failed", command.name));
+  }
+}
+
+}  // namespace
+
+Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
+                       std::size_t workers)
+    : state_(state), app_(app), pool_(workers) {
+  by_name_.reserve(commands.size());
+  for (const Command& command : commands) by_name_.push_back(&command);
+  std::sort(by_name_.begin(), by_name_.end(),
+            [](const Command* a, const Command* b) { return a->name < b->name; });
+}
+
+Dispatcher::~Dispatcher() {
+  pool_.join();
+}
+
+std::size_t Dispatcher::default_workers() {
+  return std::max(4u, std::thread::hardware_concurrency());
+}
+
+const Command* Dispatcher::find(std::string_view name) const {
+  // Table names are 5 to 30 characters: anything else is unknown unseen.
+  if (name.size() < 5 || name.size() > 30) return nullptr;
+  auto it =
+      std::lower_bound(by_name_.begin(), by_name_.end(), name,
+                       [](const Command* command, std::string_view key) { return command->name < key; });
+  return it != by_name_.end() && (*it)->name == name ? *it : nullptr;
+}
+
+bool Dispatcher::handle(std::string_view name, std::string args_json, Reply& reply) {
+  const Command* command = find(name);
+  if (command == nullptr) return false;
+  Invocation in(command->name, std::move(args_json), state_, app_);
+  if (command->mode == Mode::inline_call) {
+    reply(run_guarded(*command, in));
+  } else {
+    asio::post(pool_, [command, in = std::move(in), reply = std::move(reply)]() mutable {
+      reply(run_guarded(*command, in));
+    });
+  }
+  return true;
+}
+
+void Dispatcher::invoke(std::string_view name, std::string args_json, Reply reply) {
+  if (!handle(name, std::move(args_json), reply)) reply(std::unexpected(core::json::command_not_found(name)));
+}
+
+}  // namespace solvaro::app

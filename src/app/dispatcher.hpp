@@ -1,0 +1,48 @@
+// The invoke handler: finds a command by its exact name and runs it, inline
+// on the caller's thread or as a task on the worker pool, answering once.
+// It knows nothing of windows: the window layer and the headless runner both
+// hand it a name, the argument text and a reply.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <asio/thread_pool.hpp>
+
+#include "solvaro/app/command.hpp"
+
+namespace solvaro::app {
+
+class Dispatcher {
+ public:
+  // `state` may be null until start-up has built it; commands that take it
+  // are refused meanwhile. The table, state and handle outlive the dispatcher.
+  Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
+             std::size_t workers = default_workers());
+  // Waits for the tasks in flight to answer.
+  ~Dispatcher();
+  Dispatcher(const Dispatcher&) = delete;
+  Dispatcher& operator=(const Dispatcher&) = delete;
+
+  // False for an unknown name, without answering; true when the command now
+  // owns the call. Inline commands have answered when this returns; tasks
+  // answer later from a worker.
+  bool handle(std::string_view name, std::string args_json, Reply& reply);
+  // The same, answering an unknown name with "Command {name} not found".
+  void invoke(std::string_view name, std::string args_json, Reply reply);
+
+  static std::size_t default_workers();
+
+ private:
+  [[nodiscard]] const Command* find(std::string_view name) const;
+
+  std::vector<const Command*> by_name_;  // sorted for binary search
+  AppState* state_;
+  AppHandle& app_;
+  asio::thread_pool pool_;
+};
+
+}  // namespace solvaro::app

@@ -1,0 +1,37 @@
+#include "solvaro/app/headless.hpp"
+
+#include <future>
+
+#include "core/json/reader.hpp"
+#include "core/json/writer.hpp"
+
+namespace solvaro::app {
+
+Outcome invoke_and_wait(Dispatcher& dispatcher, std::string_view name, std::string args_json) {
+  auto answered = std::make_shared<std::promise<Outcome>>();
+  std::future<Outcome> answer = answered->get_future();
+  dispatcher.invoke(name, std::move(args_json),
+                    [answered](Outcome outcome) { answered->set_value(std::move(outcome)); });
+  return answer.get();
+}
+
+std::string answer_request_line(Dispatcher& dispatcher, std::string_view line) {
+  auto error_line = [](std::string_view message) {
+    std::string out = R"({"err":)";
+    core::json::append_string(out, message);
+    out += '}';
+    return out;
+  };
+  auto request = core::json::parse(line);
+  if (!request) return error_line("invalid request line: " + request.error().message);
+  const core::json::Value* cmd = request->find("cmd");
+  if (cmd == nullptr || !cmd->is_string())
+    return error_line(R"(invalid request line: "cmd" must be a string)");
+  const core::json::Value* args = request->find("args");
+  Outcome outcome = invoke_and_wait(dispatcher, cmd->as_string(),
+                                    args != nullptr ? core::json::to_text(*args) : std::string("{}"));
+  if (!outcome) return error_line(outcome.error());
+  return R"({"ok":)" + *outcome + "}";
+}
+
+}  // namespace solvaro::app

@@ -1,0 +1,185 @@
+#include "solvaro/app/dispatcher.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../data_folder.hpp"
+#include "solvaro/app/commands.hpp"
+#include "solvaro/app/headless.hpp"
+
+namespace solvaro::app {
+namespace {
+
+using ::testing::StartsWith;
+
+std::atomic<std::thread::id> g_ran_on;
+
+std::string describe(const std::string& first, std::optional<std::int32_t> second, bool third) {
+  return first + "/" + (second ? std::to_string(*second) : "none") + "/" + (third ? "yes" : "no");
+}
+
+// Commands of this test only: one reading three parameters after the state,
+// one reporting its thread, and a pair that meet at the database lock.
+constexpr std::array kTestCommands{
+    Command{"read_three", Mode::task,
+            [](Invocation& in) {
+              return call(
+                  in,
+                  [](AppState&, std::string first, std::optional<std::int32_t> second, bool third) {
+                    return describe(first, second, third);
+                  },
+                  kState, Arg<std::string>{"first"}, Arg<std::optional<std::int32_t>>{"second"},
+                  Arg<bool>{"third"});
+            }},
+    Command{"where_inline", Mode::inline_call,
+            [](Invocation& in) { return call(in, [] { g_ran_on = std::this_thread::get_id(); }); }},
+    Command{"where_task", Mode::task,
+            [](Invocation& in) { return call(in, [] { g_ran_on = std::this_thread::get_id(); }); }},
+    Command{"throw_in_db", Mode::task,
+            [](Invocation& in) {
+              return call(
+                  in,
+                  [](AppState& state) -> core::Result<void> {
+                    auto db = TRY(state.db->lock());
+                    throw std::runtime_error("disk on fire");
+                  },
+                  kState);
+            }},
+    Command{"use_the_db", Mode::task,
+            [](Invocation& in) {
+              return call(
+                  in,
+                  [](AppState& state) -> core::Result<std::string> {
+                    auto db = TRY(state.db->lock());
+                    return (*db).now().substr(0, 2);
+                  },
+                  kState);
+            }},
+};
+static_assert(valid_command_table(kTestCommands));
+
+static_assert(!valid_command_name("ping"));
+static_assert(!valid_command_name("a_name_of_thirty_one_characters"));
+static_assert(!valid_command_name("Login"));
+static_assert(valid_command_name("ping_test"));
+static_assert(!valid_command_table(std::array{Command{"twice", Mode::task, nullptr},
+                                              Command{"twice", Mode::inline_call, nullptr}}));
+
+class DispatcherTest : public testing::DataFolder {
+ protected:
+  void SetUp() override {
+    DataFolder::SetUp();
+    std::ostringstream log;
+    auto loaded = load_app_state(dir_, now_utc(), log);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    state_.emplace(std::move(*loaded));
+  }
+
+  Outcome run(std::span<const Command> table, std::string_view name, std::string args) {
+    Dispatcher dispatcher(table, &*state_, handle_);
+    return invoke_and_wait(dispatcher, name, std::move(args));
+  }
+  Outcome run_test(std::string_view name, std::string args) {
+    return run(kTestCommands, name, std::move(args));
+  }
+
+  std::optional<AppState> state_;
+  HeadlessHandle handle_;
+};
+
+TEST_F(DispatcherTest, NamesMatchWholeAndExactly) {
+  for (std::string_view name :
+       {"ping", "Ping_test", "ping_test ", "ping_tes", "a_name_of_thirty_one_characters", ""}) {
+    EXPECT_EQ(run(command_table(), name, "{}").error(), "Command " + std::string(name) + " not found");
+  }
+  EXPECT_EQ(*run(command_table(), "ping_test", R"({"any":"thing"})"), R"("pong")");
+
+  Dispatcher dispatcher(command_table(), &*state_, handle_);
+  Reply unanswered = [](Outcome) { ADD_FAILURE() << "an unknown name is left to the caller"; };
+  EXPECT_FALSE(dispatcher.handle("ping", "{}", unanswered));
+}
+
+TEST_F(DispatcherTest, ParametersAreReadInDeclarationOrderAndTheFirstFailureWins) {
+  struct Case {
+    std::string args;
+    Outcome answer;
+  };
+  for (const auto& [args, answer] : std::vector<Case>{
+           {R"({"first":"a","second":7,"third":true})", R"("a/7/yes")"},
+           {R"({"first":"a","second":null,"third":false,"extra":[]})", R"("a/none/no")"},
+           {R"({"third":"late","second":"also bad"})",
+            std::unexpected("invalid args `first` for command `read_three`: command read_three missing "
+                            "required key first")},
+           {R"({"first":"a","second":2147483648,"third":1})",
+            std::unexpected(
+                "invalid args `second` for command `read_three`: invalid value: integer `2147483648`, "
+                "expected i32")},
+           {R"({"first":"a","third":null})",
+            std::unexpected(
+                "invalid args `third` for command `read_three`: invalid type: null, expected a boolean")},
+           {R"(["a",1,true])", std::unexpected("invalid args `first` for command `read_three`: command "
+                                               "read_three missing required key first")},
+           {R"({"first":)", std::unexpected("invalid args `first` for command `read_three`: EOF while "
+                                            "parsing a value at line 1 column 9")},
+       }) {
+    EXPECT_EQ(run_test("read_three", args), answer) << args;
+  }
+}
+
+TEST_F(DispatcherTest, InlineCommandsRunOnTheCallersThreadAndTasksOnAWorker) {
+  ASSERT_TRUE(run_test("where_inline", "{}"));
+  EXPECT_EQ(g_ran_on.load(), std::this_thread::get_id());
+  EXPECT_EQ(*run_test("where_task", "{}"), "null");
+  EXPECT_NE(g_ran_on.load(), std::this_thread::get_id());
+}
+
+TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
+  Dispatcher dispatcher(kTestCommands, &*state_, handle_);
+  EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")");
+  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
+            "Command throw_in_db failed: disk on fire");
+  EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
+            "poisoned lock: another task failed inside");
+  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
+            "poisoned lock: another task failed inside");
+}
+
+TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {
+  Dispatcher dispatcher(kTestCommands, nullptr, handle_);
+  EXPECT_EQ(
+      invoke_and_wait(dispatcher, "read_three", "{}").error(),
+      "state not managed for field `state` on command `read_three`. You must call `.manage()` before using "
+      "this command");
+}
+
+TEST_F(DispatcherTest, RequestLinesAnswerOkOrErr) {
+  Dispatcher dispatcher(command_table(), &*state_, handle_);
+  struct Case {
+    std::string line;
+    std::string answer;
+  };
+  for (
+      const auto& [line, answer] : std::vector<Case>{
+          {R"({"cmd":"is_camera_available"})", R"({"ok":false})"},
+          {R"({"cmd":"ping_test","args":{"x":1}})", R"({"ok":"pong"})"},
+          {R"({"cmd":"tray_show_new_leads","args":{"count":-1}})",
+           R"({"err":"invalid args `count` for command `tray_show_new_leads`: invalid value: integer `-1`, expected u32"})"},
+          {R"({"cmd":"ping\"x","args":{}})", R"({"err":"Command ping\"x not found"})"},
+          {R"({"args":{}})", R"({"err":"invalid request line: \"cmd\" must be a string"})"},
+          {R"(not json)", R"({"err":"invalid request line: expected ident at line 1 column 2"})"},
+      }) {
+    EXPECT_EQ(answer_request_line(dispatcher, line), answer) << line;
+  }
+}
+
+}  // namespace
+}  // namespace solvaro::app

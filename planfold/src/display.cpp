@@ -292,7 +292,7 @@ FixtureDisplay fixture_display(const Room& room, const Fixture& f) {
   FixtureDisplay d;
   d.fixture_id = f.fixture_id;
   d.kind = f.kind;
-  d.title = fixture_title(f);
+  d.title = fixture_display_label(f);
   // Corners, centre and label move onto the plan together.
   Ring points{corner(-1, -1), corner(1, -1), corner(1, 1), corner(-1, 1), c, label};
   if (room.placement) points = place_ring(std::move(points), *room.placement);

@@ -86,7 +86,7 @@ FixtureFootprint default_footprint(std::string_view kind) {
   return entry ? FixtureFootprint{entry->width_mm, entry->depth_mm} : unlisted_footprint;
 }
 
-std::string fixture_title(const Fixture& fixture) {
+std::string fixture_display_label(const Fixture& fixture) {
   if (fixture.name) return *fixture.name;
   if (const FixtureKind* entry = find_fixture_kind(fixture.kind)) return std::string(entry->title);
   return upper_first(fixture.kind);

@@ -36,8 +36,8 @@ struct FixtureFootprint {
 // The kind's default width and depth; 600 × 600 for a kind not listed.
 FixtureFootprint default_footprint(std::string_view kind);
 
-// The fixture's name; else its kind's title; else its kind with the first
+// The label the editor shows: the fixture's name; else its kind's title; else its kind with the first
 // character in upper case; else empty.
-std::string fixture_title(const Fixture& fixture);
+std::string fixture_display_label(const Fixture& fixture);
 
 }  // namespace planfold

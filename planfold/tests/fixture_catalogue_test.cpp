@@ -60,7 +60,7 @@ TEST(FixtureTitle, NameThenCatalogueThenCapitalisedKind) {
     Fixture f;
     f.kind = c.kind;
     f.name = c.name;
-    EXPECT_EQ(fixture_title(f), c.title) << c.kind;
+    EXPECT_EQ(fixture_display_label(f), c.title) << c.kind;
   }
 }
 

@@ -9,10 +9,13 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/json/reader.hpp"
+#include "core/json/record.hpp"
 #include "core/json/writer.hpp"
 
 namespace {
@@ -47,6 +50,54 @@ const std::string& document() {
     return core::json::to_text(core::json::Value(std::move(records)));
   }();
   return text;
+}
+
+// The same document read straight into records, as stored records are read:
+// no tree is built.
+struct Sensor {
+  double heading = 0;
+  double accuracy_m = 0;
+  std::string source;
+};
+constexpr auto json_record(const Sensor*) {
+  using core::json::field;
+  return core::json::record<Sensor>("Sensor", field("heading", &Sensor::heading),
+                                    field("accuracy_m", &Sensor::accuracy_m),
+                                    field("source", &Sensor::source));
+}
+
+struct JobRecord {
+  std::string id;
+  std::string tenant_id;
+  std::string address;
+  std::string notes;
+  double property_lat = 0;
+  double property_long = 0;
+  std::int64_t file_size = 0;
+  bool is_favorite = false;
+  std::optional<std::string> completed_at;
+  std::vector<std::int32_t> box_2d;
+  std::vector<std::string> tags;
+  Sensor sensor;
+};
+constexpr auto json_record(const JobRecord*) {
+  using core::json::field;
+  return core::json::record<JobRecord>(
+      "JobRecord", field("id", &JobRecord::id), field("tenant_id", &JobRecord::tenant_id),
+      field("address", &JobRecord::address), field("notes", &JobRecord::notes),
+      field("property_lat", &JobRecord::property_lat), field("property_long", &JobRecord::property_long),
+      field("file_size", &JobRecord::file_size), field("is_favorite", &JobRecord::is_favorite),
+      field("completed_at", &JobRecord::completed_at), field("box_2d", &JobRecord::box_2d),
+      field("tags", &JobRecord::tags), field("sensor", &JobRecord::sensor));
+}
+
+void parse_records_solvaro(benchmark::State& state) {
+  for (auto _ : state) {
+    auto records = core::json::from_text<std::vector<JobRecord>>(document());
+    if (!records) state.SkipWithError(records.error().message.c_str());
+    benchmark::DoNotOptimize(records);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
 }
 
 void parse_solvaro(benchmark::State& state) {
@@ -105,6 +156,7 @@ void write_nlohmann(benchmark::State& state) {
 }
 
 BENCHMARK(parse_solvaro);
+BENCHMARK(parse_records_solvaro);
 BENCHMARK(parse_rapidjson);
 BENCHMARK(parse_nlohmann);
 BENCHMARK(write_solvaro);
@@ -121,10 +173,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios() const {
-    for (const char* task : {"parse", "write"}) {
+    for (const char* task : {"parse", "parse_records", "write"}) {
       for (const char* other : {"rapidjson", "nlohmann"}) {
         auto ours = seconds_.find(fmt::format("{}_solvaro", task));
-        auto theirs = seconds_.find(fmt::format("{}_{}", task, other));
+        // Records are compared with the other libraries' tree parse.
+        std::string_view base = std::string_view(task) == "write" ? "write" : "parse";
+        auto theirs = seconds_.find(fmt::format("{}_{}", base, other));
         if (ours == seconds_.end() || theirs == seconds_.end()) continue;
         fmt::print("{} throughput, core/json vs {}: {:.2f}x\n", task, other, theirs->second / ours->second);
       }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,11 +21,18 @@ constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
   return (v - kOnes) & ~v & kHighs;
 }
 
-// Whether any of 8 bytes is a quote, a backslash, a control or a non-ASCII byte.
-constexpr bool needs_look(std::uint64_t w) {
-  return ((w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
-          has_zero_byte(w ^ ('\\' * kOnes))) != 0;
+// Marks the high bit of each of 8 little-endian bytes that is a quote, a
+// backslash, a control or a non-ASCII byte. Bytes above the first marked one
+// may be marked falsely (borrows); the lowest mark is always exact.
+static_assert(std::endian::native == std::endian::little, "the byte scan reads words little-endian");
+constexpr std::uint64_t needs_look(std::uint64_t w) {
+  return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
+         has_zero_byte(w ^ ('\\' * kOnes));
 }
+
+constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
@@ -173,23 +181,44 @@ Result<Value> Reader::number() {
     }
   }
   bool integral = true;
+  // The digits as one integer and a power of ten, for the exact fast path.
+  std::uint64_t mantissa = magnitude;
+  long exponent = 0;
   if (pos_ != end_ && *pos_ == '.') {
     integral = false;
     ++pos_;
     if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
     if (!is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
-    while (pos_ != end_ && is_digit(*pos_)) ++pos_;
+    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
+      if (mantissa < kExactMantissa) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*pos_ - '0');
+        --exponent;
+      } else {
+        overflow = true;
+      }
+    }
   }
   if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
     integral = false;
     ++pos_;
-    if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) ++pos_;
+    bool negative_exponent = false;
+    if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) negative_exponent = *pos_++ == '-';
     if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
     if (!is_digit(*pos_)) {
       ++pos_;
       return std::unexpected(error("invalid number"));
     }
-    while (pos_ != end_ && is_digit(*pos_)) ++pos_;
+    long written = 0;
+    for (; pos_ != end_ && is_digit(*pos_); ++pos_)
+      written = std::min(written * 10 + (*pos_ - '0'), 100'000L);
+    exponent += negative_exponent ? -written : written;
+  }
+  // Clinger's fast path: an integer below 2^53 times or over an exact power
+  // of ten rounds once, so it is the correctly rounded double.
+  if (!integral && !overflow && mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
+    double d = static_cast<double>(mantissa);
+    d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+    return Value(negative ? -d : d);
   }
   if (integral && !overflow) {
     if (!negative) return Value(magnitude);
@@ -285,7 +314,10 @@ Result<std::string_view> Reader::string(std::string& scratch) {
     while (end_ - pos_ >= 8) {
       std::uint64_t w;
       std::memcpy(&w, pos_, 8);
-      if (needs_look(w)) break;
+      if (std::uint64_t marks = needs_look(w)) {
+        pos_ += std::countr_zero(marks) / 8;
+        break;
+      }
       pos_ += 8;
     }
     if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
@@ -379,33 +411,38 @@ Result<void> Reader::read(Value& out) {
 Result<void> Reader::read_array(Value& out) {
   TRY(enter());
   ++pos_;
-  std::size_t base = elements_.size();
+  if (!stacks_) stacks_ = std::make_unique<Stacks>();
+  std::deque<Value>& elements = stacks_->elements;
+  std::size_t base = elements.size();
   bool first = true;
   // A deque keeps the slot in place while nested containers push above it.
-  while (TRY(next_element(first))) TRY(read(elements_.emplace_back()));
+  while (TRY(next_element(first))) TRY(read(elements.emplace_back()));
   leave();
-  auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements_.end())));
-  elements_.erase(from, elements_.end());
+  auto from = elements.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements.end())));
+  elements.erase(from, elements.end());
   return {};
 }
 
 Result<void> Reader::read_object(Value& out) {
   TRY(enter());
   ++pos_;
-  std::size_t base = members_.size();
+  if (!stacks_) stacks_ = std::make_unique<Stacks>();
+  std::deque<Member>& members = stacks_->members;
+  std::size_t base = members.size();
   bool first = true;
   std::string scratch;
   std::string_view key;
   while (TRY(next_key(first, key, scratch))) {
-    Member& member = members_.emplace_back(Member{take_text(key, scratch), Value()});
+    Member& member = members.emplace_back();
+    member.key = take_text(key, scratch);
     TRY(colon());
     TRY(read(member.value));
   }
   leave();
-  auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members_.end())));
-  members_.erase(from, members_.end());
+  auto from = members.begin() + static_cast<std::ptrdiff_t>(base);
+  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members.end())));
+  members.erase(from, members.end());
   return {};
 }
 

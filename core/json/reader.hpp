@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -90,8 +91,12 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
-  std::deque<Value> elements_;
-  std::deque<Member> members_;
+  // Made on the first array or object: readers of records build no tree.
+  struct Stacks {
+    std::deque<Value> elements;
+    std::deque<Member> members;
+  };
+  std::unique_ptr<Stacks> stacks_;
 };
 
 }  // namespace core::json

@@ -122,6 +122,10 @@ std::string word_list(std::span<const std::string_view> words) {
   return out;
 }
 
+std::string elements_expectation(std::size_t count, std::string_view container) {
+  return fmt::format("{} {} in {}", count, count == 1 ? "element" : "elements", container);
+}
+
 std::string invalid_type(std::string_view found, std::string_view expected) {
   return fmt::format("invalid type: {}, expected {}", found, expected);
 }

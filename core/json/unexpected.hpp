@@ -25,6 +25,10 @@ std::string string_phrase(std::string_view text);
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`"; an empty list gives "".
 std::string word_list(std::span<const std::string_view> words);
 
+// "3 elements in sequence", "1 element in map": what a reader of a fixed
+// number of elements expected.
+std::string elements_expectation(std::size_t count, std::string_view container);
+
 std::string invalid_type(std::string_view found,
                          std::string_view expected);  // "invalid type: {}, expected {}"
 std::string invalid_value(std::string_view found,

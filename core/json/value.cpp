@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 
 namespace core::json {
+
+void Value::wrong_kind() {
+  // A caller read a kind without checking it: a programming error.
+  std::abort();
+}
 
 double Value::to_f64() const {
   switch (kind()) {

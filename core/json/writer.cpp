@@ -1,8 +1,10 @@
 #include "core/json/writer.hpp"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace core::json {
@@ -21,6 +23,20 @@ constexpr std::array<char, 256> kEscape = [] {
   table['\\'] = '\\';
   return table;
 }();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
+  return (v - kOnes) & ~v & kHighs;
+}
+
+// Marks each of 8 little-endian bytes below 0x20 or equal to '"' or '\\';
+// only the lowest mark is sure to be exact, which is the one used.
+constexpr std::uint64_t needs_escape(std::uint64_t w) {
+  return ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
+         has_zero_byte(w ^ ('\\' * kOnes));
+}
 
 // Lays out shortest round-trip digits; `d` is finite and not zero.
 void append_finite(std::string& out, double d) {
@@ -84,13 +100,26 @@ void append_float_text(std::string& out, double d) {
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() + 2);
   out += '"';
   const char* run = text.data();
   const char* end = run + text.size();
-  for (const char* p = run; p != end; ++p) {
-    char escape = kEscape[static_cast<unsigned char>(*p)];
-    if (escape == 0) continue;
+  const char* p = run;
+  for (;;) {
+    // Eight bytes at a time up to the next byte that needs an escape.
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (std::uint64_t marks = needs_escape(w)) {
+        p += std::countr_zero(marks) / 8;
+        break;
+      }
+      p += 8;
+    }
+    while (p != end && kEscape[static_cast<unsigned char>(*p)] == 0) ++p;
+    if (p == end) break;
     out.append(run, p);
+    char escape = kEscape[static_cast<unsigned char>(*p)];
     if (escape == 'u') {
       static constexpr char kHex[] = "0123456789abcdef";
       auto byte = static_cast<unsigned char>(*p);
@@ -100,7 +129,7 @@ void append_string(std::string& out, std::string_view text) {
       const char sequence[2] = {'\\', escape};
       out.append(sequence, 2);
     }
-    run = p + 1;
+    run = ++p;
   }
   out.append(run, end);
   out += '"';
@@ -233,7 +262,67 @@ void Writer::value(const Value& v) {
   }
 }
 
+namespace {
+
+// The compact text of a tree in one recursive pass, without the streaming
+// writer's bookkeeping.
+void append_compact(std::string& out, const Value& v) {
+  char buf[24];
+  switch (v.kind()) {
+    case Kind::null:
+      out += "null";
+      return;
+    case Kind::boolean:
+      out += v.as_bool() ? "true" : "false";
+      return;
+    case Kind::i64:
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, v.as_i64()).ptr);
+      return;
+    case Kind::u64:
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, v.as_u64()).ptr);
+      return;
+    case Kind::f64:
+      append_f64(out, v.as_f64());
+      return;
+    case Kind::string:
+      append_string(out, v.as_string());
+      return;
+    case Kind::array: {
+      out += '[';
+      bool first = true;
+      for (const Value& element : v.as_array()) {
+        if (!first) out += ',';
+        first = false;
+        append_compact(out, element);
+      }
+      out += ']';
+      return;
+    }
+    case Kind::object: {
+      out += '{';
+      bool first = true;
+      for (const Member& member : v.as_object()) {
+        if (!first) out += ',';
+        first = false;
+        append_string(out, member.key);
+        out += ':';
+        append_compact(out, member.value);
+      }
+      out += '}';
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 std::string to_text(const Value& v, Layout layout) {
+  if (layout == Layout::compact) {
+    std::string out;
+    out.reserve(128);
+    append_compact(out, v);
+    return out;
+  }
   Writer writer(layout);
   writer.value(v);
   return writer.take();

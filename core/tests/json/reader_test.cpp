@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <random>
 #include <string>
 
 #include "core/json/writer.hpp"
@@ -101,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"-1e-400", Value(-0.0)}, NumberCase{"0.1e309", Value(1e308)},
                     NumberCase{"123456789012345678901e-3", Value(123456789012345678.901)},
                     NumberCase{"5e-324", Value(5e-324)}));
+
+TEST(ParseNumbers, FloatsRoundLikeTheStandardLibrary) {
+  // Short decimals take an exact fast path; every other one goes the long way.
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20'000; ++i) {
+    std::string text = std::to_string(random() % 100'000'000'000'000'000ULL >> (random() % 60));
+    text.insert(random() % text.size() + 1, ".");
+    if (text.back() == '.') text += "5";
+    if (i % 2) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    auto value = parse(text);
+    ASSERT_TRUE(value) << text;
+    ASSERT_EQ(*value, Value(expected)) << text;
+  }
+}
 
 TEST(ParseStrings, DecodeEscapesAndSurrogatePairs) {
   auto value = parse(R"(["a\"\\\/\b\f\n\r\t", "\u00e9\ud83d\ude00", "é"])");

@@ -44,6 +44,22 @@ TEST(StringText, EscapesQuotesBackslashesAndControlsOnly) {
   EXPECT_EQ(out, "\"\\t\\\"\\\\\\u0001/\x7f\xC3\xA9\\b\\f\\n\\r\\u001b\\u001f\\u0000x\"");
 }
 
+TEST(StringText, EscapesLandWhereverTheyStandInALongText) {
+  // The scan goes eight bytes at a time; every offset must come out right.
+  for (char special : {'"', '\\', '\x01', '\x1f', '\n'}) {
+    for (std::size_t at = 2; at < 24; ++at) {
+      std::string text = "\xC3\xA9" + std::string(22, 'a');  // non-ASCII bytes are never escaped
+      text[at] = special;
+      std::string out;
+      append_string(out, text);
+      auto back = parse(out);
+      ASSERT_TRUE(back) << out;
+      EXPECT_EQ(back->as_string(), text) << out;
+      EXPECT_EQ(out.size(), text.size() + 2 + (special < 0x20 && special != '\n' ? 5 : 1)) << out;
+    }
+  }
+}
+
 TEST(Integers, WriteDecimalWithoutExponent) {
   Writer writer;
   writer.begin_array();

@@ -9,7 +9,8 @@
 
 namespace shell::testing {
 
-inline std::optional<Outcome> call(CommandHandler& plugin, std::string_view command, std::string args = "{}") {
+inline std::optional<Outcome> call(CommandHandler& plugin, std::string_view command,
+                                   std::string args = "{}") {
   std::optional<Outcome> got;
   plugin.invoke(command, std::move(args), [&](Outcome o) {
     if (!got) got = std::move(o);
@@ -17,7 +18,11 @@ inline std::optional<Outcome> call(CommandHandler& plugin, std::string_view comm
   return got;
 }
 
-inline Outcome ok(std::string json) { return Outcome(std::move(json)); }
-inline Outcome refused(std::string message) { return std::unexpected(std::move(message)); }
+inline Outcome ok(std::string json) {
+  return Outcome(std::move(json));
+}
+inline Outcome refused(std::string message) {
+  return std::unexpected(std::move(message));
+}
 
 }  // namespace shell::testing

@@ -38,7 +38,9 @@ class FsPluginTest : public ::testing::Test {
   std::string write_arg(const fs::path& path, std::string data) const {
     return R"({"path":")" + path.string() + R"(","data":)" + data + "}";
   }
-  std::optional<Outcome> run(std::string_view command, std::string args) { return call(*plugin_, command, args); }
+  std::optional<Outcome> run(std::string_view command, std::string args) {
+    return call(*plugin_, command, args);
+  }
 
   shell::testing::TempDir dir_;
   fs::path data_;
@@ -52,7 +54,8 @@ TEST_F(FsPluginTest, ReadsFilesInScopeAsTextBytesAndExistence) {
   EXPECT_EQ(run("read_file", path_arg(data_ / "bytes.bin")), ok("[0,255,127]"));
   EXPECT_EQ(run("exists", path_arg(data_ / "notes.txt")), ok("true"));
   EXPECT_EQ(run("exists", path_arg(data_ / "missing.txt")), ok("false"));
-  EXPECT_EQ(run("read_text_file", path_arg(data_ / "bytes.bin")), refused("stream did not contain valid UTF-8"));
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "bytes.bin")),
+            refused("stream did not contain valid UTF-8"));
   EXPECT_EQ(run("read_file", path_arg(data_ / "missing.txt")),
             refused("failed to open file at path: " + (data_ / "missing.txt").string() +
                     " with error: No such file or directory"));
@@ -61,7 +64,8 @@ TEST_F(FsPluginTest, ReadsFilesInScopeAsTextBytesAndExistence) {
 }
 
 TEST_F(FsPluginTest, RefusesPathsOutsideTheScopeAndTheProgramsState) {
-  for (const fs::path& path : {dir_.path / "home/report.pdf", data_ / "solvaro.db", data_ / "exports/../solvaro.db"}) {
+  for (const fs::path& path :
+       {dir_.path / "home/report.pdf", data_ / "solvaro.db", data_ / "exports/../solvaro.db"}) {
     for (const char* command : {"exists", "read_file", "read_text_file"}) {
       EXPECT_EQ(run(command, path_arg(path)), refused("forbidden path: " + path.string())) << command << path;
     }
@@ -75,8 +79,8 @@ TEST_F(FsPluginTest, WritesOnlyInTheWriteFoldersAndTouchesNothingElse) {
   ASSERT_EQ(::stat((data_ / "exports/plan.pdf").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
-  for (const fs::path& path : {data_ / "notes.txt", data_ / "solvaro.db", dir_.path / "home/report.pdf",
-                               data_ / "new.txt"}) {
+  for (const fs::path& path :
+       {data_ / "notes.txt", data_ / "solvaro.db", dir_.path / "home/report.pdf", data_ / "new.txt"}) {
     EXPECT_EQ(run("write_file", write_arg(path, "[1]")), refused("forbidden path: " + path.string())) << path;
   }
   EXPECT_FALSE(fs::exists(data_ / "new.txt"));
@@ -96,7 +100,8 @@ TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
     std::string message;
   };
   for (const Case& c : {
-           Case{"exists", "{}", "invalid args `path` for command `exists`: command exists missing required key path"},
+           Case{"exists", "{}",
+                "invalid args `path` for command `exists`: command exists missing required key path"},
            Case{"read_file", R"({"path":7})",
                 "invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"},
            Case{"write_file", write_arg(target, "[1,256]"),
@@ -104,7 +109,8 @@ TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
            Case{"write_file", path_arg(target),
                 "invalid args `data` for command `write_file`: command write_file missing required key data"},
            Case{"mkdir", R"({"path":"x","options":{"recursive":"yes"}})",
-                "invalid args `options` for command `mkdir`: invalid type: string \"yes\", expected a boolean"},
+                "invalid args `options` for command `mkdir`: invalid type: string \"yes\", expected a "
+                "boolean"},
        }) {
     EXPECT_EQ(run(c.command, c.args), refused(c.message)) << c.args;
   }
@@ -116,8 +122,9 @@ TEST_F(FsPluginTest, MakesAndListsFolders) {
   EXPECT_EQ(run("mkdir", path_arg(data_ / "exports/a/b")),
             refused("failed to create directory at path: " + (data_ / "exports/a/b").string() +
                     " with error: No such file or directory"));
-  EXPECT_EQ(run("mkdir", R"({"path":")" + (data_ / "exports/a/b").string() + R"(","options":{"recursive":true}})"),
-            ok("null"));
+  EXPECT_EQ(
+      run("mkdir", R"({"path":")" + (data_ / "exports/a/b").string() + R"(","options":{"recursive":true}})"),
+      ok("null"));
   EXPECT_EQ(run("mkdir", path_arg(data_ / "made")), refused("forbidden path: " + (data_ / "made").string()));
   dir_.write("data/exports/a/z.txt", "");
   EXPECT_EQ(run("read_dir", path_arg(data_ / "exports/a")),

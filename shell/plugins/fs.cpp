@@ -78,20 +78,6 @@ core::Result<void> write_bytes(const fs::path& path, const std::vector<std::uint
   return {};
 }
 
-// Bytes as the page receives them: an array of numbers, written straight to
-// text (a photo would be millions of values otherwise).
-std::string byte_array_text(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4 + 2);
-  out.push_back('[');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out.push_back(',');
-    fmt::format_to(std::back_inserter(out), "{}", static_cast<unsigned char>(bytes[i]));
-  }
-  out.push_back(']');
-  return out;
-}
-
 }  // namespace
 
 void FsPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
@@ -121,7 +107,7 @@ core::Result<std::string> FsPlugin::exists(std::string_view command, const Paylo
 
 core::Result<std::string> FsPlugin::read_file(std::string_view command, const Payload& args) {
   const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
-  return byte_array_text(TRY(read_bytes(path)));
+  return bytes_json(TRY(read_bytes(path)));
 }
 
 core::Result<std::string> FsPlugin::read_text_file(std::string_view command, const Payload& args) {

@@ -23,6 +23,10 @@ namespace shell::plugins {
 // A value's compact JSON text.
 [[nodiscard]] std::string json(const core::json::Value& value);
 
+// Bytes as the page receives them: an array of numbers, written straight to
+// text (a photo would be millions of values otherwise).
+[[nodiscard]] std::string bytes_json(std::string_view bytes);
+
 // "Command plugin:<plugin>|<command> not found".
 [[nodiscard]] Outcome unknown_command(std::string_view plugin, std::string_view command);
 

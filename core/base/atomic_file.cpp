@@ -19,7 +19,8 @@ std::unexpected<Error> system_failure(std::string_view step, const std::filesyst
 
 }  // namespace
 
-Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                                   std::filesystem::perms mode) {
   if (!path.has_filename()) return fail(fmt::format("Not a file path: {}", path.string()));
   std::filesystem::path temporary = path;
   temporary += ".tmp";
@@ -27,7 +28,7 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return system_failure("Failed to create", temporary, errno);
   // An older temporary file may carry a wider mode than the one asked for.
-  if (::fchmod(fd, 0600) != 0) {
+  if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     const int error = errno;
     ::close(fd);
     return system_failure("Failed to create", temporary, error);

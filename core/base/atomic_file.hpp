@@ -13,8 +13,10 @@ namespace core {
 
 // Fails with "Not a file path: {path}", "Failed to create {tmp}: {cause}",
 // "Failed to write {tmp}: {cause}" or "Failed to replace {path}: {cause}";
-// a temporary file left by a failure stays. The file is readable by its
-// owner only: everything written this way holds user data.
-Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+// a temporary file left by a failure stays. By default the file is readable
+// by its owner only: most files written this way hold user data.
+Result<void> write_file_atomically(
+    const std::filesystem::path& path, std::string_view bytes,
+    std::filesystem::perms mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
 }  // namespace core

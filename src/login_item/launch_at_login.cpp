@@ -8,11 +8,15 @@
 #include <sstream>
 #include <system_error>
 
-#include "solvaro/login_item/autostart_file.hpp"
+#include "core/base/atomic_file.hpp"
+#include "core/base/autostart_file.hpp"
 #include "solvaro/login_item/run_entry.hpp"
 #include "solvaro/login_item/utf8_text.hpp"
 
 namespace solvaro::login_item {
+
+using core::read_exec_value;
+using core::replace_exec_value;
 namespace {
 
 core::Result<std::optional<std::string>> read_file(const std::filesystem::path& file) {
@@ -41,22 +45,10 @@ core::Result<void> AutostartFileStore::write(std::string_view command_line) {
   if (!file) return core::fail("the autostart entry has gone");
   const std::string updated = TRY(replace_exec_value(*file, command_line));
 
-  std::filesystem::path temp = file_;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << updated;
-    out.flush();
-    if (!out) return core::fail(fmt::format("could not write {}: {}", temp.string(), std::strerror(errno)));
-  }
   std::error_code ec;
-  std::filesystem::permissions(temp, std::filesystem::status(file_, ec).permissions(), ec);
-  std::filesystem::rename(temp, file_, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return core::fail(ec.message());
-  }
-  return {};
+  const std::filesystem::perms mode = std::filesystem::status(file_, ec).permissions();
+  return core::write_file_atomically(
+      file_, updated, ec ? std::filesystem::perms::owner_read | std::filesystem::perms::owner_write : mode);
 }
 
 bool is_installed_copy(const std::filesystem::path& program, const ExistsFn& exists) {

@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "packed/shell_test_page.hpp"
+#include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
+#include "shell/plugins/fs.hpp"
+#include "shell/plugins/os.hpp"
 #include "shell/startup.hpp"
 
 namespace {
@@ -91,6 +94,17 @@ int main(int argc, char** argv) {
   }
   commands.events = shell->get();
   (*shell)->bridge().add_plugin("probe", ping);
+  // Two real page plugins, over the data folder as the app folders.
+  auto guard = shell::acl::PathGuard::create(
+      {data_dir, data_dir, data_dir, data_dir, data_dir / "logs", data_dir / "webview"});
+  if (!guard) {
+    std::fprintf(stderr, "%s\n", guard.error().message.c_str());
+    return 101;
+  }
+  shell::plugins::OsPlugin os;
+  shell::plugins::FsPlugin files(*guard);
+  (*shell)->bridge().add_plugin("os", os);
+  (*shell)->bridge().add_plugin("fs", files);
   (*shell)->on_external_navigation([&](std::string uri) { commands.externals.push_back(uri); });
 
   auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {

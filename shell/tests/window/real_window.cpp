@@ -186,6 +186,24 @@ TEST_F(RealWindow, InvokeResolvesWithTheExactJsonOrRejectsWithTheMessage) {
   ])"));
 }
 
+TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
+  fs::create_directories(w.data / "exports");
+  auto results = w.run(R"(
+    const b = window.__SOLVARO__;
+    const settle = (p) => p.then(v => ({ok: v}), e => ({err: e}));
+    const data = )" + json(w.data.string()).dump() +
+                       R"(;
+    return [
+      await settle(b.invoke('plugin:os|platform')),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
+      await settle(b.invoke('plugin:fs|read_file', {path: data + '/exports/a.bin'})),
+      await settle(b.invoke('plugin:fs|read_file', {path: data + '/solvaro.db'})),
+    ];)");
+  EXPECT_EQ(results,
+            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 2, 255]}, {"err": "forbidden path: )" +
+                        (w.data / "solvaro.db").string() + R"("}])"));
+}
+
 TEST_F(RealWindow, MalformedOrUnsignedMessagesChangeNothingAndTheWindowLivesOn) {
   auto r = w.run(R"(
     const h = window.webkit.messageHandlers.solvaro;

@@ -5,9 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "solvaro/login_item/autostart_file.hpp"
+#include "core/base/autostart_file.hpp"
 
 namespace solvaro::login_item {
+
+using core::autostart_entry_path;
+using core::read_exec_value;
+using core::replace_exec_value;
 namespace {
 
 namespace fs = std::filesystem;
@@ -194,7 +198,8 @@ TEST_F(AutostartFileStoreTest, RewritesARealEntryOnceAndKeepsTheRestOfTheFile) {
   EXPECT_EQ(slurp(entry),
             "[Desktop Entry]\nType=Application\nExec=\"" + program.string() + "\" --hidden\nX-Keep=1\n");
   EXPECT_EQ(fs::status(entry).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(fs::exists(entry.string() + ".tmp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(entry.parent_path()), fs::directory_iterator()),
+            1);  // no temporary left
 
   EXPECT_EQ(check_launch_at_login(program, exists, store), std::nullopt);  // the next start finds it right
 }

@@ -1,8 +1,8 @@
-#include "solvaro/login_item/autostart_file.hpp"
+#include "core/base/autostart_file.hpp"
 
 #include <vector>
 
-namespace solvaro::login_item {
+namespace core {
 namespace {
 
 constexpr std::string_view kGroup = "[Desktop Entry]";
@@ -118,17 +118,17 @@ std::string escape(std::string_view value) {
 
 }  // namespace
 
-core::Result<std::string> read_exec_value(std::string_view desktop_file) {
+Result<std::string> read_exec_value(std::string_view desktop_file) {
   const std::vector<Line> lines = split_lines(desktop_file);
   const std::optional<std::size_t> exec = find_exec(lines);
-  if (!exec) return core::fail(std::string(kNoExec));
+  if (!exec) return fail(std::string(kNoExec));
   return unescape(*exec_line_value(lines[*exec].text));
 }
 
-core::Result<std::string> replace_exec_value(std::string_view desktop_file, std::string_view exec_value) {
+Result<std::string> replace_exec_value(std::string_view desktop_file, std::string_view exec_value) {
   const std::vector<Line> lines = split_lines(desktop_file);
   const std::optional<std::size_t> exec = find_exec(lines);
-  if (!exec) return core::fail(std::string(kNoExec));
+  if (!exec) return fail(std::string(kNoExec));
 
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -138,17 +138,23 @@ core::Result<std::string> replace_exec_value(std::string_view desktop_file, std:
   return out;
 }
 
-core::Result<std::filesystem::path> autostart_entry_path(std::string_view product_name,
-                                                         const char* xdg_config_home, const char* home) {
+std::string new_autostart_entry(std::string_view name, std::string_view exec_value) {
+  std::string entry = "[Desktop Entry]\nType=Application\nName=" + escape(name) +
+                      "\nExec=" + escape(exec_value) + "\nX-GNOME-Autostart-enabled=true\n";
+  return entry;
+}
+
+Result<std::filesystem::path> autostart_entry_path(std::string_view product_name, const char* xdg_config_home,
+                                                   const char* home) {
   std::filesystem::path config;
   if (xdg_config_home != nullptr && std::filesystem::path(xdg_config_home).is_absolute()) {
     config = xdg_config_home;
   } else if (home != nullptr && std::filesystem::path(home).is_absolute()) {
     config = std::filesystem::path(home) / ".config";
   } else {
-    return core::fail("neither XDG_CONFIG_HOME nor HOME names a folder");
+    return fail("neither XDG_CONFIG_HOME nor HOME names a folder");
   }
   return config / "autostart" / (std::string(product_name) + ".desktop");
 }
 
-}  // namespace solvaro::login_item
+}  // namespace core

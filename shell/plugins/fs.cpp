@@ -1,0 +1,162 @@
+#include "shell/plugins/fs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "core/base/utf8.hpp"
+#include "core/json/record.hpp"
+#include "core/json/writer.hpp"
+#include "shell/plugins/plugin_call.hpp"
+
+namespace shell::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using core::json::arg;
+
+constexpr std::string_view kPlugin = "fs";
+
+struct MkdirOptions {
+  bool recursive = false;
+};
+constexpr auto json_record(const MkdirOptions*) {
+  using core::json::field;
+  return core::json::record<MkdirOptions>("MkdirOptions",
+                                          field("recursive", &MkdirOptions::recursive).defaulted());
+}
+
+core::Error io_failure(std::string_view what, const fs::path& path, int error) {
+  return core::Error{
+      fmt::format("failed to {} at path: {} with error: {}", what, path.string(), std::strerror(error))};
+}
+
+// Closes the descriptor when the read or write is done.
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+core::Result<std::string> read_bytes(const fs::path& path) {
+  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+  if (file.fd < 0) return std::unexpected(io_failure("open file", path, errno));
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return std::unexpected(io_failure("read file", path, errno));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(io_failure("read file", path, EISDIR));
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(io_failure("read file", path, errno));
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+core::Result<void> write_bytes(const fs::path& path, const std::vector<std::uint8_t>& data) {
+  Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)};
+  if (file.fd < 0) return std::unexpected(io_failure("open file", path, errno));
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(file.fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(io_failure("write file", path, errno));
+    done += static_cast<std::size_t>(n);
+  }
+  return {};
+}
+
+}  // namespace
+
+void FsPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
+  static constexpr Route<FsPlugin> kRoutes[] = {
+      {"exists", &FsPlugin::exists},
+      {"read_file", &FsPlugin::read_file},
+      {"read_text_file", &FsPlugin::read_text_file},
+      {"write_file", &FsPlugin::write_file},
+      {"mkdir", &FsPlugin::mkdir},
+      {"read_dir", &FsPlugin::read_dir},
+  };
+  route(*this, kPlugin, kRoutes, command, args_json, reply);
+}
+
+core::Result<fs::path> FsPlugin::checked_path(std::string_view command, const Payload& args,
+                                              acl::Access access) const {
+  const std::string path = TRY(arg<std::string>(command, "path", args));
+  const acl::CallScopes scopes = TRY(call_scopes(kPlugin, command));
+  return guard_.check(path, access, scopes);
+}
+
+core::Result<std::string> FsPlugin::exists(std::string_view command, const Payload& args) {
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
+  struct stat info {};
+  return json(::lstat(path.c_str(), &info) == 0);
+}
+
+core::Result<std::string> FsPlugin::read_file(std::string_view command, const Payload& args) {
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
+  return bytes_json(TRY(read_bytes(path)));
+}
+
+core::Result<std::string> FsPlugin::read_text_file(std::string_view command, const Payload& args) {
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
+  std::string text = TRY(read_bytes(path));
+  if (!core::is_valid_utf8(text)) return core::fail("stream did not contain valid UTF-8");
+  return json(std::move(text));
+}
+
+core::Result<std::string> FsPlugin::write_file(std::string_view command, const Payload& args) {
+  // The data is read before the path is checked, so a malformed call fails
+  // on its arguments whatever its path.
+  const auto data = TRY(arg<std::vector<std::uint8_t>>(command, "data", args));
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Write));
+  TRY(write_bytes(path, data));
+  return json(nullptr);
+}
+
+core::Result<std::string> FsPlugin::mkdir(std::string_view command, const Payload& args) {
+  const auto options =
+      TRY(arg<std::optional<MkdirOptions>>(command, "options", args)).value_or(MkdirOptions{});
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Write));
+  std::error_code ec;
+  if (options.recursive) {
+    fs::create_directories(path, ec);
+  } else if (::mkdir(path.c_str(), 0700) != 0) {
+    ec.assign(errno, std::generic_category());
+  }
+  if (ec) return std::unexpected(io_failure("create directory", path, ec.value()));
+  return json(nullptr);
+}
+
+core::Result<std::string> FsPlugin::read_dir(std::string_view command, const Payload& args) {
+  const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
+  std::error_code ec;
+  core::json::Array entries;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::file_status status = it->symlink_status(ec);
+    if (ec) break;
+    entries.push_back(core::json::Object{
+        {"isDirectory", fs::is_directory(status)},
+        {"isFile", fs::is_regular_file(status)},
+        {"isSymlink", fs::is_symlink(status)},
+        {"name", it->path().filename().string()},
+    });
+  }
+  if (ec) return std::unexpected(io_failure("read directory", path, ec.value()));
+  std::ranges::sort(entries, {}, [](const core::json::Value& e) { return e.find("name")->as_string(); });
+  return json(std::move(entries));
+}
+
+}  // namespace shell::plugins

@@ -1,0 +1,74 @@
+// The page's HTTP plugin ("plugin:http|…"): requests the page may not make
+// itself, held to the HTTP scope. Every address is checked before it is
+// requested, every redirect again before it is followed.
+//
+// fetch {clientConfig: {method, url, headers: [[name, value]], data?: bytes,
+//        connectTimeout?: ms, maxRedirections?}} → request id
+// fetch_send {rid} → {status, statusText, url, headers, rid: body id}
+// fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json/command_args.hpp"
+#include "shell/acl/permission_tables.hpp"
+#include "shell/bridge.hpp"
+
+namespace shell::plugins {
+
+struct HttpRequestConfig {
+  std::string method;
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::optional<std::vector<std::uint8_t>> data;
+  std::optional<std::uint64_t> connect_timeout;  // ms
+  std::optional<std::uint32_t> max_redirections;
+};
+
+inline constexpr std::string_view kUnknownRequest = "the request id is not known";
+
+struct HttpLimits {
+  std::chrono::milliseconds connect_timeout{30'000};   // when the page sets none
+  std::chrono::milliseconds request_timeout{300'000};  // one whole request, each redirect included
+  std::uint32_t max_redirections = 20;
+};
+
+// The scopes of "plugin:http|<command>"; the permission tables by default.
+using HttpScopes = std::function<core::Result<acl::CallScopes>(std::string_view command)>;
+
+class HttpPlugin final : public CommandHandler {
+ public:
+  explicit HttpPlugin(HttpLimits limits = {}, HttpScopes scopes = {});
+  ~HttpPlugin() override;
+
+  void invoke(std::string_view command, std::string args_json, Reply reply) override;
+
+ private:
+  struct Request;
+  core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args);
+  void send(std::uint64_t rid, Reply reply);
+  std::uint64_t next_id();  // under lock_
+
+  HttpLimits limits_;
+  HttpScopes scopes_;
+  std::mutex lock_;
+  std::uint64_t last_id_ = 0;
+  std::map<std::uint64_t, std::shared_ptr<Request>> requests_;
+  std::map<std::uint64_t, std::string> bodies_;
+  std::condition_variable idle_;
+  std::size_t running_ = 0;  // detached transfers still going
+};
+
+}  // namespace shell::plugins

@@ -1,0 +1,153 @@
+#include "shell/plugins/fs.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "shell/plugins/dialog.hpp"
+#include "shell/tests/plugins/call.hpp"
+#include "shell/tests/temp_dir.hpp"
+
+namespace shell::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::call;
+using testing::ok;
+using testing::refused;
+
+// The data folder holds the program's state, an exports folder and a file
+// outside every write folder; a second folder stands for the user's own files.
+class FsPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = dir_.path / "data";
+    dir_.write("data/solvaro.db", "state");
+    dir_.write("data/notes.txt", "héllo");
+    dir_.write("data/bytes.bin", std::string("\x00\xff\x7f", 3));
+    dir_.write("data/apns_token", "token");
+    fs::create_directories(data_ / "exports");
+    dir_.write("home/report.pdf", "old");
+    guard_.emplace(*acl::PathGuard::create(
+        {dir_.path / "config", data_, data_, dir_.path / "cache", data_ / "logs", data_ / "webview"}));
+    plugin_.emplace(*guard_);
+  }
+
+  std::string path_arg(const fs::path& path) const { return R"({"path":")" + path.string() + R"("})"; }
+  std::string write_arg(const fs::path& path, std::string data) const {
+    return R"({"path":")" + path.string() + R"(","data":)" + data + "}";
+  }
+  std::optional<Outcome> run(std::string_view command, std::string args) {
+    return call(*plugin_, command, args);
+  }
+
+  shell::testing::TempDir dir_;
+  fs::path data_;
+  std::optional<acl::PathGuard> guard_;
+  std::optional<FsPlugin> plugin_;
+};
+
+TEST_F(FsPluginTest, ReadsFilesInScopeAsTextBytesAndExistence) {
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "apns_token")), ok("\"token\""));
+  EXPECT_EQ(run("read_file", path_arg(data_ / "bytes.bin")), ok("[0,255,127]"));
+  EXPECT_EQ(run("exists", path_arg(data_ / "notes.txt")), ok("true"));
+  EXPECT_EQ(run("exists", path_arg(data_ / "missing.txt")), ok("false"));
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "bytes.bin")),
+            refused("stream did not contain valid UTF-8"));
+  EXPECT_EQ(run("read_file", path_arg(data_ / "missing.txt")),
+            refused("failed to open file at path: " + (data_ / "missing.txt").string() +
+                    " with error: No such file or directory"));
+  EXPECT_EQ(run("read_file", path_arg(data_)),
+            refused("failed to read file at path: " + data_.string() + " with error: Is a directory"));
+}
+
+TEST_F(FsPluginTest, RefusesPathsOutsideTheScopeAndTheProgramsState) {
+  for (const fs::path& path :
+       {dir_.path / "home/report.pdf", data_ / "solvaro.db", data_ / "exports/../solvaro.db"}) {
+    for (const char* command : {"exists", "read_file", "read_text_file"}) {
+      EXPECT_EQ(run(command, path_arg(path)), refused("forbidden path: " + path.string())) << command << path;
+    }
+  }
+}
+
+TEST_F(FsPluginTest, WritesOnlyInTheWriteFoldersAndTouchesNothingElse) {
+  EXPECT_EQ(run("write_file", write_arg(data_ / "exports/plan.pdf", "[37,80,68,70]")), ok("null"));
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "exports/plan.pdf")), ok("\"%PDF\""));
+  struct stat info {};
+  ASSERT_EQ(::stat((data_ / "exports/plan.pdf").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  for (const fs::path& path :
+       {data_ / "notes.txt", data_ / "solvaro.db", dir_.path / "home/report.pdf", data_ / "new.txt"}) {
+    EXPECT_EQ(run("write_file", write_arg(path, "[1]")), refused("forbidden path: " + path.string())) << path;
+  }
+  EXPECT_FALSE(fs::exists(data_ / "new.txt"));
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
+
+  // A symlink planted in a write folder is not followed out of it.
+  fs::create_symlink(data_ / "notes.txt", data_ / "exports/link.txt");
+  EXPECT_FALSE(run("write_file", write_arg(data_ / "exports/link.txt", "[1]"))->has_value());
+  EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
+}
+
+TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
+  const fs::path target = data_ / "exports/x.bin";
+  struct Case {
+    std::string_view command;
+    std::string args;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"exists", "{}",
+                "invalid args `path` for command `exists`: command exists missing required key path"},
+           Case{"read_file", R"({"path":7})",
+                "invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"},
+           Case{"write_file", write_arg(target, "[1,256]"),
+                "invalid args `data` for command `write_file`: invalid value: integer `256`, expected u8"},
+           Case{"write_file", path_arg(target),
+                "invalid args `data` for command `write_file`: command write_file missing required key data"},
+           Case{"mkdir", R"({"path":"x","options":{"recursive":"yes"}})",
+                "invalid args `options` for command `mkdir`: invalid type: string \"yes\", expected a "
+                "boolean"},
+       }) {
+    EXPECT_EQ(run(c.command, c.args), refused(c.message)) << c.args;
+  }
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(run("remove", path_arg(target)), refused("Command plugin:fs|remove not found"));
+}
+
+TEST_F(FsPluginTest, MakesAndListsFolders) {
+  EXPECT_EQ(run("mkdir", path_arg(data_ / "exports/a/b")),
+            refused("failed to create directory at path: " + (data_ / "exports/a/b").string() +
+                    " with error: No such file or directory"));
+  EXPECT_EQ(
+      run("mkdir", R"({"path":")" + (data_ / "exports/a/b").string() + R"(","options":{"recursive":true}})"),
+      ok("null"));
+  EXPECT_EQ(run("mkdir", path_arg(data_ / "made")), refused("forbidden path: " + (data_ / "made").string()));
+  dir_.write("data/exports/a/z.txt", "");
+  EXPECT_EQ(run("read_dir", path_arg(data_ / "exports/a")),
+            ok(R"([{"isDirectory":true,"isFile":false,"isSymlink":false,"name":"b"},)"
+               R"({"isDirectory":false,"isFile":true,"isSymlink":false,"name":"z.txt"}])"));
+}
+
+// The save dialog hands out one path; from then on the page may write it.
+TEST_F(FsPluginTest, APathPickedInADialogBecomesWritable) {
+  struct Picker final : DialogPort {
+    fs::path answer;
+    void message(MessageRequest, std::function<void(bool)> done) override { done(true); }
+    void pick(FileRequest, std::function<void(std::vector<fs::path>)> done) override { done({answer}); }
+  } picker;
+  picker.answer = dir_.path / "home/report.pdf";
+  DialogPlugin dialog(picker, *guard_);
+
+  const std::string target = picker.answer.string();
+  EXPECT_EQ(run("write_file", write_arg(picker.answer, "[110]")), refused("forbidden path: " + target));
+  EXPECT_EQ(call(dialog, "save", "{}"), ok("\"" + target + "\""));
+  EXPECT_EQ(run("write_file", write_arg(picker.answer, "[110]")), ok("null"));
+  EXPECT_EQ(run("read_text_file", path_arg(picker.answer)), ok("\"n\""));
+}
+
+}  // namespace
+}  // namespace shell::plugins

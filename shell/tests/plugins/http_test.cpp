@@ -1,0 +1,149 @@
+#include "shell/plugins/http.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <future>
+#include <thread>
+
+#include "core/json/reader.hpp"
+#include "shell/tests/plugins/call.hpp"
+
+namespace shell::plugins {
+namespace {
+
+using testing::refused;
+
+// A loopback server; the scope allows it and nothing else.
+class HttpPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_header("X-Seen", req.get_header_value("X-Token"));
+      res.set_content(req.method + " " + req.body, "text/plain");
+    });
+    server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.method + " " + req.body, "text/plain");
+    });
+    server_.Post("/see-other",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo", 303); });
+    server_.Get("/away", [](const httplib::Request&, httplib::Response& res) {
+      res.set_redirect("http://foreign.example/steal", 302);
+    });
+    server_.Get("/loop",
+                [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop", 302); });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      res.set_content("late", "text/plain");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    base_ = "http://127.0.0.1:" + std::to_string(port_);
+    pattern_ = base_ + "/*";
+    entries_[0] = {acl::ScopeKind::Url, pattern_};
+  }
+  void TearDown() override {
+    server_.stop();
+    thread_.join();
+  }
+
+  HttpPlugin plugin(HttpLimits limits = {}) {
+    return HttpPlugin(limits, [this](std::string_view) -> core::Result<acl::CallScopes> {
+      return acl::CallScopes{{acl::Scope{entries_, {}}}, {}};
+    });
+  }
+
+  // Calls and waits for the answer, which a transfer gives from its own thread.
+  static Outcome run(HttpPlugin& http, std::string_view command, std::string args) {
+    std::promise<Outcome> answer;
+    http.invoke(command, std::move(args), [&](Outcome o) { answer.set_value(std::move(o)); });
+    return answer.get_future().get();
+  }
+
+  // fetch then fetch_send: the response record, or the failure.
+  core::Result<core::json::Value> send(HttpPlugin& http, std::string config) {
+    const Outcome rid = run(http, "fetch", R"({"clientConfig":)" + config + "}");
+    if (!rid) return core::fail(rid.error());
+    const Outcome response = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
+    if (!response) return core::fail(response.error());
+    return core::json::parse(*response);
+  }
+
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::string base_;
+  std::string pattern_;
+  acl::ScopeEntry entries_[1];
+};
+
+TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
+  HttpPlugin http = plugin();
+  const auto response = send(http, R"({"method":"POST","url":")" + base_ +
+                                       R"(/echo","headers":[["X-Token","t1"]],"data":[104,105]})");
+  ASSERT_TRUE(response) << response.error().message;
+  EXPECT_EQ(response->find("status")->as_u64(), 200u);
+  EXPECT_EQ(response->find("statusText")->as_string(), "OK");
+  EXPECT_EQ(response->find("url")->as_string(), base_ + "/echo");
+  bool seen = false;
+  for (const auto& h : response->find("headers")->as_array()) {
+    seen |= h.as_array()[0].as_string() == "X-Seen" && h.as_array()[1].as_string() == "t1";
+  }
+  EXPECT_TRUE(seen);
+  const std::string body_rid = std::to_string(response->find("rid")->as_u64());
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[80,79,83,84,32,104,105]"));
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"),
+            refused("the request id is not known"));
+}
+
+TEST_F(HttpPluginTest, FollowsRedirectsOnlyWithinTheScope) {
+  HttpPlugin http = plugin();
+  const auto other = send(http, R"({"method":"POST","url":")" + base_ + R"(/see-other","data":[1]})");
+  ASSERT_TRUE(other) << other.error().message;
+  EXPECT_EQ(other->find("url")->as_string(), base_ + "/echo");
+  const std::string body_rid = std::to_string(other->find("rid")->as_u64());
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[71,69,84,32]"));  // "GET "
+
+  EXPECT_EQ(send(http, R"({"method":"GET","url":")" + base_ + R"(/away"})").error().message,
+            "url not allowed on the configured scope: http://foreign.example/steal");
+  const auto loop = send(http, R"({"method":"GET","url":")" + base_ + R"(/loop","maxRedirections":3})");
+  ASSERT_TRUE(loop);
+  EXPECT_EQ(loop->find("status")->as_u64(), 302u);  // handed back once the redirections run out
+}
+
+TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
+  HttpPlugin http = plugin();
+  struct Case {
+    std::string config;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{R"({"method":"GET","url":"https://example.com/"})",
+                "url not allowed on the configured scope: https://example.com/"},
+           Case{R"({"method":"GET","url":")" + base_ + R"(@foreign.example/x"})",
+                "url not allowed on the configured scope: " + base_ + "@foreign.example/x"},
+           Case{R"({"method":"GET","url":")" + base_ + R"(/echo","headers":[["X","a\r\nHost: evil"]]})",
+                "invalid header: X"},
+           Case{R"({"url":")" + base_ + R"("})",
+                "invalid args `clientConfig` for command `fetch`: missing field `method`"},
+       }) {
+    EXPECT_EQ(run(http, "fetch", R"({"clientConfig":)" + c.config + "}"), refused(c.message)) << c.config;
+  }
+  EXPECT_EQ(run(http, "fetch_send", R"({"rid":99})"), refused("the request id is not known"));
+  EXPECT_EQ(
+      run(http, "fetch_send", "{}"),
+      refused("invalid args `rid` for command `fetch_send`: command fetch_send missing required key rid"));
+  EXPECT_EQ(run(http, "fetch_all", "{}"), refused("Command plugin:http|fetch_all not found"));
+}
+
+TEST_F(HttpPluginTest, GivesUpAtTheRequestTimeLimit) {
+  HttpPlugin http = plugin({.request_timeout = std::chrono::milliseconds(300)});
+  const auto slow = send(http, R"({"method":"GET","url":")" + base_ + R"(/slow"})");
+  ASSERT_FALSE(slow);
+  EXPECT_TRUE(slow.error().message.starts_with("error sending request for url (" + base_ + "/slow): Timeout"))
+      << slow.error().message;
+}
+
+}  // namespace
+}  // namespace shell::plugins

@@ -36,5 +36,50 @@ TEST(SurveyResults, EveryMemberIsWrittenAndAbsentOrNonFiniteValuesAreNull) {
             R"("kitchen":true})");
 }
 
+TEST(SurveyResults, CatalogueRecordsCarryRoofsAndLayersInTheirOwnForm) {
+  RoofTemplateInfo roof{"slate", "Slate pitched", "pre-1919", "UK", "grey slates", "check the felt"};
+  roof.roof.covering = "slate";
+  roof.roof.pitch_deg = 40.0;
+  roof.ceiling_layers = {planfold::Layer{.material = "plasterboard", .thickness_mm = 12}};
+  EXPECT_EQ(
+      core::json::to_text(roof),
+      R"({"id":"slate","label":"Slate pitched","era":"pre-1919","region":"UK","identify":"grey slates",)"
+      R"("caution":"check the felt","roof":{"covering":"slate","pitch_deg":40.0},)"
+      R"("ceiling_layers":[{"material":"plasterboard","thickness_mm":12,"proposed":false}]})");
+
+  WallTemplateInfo wall{"cavity", "Cavity", "1930-1990", "UK", "stretcher bond", "", 275, {}};
+  EXPECT_EQ(core::json::to_text(wall),
+            R"({"id":"cavity","label":"Cavity","era":"1930-1990","region":"UK","identify":"stretcher bond",)"
+            R"("caution":"","thickness_mm":275,"layers":[]})");
+}
+
+TEST(SurveyResults, FixtureDisplayItemWritesAgainstWallZeroAndNoneApart) {
+  planfold::FixtureDisplay shown{.fixture_id = "f1",
+                                 .kind = "sink",
+                                 .title = "Sink",
+                                 .outline = {{{0, 0}, {0.6, 0}, {0.6, 0.5}, {0, 0.5}}},
+                                 .centre = {0.3, 0.25},
+                                 .label_at = {0.3, 0.25},
+                                 .label_deg = kNaN,
+                                 .width_mm = 600,
+                                 .depth_mm = 500,
+                                 .height_mm = 900,
+                                 .height_stated = false,
+                                 .elevation_mm = 0,
+                                 .elevation_stated = true,
+                                 .rotation_deg = 90.0,
+                                 .dashed = false,
+                                 .against_wall = 0};
+  EXPECT_EQ(
+      core::json::to_text(fixture_display_item(shown)),
+      R"({"fixture_id":"f1","kind":"sink","title":"Sink","outline":[[0.0,0.0],[0.6,0.0],[0.6,0.5],[0.0,0.5]],)"
+      R"("centre":[0.3,0.25],"label_at":[0.3,0.25],"label_deg":null,"width_mm":600,"depth_mm":500,)"
+      R"("height_mm":900,"height_stated":false,"elevation_mm":0,"elevation_stated":true,)"
+      R"("rotation_deg":90.0,"dashed":false,"against_wall":0})");
+  shown.against_wall.reset();
+  EXPECT_TRUE(
+      core::json::to_text(fixture_display_item(shown)).ends_with(R"("dashed":false,"against_wall":null})"));
+}
+
 }  // namespace
 }  // namespace solvaro::survey

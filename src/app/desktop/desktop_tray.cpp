@@ -1,0 +1,71 @@
+#include "desktop/desktop_tray.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "solvaro/tray/tray_menu.hpp"
+
+namespace solvaro::desktop {
+namespace {
+
+std::vector<shell::tray::MenuItem> menu_items() {
+  std::vector<shell::tray::MenuItem> items;
+  for (const tray::MenuEntry& entry : tray::kTrayMenu) {
+    items.push_back({std::string(entry.id), std::string(entry.label)});
+  }
+  return items;
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell) {
+  std::unique_ptr<DesktopTray> tray(new DesktopTray());
+  // This build has no default window icon, so the tray keeps the generic one.
+  tray->state_ = tray::new_tray_state(std::nullopt);
+  tray->indicator_ = TRY(shell::tray::Indicator::create({
+      .id = std::string(tray::kTrayIconId),
+      .title = tray::tray_tooltip(0),
+      .menu = menu_items(),
+      // The indicator has no left click: the click it has shows the window.
+      .click_item = std::string(tray::kShowItem),
+      .on_item = [&shell](std::string_view item_id) { on_menu_item(shell, item_id); },
+  }));
+  return tray;
+}
+
+core::Result<void> DesktopTray::set_picture(const tray::RgbaImage& picture) {
+  return indicator_->set_picture({.rgba = picture.rgba, .width = picture.width, .height = picture.height});
+}
+
+core::Result<void> DesktopTray::set_tooltip(std::string_view text) {
+  indicator_->set_title(text);
+  return {};
+}
+
+core::Result<void> DesktopTray::set_leads_title(std::string_view text) {
+  return indicator_->set_item_label(tray::kLeadsItem, text);
+}
+
+void on_menu_item(shell::Shell& shell, std::string_view item_id) {
+  switch (tray::tray_menu_action(item_id)) {
+    case tray::TrayAction::Nothing:
+      break;
+    case tray::TrayAction::ShowWindow:
+      shell.show_main_window();
+      break;
+    case tray::TrayAction::HideWindow:
+      shell.hide_main_window();
+      break;
+    case tray::TrayAction::Quit:
+      shell.quit(0);
+      break;
+    case tray::TrayAction::ShowWindowOpenLeads:
+      shell.show_main_window();
+      shell.emit(tray::kOpenLeadsEvent, "null");
+      break;
+  }
+  if (auto event = tray::global_menu_event(item_id)) shell.emit(*event, "null");
+}
+
+}  // namespace solvaro::desktop

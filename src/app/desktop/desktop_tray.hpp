@@ -1,0 +1,40 @@
+// The tray icon of the running program: the menu of the tray module drawn by
+// the platform indicator, its items answered on the main thread, and the
+// icon port through which the new-lead count reaches the tray. Doubles as the
+// application handle the commands see.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "shell/app_shell.hpp"
+#include "shell/tray/indicator.hpp"
+#include "solvaro/app/app_handle.hpp"
+
+namespace solvaro::desktop {
+
+class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
+ public:
+  // Builds the icon "main" with tooltip "Solvaro" and the tray menu; fails
+  // with the platform's text when the indicator cannot be made.
+  [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell);
+
+  const tray::TrayState* tray_state() override { return &state_; }
+  tray::TrayIconPort* tray_icon() override { return this; }
+
+  core::Result<void> set_picture(const tray::RgbaImage& picture) override;
+  core::Result<void> set_tooltip(std::string_view text) override;
+  core::Result<void> set_leads_title(std::string_view text) override;
+
+ private:
+  DesktopTray() = default;
+
+  tray::TrayState state_;
+  std::unique_ptr<shell::tray::Indicator> indicator_;
+};
+
+// What choosing a menu item does: the tray's own action first, then the
+// application-wide menu event (both see every item, as on the desktop).
+void on_menu_item(shell::Shell& shell, std::string_view item_id);
+
+}  // namespace solvaro::desktop

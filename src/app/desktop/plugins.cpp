@@ -1,17 +1,74 @@
 #include "desktop/plugins.hpp"
 
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "core/base/autostart_file.hpp"
+#include "shell/context.hpp"
+#include "solvaro/login_item/launch_at_login.hpp"
 
 namespace solvaro::desktop {
+namespace {
 
-Plugins register_plugins(shell::Shell& shell) {
+std::filesystem::path xdg_folder(const char* variable, const char* fallback_below_home) {
+  if (const char* set = std::getenv(variable); set != nullptr && *set != '\0') return set;
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : "") / fallback_below_home;
+}
+
+}  // namespace
+
+core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir) {
+  using namespace shell::plugins;
+  const std::string identifier(shell::kIdentifier);
   Plugins plugins;
-  // Plugins not yet available register here, in this order:
-  //   opener, dialog, os, fs (scopes from the context), http      — before disto
-  //   notification, autostart (launch arguments ["--hidden"]),
-  //   updater "hoptane" and its update state                      — after disto
+  plugins.guard = std::make_unique<shell::acl::PathGuard>(TRY(shell::acl::PathGuard::create({
+      .app_config = xdg_folder("XDG_CONFIG_HOME", ".config") / identifier,
+      .app_data = app_data_dir,
+      .app_local_data = app_data_dir,
+      .app_cache = xdg_folder("XDG_CACHE_HOME", ".cache") / identifier,
+      .app_log = shell::log_dir(app_data_dir),
+      .web_view_data = shell::web_view_data_dir(app_data_dir),
+  })));
+  auto post = [&shell](std::function<void()> task) { shell.post(std::move(task)); };
+  auto& bridge = shell.bridge();
+
+  plugins.opener = std::make_unique<OpenerPlugin>();
+  bridge.add_plugin("opener", *plugins.opener);
+  shell.on_external_navigation(
+      [opener = plugins.opener.get()](std::string uri) { (void)opener->open_external(uri); });
+
+  plugins.dialogs = desktop_dialogs(post);
+  plugins.dialog = std::make_unique<DialogPlugin>(*plugins.dialogs, *plugins.guard);
+  bridge.add_plugin("dialog", *plugins.dialog);
+
+  plugins.os = std::make_unique<OsPlugin>();
+  bridge.add_plugin("os", *plugins.os);
+
+  plugins.fs = std::make_unique<FsPlugin>(*plugins.guard);
+  bridge.add_plugin("fs", *plugins.fs);
+
+  plugins.http = std::make_unique<HttpPlugin>();
+  bridge.add_plugin("http", *plugins.http);
+
   plugins.disto = lasertap::build_laser_plugin(shell);
-  shell.bridge().add_plugin(std::string(lasertap::kPluginName), *plugins.disto);
+  bridge.add_plugin(std::string(lasertap::kPluginName), *plugins.disto);
+
+  plugins.notifications = desktop_notifications(post, std::string(shell::kProductName));
+  plugins.notification = std::make_unique<NotificationPlugin>(*plugins.notifications, shell);
+  bridge.add_plugin("notification", *plugins.notification);
+
+  // The entry this plugin writes starts the program hidden.
+  const std::vector<std::string> launch_args{"--hidden"};
+  auto entry =
+      core::autostart_entry_path(shell::kProductName, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  auto program = login_item::running_program_path();
+  if (entry && program) {
+    plugins.autostart = std::make_unique<AutostartPlugin>(*entry, std::string(shell::kProductName),
+                                                          autostart_command_line(*program, launch_args));
+    bridge.add_plugin("autostart", *plugins.autostart);
+  }
   return plugins;
 }
 

@@ -2,20 +2,42 @@
 // the life of the shell and registered in the one fixed order.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "core/base/result.hpp"
 #include "lasertap/plugin.hpp"
+#include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
+#include "shell/plugins/autostart.hpp"
+#include "shell/plugins/dialog.hpp"
+#include "shell/plugins/fs.hpp"
+#include "shell/plugins/http.hpp"
+#include "shell/plugins/notification.hpp"
+#include "shell/plugins/opener.hpp"
+#include "shell/plugins/os.hpp"
 
 namespace solvaro::desktop {
 
 struct Plugins {
+  std::unique_ptr<shell::acl::PathGuard> guard;  // shared by fs and dialog
+  std::unique_ptr<shell::plugins::OpenerPlugin> opener;
+  std::unique_ptr<shell::plugins::DialogPort> dialogs;
+  std::unique_ptr<shell::plugins::DialogPlugin> dialog;
+  std::unique_ptr<shell::plugins::OsPlugin> os;
+  std::unique_ptr<shell::plugins::FsPlugin> fs;
+  std::unique_ptr<shell::plugins::HttpPlugin> http;
   std::unique_ptr<lasertap::DistoPlugin> disto;
+  std::unique_ptr<shell::plugins::NotificationPort> notifications;
+  std::unique_ptr<shell::plugins::NotificationPlugin> notification;
+  std::unique_ptr<shell::plugins::AutostartPlugin> autostart;
 };
 
 // Builds the plugins and registers them with the shell's bridge, in order:
 // logging, opener, dialog, os, fs, http, disto, notification, autostart,
-// updater. Logging is set up before the shell exists (see run).
-Plugins register_plugins(shell::Shell& shell);
+// updater. Logging is set up before the shell exists (see run); the updater
+// is not built yet. Fails when the file scopes cannot be resolved.
+core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir);
 
 }  // namespace solvaro::desktop

@@ -63,7 +63,8 @@ int run(std::vector<std::string> args) {
 
   auto shell = shell::Shell::create(std::move(*context));
   if (!shell) return fatal("Failed to build the application: " + shell.error().message);
-  Plugins plugins = register_plugins(**shell);
+  auto plugins = register_plugins(**shell, *app_data_dir);
+  if (!plugins) return fatal("Failed to build the application: " + plugins.error().message);
   (*shell)->bridge().set_plugin_gate(shell::acl::permission_gate());
 
   std::unique_ptr<Running> running;

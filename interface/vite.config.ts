@@ -6,7 +6,7 @@ export default defineConfig({
 	// Components under test mount as in the web view, not as on a server.
 	resolve: process.env.VITEST ? { conditions: ['browser'] } : undefined,
 	test: {
-		include: ['src/**/*.spec.ts'],
+		include: ['src/**/*.test.ts'],
 		environment: 'happy-dom',
 		setupFiles: ['src/lib/native/mock.setup.ts'],
 		restoreMocks: true

@@ -58,8 +58,8 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
     const char* caps[] = {"actions", "body", nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
   } else if (name == "GetServerInformation") {
-    g_dbus_method_invocation_return_value(invocation,
-                                          g_variant_new("(ssss)", "fake-notifications", "solvaro", "1", "1.2"));
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(ssss)", "fake-notifications", "solvaro", "1", "1.2"));
   } else if (name == "Notify") {
     const char* summary = nullptr;
     g_variant_get_child(parameters, 3, "&s", &summary);
@@ -76,7 +76,8 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
 void on_bus(GDBusConnection* connection, const char*, gpointer data) {
   static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
   auto* info = static_cast<GDBusNodeInfo*>(data);
-  g_dbus_connection_register_object(connection, kPath, info->interfaces[0], &vtable, nullptr, nullptr, nullptr);
+  g_dbus_connection_register_object(connection, kPath, info->interfaces[0], &vtable, nullptr, nullptr,
+                                    nullptr);
 }
 
 void on_name(GDBusConnection*, const char*, gpointer) {
@@ -107,7 +108,8 @@ int main() {
   g_bus_own_name(
       G_BUS_TYPE_SESSION, kInterface, G_BUS_NAME_OWNER_FLAGS_NONE,
       [](GDBusConnection* c, const char* n, gpointer d) { on_bus(c, n, static_cast<Data*>(d)->info); },
-      on_name, [](GDBusConnection* c, const char* n, gpointer d) { on_name_lost(c, n, static_cast<Data*>(d)->loop); },
+      on_name,
+      [](GDBusConnection* c, const char* n, gpointer d) { on_name_lost(c, n, static_cast<Data*>(d)->loop); },
       &data, nullptr);
   g_main_loop_run(loop);
   g_main_loop_unref(loop);

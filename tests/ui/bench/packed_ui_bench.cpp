@@ -2,7 +2,6 @@
 // the cost of unpacking every file once (the shell unpacks per request).
 #include <benchmark/benchmark.h>
 
-
 #include "packed/solvaro_ui.hpp"
 #include "shell/brotli.hpp"
 

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "core/json/reader.hpp"
+
 namespace planfold {
 namespace {
 
@@ -82,6 +84,29 @@ TEST(CaptureJson, WalkStateReadsBackAsWritten) {
   LaserWalkSession walk{.last_bearing_deg = 271.5, .picked = Pick{.wall_idx = 1, .hand = Hand::right}};
   EXPECT_EQ(core::json::from_text<LaserWalkSession>(to_text(walk)).value(), walk);
   EXPECT_EQ(core::json::from_text<LaserWalkSession>("{}").value(), LaserWalkSession{});
+}
+
+// The active field of a shot context, when the context comes as an array.
+TEST(CaptureJson, DetailFieldReadsAWordOrASingleKeyObject) {
+  for (const char* text : {R"("sill")", R"({"sill":null})"}) {
+    EXPECT_EQ(core::json::read_word<DetailField>(core::json::parse(text).value()), DetailField::sill) << text;
+  }
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case refusals[] = {
+      {R"({"sill":null,"head":null})", "invalid value: map, expected map with a single key"},
+      {R"({})", "invalid value: map, expected map with a single key"},
+      {"5", "invalid type: integer `5`, expected string or map"},
+      {R"("Sill")",
+       "unknown variant `Sill`, expected one of `offset`, `width`, `sill`, `head`, `height`, `mount`"},
+  };
+  for (const Case& c : refusals) {
+    auto got = core::json::read_word<DetailField>(core::json::parse(c.text).value());
+    ASSERT_FALSE(got) << c.text;
+    EXPECT_EQ(got.error().message, c.message) << c.text;
+  }
 }
 
 }  // namespace

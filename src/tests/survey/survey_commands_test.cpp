@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <string_view>
 
 #include "core/base/time.hpp"
+#include "core/base/uuid.hpp"
 #include "planfold/apply.hpp"
 #include "planfold/heat.hpp"
 #include "planfold/journal.hpp"
@@ -24,16 +27,15 @@ using ::testing::StartsWith;
 
 using SurveyCommands = SurveyTest;
 
-// Lowercase hyphenated hex with version 4 and variant 10x.
+// The id read back as 16 bytes and written as a version-4 UUID again: only
+// lowercase hyphenated text with the version and variant bits survives.
 bool is_uuid_v4_text(const std::string& id) {
-  if (id.size() != 36) return false;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-    const char c = id[i];
-    if (hyphen != (c == '-')) return false;
-    if (!hyphen && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  }
-  return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
+  std::string hex = id;
+  std::erase(hex, '-');
+  std::array<std::uint8_t, 16> bytes{};
+  for (std::size_t i = 0; i < bytes.size() && hex.size() == 32; ++i)
+    std::from_chars(hex.data() + 2 * i, hex.data() + 2 * i + 2, bytes[i], 16);
+  return core::uuid_v4_from_bytes(bytes) == id;
 }
 
 constexpr const char* kEmptyJournal = "{\n  \"schema\": \"survey/1\",\n  \"entries\": []\n}";
@@ -299,17 +301,7 @@ TEST_F(SurveyCommands, AnOperationThatChangesNothingIsNotRecordedButTheRowIsSave
 // Each refusal answers its text and leaves the stored row byte for byte.
 TEST_F(SurveyCommands, RefusalsLeaveTheStoredRowUntouched) {
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, [] {
-    auto ops = rectangle("r1", 4000, 3000);
-    ops.push_back(op::AddOpening{.room_id = "r1",
-                                 .wall_idx = 0,
-                                 .offset_mm = 500,
-                                 .width_mm = 900,
-                                 .sill_mm = 0,
-                                 .head_mm = 2000,
-                                 .opening_id = "d1"});
-    return ops;
-  }()));
+  ASSERT_TRUE(survey::append_survey_ops(*state_, id, furnished_room()));
   struct Case {
     const char* what;
     std::function<std::string()> act;

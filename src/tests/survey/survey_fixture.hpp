@@ -35,6 +35,28 @@ inline std::vector<planfold::Op> rectangle(const std::string& room_id, std::int6
           op::CloseRing{.room_id = room_id, .method = planfold::CloseMethod::snap}};
 }
 
+// Room r1 as `rectangle` draws it, with a door d1 at 500..1400 mm of wall 0
+// and a sofa f1.
+inline std::vector<planfold::Op> furnished_room() {
+  namespace op = planfold::op;
+  auto ops = rectangle("r1", 4000, 3000);
+  ops.push_back(op::AddOpening{.room_id = "r1",
+                               .wall_idx = 0,
+                               .offset_mm = 500,
+                               .width_mm = 900,
+                               .head_mm = 2000,
+                               .opening_id = "d1"});
+  ops.push_back(op::AddFixture{.room_id = "r1",
+                               .fixture = planfold::Fixture{.fixture_id = "f1",
+                                                            .kind = "sofa",
+                                                            .x_mm = 1000,
+                                                            .y_mm = 1000,
+                                                            .width_mm = 2000,
+                                                            .depth_mm = 900,
+                                                            .rotation_deg = 90}});
+  return ops;
+}
+
 class SurveyTest : public DataFolder {
  protected:
   void SetUp() override {

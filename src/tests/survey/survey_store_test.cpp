@@ -17,39 +17,27 @@ namespace op = planfold::op;
 using testing::message_of;
 using testing::rectangle;
 
-// Room r1: a closed 4000 × 3000 mm rectangle with a door d1 at 500..1400 mm
-// of wall 0 and a fixture f1.
-planfold::SurveyModel furnished_room() {
+planfold::SurveyModel furnished_model() {
   planfold::SurveyModel model;
-  auto ops = rectangle("r1", 4000, 3000);
-  ops.push_back(op::AddOpening{.room_id = "r1",
-                               .wall_idx = 0,
-                               .offset_mm = 500,
-                               .width_mm = 900,
-                               .sill_mm = 0,
-                               .head_mm = 2000,
-                               .opening_id = "d1"});
-  ops.push_back(op::AddFixture{.room_id = "r1",
-                               .fixture = planfold::Fixture{.fixture_id = "f1",
-                                                            .kind = "sofa",
-                                                            .x_mm = 1000,
-                                                            .y_mm = 1000,
-                                                            .width_mm = 2000,
-                                                            .depth_mm = 900,
-                                                            .rotation_deg = 90}});
-  for (const auto& each : ops) EXPECT_TRUE(planfold::apply_op(model, each));
+  for (const auto& each : testing::furnished_room()) EXPECT_TRUE(planfold::apply_op(model, each));
   return model;
 }
 
+// The fixture box of f1 as it stands, changed by `change`.
+op::SetFixtureBox box(void (*change)(op::SetFixtureBox&) = [](op::SetFixtureBox&) {}) {
+  op::SetFixtureBox same{.room_id = "r1",
+                         .fixture_id = "f1",
+                         .x_mm = 1000,
+                         .y_mm = 1000,
+                         .width_mm = 2000,
+                         .depth_mm = 900,
+                         .rotation_deg = 90};
+  change(same);
+  return same;
+}
+
 TEST(SurveyStore, OnlyAnUnchangedWallOrFixtureBoxChangesNothing) {
-  const planfold::SurveyModel model = furnished_room();
-  const op::SetFixtureBox same_box{.room_id = "r1",
-                                   .fixture_id = "f1",
-                                   .x_mm = 1000,
-                                   .y_mm = 1000,
-                                   .width_mm = 2000,
-                                   .depth_mm = 900,
-                                   .rotation_deg = 90};
+  const planfold::SurveyModel model = furnished_model();
   struct Case {
     const char* what;
     planfold::Op op;
@@ -67,35 +55,11 @@ TEST(SurveyStore, OnlyAnUnchangedWallOrFixtureBoxChangesNothing) {
            {"same turn", op::SetWallTurn{.room_id = "r1", .wall_idx = 1, .turn_deg = 90.0}, true},
            {"turn off by a hair", op::SetWallTurn{.room_id = "r1", .wall_idx = 1, .turn_deg = 90.000000001},
             false},
-           {"same box", same_box, true},
-           {"box turned 5e-10°",
-            [&] {
-              auto o = same_box;
-              o.rotation_deg += 5e-10;
-              return o;
-            }(),
-            true},
-           {"box turned 2e-9°",
-            [&] {
-              auto o = same_box;
-              o.rotation_deg += 2e-9;
-              return o;
-            }(),
-            false},
-           {"box moved 1 mm",
-            [&] {
-              auto o = same_box;
-              o.x_mm += 1;
-              return o;
-            }(),
-            false},
-           {"box of another fixture",
-            [&] {
-              auto o = same_box;
-              o.fixture_id = "f2";
-              return o;
-            }(),
-            false},
+           {"same box", box(), true},
+           {"box turned 5e-10°", box([](op::SetFixtureBox& o) { o.rotation_deg += 5e-10; }), true},
+           {"box turned 2e-9°", box([](op::SetFixtureBox& o) { o.rotation_deg += 2e-9; }), false},
+           {"box moved 1 mm", box([](op::SetFixtureBox& o) { o.x_mm += 1; }), false},
+           {"box of another fixture", box([](op::SetFixtureBox& o) { o.fixture_id = "f2"; }), false},
            {"rename to the same name", op::SetName{.room_id = "r1", .name = "Room r1"}, false},
        }) {
     EXPECT_EQ(op_changes_nothing(model, each), nothing) << what;
@@ -103,7 +67,7 @@ TEST(SurveyStore, OnlyAnUnchangedWallOrFixtureBoxChangesNothing) {
 }
 
 TEST(SurveyStore, OpeningsMayNotOverlapAnotherOnTheirWall) {
-  planfold::SurveyModel model = furnished_room();
+  planfold::SurveyModel model = furnished_model();
   // A second opening on wall 0 at 2000..2800 mm.
   ASSERT_TRUE(planfold::apply_op(model, op::AddOpening{.room_id = "r1",
                                                        .wall_idx = 0,

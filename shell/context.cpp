@@ -1,26 +1,56 @@
 #include "shell/context.hpp"
 
 #include <cstdlib>
+#include <string>
+
+#include "shell/web_hosts.hpp"
 
 namespace shell {
 
-// Nine directives in a fixed order; hosts are those of the services the page
-// talks to directly. The two "http://…localhost" origins keep the policy valid
-// for a web view that serves the local protocols over plain HTTP.
-const std::string_view kContentSecurityPolicy =
-    "default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost; "
-    "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; "
-    "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-    "font-src 'self' data: https://fonts.gstatic.com; "
-    "img-src 'self' asset: http://asset.localhost data: blob: https:; "
-    "media-src 'self' asset: http://asset.localhost data: blob: https:; "
-    "connect-src 'self' ipc: http://ipc.localhost https://*.googleapis.com https://*.firebaseio.com "
-    "wss://*.firebaseio.com https://*.firebaseapp.com https://*.firebasestorage.app https://*.vantory.co.uk "
-    "https://morvel.co.uk https://mor-vel.co.uk https://fonts.googleapis.com https://fonts.gstatic.com "
-    "https://*.twilio.com wss://*.twilio.com; "
-    "worker-src 'self' blob:; "
-    "frame-src 'self' blob: https://www.youtube-nocookie.com https://*.firebaseapp.com "
-    "https://firebasestorage.googleapis.com https://*.firebasestorage.app";
+namespace {
+
+// Nine directives in a fixed order. The two "http://…localhost" origins keep
+// the policy valid for a web view that serves the local protocols over plain HTTP.
+constexpr std::string policy_text() {
+  using namespace web_hosts;
+  std::string p;
+  const auto https = [&p](std::string_view host) { ((p += " https://") += host); };
+  const auto https_below = [&p](std::string_view domain) { ((p += " https://*.") += domain); };
+  const auto wss_below = [&p](std::string_view domain) { ((p += " wss://*.") += domain); };
+
+  p += "default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost; ";
+  p += "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; ";
+  p += "style-src 'self' 'unsafe-inline'";
+  https(kFontsStyleHost);
+  p += "; font-src 'self' data:";
+  https(kFontsFileHost);
+  p += "; img-src 'self' asset: http://asset.localhost data: blob: https:; ";
+  p += "media-src 'self' asset: http://asset.localhost data: blob: https:; ";
+  p += "connect-src 'self' ipc: http://ipc.localhost";
+  https_below(kGoogleApisDomain);
+  https_below(kFirebaseRealtimeDomain);
+  wss_below(kFirebaseRealtimeDomain);
+  https_below(kFirebaseHostingDomain);
+  https_below(kFirebaseBucketDomain);
+  https_below(kVantoryDomain);
+  https(kMorvelSite);
+  https(kMorvelSiteHyphenated);
+  https(kFontsStyleHost);
+  https(kFontsFileHost);
+  https_below(kTwilioDomain);
+  wss_below(kTwilioDomain);
+  p += "; worker-src 'self' blob:; ";
+  p += "frame-src 'self' blob:";
+  https(kYoutubeEmbedHost);
+  https_below(kFirebaseHostingDomain);
+  https(kFirebaseDownloadHost);
+  https_below(kFirebaseBucketDomain);
+  return p;
+}
+
+}  // namespace
+
+const std::string_view kContentSecurityPolicy = web_hosts::FrozenText<policy_text>::view;
 
 core::Result<std::filesystem::path> app_data_dir() {
   std::filesystem::path base;

@@ -43,19 +43,30 @@ constexpr std::string http_scope_text() {
   return out;
 }
 
+// Splits the lines above into scope entries. Index arithmetic only: the
+// library's search would compare pointers, which a constant expression cannot.
 template <std::size_t N>
 constexpr std::array<ScopeEntry, N> url_lines(std::string_view text) {
   std::array<ScopeEntry, N> out{};
+  std::size_t start = 0;
   for (ScopeEntry& entry : out) {
-    const std::size_t end = text.find('\n');
-    entry = {ScopeKind::Url, text.substr(0, end)};
-    text.remove_prefix(end + 1);
+    std::size_t end = start;
+    while (text[end] != '\n') ++end;
+    entry = {ScopeKind::Url, text.substr(start, end - start)};
+    start = end + 1;
   }
   return out;
 }
 
-constexpr auto kHttpAllow = url_lines<12>(web_hosts::FrozenText<http_scope_text>::view);
-static_assert(kHttpAllow.back().pattern.ends_with("/v1/access-request"));
+constexpr std::size_t count_lines(std::string_view text) {
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n' ? 1 : 0;
+  return lines;
+}
+
+constexpr std::string_view kHttpScopeText = web_hosts::FrozenText<http_scope_text>::view;
+static_assert(count_lines(kHttpScopeText) == 12, "the HTTP scope holds twelve address patterns");
+constexpr auto kHttpAllow = url_lines<12>(kHttpScopeText);
 
 constexpr std::array<ScopeEntry, 15> kFsAllow{{
     {ScopeKind::Path, "$APPCONFIG"},

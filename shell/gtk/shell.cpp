@@ -148,4 +148,10 @@ void Shell::emit(std::string_view event, std::string payload_json) {
   });
 }
 
+core::Result<void> Shell::emit_now(std::string_view event, std::string payload_json) {
+  if (!*impl_->alive || impl_->view == nullptr) return core::fail("the window \"main\" has no page");
+  gtk::deliver_event(*impl_, std::string(event), payload_json);
+  return {};
+}
+
 }  // namespace shell

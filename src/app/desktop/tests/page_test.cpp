@@ -1,6 +1,6 @@
 // The real program's page, driven through WebKitWebDriver: plugin commands
 // the permission tables do not grant are refused with the tables' text, and
-// choosing "Open Leads" in the tray reaches the page's listeners.
+// the tray's "Open Leads" and "Check for Updates…" reach the page's listeners.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -39,6 +39,8 @@ class Page : public Program {
       kill(driver, SIGTERM);
       waitpid(driver, nullptr, 0);
     }
+    // The next test must not find this run's tray still on the bus.
+    eventually([] { return !TrayMenuClient::find(); }, 20s);
     Program::TearDown();
   }
 };
@@ -61,16 +63,18 @@ TEST_F(Page, UngrantedPluginCommandsAreRefusedWithTheTablesText) {
   ])"));
 }
 
-TEST_F(Page, OpenLeadsInTheTrayReachesThePage) {
+TEST_F(Page, TrayItemsReachThePageAsEvents) {
   session->run(R"(
-    window.openLeads = [];
-    window.__SOLVARO__.listen('tray:open-leads', (e) => window.openLeads.push(e.payload));)");
+    window.heard = [];
+    for (const name of ['tray:open-leads', 'menu:check-for-updates'])
+      window.__SOLVARO__.listen(name, (e) => window.heard.push([e.event, e.payload]));)");
   std::optional<TrayMenuClient> tray;
   ASSERT_TRUE(eventually([&] { return (tray = TrayMenuClient::find()).has_value(); }, 30s));
   ASSERT_TRUE(tray->click("Open Leads"));
+  ASSERT_TRUE(tray->click("Check for Updates…"));
+  const json expected = json::parse(R"([["tray:open-leads", null], ["menu:check-for-updates", null]])");
   json heard;
-  EXPECT_TRUE(eventually(
-      [&] { return (heard = session->run("return window.openLeads;")) == json::array({nullptr}); }, 20s))
+  EXPECT_TRUE(eventually([&] { return (heard = session->run("return window.heard;")) == expected; }, 20s))
       << heard.dump();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "program.hpp"
+#include "tray_menu_client.hpp"
 
 namespace {
 
@@ -34,6 +35,9 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   EXPECT_TRUE(fs::is_regular_file(app_data / "solvaro.db"));
 
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
+  // The window carries the application's 32 × 32 icon (the tray's picture too).
+  auto icon = output_of("xprop -name Solvaro _NET_WM_ICON");
+  EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(running()) << err();
 }

@@ -47,14 +47,31 @@ bool eventually(F done, std::chrono::seconds limit = 60s) {
   return done();
 }
 
-// "IsViewable", "IsUnMapped", or empty while there is no window "Solvaro".
-inline std::string window_map_state() {
-  FILE* pipe = popen("xwininfo -name Solvaro 2>/dev/null", "r");
-  if (pipe == nullptr) return {};
+// What `command` printed, or nothing when it failed.
+inline std::optional<std::string> output_of(const std::string& command) {
+  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
   std::string out;
-  char buffer[512];
+  char buffer[1024];
   while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
+  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+// The X id of the main window, or empty while there is none. Picked by its
+// class as well as its title: the tray's stand-in icon is titled "Solvaro" too.
+inline std::string main_window_id() {
+  const std::string tree = output_of("xwininfo -root -tree").value_or("");
+  const auto at = tree.find(R"( "Solvaro": ("solvaro" "Solvaro"))");
+  if (at == std::string::npos) return {};
+  const auto start = tree.rfind("0x", at);
+  return start == std::string::npos ? std::string() : tree.substr(start, at - start);
+}
+
+// "IsViewable", "IsUnMapped", or empty while there is no main window.
+inline std::string window_map_state() {
+  const std::string id = main_window_id();
+  if (id.empty()) return {};
+  const std::string out = output_of("xwininfo -id " + id).value_or("");
   auto at = out.find("Map State: ");
   if (at == std::string::npos) return {};
   at += 11;

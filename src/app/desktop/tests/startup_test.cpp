@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "program.hpp"
-#include "tray_menu_client.hpp"
 
 namespace {
 
@@ -36,7 +35,7 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
 
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
   // The window carries the application's 32 × 32 icon (the tray's picture too).
-  auto icon = output_of("xprop -name Solvaro _NET_WM_ICON");
+  auto icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
   EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(running()) << err();

@@ -2,23 +2,14 @@
 // the menu the indicator exports (com.canonical.dbusmenu), with the gdbus tool.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-namespace solvaro::testing {
+#include "program.hpp"
 
-// What `command` printed, or nothing when it failed.
-inline std::optional<std::string> output_of(const std::string& command) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string out;
-  char buffer[1024];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  return pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
-}
+namespace solvaro::testing {
 
 struct MenuEntry {
   int id = 0;

@@ -1,6 +1,7 @@
 #include "shell/context.hpp"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "shell/web_hosts.hpp"
@@ -9,43 +10,56 @@ namespace shell {
 
 namespace {
 
+// A web source of the policy: a scheme form and a host or domain.
+struct WebSource {
+  std::string_view form;  // "https://", "https://*." (every subdomain) or "wss://*."
+  std::string_view host;
+};
+
+struct Directive {
+  std::string_view written;  // the name and the sources that are not web hosts
+  std::initializer_list<WebSource> web;
+};
+
 // Nine directives in a fixed order. The two "http://…localhost" origins keep
 // the policy valid for a web view that serves the local protocols over plain HTTP.
 constexpr std::string policy_text() {
   using namespace web_hosts;
-  std::string p;
-  const auto https = [&p](std::string_view host) { ((p += " https://") += host); };
-  const auto https_below = [&p](std::string_view domain) { ((p += " https://*.") += domain); };
-  const auto wss_below = [&p](std::string_view domain) { ((p += " wss://*.") += domain); };
-
-  p += "default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost; ";
-  p += "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; ";
-  p += "style-src 'self' 'unsafe-inline'";
-  https(kFontsStyleHost);
-  p += "; font-src 'self' data:";
-  https(kFontsFileHost);
-  p += "; img-src 'self' asset: http://asset.localhost data: blob: https:; ";
-  p += "media-src 'self' asset: http://asset.localhost data: blob: https:; ";
-  p += "connect-src 'self' ipc: http://ipc.localhost";
-  https_below(kGoogleApisDomain);
-  https_below(kFirebaseRealtimeDomain);
-  wss_below(kFirebaseRealtimeDomain);
-  https_below(kFirebaseHostingDomain);
-  https_below(kFirebaseBucketDomain);
-  https_below(kVantoryDomain);
-  https(kMorvelSite);
-  https(kMorvelSiteHyphenated);
-  https(kFontsStyleHost);
-  https(kFontsFileHost);
-  https_below(kTwilioDomain);
-  wss_below(kTwilioDomain);
-  p += "; worker-src 'self' blob:; ";
-  p += "frame-src 'self' blob:";
-  https(kYoutubeEmbedHost);
-  https_below(kFirebaseHostingDomain);
-  https(kFirebaseDownloadHost);
-  https_below(kFirebaseBucketDomain);
-  return p;
+  constexpr std::string_view https = "https://", below = "https://*.", wss_below = "wss://*.";
+  const std::initializer_list<Directive> directives{
+      {"default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost", {}},
+      {"script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'", {}},
+      {"style-src 'self' 'unsafe-inline'", {{https, kFontsStyleHost}}},
+      {"font-src 'self' data:", {{https, kFontsFileHost}}},
+      {"img-src 'self' asset: http://asset.localhost data: blob: https:", {}},
+      {"media-src 'self' asset: http://asset.localhost data: blob: https:", {}},
+      {"connect-src 'self' ipc: http://ipc.localhost",
+       {{below, kGoogleApisDomain},
+        {below, kFirebaseRealtimeDomain},
+        {wss_below, kFirebaseRealtimeDomain},
+        {below, kFirebaseHostingDomain},
+        {below, kFirebaseBucketDomain},
+        {below, kVantoryDomain},
+        {https, kMorvelSite},
+        {https, kMorvelSiteHyphenated},
+        {https, kFontsStyleHost},
+        {https, kFontsFileHost},
+        {below, kTwilioDomain},
+        {wss_below, kTwilioDomain}}},
+      {"worker-src 'self' blob:", {}},
+      {"frame-src 'self' blob:",
+       {{https, kYoutubeEmbedHost},
+        {below, kFirebaseHostingDomain},
+        {https, kFirebaseDownloadHost},
+        {below, kFirebaseBucketDomain}}},
+  };
+  std::string policy;
+  for (const Directive& directive : directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += directive.written;
+    for (const WebSource& source : directive.web) ((policy += ' ') += source.form) += source.host;
+  }
+  return policy;
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ class Shell : public EventSink {
   void hide_on_close();
 
   void emit(std::string_view event, std::string payload_json) override;
+  // The same from the main thread, sent at once; fails when the page cannot
+  // be reached (no web view, or the shell is shutting down).
+  core::Result<void> emit_now(std::string_view event, std::string payload_json);
 
   struct Impl;
 

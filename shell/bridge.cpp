@@ -69,14 +69,16 @@ void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
   if (bar == std::string_view::npos) return reply(std::unexpected(core::json::command_not_found(name)));
   auto plugin_name = address.substr(0, bar);
   auto command = address.substr(bar + 1);
-  auto plugin = plugins_.find(plugin_name);
-  if (plugin == plugins_.end())
-    return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
+  // The permission tables come first: a command they do not grant is refused
+  // in their words, whether or not this build has the plugin.
   if (gate_) {
     if (auto allowed = gate_(plugin_name, command, source.window_label); !allowed) {
       return reply(std::unexpected(allowed.error().message));
     }
   }
+  auto plugin = plugins_.find(plugin_name);
+  if (plugin == plugins_.end())
+    return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
   plugin->second->invoke(command, std::move(call.args_json), std::move(reply));
 }
 

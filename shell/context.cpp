@@ -1,26 +1,70 @@
 #include "shell/context.hpp"
 
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
+
+#include "shell/web_hosts.hpp"
 
 namespace shell {
 
-// Nine directives in a fixed order; hosts are those of the services the page
-// talks to directly. The two "http://…localhost" origins keep the policy valid
-// for a web view that serves the local protocols over plain HTTP.
-const std::string_view kContentSecurityPolicy =
-    "default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost; "
-    "script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'; "
-    "style-src 'self' 'unsafe-inline' https://fonts.googleapis.com; "
-    "font-src 'self' data: https://fonts.gstatic.com; "
-    "img-src 'self' asset: http://asset.localhost data: blob: https:; "
-    "media-src 'self' asset: http://asset.localhost data: blob: https:; "
-    "connect-src 'self' ipc: http://ipc.localhost https://*.googleapis.com https://*.firebaseio.com "
-    "wss://*.firebaseio.com https://*.firebaseapp.com https://*.firebasestorage.app https://*.vantory.co.uk "
-    "https://morvel.co.uk https://mor-vel.co.uk https://fonts.googleapis.com https://fonts.gstatic.com "
-    "https://*.twilio.com wss://*.twilio.com; "
-    "worker-src 'self' blob:; "
-    "frame-src 'self' blob: https://www.youtube-nocookie.com https://*.firebaseapp.com "
-    "https://firebasestorage.googleapis.com https://*.firebasestorage.app";
+namespace {
+
+// A web source of the policy: a scheme form and a host or domain.
+struct WebSource {
+  std::string_view form;  // "https://", "https://*." (every subdomain) or "wss://*."
+  std::string_view host;
+};
+
+struct Directive {
+  std::string_view written;  // the name and the sources that are not web hosts
+  std::initializer_list<WebSource> web;
+};
+
+// Nine directives in a fixed order. The two "http://…localhost" origins keep
+// the policy valid for a web view that serves the local protocols over plain HTTP.
+constexpr std::string policy_text() {
+  using namespace web_hosts;
+  constexpr std::string_view https = "https://", below = "https://*.", wss_below = "wss://*.";
+  const std::initializer_list<Directive> directives{
+      {"default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost", {}},
+      {"script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'", {}},
+      {"style-src 'self' 'unsafe-inline'", {{https, kFontsStyleHost}}},
+      {"font-src 'self' data:", {{https, kFontsFileHost}}},
+      {"img-src 'self' asset: http://asset.localhost data: blob: https:", {}},
+      {"media-src 'self' asset: http://asset.localhost data: blob: https:", {}},
+      {"connect-src 'self' ipc: http://ipc.localhost",
+       {{below, kGoogleApisDomain},
+        {below, kFirebaseRealtimeDomain},
+        {wss_below, kFirebaseRealtimeDomain},
+        {below, kFirebaseHostingDomain},
+        {below, kFirebaseBucketDomain},
+        {below, kVantoryDomain},
+        {https, kMorvelSite},
+        {https, kMorvelSiteHyphenated},
+        {https, kFontsStyleHost},
+        {https, kFontsFileHost},
+        {below, kTwilioDomain},
+        {wss_below, kTwilioDomain}}},
+      {"worker-src 'self' blob:", {}},
+      {"frame-src 'self' blob:",
+       {{https, kYoutubeEmbedHost},
+        {below, kFirebaseHostingDomain},
+        {https, kFirebaseDownloadHost},
+        {below, kFirebaseBucketDomain}}},
+  };
+  std::string policy;
+  for (const Directive& directive : directives) {
+    if (!policy.empty()) policy += "; ";
+    policy += directive.written;
+    for (const WebSource& source : directive.web) ((policy += ' ') += source.form) += source.host;
+  }
+  return policy;
+}
+
+}  // namespace
+
+const std::string_view kContentSecurityPolicy = web_hosts::FrozenText<policy_text>::view;
 
 core::Result<std::filesystem::path> app_data_dir() {
   std::filesystem::path base;

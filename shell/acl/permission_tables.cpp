@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/acl/glob.hpp"
+#include "shell/web_hosts.hpp"
 
 namespace shell::acl {
 namespace {
@@ -14,24 +15,58 @@ constexpr std::array<std::string_view, 1> kWindowPatterns{"main"};
 
 constexpr std::array<ScopeEntry, 1> kApnsToken{{{ScopeKind::Path, "$APPDATA/apns_token"}}};
 
-// The addresses the page may fetch through the HTTP plugin, in order.
-constexpr std::array<ScopeEntry, 12> kHttpAllow{{
-    {ScopeKind::Url, "https://morvelenergy.co.uk/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/halvern-v3.firebasestorage.app/forms/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/halvern-v3.firebasestorage.app/person-files/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/halvern-v3.firebasestorage.app/sales-documents/*"},
-    {ScopeKind::Url,
-     "https://firebasestorage.googleapis.com/v0/b/halvern-v3.firebasestorage.app/o/compliance-documents*"},
-    {ScopeKind::Url,
-     "https://firebasestorage.googleapis.com/v0/b/halvern-v3.appspot.com/o/compliance-documents*"},
-    {ScopeKind::Url, "https://solvaro-app.web.app/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/solvaro-app.firebasestorage.app/forms/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/solvaro-app.firebasestorage.app/person-files/*"},
-    {ScopeKind::Url, "https://storage.googleapis.com/solvaro-app.firebasestorage.app/sales-documents/*"},
-    {ScopeKind::Url,
-     "https://firebasestorage.googleapis.com/v0/b/solvaro-app.firebasestorage.app/o/compliance-documents*"},
-    {ScopeKind::Url, "https://access.halvern.co.uk/v1/access-request"},
-}};
+// The addresses the page may fetch through the HTTP plugin, in order, one a
+// line ("*" matches any run of characters).
+constexpr std::string http_scope_text() {
+  using namespace web_hosts;
+  std::string out;
+  const auto line = [&out](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+    (((out += "https://") += a) += b) += c;
+    out += '\n';
+  };
+  const auto bucket_folders = [&line](std::string_view bucket) {
+    for (std::string_view folder : {"/forms/*", "/person-files/*", "/sales-documents/*"}) {
+      line(kCloudStorageHost, std::string("/") + std::string(bucket), folder);
+    }
+  };
+  const auto compliance = [&line](std::string_view bucket) {
+    line(kFirebaseDownloadHost, std::string("/v0/b/") + std::string(bucket), "/o/compliance-documents*");
+  };
+  line(kMorvelSite, "/*");
+  bucket_folders(kMakerBucket);
+  compliance(kMakerBucket);
+  compliance(kMakerOldBucket);
+  line(kProductSite, "/*");
+  bucket_folders(kProductBucket);
+  compliance(kProductBucket);
+  line(kAccessBroker, "/v1/access-request");
+  return out;
+}
+
+// Splits the lines above into scope entries. Index arithmetic only: the
+// library's search would compare pointers, which a constant expression cannot.
+template <std::size_t N>
+constexpr std::array<ScopeEntry, N> url_lines(std::string_view text) {
+  std::array<ScopeEntry, N> out{};
+  std::size_t start = 0;
+  for (ScopeEntry& entry : out) {
+    std::size_t end = start;
+    while (text[end] != '\n') ++end;
+    entry = {ScopeKind::Url, text.substr(start, end - start)};
+    start = end + 1;
+  }
+  return out;
+}
+
+constexpr std::size_t count_lines(std::string_view text) {
+  std::size_t lines = 0;
+  for (char c : text) lines += c == '\n' ? 1 : 0;
+  return lines;
+}
+
+constexpr std::string_view kHttpScopeText = web_hosts::FrozenText<http_scope_text>::view;
+static_assert(count_lines(kHttpScopeText) == 12, "the HTTP scope holds twelve address patterns");
+constexpr auto kHttpAllow = url_lines<12>(kHttpScopeText);
 
 constexpr std::array<ScopeEntry, 15> kFsAllow{{
     {ScopeKind::Path, "$APPCONFIG"},

@@ -11,6 +11,7 @@
 #include "shell/context.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
+#include "shell/window_icon.hpp"
 
 namespace shell {
 namespace {
@@ -32,6 +33,18 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_view_close(WebKitWebView*, gpointer data) {
   close_requested(*static_cast<Shell::Impl*>(data));
+}
+
+void set_default_icon(GtkWindow* window) {
+  const tray::Picture icon = default_window_icon();
+  // The window keeps its own copy; `view` only borrows the bytes.
+  GdkPixbuf* view = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                             static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                             static_cast<int>(icon.width * 4), nullptr, nullptr);
+  GdkPixbuf* copy = gdk_pixbuf_copy(view);
+  g_object_unref(view);
+  gtk_window_set_icon(window, copy);
+  g_object_unref(copy);
 }
 
 }  // namespace
@@ -85,6 +98,7 @@ core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
   hints.min_height = kMainWindow.min_height;
   gtk_window_set_geometry_hints(GTK_WINDOW(impl.window), nullptr, &hints, GDK_HINT_MIN_SIZE);
   gtk_window_set_resizable(GTK_WINDOW(impl.window), kMainWindow.resizable);
+  set_default_icon(GTK_WINDOW(impl.window));
   g_signal_connect(impl.window, "delete-event", G_CALLBACK(on_delete), &impl);
 
   gtk::create_web_view(impl);
@@ -132,6 +146,12 @@ void Shell::emit(std::string_view event, std::string payload_json) {
   post([impl = impl_.get(), event = std::string(event), payload = std::move(payload_json)] {
     gtk::deliver_event(*impl, event, payload);
   });
+}
+
+core::Result<void> Shell::emit_now(std::string_view event, std::string payload_json) {
+  if (!*impl_->alive || impl_->view == nullptr) return core::fail("the window \"main\" has no page");
+  gtk::deliver_event(*impl_, std::string(event), payload_json);
+  return {};
 }
 
 }  // namespace shell

@@ -63,12 +63,13 @@ TEST_F(BridgeFixture, CallsFromAnyOtherSourceAreRefused) {
 TEST_F(BridgeFixture, PluginAddressesGoToTheirPluginThroughTheGate) {
   bridge.add_plugin("disto", plugin);
   std::vector<std::string> gated;
-  bridge.set_plugin_gate(
-      [&](std::string_view p, std::string_view c, std::string_view w) -> core::Result<void> {
-        gated.push_back(std::string(p) + "|" + std::string(c) + "@" + std::string(w));
-        if (c == "simulate") return core::fail("Command plugin:disto|simulate not allowed by ACL");
-        return {};
-      });
+  bridge.set_plugin_gate([&](std::string_view p, std::string_view c,
+                             std::string_view w) -> core::Result<void> {
+    gated.push_back(std::string(p) + "|" + std::string(c) + "@" + std::string(w));
+    if (c == "simulate" || p == "hoptane")
+      return core::fail("Command plugin:" + std::string(p) + "|" + std::string(c) + " not allowed by ACL");
+    return {};
+  });
 
   struct Case {
     std::string command;
@@ -78,13 +79,16 @@ TEST_F(BridgeFixture, PluginAddressesGoToTheirPluginThroughTheGate) {
            Case{"plugin:disto|start", Outcome("\"start\"")},
            Case{"plugin:disto|simulate", std::unexpected("Command plugin:disto|simulate not allowed by ACL")},
            Case{"plugin:laser|start", std::unexpected("plugin laser not found")},
+           // The tables speak first, also for a plugin this build lacks.
+           Case{"plugin:hoptane|check", std::unexpected("Command plugin:hoptane|check not allowed by ACL")},
            Case{"plugin:disto", std::unexpected("Command plugin:disto not found")},
        }) {
     auto replies = call(kPage, c.command);
     ASSERT_EQ(replies.size(), 1u) << c.command;
     EXPECT_EQ(replies[0], c.outcome) << c.command;
   }
-  EXPECT_EQ(gated, (std::vector<std::string>{"disto|start@main", "disto|simulate@main"}));
+  EXPECT_EQ(gated, (std::vector<std::string>{"disto|start@main", "disto|simulate@main", "laser|start@main",
+                                             "hoptane|check@main"}));
   EXPECT_TRUE(commands.calls.empty());
 }
 

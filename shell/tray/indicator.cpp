@@ -27,7 +27,7 @@ struct Indicator::Impl {
   AppIndicator* indicator = nullptr;  // owned
   GtkWidget* menu = nullptr;          // owned through the indicator once set
   std::map<std::string, GtkMenuItem*, std::less<>> items;
-  // AppIndicator loads pictures by name from a folder: a private one, with a
+  // AppIndicator shows pictures from files: kept in a private folder, with a
   // fresh name per picture since the desktop caches by name.
   fs::path picture_dir;
   unsigned picture_serial = 0;
@@ -100,8 +100,9 @@ struct Indicator::Impl {
       g_error_free(error);
       return core::fail("The tray picture could not be stored: " + message);
     }
-    app_indicator_set_icon_theme_path(indicator, picture_dir.c_str());
-    app_indicator_set_icon_full(indicator, name.c_str(), options.title.c_str());
+    // By absolute path: an icon-theme folder of our own would have AppIndicator
+    // walk past the end of the theme's search path when the theme changes.
+    app_indicator_set_icon_full(indicator, file.c_str(), options.title.c_str());
 
     // The picture before the previous one is no longer shown anywhere.
     if (picture_serial > 2) {

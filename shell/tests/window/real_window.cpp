@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "../temp_dir.hpp"
+#include "webdriver_client.hpp"
 
 extern char** environ;
 
@@ -29,18 +30,6 @@ using json = nlohmann::json;
 namespace fs = std::filesystem;
 
 std::string g_probe;  // path of shell_window_probe, from the command line
-
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
 
 pid_t spawn(const std::vector<std::string>& argv) {
   std::vector<char*> raw;
@@ -65,8 +54,7 @@ struct World {
   std::thread foreign_thread;
   int foreign_port = 0;
   pid_t driver = -1;
-  std::unique_ptr<httplib::Client> client;
-  std::string session;
+  std::unique_ptr<shell::testing::WebDriverSession> session;
 
   World() {
     dir.write("data/media/t1/photo.png", "\x89PNG\r\n\x1a\nfake");
@@ -87,56 +75,24 @@ struct World {
     foreign_port = foreign.bind_to_any_port("127.0.0.1");
     foreign_thread = std::thread([this] { foreign.listen_after_bind(); });
 
-    int port = free_port();
+    int port = shell::testing::free_port();
     driver = spawn({"WebKitWebDriver", "--port=" + std::to_string(port)});
-    client = std::make_unique<httplib::Client>("127.0.0.1", port);
-    client->set_read_timeout(60, 0);
-    for (int i = 0; i < 100 && !client->Get("/status"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-
-    json caps = {{"capabilities",
-                  {{"alwaysMatch",
-                    {{"webkitgtk:browserOptions",
-                      {{"binary", g_probe}, {"args", {"--automation", "--data-dir", data.string()}}}}}}}}};
-    auto created = post("/session", caps);
-    session = created["value"]["sessionId"].get<std::string>();
-    post(path("/timeouts"), {{"script", 20000}});
+    session = std::make_unique<shell::testing::WebDriverSession>(
+        port, g_probe, std::vector<std::string>{"--automation", "--data-dir", data.string()});
     post(path("/url"), {{"url", "solvaro://localhost/index.html"}});
   }
 
   ~World() {
-    if (!session.empty()) client->Delete(("/session/" + session).c_str());
+    session.reset();
     stop(driver);
     foreign.stop();
     foreign_thread.join();
   }
 
-  std::string path(const std::string& tail) const { return "/session/" + session + tail; }
-
-  json post(const std::string& p, const json& body) {
-    auto res = client->Post(p.c_str(), body.dump(), "application/json");
-    if (!res) throw std::runtime_error("WebDriver did not answer " + p);
-    return json::parse(res->body);
-  }
-
-  json get(const std::string& p) {
-    auto res = client->Get(p.c_str());
-    if (!res) throw std::runtime_error("WebDriver did not answer " + p);
-    return json::parse(res->body);
-  }
-
-  // Runs `body` as an async function in the page and returns what it returns;
-  // a throw comes back as {"thrown": text}.
-  json run(const std::string& body, const json& args = json::array()) {
-    std::string script =
-        "const done = arguments[arguments.length - 1];"
-        "(async (...a) => {" +
-        body +
-        "})(...Array.from(arguments).slice(0, -1))"
-        ".then(v => done(v === undefined ? null : v), e => done({thrown: String(e)}));";
-    auto reply = post(path("/execute/async"), {{"script", script}, {"args", args}});
-    return reply["value"];
-  }
+  std::string path(const std::string& tail) const { return session->path(tail); }
+  json post(const std::string& p, const json& body) { return session->post(p, body); }
+  json get(const std::string& p) { return session->get(p); }
+  json run(const std::string& body, const json& args = json::array()) { return session->run(body, args); }
 };
 
 World* g_world = nullptr;

@@ -1,9 +1,10 @@
 #include "desktop/desktop_tray.hpp"
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/log.hpp"
+#include "shell/window_icon.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
 namespace solvaro::desktop {
@@ -21,12 +22,13 @@ std::vector<shell::tray::MenuItem> menu_items() {
 
 core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell) {
   std::unique_ptr<DesktopTray> tray(new DesktopTray());
-  // This build has no default window icon, so the tray keeps the generic one.
-  tray->state_ = tray::new_tray_state(std::nullopt);
+  shell::tray::Picture icon = shell::default_window_icon();
+  tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({
       .id = std::string(tray::kTrayIconId),
       .title = tray::tray_tooltip(0),
       .menu = menu_items(),
+      .picture = std::move(icon),
       // The indicator has no left click: the click it has shows the window.
       .click_item = std::string(tray::kShowItem),
       .on_item = [&shell](std::string_view item_id) { on_menu_item(shell, item_id); },
@@ -65,7 +67,12 @@ void on_menu_item(shell::Shell& shell, std::string_view item_id) {
       shell.emit(tray::kOpenLeadsEvent, "null");
       break;
   }
-  if (auto event = tray::global_menu_event(item_id)) shell.emit(*event, "null");
+  if (auto event = tray::global_menu_event(item_id)) {
+    if (auto sent = shell.emit_now(*event, "null"); !sent) {
+      shell::logger(tray::kUpdateLogTarget)
+          ->error("{}", tray::check_for_updates_unreachable(sent.error().message));
+    }
+  }
 }
 
 }  // namespace solvaro::desktop

@@ -53,9 +53,17 @@ void check_login_item() {
 
 }  // namespace
 
+void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
+                              std::function<void()> show_window, std::ostream& errors) {
+  auto hooked = notifications != nullptr ? notifications->on_click(std::move(show_window))
+                                         : core::fail("the notification plugin is not registered");
+  if (!hooked) errors << "[Alerts] notification clicks unavailable: " << hooked.error().message << std::endl;
+}
+
 std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& shell,
                                                                 const std::filesystem::path& app_data_dir,
-                                                                std::span<const std::string> args) {
+                                                                std::span<const std::string> args,
+                                                                shell::plugins::NotificationPlugin* notifications) {
   auto state = load_app_state(app_data_dir, now_utc(), std::cout);
   if (!state) return std::unexpected(SetupFailure{.message = state.error().message, .loading = true});
 
@@ -70,8 +78,7 @@ std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& sh
       std::make_unique<app::Dispatcher>(app::command_table(), &running->state, *running->tray);
 
   check_login_item();
-  // Clicks on desktop notifications show the main window once the
-  // notification plugin is registered; there is none to hook yet.
+  hook_notification_clicks(notifications, [&shell] { shell.show_main_window(); }, std::cerr);
 
   shell.hide_on_close();
   if (shell::start_hidden(args, app_data_dir, std::chrono::system_clock::now())) shell.hide_main_window();

@@ -5,12 +5,15 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 
 #include "desktop/desktop_tray.hpp"
 #include "shell/app_shell.hpp"
+#include "shell/plugins/notification.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/app/dispatcher.hpp"
 
@@ -33,7 +36,16 @@ struct SetupFailure {
   bool loading = false;
 };
 
+// `notifications` is the registered notification plugin, or null when it
+// could not be built; its clicks are hooked to show the main window.
 [[nodiscard]] std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
-    shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args);
+    shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
+    shell::plugins::NotificationPlugin* notifications);
+
+// Makes a click on any of the program's notifications call `show_window`.
+// Never fails the start-up: a refusal is written to `errors` as
+// "[Alerts] notification clicks unavailable: <cause>".
+void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
+                              std::function<void()> show_window, std::ostream& errors);
 
 }  // namespace solvaro::desktop

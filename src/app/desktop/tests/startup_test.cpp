@@ -1,162 +1,23 @@
 // The real program started under a virtual display with its own data and
 // config folders: the start-up lines, the window's visibility with and
 // without "--hidden" and the update marker, and the fatal start-up failures.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-constexpr std::string_view kIdentifier = "uk.co.halvern.solvaro";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Polls `done` until it holds or `limit` passes; the sanitizer build starts slowly.
-template <class F>
-bool eventually(F done, std::chrono::seconds limit = 60s) {
-  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
-
-// "IsViewable", "IsUnMapped", or empty while there is no window "Solvaro".
-std::string window_map_state() {
-  FILE* pipe = popen("xwininfo -name Solvaro 2>/dev/null", "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  pclose(pipe);
-  auto at = out.find("Map State: ");
-  if (at == std::string::npos) return {};
-  at += 11;
-  return out.substr(at, out.find('\n', at) - at);
-}
-
-// One run of the program in a fresh home: data under data/, settings under config/.
-class Program : public ::testing::Test {
- public:
-  fs::path home;
-  fs::path data_home;
-  fs::path app_data;
-  std::optional<pid_t> pid;
-  std::map<std::string, std::optional<std::string>> env_overrides;
-
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "solvaro-start-XXXXXX").string();
-    home = mkdtemp(pattern.data());
-    data_home = home / "data";
-    app_data = data_home / kIdentifier;
-    fs::create_directories(data_home);
-  }
-
-  void TearDown() override {
-    if (pid) {
-      kill(*pid, SIGKILL);
-      waitpid(*pid, nullptr, 0);
-    }
-    fs::remove_all(home);
-  }
-
-  void set_env(std::string name, std::optional<std::string> value) {
-    env_overrides[std::move(name)] = std::move(value);
-  }
-
-  void start(std::vector<std::string> args = {}) {
-    std::map<std::string, std::optional<std::string>, std::less<>> env{
-        {"HOME", home.string()},
-        {"XDG_DATA_HOME", data_home.string()},
-        {"XDG_CONFIG_HOME", (home / "config").string()},
-        {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"NO_AT_BRIDGE", "1"}};
-    for (auto& [name, value] : env_overrides) env[name] = value;
-    std::vector<std::string> entries;
-    for (char** e = environ; *e != nullptr; ++e) {
-      std::string_view entry(*e);
-      auto name = entry.substr(0, entry.find('='));
-      if (!env.contains(name)) entries.emplace_back(entry);
-    }
-    for (auto& [name, value] : env) {
-      if (value) entries.push_back(name + "=" + *value);
-    }
-    std::vector<char*> envp;
-    for (auto& e : entries) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    args.insert(args.begin(), SOLVARO_PROGRAM);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, (home / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&files, 2, (home / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, SOLVARO_PROGRAM, &files, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    pid = child;
-  }
-
-  std::string out() const { return read_file(home / "out.txt"); }
-  std::string err() const { return read_file(home / "err.txt"); }
-
-  std::string startup_lines() const {
-    return "🌱 Solvaro Platform initialized\n📂 Data directory: " + app_data.string() +
-           "\n🏢 Tenant registry loaded: ";
-  }
-
-  bool started() const {
-    return out().find("🔐 Dynamic provisioning active - awaiting login\n") != std::string::npos;
-  }
-
-  // The exit code, once the process has ended by itself within `limit`.
-  std::optional<int> exit_code(std::chrono::seconds limit = 60s) {
-    int status = 0;
-    bool ended = eventually([&] { return waitpid(*pid, &status, WNOHANG) == *pid; }, limit);
-    if (!ended) return std::nullopt;
-    pid.reset();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  bool running() { return !exit_code(0s); }
-
-  void write_marker(std::chrono::seconds age) {
-    fs::create_directories(app_data);
-    auto marker = app_data / "show-window-after-update";
-    std::ofstream(marker) << "";
-    fs::last_write_time(marker, fs::file_time_type::clock::now() - age);
-  }
-};
+using namespace solvaro::testing;
 
 TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   start();
@@ -173,6 +34,9 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   EXPECT_TRUE(fs::is_regular_file(app_data / "solvaro.db"));
 
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
+  // The window carries the application's 32 × 32 icon (the tray's picture too).
+  auto icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
+  EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(running()) << err();
 }

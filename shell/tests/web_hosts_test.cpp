@@ -1,0 +1,54 @@
+// The security policy and the HTTP plugin's scope name the same hosts: every
+// service the page fetches from through the shell is one the policy lets it
+// reach directly too, except the two only ever reached through the shell.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/acl/permission_tables.hpp"
+#include "shell/context.hpp"
+#include "shell/web_hosts.hpp"
+
+namespace shell {
+namespace {
+
+std::vector<std::string> connect_sources() {
+  const std::string_view policy = kContentSecurityPolicy;
+  const auto start = policy.find("connect-src ");
+  const auto end = policy.find(';', start);
+  std::string_view directive = policy.substr(start, end - start);
+  std::vector<std::string> sources;
+  while (!directive.empty()) {
+    const auto space = directive.find(' ');
+    sources.emplace_back(directive.substr(0, space));
+    directive = space == std::string_view::npos ? std::string_view() : directive.substr(space + 1);
+  }
+  return sources;
+}
+
+bool policy_allows_https(std::string_view host) {
+  for (const std::string& source : connect_sources()) {
+    if (!source.starts_with("https://")) continue;
+    const std::string_view allowed = std::string_view(source).substr(8);
+    if (allowed == host) return true;
+    if (allowed.starts_with("*.") && host.ends_with(allowed.substr(1))) return true;
+  }
+  return false;
+}
+
+TEST(WebHosts, EveryHostOfTheFetchScopeIsOneThePolicyNames) {
+  const std::set<std::string_view> only_through_the_shell{web_hosts::kProductSite, web_hosts::kAccessBroker};
+  const acl::Scope fetch = acl::command_scope(3);
+  ASSERT_EQ(fetch.allow.size(), 12u);
+  for (const acl::ScopeEntry& entry : fetch.allow) {
+    std::string_view host = entry.pattern.substr(8);
+    host = host.substr(0, host.find('/'));
+    EXPECT_EQ(policy_allows_https(host), !only_through_the_shell.contains(host)) << entry.pattern;
+  }
+  EXPECT_TRUE(policy_allows_https(web_hosts::kMorvelSiteHyphenated));
+}
+
+}  // namespace
+}  // namespace shell

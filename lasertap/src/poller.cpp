@@ -21,25 +21,26 @@ Poller::Poller(std::shared_ptr<LaserBridge> bridge, StatusEmitter emit)
   shared_->emit = std::move(emit);
 }
 
-void Poller::publish(Shared& shared, const DistoStatus& status) {
+void Poller::publish(Shared& shared, const DistoStatus& status, bool from_poller) {
   std::lock_guard guard(shared.lock);
+  if (from_poller && !shared.running.load()) return;
   if (shared.last_status == status) return;
   // Emitting under the lock keeps listeners from ever seeing one status twice in a row.
   shared.emit(status);
   shared.last_status = status;
 }
 
-void Poller::refresh(Shared& shared) {
+void Poller::refresh(Shared& shared, bool from_poller) {
   auto answer = shared.bridge->request("status", "{}");
-  if (!answer) return publish(shared, stopped_answering(answer.error().message));
+  if (!answer) return publish(shared, stopped_answering(answer.error().message), from_poller);
   // An answer that is no status counts as the meter not answering properly.
   auto status = read_disto_status_text(*answer);
-  publish(shared, status ? *status : stopped_answering(status.error().message));
+  publish(shared, status ? *status : stopped_answering(status.error().message), from_poller);
 }
 
 void Poller::poll(std::shared_ptr<Shared> shared) {
   while (shared->running.load()) {
-    refresh(*shared);
+    refresh(*shared, true);
     std::this_thread::sleep_for(kPause);
   }
 }

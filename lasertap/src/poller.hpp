@@ -47,8 +47,10 @@ class Poller {
 
  private:
   struct Shared;
-  static void publish(Shared& shared, const DistoStatus& status);
-  static void refresh(Shared& shared);
+  // `from_poller`: drop the status once the poller is stopped, so a refresh
+  // that was under way never lands after the status that stopped it.
+  static void publish(Shared& shared, const DistoStatus& status, bool from_poller = false);
+  static void refresh(Shared& shared, bool from_poller = false);
   static void poll(std::shared_ptr<Shared> shared);
 
   std::shared_ptr<Shared> shared_;

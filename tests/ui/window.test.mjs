@@ -112,7 +112,7 @@ describe('the real window', () => {
 
 		await window.navigate(`${APP_ORIGIN}/no/such/place`);
 		const shown = await window.until(
-			"const h = document.querySelector('h1'); return h && { title: h.textContent, text: document.body.innerText };",
+			"const h = document.querySelector('h1'); return location.pathname === '/no/such/place' && h && document.body.innerText.includes('/no/such/place') && { title: h.textContent, text: document.body.innerText };",
 			'the error page'
 		);
 		assert.equal(shown.title, 'Page Not Found');

@@ -23,14 +23,13 @@ TEST(Catalogues, ListsHoldTheirRowsInOrder) {
   const auto archetypes = archetype_catalogue();
   ASSERT_EQ(archetypes.size(), 7u);
   EXPECT_EQ(to_text(archetypes.front()),
-            R"({"id":"terraced_mid","label":"Terraced (mid)","is_flat":false,"attachment":"both"
-})");
+            R"json({"id":"terraced_mid","label":"Terraced (mid)","is_flat":false,"attachment":"both"})json");
   EXPECT_EQ(to_text(archetypes.back()), R"({"id":"flat","label":"Flat","is_flat":true,"attachment":"both"})");
-EXPECT_EQ(std::ranges::count_if(archetypes, &ArchetypeInfo::is_flat), 1);
+  EXPECT_EQ(std::ranges::count_if(archetypes, &ArchetypeInfo::is_flat), 1);
 
-EXPECT_EQ(roof_template_catalogue().size(), 8u);
-EXPECT_EQ(wall_template_catalogue().size(), 10u);
-EXPECT_EQ(to_text(wall_template_catalogue()), to_text(wall_template_catalogue()));
+  EXPECT_EQ(roof_template_catalogue().size(), 8u);
+  EXPECT_EQ(wall_template_catalogue().size(), 10u);
+  EXPECT_EQ(to_text(wall_template_catalogue()), to_text(wall_template_catalogue()));
 }
 
 TEST(Catalogues, RoofTemplatesWriteSevenRoofKeysAndBareLayers) {

@@ -6,6 +6,7 @@
 
 #include "solvaro/auth/diagnostic_commands.hpp"
 #include "solvaro/auth/session_commands.hpp"
+#include "solvaro/survey/catalogues.hpp"
 #include "solvaro/tray/new_leads.hpp"
 
 namespace solvaro::app {
@@ -41,6 +42,18 @@ constexpr std::array kCommands{
     Command{"test_http_request", Mode::task, [](Invocation& in) { return call(in, disabled<>); }},
     Command{"ping_test", Mode::task,
             [](Invocation& in) { return call(in, [] { return auth::ping_test(); }); }},
+
+    // Surveys: editing, capture and catalogues.
+    Command{"survey_fixture_kinds", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::fixture_kind_catalogue); }},
+    Command{"survey_heat_library", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::heat_library); }},
+    Command{"survey_archetypes", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::archetype_catalogue); }},
+    Command{"survey_wall_templates", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::wall_template_catalogue); }},
+    Command{"survey_roof_templates", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::roof_template_catalogue); }},
 
     // Desktop.
     Command{"is_camera_available", Mode::inline_call,

@@ -44,4 +44,43 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Length of the White_Space character that ends the text, or 0.
+std::size_t white_space_suffix(std::string_view text) {
+  // A UTF-8 character is at most 4 bytes: try each start that could end here.
+  for (std::size_t length = 1; length <= 4 && length <= text.size(); ++length) {
+    std::size_t i = text.size() - length;
+    const auto c = decode_utf8(text, i);
+    if (c && i == text.size()) return is_white_space(*c) ? length : 0;
+  }
+  return 0;
+}
+
+// Length of the White_Space character that starts the text, or 0.
+std::size_t white_space_prefix(std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t i = 0;
+  const auto c = decode_utf8(text, i);
+  return c && is_white_space(*c) ? i : 0;
+}
+
+}  // namespace
+
+bool starts_with_white_space(std::string_view text) {
+  return white_space_prefix(text) > 0;
+}
+
+std::string_view trim_white_space(std::string_view text) {
+  while (const std::size_t n = white_space_prefix(text)) text.remove_prefix(n);
+  while (const std::size_t n = white_space_suffix(text)) text.remove_suffix(n);
+  return text;
+}
+
 }  // namespace core

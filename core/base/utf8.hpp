@@ -1,5 +1,5 @@
 // UTF-8 decoding by the strict rules: no overlong forms, no surrogates,
-// nothing above U+10FFFF.
+// nothing above U+10FFFF; trimming by the Unicode White_Space property.
 #pragma once
 
 #include <optional>
@@ -12,5 +12,12 @@ namespace core {
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i);
 
 bool is_valid_utf8(std::string_view text);
+
+// Whether the text begins with a character of the Unicode White_Space property.
+bool starts_with_white_space(std::string_view text);
+
+// The text without White_Space characters at either end (the trim users
+// expect of names). Bytes that are not UTF-8 count as other characters.
+std::string_view trim_white_space(std::string_view text);
 
 }  // namespace core

@@ -461,10 +461,9 @@ struct Codec<E> {
   static void write(Writer& out, E v) { out.string(word_of(v)); }
 };
 
-// The members of a record, without the braces, so that a caller can put
-// them into an object it is writing (a flattened record).
-template <Record T>
-void write_members(Writer& out, const T& v) {
+// The members of `v` as `table` lists them, without the braces.
+template <class T, class... Fields>
+void write_members(Writer& out, const T& v, const RecordTable<T, Fields...>& table) {
   std::apply(
       [&](const auto&... each) {
         (
@@ -482,8 +481,50 @@ void write_members(Writer& out, const T& v) {
             }(),
             ...);
       },
-      record_of<T>.fields);
+      table.fields);
 }
+
+// The members of a record, without the braces, so that a caller can put
+// them into an object it is writing (a flattened record).
+template <Record T>
+void write_members(Writer& out, const T& v) {
+  write_members(out, v, record_of<T>);
+}
+
+// Writes a record by a second field table of its type, for a type with two
+// JSON forms (`Table` names a constexpr table: `.as<By<kTable>>()`).
+template <const auto& Table>
+struct By {
+  template <class T>
+  static void write(Writer& out, const T& v) {
+    out.begin_object();
+    write_members(out, v, Table);
+    out.end_object();
+  }
+};
+
+// A list or an optional value written by codec C where the element type
+// alone does not pick it.
+template <class C>
+struct ListOf {
+  template <class List>
+  static void write(Writer& out, const List& v) {
+    out.begin_array();
+    for (const auto& element : v) C::write(out, element);
+    out.end_array();
+  }
+};
+template <class C>
+struct OptionalOf {
+  template <class T>
+  static void write(Writer& out, const std::optional<T>& v) {
+    if (v) {
+      C::write(out, *v);
+    } else {
+      out.null();
+    }
+  }
+};
 
 template <Record T>
 struct Codec<T> {

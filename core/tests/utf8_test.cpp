@@ -43,4 +43,24 @@ TEST(Utf8, DecodesAndSkipsOneByteOnError) {
   EXPECT_EQ(core::decode_utf8(text, i), U'x');
 }
 
+TEST(Utf8, TrimsWhiteSpacePropertyAtBothEndsOnly) {
+  struct Case {
+    std::string text;
+    std::string trimmed;
+  };
+  for (const auto& [text, trimmed] : std::initializer_list<Case>{
+           {"  Hall  ", "Hall"},
+           {" \t\n", ""},
+           {"\u0085\u2000 x y\u202f\u205f", "x y"},  // inner blanks stay
+           {"\u3000\u00a0Loft\u2028", "Loft"},
+           {"\u200bx\u200b", "\u200bx\u200b"},  // zero-width space is not White_Space
+           {"\xFF x \xFF", "\xFF x \xFF"},      // broken bytes are not blanks
+           {"\u2028", ""},
+       }) {
+    EXPECT_EQ(core::trim_white_space(text), trimmed) << testing::PrintToString(text);
+  }
+  EXPECT_TRUE(core::starts_with_white_space("\u1680x"));
+  EXPECT_FALSE(core::starts_with_white_space("x "));
+}
+
 }  // namespace

@@ -75,10 +75,12 @@ core::Result<void> add_missing_media_columns(Database& db) {
 Database::Database(sqlite::Connection connection, DatabaseHooks hooks)
     : connection_(std::move(connection)), hooks_(std::move(hooks)) {}
 
+core::Timestamp Database::current_time() const {
+  return hooks_.clock ? hooks_.clock() : core::Timestamp::from_system(std::chrono::system_clock::now());
+}
+
 std::string Database::now() const {
-  const core::Timestamp t =
-      hooks_.clock ? hooks_.clock() : core::Timestamp::from_system(std::chrono::system_clock::now());
-  return core::format_rfc3339(t);
+  return core::format_rfc3339(current_time());
 }
 
 void Database::say(std::string_view line) const {

@@ -33,6 +33,8 @@ class Database {
   [[nodiscard]] sqlite::Connection& connection() { return connection_; }
   // The current time as the text every table stores (RFC 3339, UTC, +00:00).
   [[nodiscard]] std::string now() const;
+  // The same clock as an instant, for times kept as numbers (journal stamps).
+  [[nodiscard]] core::Timestamp current_time() const;
   void say(std::string_view line) const;
 
  private:

@@ -10,8 +10,8 @@
 
 #include "core/base/atomic_file.hpp"
 #include "core/base/autostart_file.hpp"
+#include "core/base/utf8.hpp"
 #include "solvaro/login_item/run_entry.hpp"
-#include "solvaro/login_item/utf8_text.hpp"
 
 namespace solvaro::login_item {
 
@@ -36,7 +36,7 @@ core::Result<std::optional<std::string>> read_file(const std::filesystem::path& 
 core::Result<std::optional<std::string>> AutostartFileStore::read() {
   const std::optional<std::string> file = TRY(read_file(file_));
   if (!file) return std::nullopt;
-  if (!is_utf8(*file)) return core::fail("the autostart entry is not UTF-8 text");
+  if (!core::is_valid_utf8(*file)) return core::fail("the autostart entry is not UTF-8 text");
   return TRY(read_exec_value(*file));
 }
 
@@ -73,7 +73,7 @@ std::optional<LogLine> check_launch_at_login(const core::Result<std::filesystem:
                    "Launch at login not checked: the app's own path is unknown: " + program.error().message};
   }
   const std::string& path = program->native();
-  if (!is_utf8(path))
+  if (!core::is_valid_utf8(path))
     return LogLine{LogLevel::Error, "Launch at login not checked: the app's path is not UTF-8"};
 
   const auto synced = sync_run_entry(store, path, is_installed_copy(*program, exists));

@@ -1,6 +1,6 @@
 #include "solvaro/login_item/run_entry.hpp"
 
-#include "solvaro/login_item/utf8_text.hpp"
+#include "core/base/utf8.hpp"
 
 namespace solvaro::login_item {
 namespace {
@@ -23,8 +23,8 @@ std::optional<RunEntry> parse_quoted(std::string_view text) {
   const std::size_t close = text.find('"', 1);
   if (close == std::string_view::npos || close == 1) return std::nullopt;
   const std::string_view rest = text.substr(close + 1);
-  if (!rest.empty() && !starts_with_white_space(rest)) return std::nullopt;
-  return RunEntry{std::string(text.substr(1, close - 1)), std::string(trim_white_space(rest)), true};
+  if (!rest.empty() && !core::starts_with_white_space(rest)) return std::nullopt;
+  return RunEntry{std::string(text.substr(1, close - 1)), std::string(core::trim_white_space(rest)), true};
 }
 
 std::optional<RunEntry> parse_unquoted(std::string_view text) {
@@ -34,16 +34,17 @@ std::optional<RunEntry> parse_unquoted(std::string_view text) {
   std::optional<std::size_t> end;  // just past the last ".exe" that ends the program
   for (std::size_t at = lower.find(".exe"); at != std::string::npos; at = lower.find(".exe", at + 1)) {
     const std::string_view after = text.substr(at + 4);
-    if (after.empty() || starts_with_white_space(after)) end = at + 4;
+    if (after.empty() || core::starts_with_white_space(after)) end = at + 4;
   }
   if (!end) return std::nullopt;
-  return RunEntry{std::string(text.substr(0, *end)), std::string(trim_white_space(text.substr(*end))), false};
+  return RunEntry{std::string(text.substr(0, *end)), std::string(core::trim_white_space(text.substr(*end))),
+                  false};
 }
 
 }  // namespace
 
 std::optional<RunEntry> parse_run_entry(std::string_view data) {
-  const std::string_view text = trim_white_space(data);
+  const std::string_view text = core::trim_white_space(data);
   return text.starts_with('"') ? parse_quoted(text) : parse_unquoted(text);
 }
 

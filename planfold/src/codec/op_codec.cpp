@@ -90,6 +90,12 @@ core::Result<Op> decode_op(const Value& value, OpSource source) {
   return kDecoders[index](value);
 }
 
+bool names_known_op(const Value& entry) {
+  if (!entry.is_object()) return false;
+  const Value* tag = entry.find(kTagKey);
+  return tag != nullptr && tag->is_string() && op_index(tag->as_string()).has_value();
+}
+
 core::json::Value entry_value(std::int64_t at_ms, const Op& op) {
   core::json::Writer out;
   out.begin_object();

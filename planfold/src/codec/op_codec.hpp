@@ -14,8 +14,9 @@
 //   interface - the page's operations: the tag must be a word;
 //   journal   - a stored entry: the tag may also be the variant index 0 to
 //               50, and the entry's "at_ms" is a member no operation knows.
-// Whether a skipped journal entry names a known operation at all is a plain
-// membership test of its word in `op_names`.
+// The probe: whether a stored entry that did not decode names, as its "op"
+// text, an operation this decoder reads (a damaged entry rather than a newer
+// build's). It is the membership test of the decoder's own tag table.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,10 @@ enum class OpSource : std::uint8_t { interface, journal };
 
 // One operation from a JSON value.
 core::Result<Op> decode_op(const core::json::Value& value, OpSource source = OpSource::interface);
+
+// True when `entry` is an object whose "op" member is the word of one of the
+// operations, compared byte for byte.
+bool names_known_op(const core::json::Value& entry);
 
 // The journal entry of an operation made at `at_ms`: one flat object with
 // "at_ms", "op" and the fields (a flattened record's members among them),

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "solvaro/login_item/utf8_text.hpp"
-
 namespace solvaro::login_item {
 namespace {
 
@@ -93,15 +91,6 @@ INSTANTIATE_TEST_SUITE_P(
                  core::fail("no executable can be read from solvaro --hidden")},
         PlanCase{"opening quote only", R"("C:\Old\Solvaro.exe)", kRunning, true,
                  core::fail(R"(no executable can be read from "C:\Old\Solvaro.exe)")}));
-
-TEST(Utf8Text, ValidatesStrictlyAndTrimsWhiteSpaceOnly) {
-  EXPECT_TRUE(is_utf8("plain \u00e9\u4e2d\U0001F600"));
-  for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\x80", "\xFF"})
-    EXPECT_FALSE(is_utf8(bad)) << testing::PrintToString(bad);
-  EXPECT_EQ(trim_white_space("\u0085\u2000 x y\u202f\u205f"), "x y");
-  EXPECT_EQ(trim_white_space("\xFF x \xFF"), "\xFF x \xFF");
-  EXPECT_EQ(trim_white_space("\u2028"), "");
-}
 
 }  // namespace
 }  // namespace solvaro::login_item

@@ -14,7 +14,9 @@
 #include "planfold/fixture_aids.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
+#include "solvaro/app/app_state.hpp"
 #include "solvaro/survey/survey_results.hpp"
+#include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
 
@@ -41,5 +43,26 @@ core::Result<std::vector<planfold::Op>> resize_fixture_batch(const planfold::Sur
 core::Result<std::vector<FixtureDisplayItem>> fixture_run_preview_items(const planfold::SurveyModel& model,
                                                                         std::string_view room_id,
                                                                         const planfold::RunRequest& run);
+
+// ---- Commands --------------------------------------------------------------
+
+core::Result<SurveyView> survey_add_fixture(AppState& state, const std::string& survey_id,
+                                            const std::string& room_id, std::string fixture_id,
+                                            std::string kind, double x, double y);
+core::Result<SurveyView> survey_add_fixture_run(AppState& state, const std::string& survey_id,
+                                                const std::string& room_id, const planfold::RunRequest& run);
+core::Result<std::vector<FixtureDisplayItem>> survey_fixture_run_preview(AppState& state,
+                                                                         const std::string& survey_id,
+                                                                         const std::string& room_id,
+                                                                         const planfold::RunRequest& run);
+core::Result<SurveyView> survey_move_fixture(AppState& state, const std::string& survey_id,
+                                             const std::string& room_id, const std::string& fixture_id,
+                                             const planfold::DragPoints& drag);
+core::Result<SurveyView> survey_turn_fixture(AppState& state, const std::string& survey_id,
+                                             const std::string& room_id, const std::string& fixture_id,
+                                             bool across);
+core::Result<SurveyView> survey_set_fixture_size(AppState& state, const std::string& survey_id,
+                                                 const std::string& room_id, const std::string& fixture_id,
+                                                 planfold::FixtureAxis axis, std::int64_t size_mm);
 
 }  // namespace solvaro::survey

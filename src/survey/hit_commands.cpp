@@ -1,12 +1,12 @@
 #include "solvaro/survey/hit_commands.hpp"
 
-#include "solvaro/survey/survey_rooms.hpp"
+#include "solvaro/survey/survey_frame.hpp"
 
 namespace solvaro::survey {
 
 core::Result<Hit> hit_test_of(const planfold::SurveyModel& model, std::string_view room_id, double x,
                               double y, double within_m, std::optional<std::int64_t> width_mm) {
-  const planfold::Room* room = TRY(require_room(model, room_id));
+  const planfold::Room* room = TRY(find_survey_room(model, room_id));
   planfold::HitTest found = planfold::hit_test(*room, x, y, within_m);
   Hit hit{.wall = found.wall,
           .opening = std::move(found.opening),
@@ -19,6 +19,21 @@ core::Result<Hit> hit_test_of(const planfold::SurveyModel& model, std::string_vi
     }
   }
   return hit;
+}
+
+core::Result<Hit> survey_hit_test(AppState& state, const std::string& survey_id, const std::string& room_id,
+                                  double x, double y, double within_m, std::optional<std::int64_t> width_mm) {
+  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
+    return hit_test_of(model, room_id, x, y, within_m, width_mm);
+  });
+}
+
+core::Result<std::optional<planfold::WallHit>> survey_hit_wall(AppState& state, const std::string& survey_id,
+                                                               double x, double y, double within_m,
+                                                               std::int32_t storey) {
+  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
+    return core::Result<std::optional<planfold::WallHit>>(planfold::hit_wall(model, x, y, within_m, storey));
+  });
 }
 
 }  // namespace solvaro::survey

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include <string>
 #include "core/base/result.hpp"
 #include "core/json/record.hpp"
 #include "planfold/hit.hpp"
 #include "planfold/model.hpp"
+#include "solvaro/app/app_state.hpp"
 #include "solvaro/survey/survey_results.hpp"
 
 namespace solvaro::survey {
@@ -48,6 +50,14 @@ constexpr auto json_record(const Hit*) {
                                  field("emitter", &Hit::emitter), field("fixture", &Hit::fixture),
                                  field("place", &Hit::place).omit_if_none());
 }
+
+// ---- Commands --------------------------------------------------------------
+
+core::Result<Hit> survey_hit_test(AppState& state, const std::string& survey_id, const std::string& room_id,
+                                  double x, double y, double within_m, std::optional<std::int64_t> width_mm);
+core::Result<std::optional<planfold::WallHit>> survey_hit_wall(AppState& state, const std::string& survey_id,
+                                                               double x, double y, double within_m,
+                                                               std::int32_t storey);
 
 }  // namespace solvaro::survey
 

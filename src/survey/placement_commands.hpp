@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include <string>
 #include "core/base/result.hpp"
 #include "core/json/record.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
+#include "solvaro/app/app_state.hpp"
+#include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
 
@@ -45,5 +48,16 @@ constexpr auto json_record(const Placement*) {
       field("ty_mm", &Placement::ty_mm), field("gap_mm", &Placement::gap_mm),
       field("width_difference_mm", &Placement::width_difference_mm).omit_if_none());
 }
+
+// ---- Commands --------------------------------------------------------------
+
+core::Result<SurveyView> survey_mirror_room(AppState& state, const std::string& survey_id,
+                                            const std::string& room_id);
+core::Result<Placement> survey_door_join(AppState& state, const std::string& survey_id,
+                                         const std::string& room_id, const std::string& opening_id,
+                                         const std::string& host_room_id, const std::string& host_opening_id);
+core::Result<Placement> survey_anchor_placement(AppState& state, const std::string& survey_id,
+                                                const std::string& room_id, std::uint64_t wall_idx,
+                                                const std::string& host_room_id, std::uint64_t host_wall_idx);
 
 }  // namespace solvaro::survey

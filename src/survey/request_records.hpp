@@ -1,5 +1,6 @@
 // The records the plan editor sends with its capture, fixture and wall
-// commands, and the small enumerations inside them. Each is read from the
+// commands, and the small enumerations inside them (the walk-round state and
+// the hand, side and field words are shared with the capture outcomes). Each is read from the
 // command's argument value by its field table: object or array form, keys in
 // the argument's sorted order, unknown keys skipped, the missing ones taking
 // their defaults. Enumerations accept a word or a one-key object whose value
@@ -15,6 +16,7 @@
 #include "core/json/record.hpp"
 #include "core/json/words.hpp"
 #include "planfold/capture.hpp"
+#include "planfold/codec/capture_json.hpp"
 #include "planfold/codec/records.hpp"
 #include "planfold/fixture_aids.hpp"
 
@@ -43,40 +45,11 @@ struct OptionalIndex {
 
 namespace planfold {
 
-constexpr auto json_words(const Hand*) {
-  return codec_detail::words_in_order<Hand>(hand_words);
-}
-// A side is written with the hand words.
-constexpr auto json_words(const LaserSide*) {
-  return codec_detail::words_in_order<LaserSide>(hand_words);
-}
 constexpr auto json_words(const SheetMode*) {
   return codec_detail::words_in_order<SheetMode>(sheet_mode_words);
 }
-constexpr auto json_words(const DetailField*) {
-  return codec_detail::words_in_order<DetailField>(detail_field_words);
-}
-constexpr auto json_words(const FixtureFigure*) {
-  return codec_detail::words_in_order<FixtureFigure>(fixture_figure_words);
-}
 constexpr auto json_words(const FixtureAxis*) {
   return core::json::word_table<FixtureAxis>({{FixtureAxis::width, "width"}, {FixtureAxis::depth, "depth"}});
-}
-
-constexpr auto json_record(const Pick*) {
-  using core::json::field;
-  return core::json::record<Pick>("Pick", field("wall_idx", &Pick::wall_idx).as<core::json::Usize>(),
-                                  field("hand", &Pick::hand));
-}
-
-// Every member may be left out; an empty session is a fresh walk.
-constexpr auto json_record(const LaserWalkSession*) {
-  using core::json::field;
-  using W = LaserWalkSession;
-  return core::json::record<W>(
-      "LaserWalkSession", field("last_bearing_deg", &W::last_bearing_deg).defaulted(),
-      field("room_side", &W::room_side).defaulted(), field("picked", &W::picked).defaulted(),
-      field("chosen_hand", &W::chosen_hand).defaulted());
 }
 
 constexpr auto json_record(const SheetTurn*) {

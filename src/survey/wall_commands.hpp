@@ -16,7 +16,9 @@
 #include "planfold/fixture_aids.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
+#include "solvaro/app/app_state.hpp"
 #include "solvaro/survey/survey_results.hpp"
+#include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
 
@@ -49,5 +51,26 @@ core::Result<std::optional<SlidePreview>> slide_wall_preview_of(const planfold::
                                                                 std::string_view room_id,
                                                                 std::uint64_t wall_idx,
                                                                 const planfold::DragPoints& drag);
+
+// ---- Commands --------------------------------------------------------------
+
+core::Result<SurveyView> survey_join_to_start(AppState& state, const std::string& survey_id,
+                                              const std::string& room_id);
+core::Result<SurveyView> survey_set_wall_length(AppState& state, const std::string& survey_id,
+                                                const std::string& room_id, std::uint64_t wall_idx,
+                                                std::int64_t length_mm,
+                                                std::optional<planfold::MeasureSource> source,
+                                                std::optional<std::string> reading);
+core::Result<SurveyView> survey_slide_wall(AppState& state, const std::string& survey_id,
+                                           const std::string& room_id, std::uint64_t wall_idx,
+                                           const planfold::DragPoints& drag);
+core::Result<NextWallPreview> survey_next_wall_preview(AppState& state, const std::string& survey_id,
+                                                       const std::string& room_id, double turn_deg,
+                                                       double length_mm);
+core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(AppState& state,
+                                                                    const std::string& survey_id,
+                                                                    const std::string& room_id,
+                                                                    std::uint64_t wall_idx,
+                                                                    const planfold::DragPoints& drag);
 
 }  // namespace solvaro::survey

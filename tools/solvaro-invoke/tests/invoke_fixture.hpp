@@ -1,5 +1,5 @@
-// Runs solvaro-invoke as a subprocess in a fresh data folder per test, the
-// way every command test drives it.
+// Runs the solvaro-invoke program as a subprocess in a fresh folder, the way
+// command tests drive the real dispatcher and state.
 #pragma once
 
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 #include <fmt/format.h>
 
-namespace invoke_testing {
+namespace solvaro::testing {
 
 namespace fs = std::filesystem;
 
@@ -77,4 +77,4 @@ class SolvaroInvoke : public ::testing::Test {
   fs::path root_;
 };
 
-}  // namespace invoke_testing
+}  // namespace solvaro::testing

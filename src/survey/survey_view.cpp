@@ -36,8 +36,7 @@ RoomExtras room_extras(const planfold::SurveyModel& model, const planfold::Room&
   extras.ceiling_layers_thickness_mm = planfold::ceiling_layers_thickness_mm(room);
   extras.ceiling_insulation_mm = planfold::ceiling_insulation_mm(room);
   extras.room_in_roof = planfold::room_in_roof(model, room.id);
-  // The id comes from this model, so the room is always found.
-  extras.elements = planfold::room_fabric_elements(model, room.id).value_or(planfold::RoomElements{});
+  extras.elements = planfold::room_fabric_elements(model, room.id);
   return extras;
 }
 
@@ -54,7 +53,7 @@ SurveyView build_survey_view(SurveySummary summary, planfold::ReplayResult repla
   SurveyView view;
   view.room_extras = build_room_extras(replay.model);
   view.findings = planfold::survey_findings(replay.model);
-  view.display.rooms = planfold::build_display(replay.model);
+  view.display = planfold::build_display(replay.model);
   view.heat = planfold::heat_loss_report(replay.model);
   view.editable = replay.skipped_unknown == 0 && summary.status == "draft";
   view.skipped_unknown = replay.skipped_unknown;

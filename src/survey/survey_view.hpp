@@ -11,52 +11,23 @@
 #include <vector>
 
 #include "core/json/record.hpp"
+#include "planfold/codec/display_json.hpp"
+#include "planfold/codec/findings_json.hpp"
+#include "planfold/codec/heat_json.hpp"
+#include "planfold/codec/model_json.hpp"
 #include "planfold/display.hpp"
-#include "planfold/elements.hpp"
-#include "planfold/facing.hpp"
 #include "planfold/findings.hpp"
 #include "planfold/heat.hpp"
 #include "planfold/journal.hpp"
 #include "planfold/model.hpp"
+#include "solvaro/survey/room_extras.hpp"
 #include "solvaro/survey/survey_results.hpp"
 
 namespace solvaro::survey {
 
-// A wall whose length alone would close the open ring, in whole mm.
-struct SingleWallCloseMm {
-  planfold::Index wall_idx = 0;
-  std::int64_t delta_mm = 0;
-  std::int64_t new_length_mm = 0;
-};
-
-struct DerivedWall {
-  planfold::Index wall_idx = 0;
-  std::optional<std::int64_t> layers_thickness_mm;
-  std::int64_t proposed_addition_mm = 0;
-  bool has_cavity = false;
-  planfold::Facing faces;
-};
-
-// What the editor's panels show of one room beside its drawing.
-struct RoomExtras {
-  std::string room_id;
-  bool can_snap_close = false;                        // open, three walls or more, gap at most 0.15 m
-  std::vector<SingleWallCloseMm> single_wall_closes;  // empty once closed
-  std::vector<DerivedWall> walls_derived;
-  planfold::Facing ceiling_faces;
-  std::optional<std::int64_t> ceiling_layers_thickness_mm;
-  std::optional<std::int64_t> ceiling_insulation_mm;
-  std::optional<bool> room_in_roof;
-  planfold::RoomElements elements;
-};
-
-struct DisplayRooms {
-  planfold::DisplayModel rooms;
-};
-
 struct SurveyView {
   SurveySummary meta;
-  DisplayRooms display;
+  planfold::DisplayModel display;
   planfold::SurveyModel model;
   std::uint64_t skipped_unknown = 0;
   std::uint64_t refused = 0;
@@ -70,5 +41,16 @@ std::vector<RoomExtras> build_room_extras(const planfold::SurveyModel& model);
 
 // The view of the replayed survey; `meta` is the summary as given.
 SurveyView build_survey_view(SurveySummary summary, planfold::ReplayResult replay);
+
+constexpr auto json_record(const SurveyView*) {
+  using core::json::field;
+  return core::json::record<SurveyView>(
+      "SurveyView", field("meta", &SurveyView::meta),
+      field("display", &SurveyView::display).as<planfold::DisplayModelCodec>(),
+      field("model", &SurveyView::model), field("skipped_unknown", &SurveyView::skipped_unknown),
+      field("refused", &SurveyView::refused), field("editable", &SurveyView::editable),
+      field("room_extras", &SurveyView::room_extras), field("findings", &SurveyView::findings),
+      field("heat", &SurveyView::heat));
+}
 
 }  // namespace solvaro::survey

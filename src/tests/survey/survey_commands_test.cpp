@@ -204,8 +204,8 @@ TEST_F(SurveyCommands, AWalkedRoomClosesWithTheEnginesAreaAndHeat) {
     view = survey::append_survey_op(*state_, id, each);
     ASSERT_TRUE(view) << view.error().message;
   }
-  ASSERT_EQ(view->display.rooms.size(), 1u);
-  const auto& room = view->display.rooms[0];
+  ASSERT_EQ(view->display.size(), 1u);
+  const auto& room = view->display[0];
   EXPECT_TRUE(room.closed);
   ASSERT_TRUE(room.area_m2);
   EXPECT_NEAR(*room.area_m2, 12.0, 1e-9);

@@ -38,7 +38,7 @@ TEST(WallCommands, JoinToStartSnapsAddsAClosingWallOrSaysWhyNot) {
       {walked_room("r", {4000}, {0}), "Joining here would cross the room. Check the turns first"},
       {walked_room("r", {4000, 3000, 4000, 2950}, kSquareTurns), "close_ring "},
       {walked_room("r", {4000, 3000, 4000, 2800}, kSquareTurns), "add_wall close_ring "},
-      {walked_room("r", {4000, 3000, 3990}, {0, 90, 179}),
+      {walked_room("r", {60000, 60000}, {0, 0}),
        "That gap can't be joined with one wall. Check the turns first"},
   };
   for (const Case& c : cases) EXPECT_EQ(tags(join_to_start_batch(model_of(c.ops), "r")), c.expected);
@@ -88,10 +88,14 @@ TEST(WallCommands, PreviewsDrawOrAnswerNull) {
   EXPECT_EQ(to_text(*next_wall_preview_of(model_of(rectangle("r")), "r", 90, 2000)), "null");
   EXPECT_EQ(next_wall_preview_of(open, "q", 0, 2000).error().message, "Room q not found");
 
-  std::vector<Op> placed = walked_room("r", {}, {});
-  placed.push_back(op::PlaceRoom{.room_id = "r", .rotation_deg = 90, .tx_mm = 1000, .ty_mm = 500});
-  const auto turned = *next_wall_preview_of(model_of(placed), "r", 0, 2000);
+  // The model places closed rooms only; a room reopened after placing is drawn where it stands.
+  planfold::SurveyModel placed;
+  placed.rooms.push_back(planfold::Room{
+      .id = "r", .placement = planfold::Placement{.rotation_deg = 90, .tx_m = 1.0, .ty_m = 0.5}});
+  const auto turned = *next_wall_preview_of(placed, "r", 0, 2000);
   ASSERT_TRUE(turned);
+  EXPECT_NEAR(turned->first.first, 1.0, 1e-9);
+  EXPECT_NEAR(turned->first.second, 0.5, 1e-9);
   EXPECT_NEAR(turned->second.first, 1.0, 1e-9);
   EXPECT_NEAR(turned->second.second, 2.5, 1e-9);
 

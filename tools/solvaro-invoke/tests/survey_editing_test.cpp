@@ -100,9 +100,9 @@ TEST_F(SurveyEditing, ARoomsWallLengthIsSetAsOneStepThatKeepsItClosed) {
       core::json::to_text(ok("survey_next_wall_preview", "{" + room + R"(,"turnDeg":90,"lengthMm":2000})")),
       "null");
   EXPECT_EQ(core::json::to_text(
-                ok("survey_slide_wall_preview",
-                   "{" + room + R"(,"wallIdx":0,"drag":{"from_x":2,"from_y":0,"to_x":2,"to_y":-0.3}})")
-                    .find("lengths_mm")),
+                *ok("survey_slide_wall_preview",
+                    "{" + room + R"(,"wallIdx":0,"drag":{"from_x":2,"from_y":0,"to_x":2,"to_y":-0.3}})")
+                     .find("lengths_mm")),
             "[4000,3300,4000,3300]");
 
   EXPECT_EQ(op_count(ok("survey_set_wall_length",

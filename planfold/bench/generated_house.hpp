@@ -16,7 +16,7 @@ inline constexpr std::int64_t partition_mm = 100;
 // Two storeys of ten rooms in a 5 × 2 grid with 100 mm partitions, so
 // every room has neighbours to search; outside walls carry a window and a
 // U-value; upstairs rooms slope along their outer wall under a pitched roof.
-inline SurveyModel generated_house() {
+inline std::vector<Op> generated_house_ops() {
   std::vector<Op> ops;
   ops.push_back(op::SetHeatDesign{-2.0, "regional", "D"});
   Roof roof;
@@ -61,8 +61,13 @@ inline SurveyModel generated_house() {
       }
     }
   }
+  return ops;
+}
+
+// The house's model; empty if any operation were refused.
+inline SurveyModel generated_house() {
   SurveyModel model;
-  for (const Op& op : ops) {
+  for (const Op& op : generated_house_ops()) {
     if (!apply_op(model, op)) return {};
   }
   return model;

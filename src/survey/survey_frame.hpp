@@ -56,7 +56,8 @@ core::Result<void> in_survey(AppState& state, std::string_view survey_id, Access
 // whose operations all change nothing is still saved.
 core::Result<SurveyView> commit_ops(OpenSurvey& survey, std::span<const planfold::Op> ops);
 
-// The survey's view as it stands, nothing written.
+// The survey's view as it stands, nothing written. Takes the survey's
+// replay: call it last.
 SurveyView current_view(OpenSurvey& survey);
 
 // Saves the survey's changed journal, whose replay is `replay`, and answers

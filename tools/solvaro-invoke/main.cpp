@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/allocator.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
@@ -31,6 +32,7 @@ constexpr int kStartupFailed = 101;
 }  // namespace
 
 int main(int argc, char** argv) {
+  core::keep_freed_memory();
   if (!(argc == 3 || argc == 5) || std::string_view(argv[1]) != "--data-dir") {
     std::cerr << kUsage;
     return 2;

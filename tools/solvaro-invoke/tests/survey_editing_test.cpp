@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
-#include "core/base/time.hpp"
-#include "core/json/reader.hpp"
 #include "core/json/value.hpp"
 #include "core/json/writer.hpp"
 #include "invoke_fixture.hpp"
@@ -16,62 +12,34 @@
 namespace {
 
 using core::json::Value;
-using solvaro::testing::Ran;
-using solvaro::testing::SolvaroInvoke;
+using solvaro::testing::at;
+using solvaro::testing::text;
 
-class SurveyEditing : public SolvaroInvoke {
+class SurveyEditing : public solvaro::testing::SurveyInvoke {
  protected:
-  // One call through the request-line mode: {"ok": answer} or {"err": text}.
-  Value reply(const std::string& command, const std::string& args = "{}") {
-    Ran ran = run({}, fmt::format(R"({{"cmd":"{}","args":{}}})", command, args) + "\n");
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    auto value = core::json::parse(ran.out);
-    EXPECT_TRUE(value) << command << ": " << ran.out;
-    return value ? *value : Value();
-  }
-  // The answer of a call that must succeed.
-  Value ok(const std::string& command, const std::string& args = "{}") {
-    const Value answer = reply(command, args);
-    const Value* value = answer.is_object() ? answer.find("ok") : nullptr;
-    EXPECT_NE(value, nullptr) << command << " " << args << " answered " << core::json::to_text(answer);
-    return value ? *value : Value();
-  }
-  // The text of a call that must fail.
-  std::string err(const std::string& command, const std::string& args) {
-    const Value answer = reply(command, args);
-    const Value* text = answer.is_object() ? answer.find("err") : nullptr;
-    EXPECT_NE(text, nullptr) << command << " " << args << " answered " << core::json::to_text(answer);
-    return text && text->is_string() ? text->as_string() : std::string();
-  }
-
   // Signed in through a remembered identity, with one empty draft survey.
   std::string signed_in_survey() {
-    std::filesystem::create_directories(data());
-    const auto now = core::Timestamp::from_system(std::chrono::system_clock::now());
-    std::ofstream(data() / "offline_identity.json") << fmt::format(
-        R"({{"tenant_id":"acme","user_id":"u1","user_email":"ann@acme.test","user_role":"admin",)"
-        R"("signed_in_at":"{}"}})",
-        core::format_rfc3339({now.seconds - 60, 0}));
-    const Value created = ok("create_survey", R"({"name":"Home"})");
-    return created.is_object() ? created.find("id")->as_string() : std::string();
+    remember("acme");
+    return text(at(ok("create_survey", R"({"name":"Home"})"), "id"));
   }
+  static std::string survey_args(const std::string& id) { return fmt::format(R"({{"surveyId":"{}"}})", id); }
 
   static double op_count(const Value& view) {
-    const Value* meta = view.find("meta");
-    return meta ? meta->find("op_count")->to_f64() : -1;
+    const Value& count = at(at(view, "meta"), "op_count");
+    return count.is_number() ? count.to_f64() : -1;
   }
 };
 
 TEST_F(SurveyEditing, CataloguesAnswerTheirFixedLists) {
-  EXPECT_EQ(ok("survey_fixture_kinds").as_array().size(), 26u);
+  EXPECT_EQ(ok("survey_fixture_kinds", "{}").as_array().size(), 26u);
   EXPECT_EQ(ok("survey_archetypes", R"({"ignored":true})").as_array().size(), 7u);
-  EXPECT_EQ(ok("survey_wall_templates").as_array().size(), 10u);
-  EXPECT_EQ(ok("survey_roof_templates").as_array().size(), 8u);
-  const Value library = ok("survey_heat_library");
+  EXPECT_EQ(ok("survey_wall_templates", "{}").as_array().size(), 10u);
+  EXPECT_EQ(ok("survey_roof_templates", "{}").as_array().size(), 8u);
+  const Value library = ok("survey_heat_library", "{}");
   ASSERT_TRUE(library.is_object());
-  EXPECT_EQ(library.find("u_presets")->as_array().size(), 26u);
-  EXPECT_EQ(library.find("regions")->as_array().size(), 19u);
-  EXPECT_EQ(library.find("age_bands")->as_array().size(), 13u);
+  EXPECT_EQ(at(library, "u_presets").as_array().size(), 26u);
+  EXPECT_EQ(at(library, "regions").as_array().size(), 19u);
+  EXPECT_EQ(at(library, "age_bands").as_array().size(), 13u);
 }
 
 TEST_F(SurveyEditing, CaptureDecisionsAnswerWithoutASurvey) {
@@ -100,24 +68,24 @@ TEST_F(SurveyEditing, ARoomsWallLengthIsSetAsOneStepThatKeepsItClosed) {
       core::json::to_text(ok("survey_next_wall_preview", "{" + room + R"(,"turnDeg":90,"lengthMm":2000})")),
       "null");
   EXPECT_EQ(core::json::to_text(
-                *ok("survey_slide_wall_preview",
-                    "{" + room + R"(,"wallIdx":0,"drag":{"from_x":2,"from_y":0,"to_x":2,"to_y":-0.3}})")
-                     .find("lengths_mm")),
+                at(ok("survey_slide_wall_preview",
+                      "{" + room + R"(,"wallIdx":0,"drag":{"from_x":2,"from_y":0,"to_x":2,"to_y":-0.3}})"),
+                   "lengths_mm")),
             "[4000,3300,4000,3300]");
 
   EXPECT_EQ(op_count(ok("survey_set_wall_length",
                         "{" + room + R"(,"wallIdx":0,"lengthMm":4100,"source":"keypad","reading":null})")),
             9);
-  const Value undo = ok("undo_survey_op", fmt::format(R"({{"surveyId":"{}"}})", id));
+  const Value undo = ok("undo_survey_op", survey_args(id));
   ASSERT_TRUE(undo.is_object());
-  const core::json::Array& undone = undo.find("undone")->as_array();
+  const core::json::Array& undone = at(undo, "undone").as_array();
   ASSERT_EQ(undone.size(), 3u);
-  EXPECT_EQ(undone[0].find("op")->as_string(), "set_wall_length");
-  EXPECT_EQ(undone[0].find("source")->as_string(), "keypad");
-  EXPECT_EQ(undone[1].find("op")->as_string(), "set_wall_length");
-  EXPECT_EQ(undone[2].find("op")->as_string(), "close_ring");
-  for (const Value& entry : undone) EXPECT_EQ(*entry.find("at_ms"), *undone[0].find("at_ms"));
-  EXPECT_EQ(op_count(*undo.find("view")), 6);
+  EXPECT_EQ(text(at(undone[0], "op")), "set_wall_length");
+  EXPECT_EQ(text(at(undone[0], "source")), "keypad");
+  EXPECT_EQ(text(at(undone[1], "op")), "set_wall_length");
+  EXPECT_EQ(text(at(undone[2], "op")), "close_ring");
+  for (const Value& entry : undone) EXPECT_EQ(at(entry, "at_ms"), at(undone[0], "at_ms"));
+  EXPECT_EQ(op_count(at(undo, "view")), 6);
 }
 
 TEST_F(SurveyEditing, AStampedHouseIsOneUndoStep) {
@@ -127,9 +95,9 @@ TEST_F(SurveyEditing, AStampedHouseIsOneUndoStep) {
   EXPECT_GT(op_count(stamped), 30);
   EXPECT_EQ(err("survey_stamp_house", fmt::format(R"({{"surveyId":"{}","archetypeId":"flat"}})", id)),
             "This survey already has rooms — a template only starts an empty one");
-  const Value undo = ok("undo_survey_op", fmt::format(R"({{"surveyId":"{}"}})", id));
+  const Value undo = ok("undo_survey_op", survey_args(id));
   ASSERT_TRUE(undo.is_object());
-  EXPECT_EQ(op_count(*undo.find("view")), 0);
+  EXPECT_EQ(op_count(at(undo, "view")), 0);
 }
 
 TEST_F(SurveyEditing, MalformedRequestsGetTheReadersTextsAndChangeNothing) {
@@ -165,7 +133,7 @@ TEST_F(SurveyEditing, MalformedRequestsGetTheReadersTextsAndChangeNothing) {
       {"survey_mirror_room", fmt::format(R"({{"surveyId":"{}","roomId":"r9"}})", id), "Room r9 not found"},
   };
   for (const Case& c : cases) EXPECT_EQ(err(c.command, c.args), c.expected) << c.command << " " << c.args;
-  EXPECT_EQ(op_count(ok("get_survey_display", fmt::format(R"({{"surveyId":"{}"}})", id))), 6);
+  EXPECT_EQ(op_count(ok("get_survey_display", survey_args(id))), 6);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "solvaro/survey/fixture_commands.hpp"
 #include "solvaro/survey/hit_commands.hpp"
 #include "solvaro/survey/placement_commands.hpp"
+#include "survey_fixture.hpp"
 #include "survey_models.hpp"
 
 namespace solvaro::survey {
@@ -13,12 +14,12 @@ namespace {
 
 using core::json::to_text;
 using planfold::Op;
-using testing::model_of;
-using testing::rectangle;
+using solvaro::testing::model_of;
+using solvaro::testing::rectangle;
 namespace op = planfold::op;
 
 std::vector<Op> two_rooms() {
-  std::vector<Op> ops = rectangle("a");
+  std::vector<Op> ops = rectangle("a", 4000, 3000);
   for (Op& each : rectangle("b", 3000, 3000)) ops.push_back(std::move(each));
   return ops;
 }
@@ -56,12 +57,14 @@ TEST(PlacementCommands, DoorJoinAndMirrorSpeakTheEditorsSentences) {
   const auto mirrored = mirror_room_batch(model, "a");
   ASSERT_TRUE(mirrored);
   EXPECT_EQ(mirrored->size(), 4u);  // three turns negated, then the closure
-  EXPECT_EQ(mirror_room_batch(model_of(testing::walked_room("w", {3000, 2000}, {0, 0})), "w").error().message,
+  EXPECT_EQ(mirror_room_batch(model_of(solvaro::testing::walked_room("w", {3000, 2000}, {0, 0})), "w")
+                .error()
+                .message,
             "This room has no turns to mirror yet");
 }
 
 TEST(HitCommands, AnswerAlwaysHoldsFourMembersAndPlacesOnlyWithAWidth) {
-  const planfold::SurveyModel model = model_of(rectangle("r"));
+  const planfold::SurveyModel model = model_of(rectangle("r", 4000, 3000));
   EXPECT_EQ(to_text(*hit_test_of(model, "r", 2, 1.5, 0.1, 900)),
             R"({"wall":null,"opening":null,"emitter":null,"fixture":null})");
   EXPECT_EQ(to_text(*hit_test_of(model, "r", 2, 0.05, 0.1, std::nullopt)),
@@ -75,7 +78,7 @@ TEST(HitCommands, AnswerAlwaysHoldsFourMembersAndPlacesOnlyWithAWidth) {
 }
 
 TEST(FixtureCommands, BuildersAnswerOneOperationOrTheRefusal) {
-  std::vector<Op> ops = rectangle("r");
+  std::vector<Op> ops = rectangle("r", 4000, 3000);
   ops.push_back(op::AddFixture{
       .room_id = "r",
       .fixture = {

@@ -1,5 +1,5 @@
 // Small survey models for the command builders' tests, made by applying
-// operations exactly as a replay would.
+// operations exactly as a replay would (rectangles: survey_fixture.hpp).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +11,8 @@
 #include "planfold/apply.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
-#include "planfold/stamp.hpp"
 
-namespace solvaro::survey::testing {
+namespace solvaro::testing {
 
 inline planfold::SurveyModel model_of(const std::vector<planfold::Op>& ops) {
   planfold::SurveyModel model;
@@ -31,10 +30,4 @@ inline std::vector<planfold::Op> walked_room(const std::string& id, const std::v
   return ops;
 }
 
-// A closed width × depth rectangle, turns 0, 90, 90, 90.
-inline std::vector<planfold::Op> rectangle(const std::string& id, std::int64_t width_mm = 4000,
-                                           std::int64_t depth_mm = 3000) {
-  return planfold::stamp_room(id, id, width_mm, depth_mm);
-}
-
-}  // namespace solvaro::survey::testing
+}  // namespace solvaro::testing

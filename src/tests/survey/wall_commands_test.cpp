@@ -8,15 +8,16 @@
 
 #include "core/json/record.hpp"
 #include "solvaro/survey/stamp_commands.hpp"
+#include "survey_fixture.hpp"
 #include "survey_models.hpp"
 
 namespace solvaro::survey {
 namespace {
 
 using planfold::Op;
-using testing::model_of;
-using testing::rectangle;
-using testing::walked_room;
+using solvaro::testing::model_of;
+using solvaro::testing::rectangle;
+using solvaro::testing::walked_room;
 namespace op = planfold::op;
 
 const std::vector<double> kSquareTurns{0, 90, 90, 90};
@@ -33,7 +34,7 @@ TEST(WallCommands, JoinToStartSnapsAddsAClosingWallOrSaysWhyNot) {
     return out;
   };
   const Case cases[]{
-      {rectangle("r"), "This room is already closed"},
+      {rectangle("r", 4000, 3000), "This room is already closed"},
       {walked_room("r", {}, {}), "Joining here would cross the room. Check the turns first"},
       {walked_room("r", {4000}, {0}), "Joining here would cross the room. Check the turns first"},
       {walked_room("r", {4000, 3000, 4000, 2950}, kSquareTurns), "close_ring "},
@@ -43,7 +44,8 @@ TEST(WallCommands, JoinToStartSnapsAddsAClosingWallOrSaysWhyNot) {
   };
   for (const Case& c : cases) EXPECT_EQ(tags(join_to_start_batch(model_of(c.ops), "r")), c.expected);
 
-  EXPECT_EQ(join_to_start_batch(model_of(rectangle("r")), "nope").error().message, "Room nope not found");
+  EXPECT_EQ(join_to_start_batch(model_of(rectangle("r", 4000, 3000)), "nope").error().message,
+            "Room nope not found");
 
   const auto closing =
       join_to_start_batch(model_of(walked_room("r", {4000, 3000, 4000, 2800}, kSquareTurns)), "r");
@@ -56,7 +58,7 @@ TEST(WallCommands, JoinToStartSnapsAddsAClosingWallOrSaysWhyNot) {
 }
 
 TEST(WallCommands, SetWallLengthKeepsAClosedRoomClosedAndCarriesTheReadingOnce) {
-  const planfold::SurveyModel model = model_of(rectangle("r"));
+  const planfold::SurveyModel model = model_of(rectangle("r", 4000, 3000));
   const auto batch = set_wall_length_batch(model, "r", 0, 4100, planfold::MeasureSource::disto, "4.100 m");
   ASSERT_TRUE(batch);
   ASSERT_EQ(batch->size(), 3u);
@@ -85,7 +87,7 @@ TEST(WallCommands, PreviewsDrawOrAnswerNull) {
   EXPECT_EQ(to_text(*next_wall_preview_of(open, "r", 0, 2000)), "[[0.0,0.0],[2.0,0.0]]");
   EXPECT_EQ(to_text(*next_wall_preview_of(open, "r", 0, 0)), "null");
   EXPECT_EQ(to_text(*next_wall_preview_of(open, "r", 0, -5)), "null");
-  EXPECT_EQ(to_text(*next_wall_preview_of(model_of(rectangle("r")), "r", 90, 2000)), "null");
+  EXPECT_EQ(to_text(*next_wall_preview_of(model_of(rectangle("r", 4000, 3000)), "r", 90, 2000)), "null");
   EXPECT_EQ(next_wall_preview_of(open, "q", 0, 2000).error().message, "Room q not found");
 
   // The model places closed rooms only; a room reopened after placing is drawn where it stands.
@@ -99,7 +101,7 @@ TEST(WallCommands, PreviewsDrawOrAnswerNull) {
   EXPECT_NEAR(turned->second.first, 1.0, 1e-9);
   EXPECT_NEAR(turned->second.second, 2.5, 1e-9);
 
-  const planfold::SurveyModel closed = model_of(rectangle("r"));
+  const planfold::SurveyModel closed = model_of(rectangle("r", 4000, 3000));
   const planfold::DragPoints down{2, 0, 2, -0.3};
   const auto slid = *slide_wall_preview_of(closed, "r", 0, down);
   ASSERT_TRUE(slid);
@@ -116,7 +118,7 @@ TEST(WallCommands, PreviewsDrawOrAnswerNull) {
 }
 
 TEST(WallCommands, SlideWallAppendsTheNewLengthsOrRefuses) {
-  const planfold::SurveyModel closed = model_of(rectangle("r"));
+  const planfold::SurveyModel closed = model_of(rectangle("r", 4000, 3000));
   const auto batch = slide_wall_batch(closed, "r", 0, {2, 0, 2, -0.3});
   ASSERT_TRUE(batch);
   ASSERT_EQ(batch->size(), 3u);  // walls 1 and 3, then the closure

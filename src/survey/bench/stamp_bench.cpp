@@ -109,12 +109,15 @@ void BM_StampHouseRefusedOnLongSurvey(benchmark::State& bench) {
 void BM_StampRoomOnLongSurvey(benchmark::State& bench) {
   Runner runner;
   const std::string id = long_survey(runner, 334);
-  int next = 0;
+  const std::string stamp =
+      fmt::format(R"({{"surveyId":"{}","roomId":"extra","name":"Extra","widthMm":4000,"depthMm":3000}})", id);
+  const std::string undo = fmt::format(R"({{"surveyId":"{}"}})", id);
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(runner.ok(
-        "survey_stamp_room",
-        fmt::format(R"({{"surveyId":"{}","roomId":"extra{}","name":"Extra","widthMm":4000,"depthMm":3000}})",
-                    id, next++)));
+    benchmark::DoNotOptimize(runner.ok("survey_stamp_room", stamp));
+    // Back to 2,004 entries for the next round.
+    bench.PauseTiming();
+    runner.ok("undo_survey_op", undo);
+    bench.ResumeTiming();
   }
 }
 

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a build folder, one after another.
+# Runs every benchmark program of a build folder, one after another, then
+# times the interface's first paint in the real window.
 set -euo pipefail
 build=${1:?usage: bench.sh BUILD_DIR}
 mapfile -t programs < <(find "$build" -type f -name '*_bench' -perm -u+x | sort)
-if ((${#programs[@]} == 0)); then
-  echo "bench: no benchmarks built"
-  exit 0
-fi
+((${#programs[@]})) || echo "bench: no benchmarks built"
 for program in "${programs[@]}"; do
   echo "== $(basename "$program")"
   "$program" --benchmark_counters_tabular=true
 done
+
+# The interface in the real window: launch to first paint, fresh data each start.
+if [ -x "$build/solvaro" ]; then
+  echo "== interface first paint"
+  runner=(dbus-run-session --)
+  [ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a -s "-screen 0 1920x1080x24" "${runner[@]}")
+  # The session bus's helpers talk on standard output too: keep only the figure.
+  log="$build/first-paint.log"
+  if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/first-paint.mjs" "$build/solvaro" 5 >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  grep '^interface first paint' "$log"
+fi

@@ -1,14 +1,46 @@
 // One browser per test file: Debian's Chromium driven by playwright-core,
-// the built interface served on 127.0.0.1, and the scripted native bridge
-// installed in every page before the interface's own scripts run.
+// the built interface packed and served on 127.0.0.1 by tools/ui-serve exactly
+// as the program serves it (same table, fallbacks, MIME types and policy), and
+// the scripted native bridge installed in every page before the interface's
+// own scripts run.
 
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { installMockBridge } from '../src/lib/native/mock-bridge.js';
-import { startServer } from './serve.mjs';
 
 const buildFolder = fileURLToPath(new URL('../build', import.meta.url));
+const uiServe = fileURLToPath(new URL('../../build/ci/tools/ui-serve/ui-serve', import.meta.url));
+
+/** Starts tools/ui-serve on `folder`; resolves once it listens. */
+async function startServer(folder) {
+	const server = spawn(process.env.SOLVARO_UI_SERVE ?? uiServe, [folder], {
+		stdio: ['ignore', 'pipe', 'inherit']
+	});
+	const exited = once(server, 'exit').then(([code]) => {
+		throw new Error(`ui-serve ended (${code}) before it listened`);
+	});
+	const listening = (async () => {
+		for await (const line of createInterface({ input: server.stdout })) {
+			const address = /^ui-serve: (http:\/\/127\.0\.0\.1:\d+)\//.exec(line);
+			if (address) return address[1];
+		}
+		return exited;
+	})();
+	const origin = await Promise.race([listening, exited, once(server, 'error').then(([e]) => Promise.reject(e))]);
+	exited.catch(() => {});
+	return {
+		origin,
+		async close() {
+			if (server.exitCode !== null) return;
+			server.kill('SIGTERM');
+			await once(server, 'exit');
+		}
+	};
+}
 
 export async function startHarness() {
 	const server = await startServer(process.env.SOLVARO_UI_BUILD ?? buildFolder);

@@ -33,6 +33,14 @@ std::string random_token() {
   return fmt::format("{:016x}{:016x}", random_u64(), random_u64());
 }
 
+// The window's start address. "index.html" names the single page, which the
+// origin serves at its root: the page's router must start at "/", not at a
+// path of that name it has no route for.
+std::string start_uri() {
+  std::string_view page = kMainWindow.url == "index.html" ? "" : kMainWindow.url;
+  return fmt::format("{}/{}", kAppOrigin, page);
+}
+
 struct Header {
   const char* name;
   std::string value;
@@ -196,7 +204,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
     webkit_web_view_stop_loading(view);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
-    webkit_web_view_load_uri(view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+    webkit_web_view_load_uri(view, start_uri().c_str());
   }
 }
 
@@ -274,7 +282,7 @@ void create_web_view(Shell::Impl& impl) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
-  webkit_web_view_load_uri(impl.view, fmt::format("{}/{}", kAppOrigin, kMainWindow.url).c_str());
+  webkit_web_view_load_uri(impl.view, start_uri().c_str());
 }
 
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {

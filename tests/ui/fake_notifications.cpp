@@ -1,0 +1,118 @@
+// A desktop notification service on the session bus whose user clicks every
+// notification: Notify answers with a fresh id and prints "shown: <summary>";
+// a moment later the service reports a click on the body (the "default"
+// action) and then closes the notification, as a desktop does.
+// Prints "fake-notifications: ready" once it owns the service's name.
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr guint kClickDelayMs = 200;
+constexpr guint32 kClosedByUser = 2;
+
+constexpr const char* kIntrospection = R"(
+<node>
+  <interface name="org.freedesktop.Notifications">
+    <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+    <method name="Notify">
+      <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+      <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+      <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+    </method>
+    <method name="CloseNotification"><arg type="u" direction="in"/></method>
+    <method name="GetServerInformation">
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+      <arg type="s" direction="out"/><arg type="s" direction="out"/>
+    </method>
+    <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+    <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+  </interface>
+</node>)";
+
+struct Click {
+  GDBusConnection* connection;
+  guint32 id;
+};
+
+gboolean click(gpointer data) {
+  auto* c = static_cast<Click*>(data);
+  g_dbus_connection_emit_signal(c->connection, nullptr, kPath, kInterface, "ActionInvoked",
+                                g_variant_new("(us)", c->id, "default"), nullptr);
+  g_dbus_connection_emit_signal(c->connection, nullptr, kPath, kInterface, "NotificationClosed",
+                                g_variant_new("(uu)", c->id, kClosedByUser), nullptr);
+  g_object_unref(c->connection);
+  delete c;
+  return G_SOURCE_REMOVE;
+}
+
+void on_call(GDBusConnection* connection, const char*, const char*, const char*, const char* method,
+             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer) {
+  static guint32 last_id = 0;
+  const std::string_view name(method);
+  if (name == "GetCapabilities") {
+    const char* caps[] = {"actions", "body", nullptr};
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+  } else if (name == "GetServerInformation") {
+    g_dbus_method_invocation_return_value(
+        invocation, g_variant_new("(ssss)", "fake-notifications", "solvaro", "1", "1.2"));
+  } else if (name == "Notify") {
+    const char* summary = nullptr;
+    g_variant_get_child(parameters, 3, "&s", &summary);
+    guint32 id = ++last_id;
+    std::printf("shown: %s\n", summary);
+    std::fflush(stdout);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
+    g_timeout_add(kClickDelayMs, click, new Click{G_DBUS_CONNECTION(g_object_ref(connection)), id});
+  } else {
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+}
+
+void on_bus(GDBusConnection* connection, const char*, gpointer data) {
+  static const GDBusInterfaceVTable vtable{on_call, nullptr, nullptr, {}};
+  auto* info = static_cast<GDBusNodeInfo*>(data);
+  g_dbus_connection_register_object(connection, kPath, info->interfaces[0], &vtable, nullptr, nullptr,
+                                    nullptr);
+}
+
+void on_name(GDBusConnection*, const char*, gpointer) {
+  std::printf("fake-notifications: ready\n");
+  std::fflush(stdout);
+}
+
+void on_name_lost(GDBusConnection*, const char* name, gpointer loop) {
+  std::fprintf(stderr, "fake-notifications: cannot own %s\n", name);
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+}
+
+}  // namespace
+
+int main() {
+  GError* error = nullptr;
+  GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, &error);
+  if (info == nullptr) {
+    std::fprintf(stderr, "fake-notifications: %s\n", error->message);
+    return 1;
+  }
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  // The name-lost callback needs the loop, the bus callback the interface.
+  struct Data {
+    GDBusNodeInfo* info;
+    GMainLoop* loop;
+  } data{info, loop};
+  g_bus_own_name(
+      G_BUS_TYPE_SESSION, kInterface, G_BUS_NAME_OWNER_FLAGS_NONE,
+      [](GDBusConnection* c, const char* n, gpointer d) { on_bus(c, n, static_cast<Data*>(d)->info); },
+      on_name,
+      [](GDBusConnection* c, const char* n, gpointer d) { on_name_lost(c, n, static_cast<Data*>(d)->loop); },
+      &data, nullptr);
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  g_dbus_node_info_unref(info);
+  return 1;
+}

@@ -1,0 +1,116 @@
+// The real program started by WebKitWebDriver ("--automation") with fresh
+// data, settings and cache folders, driven over plain W3C WebDriver calls.
+// Shared by the window tests and the start-up benchmark.
+
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+/** The address the program's window starts at. */
+export const APP_ORIGIN = 'solvaro://localhost';
+
+async function freePort() {
+	const server = createServer();
+	await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+	const { port } = server.address();
+	await new Promise((resolve) => server.close(resolve));
+	return port;
+}
+
+async function waitFor(check, what, limitMs = 60_000) {
+	const end = Date.now() + limitMs;
+	for (;;) {
+		const value = await check().catch(() => undefined);
+		if (value) return value;
+		if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+		await sleep(100);
+	}
+}
+
+/**
+ * Starts `program` through a fresh WebKitWebDriver and opens a session on it.
+ * `startedAt` is the wall-clock time just before the driver was asked to
+ * launch the program.
+ */
+export async function startProgram(program, { env = {} } = {}) {
+	const home = await mkdtemp(join(tmpdir(), 'solvaro-ui-'));
+	const port = await freePort();
+	const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+		stdio: ['ignore', 'ignore', 'inherit'],
+		env: {
+			...process.env,
+			HOME: home,
+			XDG_DATA_HOME: join(home, 'data'),
+			XDG_CONFIG_HOME: join(home, 'config'),
+			XDG_CACHE_HOME: join(home, 'cache'),
+			NO_AT_BRIDGE: '1',
+			...env
+		}
+	});
+	const base = `http://127.0.0.1:${port}`;
+
+	async function call(method, path, body) {
+		const response = await fetch(base + path, {
+			method,
+			headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+			body: body === undefined ? undefined : JSON.stringify(body)
+		});
+		const reply = await response.json();
+		if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(reply.value)}`);
+		return reply.value;
+	}
+
+	let session;
+	try {
+		await waitFor(() => call('GET', '/status').then((s) => s.ready), 'WebKitWebDriver');
+		const startedAt = Date.now();
+		({ sessionId: session } = await call('POST', '/session', {
+			capabilities: {
+				alwaysMatch: { 'webkitgtk:browserOptions': { binary: program, args: ['--automation'] } }
+			}
+		}));
+		await call('POST', `/session/${session}/timeouts`, { script: 30_000 });
+		return { home, startedAt, ...driven(call, `/session/${session}`), close };
+	} catch (error) {
+		await close();
+		throw error;
+	}
+
+	async function close() {
+		if (session) await call('DELETE', `/session/${session}`).catch(() => {});
+		if (driver.exitCode === null) {
+			driver.kill('SIGTERM');
+			await once(driver, 'exit');
+		}
+		// The program may still be writing its cache as it ends.
+		await rm(home, { recursive: true, force: true, maxRetries: 10 });
+	}
+}
+
+/** The calls the tests make on one session. */
+function driven(call, at) {
+	return {
+		/** Runs `body` as an async function in the page; its arguments are `a`. */
+		async run(body, ...args) {
+			const script =
+				'const done = arguments[arguments.length - 1];' +
+				`(async (...a) => { ${body} })(...Array.from(arguments).slice(0, -1))` +
+				'.then((v) => done({ value: v === undefined ? null : v }), (e) => done({ thrown: String(e) }));';
+			const outcome = await call('POST', `${at}/execute/async`, { script, args });
+			if ('thrown' in outcome) throw new Error(`page script failed: ${outcome.thrown}`);
+			return outcome.value;
+		},
+		/** Waits until `body` (run in the page) returns something truthy, and returns it. */
+		async until(body, what, limitMs) {
+			return waitFor(() => this.run(body), what, limitMs);
+		},
+		navigate: (url) => call('POST', `${at}/url`, { url }),
+		url: () => call('GET', `${at}/url`),
+		/** The visible window as PNG bytes. */
+		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64')
+	};
+}

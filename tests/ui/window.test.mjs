@@ -1,0 +1,121 @@
+// The real program's window under a virtual display, driven through
+// WebKitWebDriver: the packed interface shows, a page call reaches a native
+// command and comes back, and a native event reaches the page's listener.
+// Needs SOLVARO_PROGRAM, SOLVARO_FAKE_NOTIFICATIONS (run on a private session
+// bus) and SOLVARO_SCREENSHOTS (the folder screenshots are saved to).
+
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, describe, it } from 'node:test';
+import { readPng } from './png.mjs';
+import { APP_ORIGIN, startProgram } from './program.mjs';
+
+const LIGHT = '#f2efe8';
+
+/** The desktop's notification service; `shown` lists the summaries it showed. */
+async function startNotifications() {
+	const service = spawn(process.env.SOLVARO_FAKE_NOTIFICATIONS, [], { stdio: ['ignore', 'pipe', 'inherit'] });
+	const shown = [];
+	const lines = createInterface({ input: service.stdout });
+	await new Promise((resolve, reject) => {
+		service.on('exit', (code) => reject(new Error(`notification service ended (${code})`)));
+		lines.on('line', (line) => {
+			if (line === 'fake-notifications: ready') resolve();
+			if (line.startsWith('shown: ')) shown.push(line.slice(7));
+		});
+	});
+	return {
+		shown,
+		async close() {
+			service.removeAllListeners('exit');
+			service.kill('SIGTERM');
+			await once(service, 'exit');
+		}
+	};
+}
+
+describe('the real window', () => {
+	let notifications;
+	let window;
+	before(async () => {
+		notifications = await startNotifications();
+		window = await startProgram(process.env.SOLVARO_PROGRAM);
+	});
+	after(async () => {
+		await window?.close();
+		await notifications?.close();
+	});
+
+	it('shows the interface from its start page, painted in the theme colour', async () => {
+		// Rendered is not yet painted: the screenshot waits for the first contentful paint.
+		const start = await window.until(
+			"return document.querySelector('main') && performance.getEntriesByName('first-contentful-paint').length && " +
+				'{ path: location.pathname, theme: document.documentElement.dataset.theme, text: document.body.innerText };',
+			'the interface to paint'
+		);
+		assert.equal(start.path, '/');
+		assert.equal(start.theme, 'light');
+		assert.notEqual(start.text.trim(), '');
+
+		const png = await window.screenshot();
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'window.png'), png);
+		const shot = readPng(png);
+		assert.equal(shot.colour(0, 0), LIGHT);
+		const colours = new Set();
+		for (let y = 0; y < shot.height; y += 4) for (let x = 0; x < shot.width; x += 4) colours.add(shot.colour(x, y));
+		assert.ok(colours.size > 2, `the window shows more than its background: ${[...colours]}`);
+	});
+
+	it('answers page calls from the native command table, failures as plain text', async () => {
+		const outcomes = await window.run(`
+			const settle = (p) => p.then((ok) => ({ ok }), (err) => ({ err, type: typeof err }));
+			const b = window.__SOLVARO__;
+			return [
+				await settle(b.invoke('tray_show_new_leads', { count: 2 })),
+				await settle(b.invoke('test_full_login', { email: 'a@b.c', password: 'p', company_id: 'acme' })),
+				await settle(b.invoke('no_such_command', {}))
+			];`);
+		assert.deepEqual(outcomes, [
+			{ ok: null },
+			{
+				err: 'invalid args `companyId` for command `test_full_login`: command test_full_login missing required key companyId',
+				type: 'string'
+			},
+			{ err: 'Command no_such_command not found', type: 'string' }
+		]);
+	});
+
+	it('hears the event of a notification it showed once the desktop reports its click', async () => {
+		const heard = await window.run(`
+			const b = window.__SOLVARO__;
+			const event = new Promise((resolve) => b.listen('notification://action', resolve));
+			await b.invoke('plugin:notification|notify', { options: { title: 'Smoke test', body: 'from the page' } });
+			return await Promise.race([event, new Promise((resolve) => setTimeout(() => resolve('no event'), 10000))]);`);
+		assert.equal(heard.event, 'notification://action');
+		assert.equal(heard.payload.actionId, 'tap');
+		assert.equal(heard.payload.notification.title, 'Smoke test');
+		assert.deepEqual(notifications.shown, ['Smoke test']);
+	});
+
+	it('routes inside the window: redirects keep the query, an unknown path shows the error page', async () => {
+		await window.navigate(`${APP_ORIGIN}/calls?x=1`);
+		const redirected = await window.until(
+			"return location.pathname === '/activity' && location.search;",
+			'the redirect'
+		);
+		assert.equal(redirected, '?x=1&tab=calls');
+
+		await window.navigate(`${APP_ORIGIN}/no/such/place`);
+		const shown = await window.until(
+			"const h = document.querySelector('h1'); return h && { title: h.textContent, text: document.body.innerText };",
+			'the error page'
+		);
+		assert.equal(shown.title, 'Page Not Found');
+		assert.match(shown.text, /\/no\/such\/place/);
+	});
+});

@@ -1,9 +1,9 @@
 // The records the plan editor sends with its capture, fixture and wall
 // commands, and the small enumerations inside them (the walk-round state and
-// the hand, side and field words are shared with the capture outcomes). Each is read from the
-// command's argument value by its field table: object or array form, keys in
-// the argument's sorted order, unknown keys skipped, the missing ones taking
-// their defaults. Enumerations accept a word or a one-key object whose value
+// the hand, side and field words are shared with the capture outcomes). Each
+// is read from the command's argument value by its field table: object or
+// array form, keys in the argument's sorted order, unknown keys skipped, the
+// missing ones taking their defaults. Enumerations accept a word or a one-key object whose value
 // is null (an empty object is refused, expecting "unit").
 //
 // Type names in messages: indices "usize", whole millimetres "i64",
@@ -19,29 +19,6 @@
 #include "planfold/codec/capture_json.hpp"
 #include "planfold/codec/records.hpp"
 #include "planfold/fixture_aids.hpp"
-
-namespace solvaro::survey {
-
-// An optional index: null or absent give none, anything else reads as "usize".
-struct OptionalIndex {
-  template <class S>
-  static core::Result<std::optional<std::uint64_t>> read(S& in) {
-    if (TRY(in.next()) == core::json::Next::null) {
-      TRY(in.take_null());
-      return std::optional<std::uint64_t>();
-    }
-    return std::optional<std::uint64_t>(TRY(core::json::Usize::read(in)));
-  }
-  static void write(core::json::Writer& out, const std::optional<std::uint64_t>& v) {
-    if (v) {
-      out.integer(*v);
-    } else {
-      out.null();
-    }
-  }
-};
-
-}  // namespace solvaro::survey
 
 namespace planfold {
 
@@ -66,7 +43,7 @@ constexpr auto json_record(const ShotContext*) {
       field("busy", &C::busy), field("covered", &C::covered).defaulted(),
       field("ring_closed", &C::ring_closed).defaulted(),
       field("wall_count", &C::wall_count).as<core::json::Usize>().defaulted(),
-      field("selected_wall", &C::selected_wall).as<solvaro::survey::OptionalIndex>().defaulted(),
+      field("selected_wall", &C::selected_wall).as<core::json::OptionalOf<core::json::Usize>>().defaulted(),
       field("selected_wall_mm", &C::selected_wall_mm).defaulted(), field("active_field", &C::active_field),
       field("fixture_field", &C::fixture_field).defaulted());
 }

@@ -146,6 +146,10 @@ TEST(RequestRecords, ShotReadsEnumerationsInBothFormsAndNullOptionals) {
   EXPECT_NE(read.find(R"("sheet_mode":"heat")"), std::string::npos) << read;
   EXPECT_NE(read.find(R"("selected_wall":3,"selected_wall_mm":-250)"), std::string::npos) << read;
   EXPECT_NE(read.find(R"("fixture_field":null)"), std::string::npos) << read;
+  const std::string unselected =
+      readers().at("ShotRequest")(shot_editor(R"(,"selected_wall":null,"selected_wall_mm":null)"));
+  EXPECT_NE(unselected.find(R"("selected_wall":null,"selected_wall_mm":null)"), std::string::npos)
+      << unselected;
 
   const std::string context_of_three = R"({"request":[1,false,null,null,["wall",true,false],{},[],[90]]})";
   EXPECT_EQ(readers().at("ShotRequest")(context_of_three),

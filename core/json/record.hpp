@@ -503,8 +503,8 @@ struct By {
   }
 };
 
-// A list or an optional value written by codec C where the element type
-// alone does not pick it.
+// A list written, or an optional value read and written, by codec C where
+// the element type alone does not pick it.
 template <class C>
 struct ListOf {
   template <class List>
@@ -516,6 +516,17 @@ struct ListOf {
 };
 template <class C>
 struct OptionalOf {
+  // Null gives none; anything else is read by C (`.as<OptionalOf<Usize>>()`).
+  // (D only defers the look-up of C::read, so write-only codecs serve too.)
+  template <class S, class D = C>
+  static auto read(S& in) -> Result<std::optional<typename decltype(D::read(in))::value_type>> {
+    using Read = typename decltype(D::read(in))::value_type;
+    if (TRY(in.next()) == Next::null) {
+      TRY(in.take_null());
+      return std::optional<Read>();
+    }
+    return std::optional<Read>(TRY(D::read(in)));
+  }
   template <class T>
   static void write(Writer& out, const std::optional<T>& v) {
     if (v) {

@@ -112,6 +112,11 @@ struct JoinPlacement {
   std::int64_t width_difference_mm = 0;  // how much the two doors' widths differ
 };
 
+// The gap left between a room and its host's wall: that wall's own
+// thickness, else the host room's, else 180 mm (also for a wall index the
+// host does not have).
+std::int64_t host_wall_thickness_mm(const Room& host, Index wall_idx);
+
 enum class DoorJoinRefusal : std::uint8_t { RoomMissing, SameRoom, NoDoor, Window, NoWallLength };
 
 std::string_view door_join_refusal_sentence(DoorJoinRefusal refusal);

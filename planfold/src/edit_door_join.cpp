@@ -23,14 +23,14 @@ DoorJoinRefusal refusal_for(MidpointFailure failure) {
   return DoorJoinRefusal::NoDoor;
 }
 
+}  // namespace
+
 std::int64_t host_wall_thickness_mm(const Room& host, Index wall_idx) {
   if (wall_idx < host.walls.size() && host.walls[wall_idx].thickness_mm) {
     return *host.walls[wall_idx].thickness_mm;
   }
   return host.wall_thickness_mm.value_or(kDefaultWallThicknessMm);
 }
-
-}  // namespace
 
 std::string_view door_join_refusal_sentence(DoorJoinRefusal refusal) {
   switch (refusal) {

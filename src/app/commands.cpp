@@ -5,17 +5,27 @@
 #include <string>
 #include <vector>
 
+#include "planfold/capture.hpp"
 #include "planfold/codec/op_codec.hpp"
 #include "solvaro/auth/diagnostic_commands.hpp"
 #include "solvaro/auth/session_commands.hpp"
+#include "solvaro/survey/catalogues.hpp"
+#include "solvaro/survey/fixture_commands.hpp"
 #include "solvaro/survey/history_commands.hpp"
+#include "solvaro/survey/hit_commands.hpp"
+#include "solvaro/survey/placement_commands.hpp"
+#include "solvaro/survey/request_records.hpp"
+#include "solvaro/survey/stamp_commands.hpp"
 #include "solvaro/survey/survey_commands.hpp"
+#include "solvaro/survey/wall_commands.hpp"
 #include "solvaro/tray/new_leads.hpp"
 
 namespace solvaro::app {
 namespace {
 
 using Text = Arg<std::string>;
+using Number = Arg<double>;
+using WallIndex = Arg<std::uint64_t>;
 
 core::Result<void> tray_show_new_leads(AppHandle& app, std::uint32_t count) {
   return tray::show_new_leads(app.tray_state(), app.tray_icon(), count);
@@ -78,6 +88,117 @@ constexpr std::array kCommands{
             [](Invocation& in) {
               return call(in, survey::redo_survey_ops, kState, Text{"surveyId"},
                           Arg<std::vector<core::json::Value>>{"entries"});
+            }},
+
+    // Surveys: editing, capture and catalogues.
+    Command{"survey_fixture_kinds", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::fixture_kind_catalogue); }},
+    Command{"survey_heat_library", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::heat_library); }},
+    Command{"survey_archetypes", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::archetype_catalogue); }},
+    Command{"survey_wall_templates", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::wall_template_catalogue); }},
+    Command{"survey_roof_templates", Mode::inline_call,
+            [](Invocation& in) { return call(in, survey::roof_template_catalogue); }},
+    Command{"survey_sheet_turn", Mode::inline_call,
+            [](Invocation& in) {
+              return call(in, planfold::sheet_turn_hand, Arg<planfold::LaserWalkSession>{"walk"},
+                          Arg<std::vector<double>>{"wallTurnsDeg"}, Arg<planfold::SheetTurn>{"sheet"});
+            }},
+    Command{"survey_laser_shot", Mode::inline_call,
+            [](Invocation& in) {
+              return call(in, planfold::laser_shot_reading, Arg<planfold::ShotRequest>{"request"});
+            }},
+    Command{"survey_join_to_start", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_join_to_start, kState, Text{"surveyId"}, Text{"roomId"});
+            }},
+    Command{"survey_set_wall_length", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_set_wall_length, kState, Text{"surveyId"}, Text{"roomId"},
+                          WallIndex{"wallIdx"}, Arg<std::int64_t>{"lengthMm"},
+                          Arg<std::optional<planfold::MeasureSource>>{"source"},
+                          Arg<std::optional<std::string>>{"reading"});
+            }},
+    Command{"survey_next_wall_preview", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_next_wall_preview, kState, Text{"surveyId"}, Text{"roomId"},
+                          Number{"turnDeg"}, Number{"lengthMm"});
+            }},
+    Command{"survey_slide_wall_preview", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_slide_wall_preview, kState, Text{"surveyId"}, Text{"roomId"},
+                          WallIndex{"wallIdx"}, Arg<planfold::DragPoints>{"drag"});
+            }},
+    Command{"survey_slide_wall", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_slide_wall, kState, Text{"surveyId"}, Text{"roomId"},
+                          WallIndex{"wallIdx"}, Arg<planfold::DragPoints>{"drag"});
+            }},
+    Command{"survey_stamp_house", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_stamp_house, kState, Text{"surveyId"}, Text{"archetypeId"},
+                          Arg<std::optional<std::string>>{"hallSide"});
+            }},
+    Command{"survey_stamp_room", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_stamp_room, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"name"}, Arg<std::int64_t>{"widthMm"}, Arg<std::int64_t>{"depthMm"});
+            }},
+    Command{"survey_add_fixture", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_add_fixture, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"fixtureId"}, Text{"kind"}, Number{"x"}, Number{"y"});
+            }},
+    Command{"survey_add_fixture_run", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_add_fixture_run, kState, Text{"surveyId"}, Text{"roomId"},
+                          Arg<planfold::RunRequest>{"run"});
+            }},
+    Command{"survey_fixture_run_preview", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_fixture_run_preview, kState, Text{"surveyId"}, Text{"roomId"},
+                          Arg<planfold::RunRequest>{"run"});
+            }},
+    Command{"survey_move_fixture", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_move_fixture, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"fixtureId"}, Arg<planfold::DragPoints>{"drag"});
+            }},
+    Command{"survey_turn_fixture", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_turn_fixture, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"fixtureId"}, Arg<bool>{"across"});
+            }},
+    Command{"survey_set_fixture_size", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_set_fixture_size, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"fixtureId"}, Arg<planfold::FixtureAxis>{"axis"}, Arg<std::int64_t>{"sizeMm"});
+            }},
+    Command{"survey_mirror_room", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_mirror_room, kState, Text{"surveyId"}, Text{"roomId"});
+            }},
+    Command{"survey_door_join", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_door_join, kState, Text{"surveyId"}, Text{"roomId"},
+                          Text{"openingId"}, Text{"hostRoomId"}, Text{"hostOpeningId"});
+            }},
+    Command{"survey_anchor_placement", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_anchor_placement, kState, Text{"surveyId"}, Text{"roomId"},
+                          WallIndex{"wallIdx"}, Text{"hostRoomId"}, WallIndex{"hostWallIdx"});
+            }},
+    Command{"survey_hit_test", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_hit_test, kState, Text{"surveyId"}, Text{"roomId"}, Number{"x"},
+                          Number{"y"}, Number{"withinM"}, Arg<std::optional<std::int64_t>>{"widthMm"});
+            }},
+    Command{"survey_hit_wall", Mode::task,
+            [](Invocation& in) {
+              return call(in, survey::survey_hit_wall, kState, Text{"surveyId"}, Number{"x"}, Number{"y"},
+                          Number{"withinM"}, Arg<std::int32_t>{"storey"});
             }},
 
     // Desktop.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/json/record.hpp"
-#include "planfold/codec/model_json.hpp"
 #include "planfold/codec/records.hpp"
 #include "planfold/display.hpp"
 #include "planfold/hit.hpp"
@@ -149,8 +148,7 @@ constexpr auto json_record(const RoofTemplateInfo*) {
       "RoofTemplateInfo", field("id", &RoofTemplateInfo::id), field("label", &RoofTemplateInfo::label),
       field("era", &RoofTemplateInfo::era), field("region", &RoofTemplateInfo::region),
       field("identify", &RoofTemplateInfo::identify), field("caution", &RoofTemplateInfo::caution),
-      field("roof", &RoofTemplateInfo::roof).as<core::json::By<planfold::model_form::roof>>(),
-      field("ceiling_layers", &RoofTemplateInfo::ceiling_layers).as<planfold::model_form::Layers>());
+      field("roof", &RoofTemplateInfo::roof), field("ceiling_layers", &RoofTemplateInfo::ceiling_layers));
 }
 
 constexpr auto json_record(const WallTemplateInfo*) {
@@ -159,8 +157,7 @@ constexpr auto json_record(const WallTemplateInfo*) {
       "WallTemplateInfo", field("id", &WallTemplateInfo::id), field("label", &WallTemplateInfo::label),
       field("era", &WallTemplateInfo::era), field("region", &WallTemplateInfo::region),
       field("identify", &WallTemplateInfo::identify), field("caution", &WallTemplateInfo::caution),
-      field("thickness_mm", &WallTemplateInfo::thickness_mm),
-      field("layers", &WallTemplateInfo::layers).as<planfold::model_form::Layers>());
+      field("thickness_mm", &WallTemplateInfo::thickness_mm), field("layers", &WallTemplateInfo::layers));
 }
 
 constexpr auto json_record(const FixtureDisplayItem*) {

@@ -36,8 +36,9 @@ TEST(SurveyResults, EveryMemberIsWrittenAndAbsentOrNonFiniteValuesAreNull) {
             R"("kitchen":true})");
 }
 
-// As the survey model writes them: every key, absent values null.
-TEST(SurveyResults, CatalogueRecordsCarryRoofsAndLayersInTheModelForm) {
+// Catalogue roofs and layers name only what the template gives: an absent
+// member is left out, not written as null.
+TEST(SurveyResults, CatalogueRecordsLeaveOutWhatTheTemplateDoesNotGive) {
   RoofTemplateInfo roof{"slate", "Slate pitched", "pre-1919", "UK", "grey slates", "check the felt"};
   roof.roof.covering = "slate";
   roof.roof.pitch_deg = 40.0;
@@ -45,17 +46,15 @@ TEST(SurveyResults, CatalogueRecordsCarryRoofsAndLayersInTheModelForm) {
   EXPECT_EQ(
       core::json::to_text(roof),
       R"({"id":"slate","label":"Slate pitched","era":"pre-1919","region":"UK","identify":"grey slates",)"
-      R"("caution":"check the felt","roof":{"structure":null,"covering":"slate","underlay":null,"shape":null,)"
-      R"("pitch_deg":40.0,"void":null,"access":null,"insulation_at":null,"insulation_mm":null,"note":null},)"
-      R"("ceiling_layers":[{"material":"plasterboard","thickness_mm":12,"proposed":false,"note":null,)"
-      R"("framing_fraction":null}]})");
+      R"("caution":"check the felt","roof":{"covering":"slate","pitch_deg":40.0},)"
+      R"("ceiling_layers":[{"material":"plasterboard","thickness_mm":12,"proposed":false}]})");
 
   WallTemplateInfo wall{"cavity", "Cavity", "1930-1990", "UK", "stretcher bond", "", 275, {}};
   wall.layers = {planfold::Layer{.material = "brick", .thickness_mm = 102, .note = "outer leaf"}};
   EXPECT_EQ(core::json::to_text(wall),
             R"({"id":"cavity","label":"Cavity","era":"1930-1990","region":"UK","identify":"stretcher bond",)"
             R"("caution":"","thickness_mm":275,"layers":[{"material":"brick","thickness_mm":102,)"
-            R"("proposed":false,"note":"outer leaf","framing_fraction":null}]})");
+            R"("proposed":false,"note":"outer leaf"}]})");
 }
 
 TEST(SurveyResults, FixtureDisplayItemWritesAgainstWallZeroAndNoneApart) {

@@ -8,13 +8,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "core/base/time.hpp"
+#include "core/json/reader.hpp"
+#include "core/json/value.hpp"
+#include "core/json/writer.hpp"
 
 namespace solvaro::testing {
 
@@ -76,5 +84,45 @@ class SolvaroInvoke : public ::testing::Test {
 
   fs::path root_;
 };
+
+// Survey commands one call at a time, signed in by a remembered identity.
+class SurveyInvoke : public SolvaroInvoke {
+ protected:
+  // Remembers a user of `tenant` who signed in a minute ago.
+  void remember(const std::string& tenant) {
+    fs::create_directories(data());
+    const auto now = core::Timestamp::from_system(std::chrono::system_clock::now());
+    std::ofstream(data() / "offline_identity.json")
+        << fmt::format(R"({{"tenant_id":"{}","user_id":"u1","user_email":"ann@acme.test",)"
+                       R"("user_role":"engineer","signed_in_at":"{}"}})",
+                       tenant, core::format_rfc3339({now.seconds - 60, 0}));
+  }
+
+  // One command: its answer read as JSON, or its rejection text.
+  std::pair<core::json::Value, std::string> call(const std::string& command, const std::string& args) {
+    Ran ran = run({command, args});
+    if (!ran.out.empty()) ran.out.pop_back();  // the line break
+    if (ran.status != 0) return {core::json::Value(), ran.out};
+    auto value = core::json::parse(ran.out);
+    EXPECT_TRUE(value) << ran.out;
+    return {value ? *value : core::json::Value(), ""};
+  }
+  core::json::Value ok(const std::string& command, const std::string& args) {
+    auto [value, error] = call(command, args);
+    EXPECT_EQ(error, "") << command << " " << args;
+    return value;
+  }
+  std::string err(const std::string& command, const std::string& args) { return call(command, args).second; }
+};
+
+inline const core::json::Value& at(const core::json::Value& v, std::string_view key) {
+  static const core::json::Value missing;
+  const core::json::Value* found = v.is_object() ? v.find(key) : nullptr;
+  return found ? *found : missing;
+}
+
+inline std::string text(const core::json::Value& v) {
+  return v.is_string() ? v.as_string() : core::json::to_text(v);
+}
 
 }  // namespace solvaro::testing

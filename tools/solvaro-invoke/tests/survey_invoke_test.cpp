@@ -25,44 +25,9 @@ using core::json::Value;
 using solvaro::testing::Ran;
 using ::testing::StartsWith;
 
-class SurveyInvoke : public solvaro::testing::SolvaroInvoke {
- protected:
-  // Remembers a user of `tenant` who signed in a minute ago.
-  void remember(const std::string& tenant) {
-    fs::create_directories(data());
-    const auto now = core::Timestamp::from_system(std::chrono::system_clock::now());
-    std::ofstream(data() / "offline_identity.json")
-        << fmt::format(R"({{"tenant_id":"{}","user_id":"u1","user_email":"ann@acme.test",)"
-                       R"("user_role":"engineer","signed_in_at":"{}"}})",
-                       tenant, core::format_rfc3339({now.seconds - 60, 0}));
-  }
-
-  // One command: its answer read as JSON, or its rejection text.
-  std::pair<Value, std::string> call(const std::string& command, const std::string& args) {
-    Ran ran = run({command, args});
-    if (!ran.out.empty()) ran.out.pop_back();  // the line break
-    if (ran.status != 0) return {Value(), ran.out};
-    auto value = core::json::parse(ran.out);
-    EXPECT_TRUE(value) << ran.out;
-    return {value ? *value : Value(), ""};
-  }
-  Value ok(const std::string& command, const std::string& args) {
-    auto [value, error] = call(command, args);
-    EXPECT_EQ(error, "") << command << " " << args;
-    return value;
-  }
-  std::string err(const std::string& command, const std::string& args) { return call(command, args).second; }
-};
-
-const Value& at(const Value& v, std::string_view key) {
-  static const Value missing;
-  const Value* found = v.is_object() ? v.find(key) : nullptr;
-  return found ? *found : missing;
-}
-
-std::string text(const Value& v) {
-  return v.is_string() ? v.as_string() : core::json::to_text(v);
-}
+using solvaro::testing::at;
+using solvaro::testing::SurveyInvoke;
+using solvaro::testing::text;
 
 TEST_F(SurveyInvoke, ARememberedIdentityCreatesAndListsItsOwnSurveys) {
   remember("acme");

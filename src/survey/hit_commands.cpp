@@ -1,0 +1,39 @@
+#include "solvaro/survey/hit_commands.hpp"
+
+#include "solvaro/survey/survey_frame.hpp"
+
+namespace solvaro::survey {
+
+core::Result<Hit> hit_test_of(const planfold::SurveyModel& model, std::string_view room_id, double x,
+                              double y, double within_m, std::optional<std::int64_t> width_mm) {
+  const planfold::Room* room = TRY(find_survey_room(model, room_id));
+  planfold::HitTest found = planfold::hit_test(*room, x, y, within_m);
+  Hit hit{.wall = found.wall,
+          .opening = std::move(found.opening),
+          .emitter = std::move(found.emitter),
+          .fixture = std::move(found.fixture),
+          .place = std::nullopt};
+  if (width_mm && hit.wall) {
+    if (const auto place = planfold::place_hit(*room, *hit.wall, *width_mm)) {
+      hit.place = PlaceAt{place->wall_idx, place->offset_mm, plan_point(place->from), plan_point(place->to)};
+    }
+  }
+  return hit;
+}
+
+core::Result<Hit> survey_hit_test(AppState& state, const std::string& survey_id, const std::string& room_id,
+                                  double x, double y, double within_m, std::optional<std::int64_t> width_mm) {
+  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
+    return hit_test_of(model, room_id, x, y, within_m, width_mm);
+  });
+}
+
+core::Result<std::optional<planfold::WallHit>> survey_hit_wall(AppState& state, const std::string& survey_id,
+                                                               double x, double y, double within_m,
+                                                               std::int32_t storey) {
+  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
+    return core::Result<std::optional<planfold::WallHit>>(planfold::hit_wall(model, x, y, within_m, storey));
+  });
+}
+
+}  // namespace solvaro::survey

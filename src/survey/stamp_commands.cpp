@@ -1,0 +1,42 @@
+#include "solvaro/survey/stamp_commands.hpp"
+
+#include "planfold/stamp.hpp"
+#include "solvaro/survey/survey_frame.hpp"
+
+namespace solvaro::survey {
+
+core::Result<std::vector<planfold::Op>> stamp_house_batch(std::size_t journal_entries,
+                                                          const std::string& archetype_id,
+                                                          const std::optional<std::string>& hall_side) {
+  if (journal_entries > 0) return core::fail(std::string(planfold::survey_not_empty_sentence));
+  const auto archetype = planfold::find_house_archetype(archetype_id);
+  if (!archetype) return core::fail(std::string(planfold::unknown_house_template_prefix) + archetype_id);
+  const bool hall_right = TRY(planfold::hall_on_right(hall_side));
+  return planfold::stamp_house(*archetype, hall_right);
+}
+
+core::Result<SurveyView> survey_stamp_house(AppState& state, const std::string& survey_id,
+                                            const std::string& archetype_id,
+                                            const std::optional<std::string>& hall_side) {
+  std::optional<SurveyView> view;
+  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+    const auto ops = TRY(stamp_house_batch(survey.journal.entries.size(), archetype_id, hall_side));
+    view = TRY(commit_ops(survey, ops));
+    return {};
+  }));
+  return *std::move(view);
+}
+
+// The model judges the room's id and sizes as the six operations are appended.
+core::Result<SurveyView> survey_stamp_room(AppState& state, const std::string& survey_id,
+                                           const std::string& room_id, const std::string& name,
+                                           std::int64_t width_mm, std::int64_t depth_mm) {
+  std::optional<SurveyView> view;
+  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+    view = TRY(commit_ops(survey, planfold::stamp_room(room_id, name, width_mm, depth_mm)));
+    return {};
+  }));
+  return *std::move(view);
+}
+
+}  // namespace solvaro::survey

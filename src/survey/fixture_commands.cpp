@@ -60,16 +60,15 @@ core::Result<std::vector<planfold::Op>> resize_fixture_batch(const planfold::Sur
   return one_op(planfold::resize_fixture_op(*room, fixture_id, axis, size_mm));
 }
 
-core::Result<std::vector<FixtureDisplayItem>> fixture_run_preview_items(const planfold::SurveyModel& model,
-                                                                        std::string_view room_id,
-                                                                        const planfold::RunRequest& run) {
+core::Result<std::vector<planfold::FixtureDisplay>> fixture_run_preview_items(
+    const planfold::SurveyModel& model, std::string_view room_id, const planfold::RunRequest& run) {
   const planfold::Room* room = TRY(find_survey_room(model, room_id));
   auto units = planfold::fixture_run_preview(*room, run);
   if (!units) return core::fail(std::string(planfold::refusal_sentence(units.error())));
-  std::vector<FixtureDisplayItem> items;
+  std::vector<planfold::FixtureDisplay> items;
   items.reserve(units->size());
   for (const planfold::Fixture& unit : *units) {
-    items.push_back(fixture_display_item(planfold::fixture_display(*room, unit)));
+    items.push_back(planfold::fixture_display(*room, unit));
   }
   return items;
 }
@@ -89,10 +88,9 @@ core::Result<SurveyView> survey_add_fixture_run(AppState& state, const std::stri
   });
 }
 
-core::Result<std::vector<FixtureDisplayItem>> survey_fixture_run_preview(AppState& state,
-                                                                         const std::string& survey_id,
-                                                                         const std::string& room_id,
-                                                                         const planfold::RunRequest& run) {
+core::Result<std::vector<planfold::FixtureDisplay>> survey_fixture_run_preview(
+    AppState& state, const std::string& survey_id, const std::string& room_id,
+    const planfold::RunRequest& run) {
   return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
     return fixture_run_preview_items(model, room_id, run);
   });

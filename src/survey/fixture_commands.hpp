@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "planfold/codec/display_json.hpp"
+#include "planfold/display.hpp"
 #include "planfold/fixture_aids.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
@@ -40,9 +42,8 @@ core::Result<std::vector<planfold::Op>> resize_fixture_batch(const planfold::Sur
                                                              std::int64_t size_mm);
 
 // The run's units as the plan would draw them in that room; nothing is kept.
-core::Result<std::vector<FixtureDisplayItem>> fixture_run_preview_items(const planfold::SurveyModel& model,
-                                                                        std::string_view room_id,
-                                                                        const planfold::RunRequest& run);
+core::Result<std::vector<planfold::FixtureDisplay>> fixture_run_preview_items(
+    const planfold::SurveyModel& model, std::string_view room_id, const planfold::RunRequest& run);
 
 // ---- Commands --------------------------------------------------------------
 
@@ -51,10 +52,9 @@ core::Result<SurveyView> survey_add_fixture(AppState& state, const std::string& 
                                             std::string kind, double x, double y);
 core::Result<SurveyView> survey_add_fixture_run(AppState& state, const std::string& survey_id,
                                                 const std::string& room_id, const planfold::RunRequest& run);
-core::Result<std::vector<FixtureDisplayItem>> survey_fixture_run_preview(AppState& state,
-                                                                         const std::string& survey_id,
-                                                                         const std::string& room_id,
-                                                                         const planfold::RunRequest& run);
+core::Result<std::vector<planfold::FixtureDisplay>> survey_fixture_run_preview(
+    AppState& state, const std::string& survey_id, const std::string& room_id,
+    const planfold::RunRequest& run);
 core::Result<SurveyView> survey_move_fixture(AppState& state, const std::string& survey_id,
                                              const std::string& room_id, const std::string& fixture_id,
                                              const planfold::DragPoints& drag);

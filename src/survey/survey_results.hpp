@@ -82,44 +82,6 @@ struct WallTemplateInfo {
   std::vector<planfold::Layer> layers;
 };
 
-// One fixture of a run preview, as the display model draws it.
-struct FixtureDisplayItem {
-  std::string fixture_id;
-  std::string kind;
-  std::string title;
-  std::vector<PlanPoint> outline;
-  PlanPoint centre;
-  PlanPoint label_at;
-  double label_deg = 0;
-  std::int64_t width_mm = 0;
-  std::int64_t depth_mm = 0;
-  std::int64_t height_mm = 0;
-  bool height_stated = false;
-  std::int64_t elevation_mm = 0;
-  bool elevation_stated = false;
-  double rotation_deg = 0;
-  bool dashed = false;
-  std::optional<std::uint64_t> against_wall;  // none: it stands against no wall
-};
-
-inline FixtureDisplayItem fixture_display_item(const planfold::FixtureDisplay& shown) {
-  FixtureDisplayItem item{.fixture_id = shown.fixture_id, .kind = shown.kind, .title = shown.title};
-  for (const planfold::Point& corner : shown.outline) item.outline.push_back(plan_point(corner));
-  item.centre = plan_point(shown.centre);
-  item.label_at = plan_point(shown.label_at);
-  item.label_deg = shown.label_deg;
-  item.width_mm = shown.width_mm;
-  item.depth_mm = shown.depth_mm;
-  item.height_mm = shown.height_mm;
-  item.height_stated = shown.height_stated;
-  item.elevation_mm = shown.elevation_mm;
-  item.elevation_stated = shown.elevation_stated;
-  item.rotation_deg = shown.rotation_deg;
-  item.dashed = shown.dashed;
-  item.against_wall = shown.against_wall;
-  return item;
-}
-
 constexpr auto json_record(const SlidePreview*) {
   using core::json::field;
   return core::json::record<SlidePreview>("SlidePreview", field("ring", &SlidePreview::ring),
@@ -158,20 +120,6 @@ constexpr auto json_record(const WallTemplateInfo*) {
       field("era", &WallTemplateInfo::era), field("region", &WallTemplateInfo::region),
       field("identify", &WallTemplateInfo::identify), field("caution", &WallTemplateInfo::caution),
       field("thickness_mm", &WallTemplateInfo::thickness_mm), field("layers", &WallTemplateInfo::layers));
-}
-
-constexpr auto json_record(const FixtureDisplayItem*) {
-  using core::json::field;
-  using Item = FixtureDisplayItem;
-  return core::json::record<Item>(
-      "FixtureDisplayItem", field("fixture_id", &Item::fixture_id), field("kind", &Item::kind),
-      field("title", &Item::title), field("outline", &Item::outline), field("centre", &Item::centre),
-      field("label_at", &Item::label_at), field("label_deg", &Item::label_deg),
-      field("width_mm", &Item::width_mm), field("depth_mm", &Item::depth_mm),
-      field("height_mm", &Item::height_mm), field("height_stated", &Item::height_stated),
-      field("elevation_mm", &Item::elevation_mm), field("elevation_stated", &Item::elevation_stated),
-      field("rotation_deg", &Item::rotation_deg), field("dashed", &Item::dashed),
-      field("against_wall", &Item::against_wall));
 }
 
 constexpr auto json_record(const FixtureKindInfo*) {

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "planfold/codec/display_json.hpp"
+
 namespace solvaro::survey {
 namespace {
 
@@ -57,7 +59,7 @@ TEST(SurveyResults, CatalogueRecordsLeaveOutWhatTheTemplateDoesNotGive) {
             R"("proposed":false,"note":"outer leaf"}]})");
 }
 
-TEST(SurveyResults, FixtureDisplayItemWritesAgainstWallZeroAndNoneApart) {
+TEST(SurveyResults, RunPreviewFixtureWritesAgainstWallZeroAndNoneApart) {
   planfold::FixtureDisplay shown{.fixture_id = "f1",
                                  .kind = "sink",
                                  .title = "Sink",
@@ -75,14 +77,13 @@ TEST(SurveyResults, FixtureDisplayItemWritesAgainstWallZeroAndNoneApart) {
                                  .dashed = false,
                                  .against_wall = 0};
   EXPECT_EQ(
-      core::json::to_text(fixture_display_item(shown)),
+      core::json::to_text(shown),
       R"({"fixture_id":"f1","kind":"sink","title":"Sink","outline":[[0.0,0.0],[0.6,0.0],[0.6,0.5],[0.0,0.5]],)"
       R"("centre":[0.3,0.25],"label_at":[0.3,0.25],"label_deg":null,"width_mm":600,"depth_mm":500,)"
       R"("height_mm":900,"height_stated":false,"elevation_mm":0,"elevation_stated":true,)"
       R"("rotation_deg":90.0,"dashed":false,"against_wall":0})");
   shown.against_wall.reset();
-  EXPECT_TRUE(
-      core::json::to_text(fixture_display_item(shown)).ends_with(R"("dashed":false,"against_wall":null})"));
+  EXPECT_TRUE(core::json::to_text(shown).ends_with(R"("dashed":false,"against_wall":null})"));
 }
 
 }  // namespace

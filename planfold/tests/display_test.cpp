@@ -114,7 +114,7 @@ TEST(DisplayModel, WallLabelsInMetres) {
 TEST(DisplayModel, MisclosureGrades) {
   struct Case {
     const char* what;
-    std::vector<testing_rooms::WallSpec> walls;
+    std::vector<testing_rooms::WallStep> walls;
     std::int64_t gap_mm;
     std::optional<std::int64_t> denominator;
     bool within_tolerance;

@@ -26,25 +26,25 @@ inline Ring rectangle(double x0, double y0, double x1, double y1) {
   return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
-struct WallSpec {
+struct WallStep {
   std::int64_t length_mm;
   double turn_deg;
 };
 
-inline Room open_room(const std::vector<WallSpec>& walls) {
+inline Room open_room(const std::vector<WallStep>& walls) {
   Room room;
   room.id = "r1";
-  for (const WallSpec& spec : walls) {
+  for (const WallStep& step : walls) {
     Wall wall;
-    wall.length_mm = spec.length_mm;
-    wall.turn_deg = spec.turn_deg;
+    wall.length_mm = step.length_mm;
+    wall.turn_deg = step.turn_deg;
     room.walls.push_back(std::move(wall));
   }
   return room;
 }
 
 // Closed by snapping, as the close_ring operation would.
-inline Room closed_room(const std::vector<WallSpec>& walls) {
+inline Room closed_room(const std::vector<WallStep>& walls) {
   Room room = open_room(walls);
   room.closed = close_room_ring(room, CloseMethod::snap);
   return room;
@@ -61,7 +61,7 @@ inline Opening opening(std::string id, Index wall_idx, OpeningKind kind,
   return o;
 }
 
-inline const std::vector<WallSpec> kRightTurnSquare = {{4000, 0}, {4000, -90}, {4000, -90}, {4000, -90}};
-inline const std::vector<WallSpec> kRectangle = {{4000, 0}, {3000, 90}, {4000, 90}, {3000, 90}};
+inline const std::vector<WallStep> kRightTurnSquare = {{4000, 0}, {4000, -90}, {4000, -90}, {4000, -90}};
+inline const std::vector<WallStep> kRectangle = {{4000, 0}, {3000, 90}, {4000, 90}, {3000, 90}};
 
 }  // namespace planfold::testing_rooms

@@ -6,13 +6,12 @@
 #include <array>
 #include <atomic>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "../data_folder.hpp"
+#include "../app_state_folder.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
 
@@ -74,16 +73,8 @@ static_assert(valid_command_name("ping_test"));
 static_assert(!valid_command_table(std::array{Command{"twice", Mode::task, nullptr},
                                               Command{"twice", Mode::inline_call, nullptr}}));
 
-class DispatcherTest : public testing::DataFolder {
+class DispatcherTest : public testing::AppStateFolder {
  protected:
-  void SetUp() override {
-    DataFolder::SetUp();
-    std::ostringstream log;
-    auto loaded = load_app_state(dir_, now_utc(), log);
-    ASSERT_TRUE(loaded) << loaded.error().message;
-    state_.emplace(std::move(*loaded));
-  }
-
   Outcome run(std::span<const Command> table, std::string_view name, std::string args) {
     Dispatcher dispatcher(table, &*state_, handle_);
     return invoke_and_wait(dispatcher, name, std::move(args));
@@ -92,7 +83,6 @@ class DispatcherTest : public testing::DataFolder {
     return run(kTestCommands, name, std::move(args));
   }
 
-  std::optional<AppState> state_;
   HeadlessHandle handle_;
 };
 

@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../data_folder.hpp"
+#include "../app_state_folder.hpp"
 #include "planfold/ops.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/survey_queries.hpp"
@@ -57,14 +55,11 @@ inline std::vector<planfold::Op> furnished_room() {
   return ops;
 }
 
-class SurveyTest : public DataFolder {
+class SurveyTest : public AppStateFolder {
  protected:
   void SetUp() override {
-    DataFolder::SetUp();
-    std::ostringstream log;
-    auto loaded = load_app_state(dir_, now_utc(), log);
-    ASSERT_TRUE(loaded) << loaded.error().message;
-    state_.emplace(std::move(*loaded));
+    AppStateFolder::SetUp();
+    if (HasFatalFailure()) return;
     // The same file again, on a clock the test sets: each reading moves it on by `step_`.
     auto db = open_database(dir_ / "solvaro.db", DatabaseHooks{.say = [](std::string_view) {},
                                                                .clock =
@@ -110,7 +105,6 @@ class SurveyTest : public DataFolder {
     ASSERT_TRUE((*db)->connection().execute("UPDATE surveys SET journal = ?1 WHERE id = ?2", {journal, id}));
   }
 
-  std::optional<AppState> state_;
   core::Timestamp now_{1'797'152'400, 0};  // 2026-12-13T09:00:00+00:00
   std::uint32_t step_ns_ = 1'000'000;      // 1 ms per reading
 };

@@ -130,7 +130,8 @@ SchemaCheck check_schema(std::string_view schema) {
   return out;
 }
 
-// "at_ms" as a signed 64-bit integer.
+}  // namespace
+
 core::Result<std::int64_t> entry_at_ms(const Value& entry) {
   if (!entry.is_object())
     return core::fail(core::json::invalid_type(core::json::unexpected_phrase(entry), "struct Entry"));
@@ -138,8 +139,6 @@ core::Result<std::int64_t> entry_at_ms(const Value& entry) {
   if (at == nullptr) return core::fail(core::json::missing_field("at_ms"));
   return core::json::from_value<std::int64_t>(*at);
 }
-
-}  // namespace
 
 core::Result<Journal> read_journal(std::string_view text) {
   auto read = read_envelope(text);

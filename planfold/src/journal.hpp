@@ -56,6 +56,10 @@ std::string write_journal(const Journal& journal);
 // Appends the entry of `op` made at `at_ms` (stored unchecked).
 void push_entry(Journal& journal, std::int64_t at_ms, Op op);
 
+// An entry's "at_ms" as a signed 64-bit integer; fails (with a text no user
+// sees) for a value that is not an object or lacks or holds it otherwise.
+core::Result<std::int64_t> entry_at_ms(const core::json::Value& entry);
+
 // Removes the last entry; false when there was none.
 bool pop_entry(Journal& journal);
 

@@ -64,20 +64,6 @@ std::optional<ProposedSpan> proposed_span(const planfold::SurveyModel& model, co
       op);
 }
 
-// The last entry's `at_ms` as a signed 64-bit integer, when it has one.
-std::optional<std::int64_t> last_at_ms(const planfold::Journal& journal) {
-  if (journal.entries.empty() || !journal.entries.back().is_object()) return std::nullopt;
-  for (const auto& member : journal.entries.back().as_object()) {
-    if (member.key != "at_ms") continue;
-    if (member.value.kind() == core::json::Kind::i64) return member.value.as_i64();
-    if (member.value.kind() == core::json::Kind::u64 &&
-        member.value.as_u64() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return static_cast<std::int64_t>(member.value.as_u64());
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 core::Result<std::string> survey_tenant_id(AppState& state, core::Timestamp now) {
@@ -134,7 +120,8 @@ core::Result<void> check_opening_overlap(const planfold::SurveyModel& model, con
 }
 
 std::int64_t next_at_ms(const planfold::Journal& journal, std::int64_t now_ms) {
-  const auto last = last_at_ms(journal);
+  if (journal.entries.empty()) return now_ms;
+  const auto last = planfold::entry_at_ms(journal.entries.back());
   if (!last || *last == std::numeric_limits<std::int64_t>::max()) return now_ms;
   return std::max(now_ms, *last + 1);
 }

@@ -38,6 +38,7 @@ class Page : public Program {
     if (driver > 0) {
       kill(driver, SIGTERM);
       waitpid(driver, nullptr, 0);
+      kill(-driver, SIGKILL);  // whatever the driver started and left behind
     }
     // The next test must not find this run's tray still on the bus.
     eventually([] { return !TrayMenuClient::find(); }, 20s);

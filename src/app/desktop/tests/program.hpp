@@ -97,10 +97,16 @@ class Program : public ::testing::Test {
 
   void TearDown() override {
     if (pid) {
-      kill(*pid, SIGKILL);
+      // The whole group: the web view's helper processes write to the cache
+      // folder and would outlive the program by a moment.
+      kill(-*pid, SIGKILL);
       waitpid(*pid, nullptr, 0);
     }
-    fs::remove_all(home);
+    eventually([&] {
+      std::error_code busy;
+      fs::remove_all(home, busy);
+      return !busy;
+    }, 10s);
   }
 
   void set_env(std::string name, std::optional<std::string> value) {
@@ -114,7 +120,8 @@ class Program : public ::testing::Test {
         {"XDG_DATA_HOME", data_home.string()},
         {"XDG_CONFIG_HOME", (home / "config").string()},
         {"XDG_CACHE_HOME", (home / "cache").string()},
-        {"NO_AT_BRIDGE", "1"}};
+        {"NO_AT_BRIDGE", "1"},
+        {"MESA_SHADER_CACHE_DISABLE", "true"}};
     for (auto& [name, value] : env_overrides) env[name] = value;
     std::vector<std::string> entries;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -151,8 +158,14 @@ class Program : public ::testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, (home / (name + "err.txt")).c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // Each child leads its own process group so TearDown can end its helpers too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t child = 0;
-    EXPECT_EQ(posix_spawnp(&child, argv[0], &files, nullptr, argv.data(), envp.data()), 0) << argv[0];
+    EXPECT_EQ(posix_spawnp(&child, argv[0], &files, &attributes, argv.data(), envp.data()), 0) << argv[0];
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     return child;
   }

@@ -15,7 +15,11 @@ struct TempDir {
     std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
     path = mkdtemp(pattern.data());
   }
-  ~TempDir() { std::filesystem::remove_all(path); }
+  // Never throws: a helper process may still be writing into the folder.
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
 
   std::filesystem::path write(const std::string& relative, const std::string& body) const {
     auto file = path / relative;

@@ -4,6 +4,8 @@
 export { invoke, listen, convertFileSrc, hasBridge, reasonText, BRIDGE_UNAVAILABLE } from './bridge';
 export type { UnlistenFn, EventHandler } from './bridge';
 export * from './plugins';
+export { http, REQUEST_CANCELLED } from './http';
+export type { HttpInit } from './http';
 export { detectPlatform, isMobilePlatform, currentPlatform, isMobile } from './platform';
 export type { Platform } from './platform';
 export { startNativeGoogleSignIn, setNativeTheme } from './mobile';

@@ -97,14 +97,18 @@ export const appleSignIn = {
 		})
 };
 
-/** Focus changes of the main window, which the web view sees as its own. */
-export function onFocusChanged(handler: (focused: boolean) => void): UnlistenFn {
-	const focus = () => handler(true);
-	const blur = () => handler(false);
-	window.addEventListener('focus', focus);
-	window.addEventListener('blur', blur);
-	return () => {
-		window.removeEventListener('focus', focus);
-		window.removeEventListener('blur', blur);
+/** The main window. Its focus changes are the web view's own, so the page hears them directly. */
+export function getCurrentWindow() {
+	return {
+		async onFocusChanged(handler: (focused: boolean) => void): Promise<UnlistenFn> {
+			const focus = () => handler(true);
+			const blur = () => handler(false);
+			window.addEventListener('focus', focus);
+			window.addEventListener('blur', blur);
+			return () => {
+				window.removeEventListener('focus', focus);
+				window.removeEventListener('blur', blur);
+			};
+		}
 	};
 }

@@ -1,0 +1,97 @@
+import { describe, expect, it } from 'vitest';
+import { installMockBridge } from './mock-bridge.js';
+import { http, REQUEST_CANCELLED } from './http';
+
+/** A shell that answers one request with `sent` and `body`. */
+function shellAnswering(sent: Record<string, unknown>, body: number[] = []) {
+	return installMockBridge(window, {
+		commands: {
+			'plugin:http|fetch': { ok: 7 },
+			'plugin:http|fetch_send': { ok: { statusText: '', headers: [], url: 'https://x.test/', rid: 8, ...sent } },
+			'plugin:http|fetch_read_body': { ok: body },
+			'plugin:http|fetch_cancel': { ok: null },
+			'plugin:http|fetch_cancel_body': { ok: null }
+		}
+	});
+}
+
+describe('http.fetch', () => {
+	it('registers, sends and reads one request, and answers like the window fetch', async () => {
+		const bridge = shellAnswering(
+			{
+				status: 201,
+				statusText: 'Created',
+				url: 'https://api.example.com/v1/leads/9',
+				headers: [['content-type', 'application/json']]
+			},
+			[...new TextEncoder().encode('{"id":"é9"}')]
+		);
+		const response = await http.fetch('https://api.example.com/v1/leads', {
+			method: 'post',
+			headers: { 'content-type': 'application/json', 'idempotency-key': 'k1' },
+			body: '{"name":"Zoë"}',
+			connectTimeout: 5000
+		});
+
+		expect(bridge.calls).toEqual([
+			{
+				command: 'plugin:http|fetch',
+				args: {
+					clientConfig: {
+						method: 'POST',
+						url: 'https://api.example.com/v1/leads',
+						headers: [
+							['content-type', 'application/json'],
+							['idempotency-key', 'k1']
+						],
+						data: [...new TextEncoder().encode('{"name":"Zoë"}')],
+						connectTimeout: 5000,
+						maxRedirections: undefined
+					}
+				}
+			},
+			{ command: 'plugin:http|fetch_send', args: { rid: 7 } },
+			{ command: 'plugin:http|fetch_read_body', args: { rid: 8 } }
+		]);
+		expect(response.status).toBe(201);
+		expect(response.ok).toBe(true);
+		expect(response.statusText).toBe('Created');
+		expect(response.url).toBe('https://api.example.com/v1/leads/9');
+		expect(response.headers.get('Content-Type')).toBe('application/json');
+		expect(await response.json()).toEqual({ id: 'é9' });
+	});
+
+	it('gives a bodiless status no body', async () => {
+		shellAnswering({ status: 204 });
+		const response = await http.fetch('https://x.test/');
+		expect(response.status).toBe(204);
+		expect(response.body).toBeNull();
+	});
+
+	it('rejects with the shell refusal text', async () => {
+		installMockBridge(window, {
+			commands: { 'plugin:http|fetch': { err: 'url not allowed on the configured scope: https://evil.test/' } }
+		});
+		await expect(http.fetch('https://evil.test/')).rejects.toBe(
+			'url not allowed on the configured scope: https://evil.test/'
+		);
+	});
+
+	it('cancels a request aborted while in flight, and drops its body', async () => {
+		const controller = new AbortController();
+		const bridge = shellAnswering({ status: 200 });
+		bridge.answer('plugin:http|fetch_send', () => {
+			controller.abort();
+			return { status: 200, statusText: 'OK', headers: [], url: 'https://x.test/', rid: 8 };
+		});
+		await expect(http.fetch('https://x.test/', { signal: controller.signal })).rejects.toBe(REQUEST_CANCELLED);
+		expect(bridge.calls.map((c) => c.command)).toEqual([
+			'plugin:http|fetch',
+			'plugin:http|fetch_send',
+			'plugin:http|fetch_cancel',
+			'plugin:http|fetch_cancel_body'
+		]);
+		expect(bridge.calls[2].args).toEqual({ rid: 7 });
+		expect(bridge.calls[3].args).toEqual({ rid: 8 });
+	});
+});

@@ -1,0 +1,79 @@
+// Requests made by the shell's HTTP plugin on the page's behalf, for
+// addresses the page may not fetch itself; the shell holds them to its HTTP
+// scope. One request takes three calls: register it, send it, read its body.
+
+import { invoke } from './bridge';
+
+export interface HttpInit {
+	method?: string;
+	headers?: HeadersInit;
+	body?: string | Uint8Array | ArrayBuffer | null;
+	signal?: AbortSignal;
+	/** Milliseconds to wait for the connection. */
+	connectTimeout?: number;
+	maxRedirections?: number;
+}
+
+interface SentResponse {
+	status: number;
+	statusText: string;
+	url: string;
+	headers: [string, string][];
+	/** The id under which the body waits to be read. */
+	rid: number;
+}
+
+/** What a cancelled request rejects with, as the shell words it. */
+export const REQUEST_CANCELLED = 'Request cancelled';
+
+// Statuses whose responses carry no body, which `Response` refuses to be given one.
+const bodiless = new Set([101, 103, 204, 205, 304]);
+
+const call = <T>(command: string, args: Record<string, unknown>) => invoke<T>(`plugin:http|${command}`, args);
+
+function bodyBytes(body: HttpInit['body']): number[] | undefined {
+	if (body === undefined || body === null) return undefined;
+	const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : new Uint8Array(body);
+	return Array.from(bytes);
+}
+
+/**
+ * Like the window's `fetch`, but made by the shell. A failure (an address
+ * outside the scope, no connection) rejects with the native message text.
+ */
+async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Response> {
+	const { signal } = init;
+	if (signal?.aborted) throw REQUEST_CANCELLED;
+	const rid = await call<number>('fetch', {
+		clientConfig: {
+			method: (init.method ?? 'GET').toUpperCase(),
+			url: String(input),
+			headers: [...new Headers(init.headers).entries()],
+			data: bodyBytes(init.body),
+			connectTimeout: init.connectTimeout,
+			maxRedirections: init.maxRedirections
+		}
+	});
+	const cancel = () => void call('fetch_cancel', { rid }).catch(() => {});
+	signal?.addEventListener('abort', cancel, { once: true });
+	try {
+		const sent = await call<SentResponse>('fetch_send', { rid });
+		if (signal?.aborted) {
+			await call('fetch_cancel_body', { rid: sent.rid }).catch(() => {});
+			throw REQUEST_CANCELLED;
+		}
+		const body = Uint8Array.from(await call<number[]>('fetch_read_body', { rid: sent.rid }));
+		const response = new Response(bodiless.has(sent.status) ? null : body, {
+			status: sent.status,
+			statusText: sent.statusText,
+			headers: sent.headers
+		});
+		// Where the request ended after redirects; `Response` leaves it empty.
+		Object.defineProperty(response, 'url', { value: sent.url });
+		return response;
+	} finally {
+		signal?.removeEventListener('abort', cancel);
+	}
+}
+
+export const http = { fetch: shellFetch };

@@ -10,14 +10,18 @@
 namespace shell {
 
 void AppInfoPlugin::invoke(std::string_view command, std::string, Reply reply) {
-  // The texts are plain ASCII, so quoting them makes their JSON.
-  constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kAnswers{{
-      {"name", kProductName},
-      {"version", kVersion},
-      {"identifier", kIdentifier},
+  // The texts are plain ASCII, so quoting them makes their JSON. The shell is
+  // part of this program, so its version is the program's; the program runs
+  // unpackaged here, so it has no bundle type.
+  const std::array<std::pair<std::string_view, std::string>, 5> kAnswers{{
+      {"name", fmt::format("\"{}\"", kProductName)},
+      {"version", fmt::format("\"{}\"", kVersion)},
+      {"identifier", fmt::format("\"{}\"", kIdentifier)},
+      {"shell_version", fmt::format("\"{}\"", kVersion)},
+      {"bundle_type", "null"},
   }};
-  for (auto [name, value] : kAnswers) {
-    if (name == command) return reply(fmt::format("\"{}\"", value));
+  for (const auto& [name, value] : kAnswers) {
+    if (name == command) return reply(value);
   }
   reply(std::unexpected(fmt::format("Command plugin:app|{} not found", command)));
 }

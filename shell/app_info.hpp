@@ -8,8 +8,9 @@ namespace shell {
 
 class AppInfoPlugin : public CommandHandler {
  public:
-  // "name", "version" and "identifier" resolve with the text; anything else
-  // rejects with "Command … not found".
+  // "name", "version", "identifier" and "shell_version" resolve with the
+  // text, "bundle_type" with null; anything else rejects with
+  // "Command … not found".
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
 };
 

@@ -151,6 +151,12 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   auto token = string_property(message, "token");
   auto command = string_property(message, "cmd");
   auto args = string_property(message, "args");
+  // Only the page's own shim holds the secret. Anything else is never run and
+  // never answered: its answer would land in the page's shim.
+  if (!token || *token != impl.token) {
+    logger("shell::bridge")->warn("dropped a command message from outside the app's page");
+    return;
+  }
   if (!id || !is_utf8(*id)) {
     logger("shell::bridge")->warn("dropped a command message without an id");
     return;
@@ -164,7 +170,7 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   };
   if (!command || !args) return reply(std::unexpected("Malformed command message"));
   const char* uri = webkit_web_view_get_uri(impl.view);
-  CallSource source{kMainWindow.label, uri ? uri : "", token && *token == impl.token};
+  CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true};  // signed above
   impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(reply));
 }
 

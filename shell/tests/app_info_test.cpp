@@ -15,6 +15,7 @@ TEST(AppInfo, AnswersTheIdentityAsJsonText) {
   };
   for (const auto& c : {Case{"name", Outcome("\"Solvaro\"")}, Case{"version", Outcome("\"1.0.1029\"")},
                         Case{"identifier", Outcome("\"uk.co.halvern.solvaro\"")},
+                        Case{"shell_version", Outcome("\"1.0.1029\"")}, Case{"bundle_type", Outcome("null")},
                         Case{"quit", std::unexpected("Command plugin:app|quit not found")}}) {
     std::optional<Outcome> got;
     plugin.invoke(c.command, "{}", [&](Outcome o) { got = o; });

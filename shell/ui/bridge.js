@@ -15,11 +15,15 @@
   const post = handler.postMessage.bind(handler);
   const listeners = new Map();
   const pending = new Map();
+  // Call ids are unique to this load of the page: an answer to a call of an
+  // earlier load, or one provoked by a message another frame forged, matches
+  // no call of this one.
+  const load = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join('');
   let nextId = 1;
 
   function invoke(command, args) {
     return new Promise((resolve, reject) => {
-      const id = String(nextId++);
+      const id = `${load}.${nextId++}`;
       const message = { token, id, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
       pending.set(id, { resolve, reject });
       try {

@@ -3,6 +3,7 @@
 //   echo              resolves with its arguments
 //   fail              rejects with "boom"
 //   emit_from_worker  emits "probe:tick" with its arguments from another thread
+//   slow {ms, …}      resolves with its arguments after `ms` milliseconds
 //   plugin:probe|ping resolves with "pong"
 //   externals         resolves with every address the main view was kept from opening
 // Usage: shell_window_probe --data-dir DIR [--automation] [--hidden] [--quit]
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/json/reader.hpp"
 #include "packed/shell_test_page.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
@@ -50,6 +52,18 @@ struct ProbeCommands : shell::CommandHandler {
       workers.emplace_back([this, args = std::move(args), reply = std::move(reply)] {
         events->emit("probe:tick", args);
         reply(std::string("null"));
+      });
+      return;
+    }
+    if (command == "slow") {
+      auto parsed = core::json::parse_payload(args);
+      const core::json::Value* ms = parsed ? parsed->find("ms") : nullptr;
+      if (ms == nullptr || !ms->is_number()) return reply(std::unexpected("slow needs ms"));
+      std::lock_guard lock(mutex);
+      workers.emplace_back([delay = std::chrono::duration<double, std::milli>(ms->to_f64()),
+                            args = std::move(args), reply = std::move(reply)] {
+        std::this_thread::sleep_for(delay);
+        reply(args);
       });
       return;
     }

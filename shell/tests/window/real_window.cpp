@@ -278,6 +278,31 @@ TEST_F(RealWindow, OpensAt1400By900AndNeverBelow800By600) {
   EXPECT_GE(shrunk["height"].get<int>(), 600) << shrunk.dump();
 }
 
+// Last of the shared-window tests: it reloads the page.
+TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
+  // Messages with guessable ids and no secret, while a call is pending.
+  auto forged = w.run(R"(
+    const mine = window.__SOLVARO__.invoke('slow', {ms: 1500, tag: 'mine'});
+    for (let i = 0; i < 300; i++)
+      window.webkit.messageHandlers.solvaro.postMessage({id: String(i), cmd: 'echo', args: '{"tag":"forged"}'});
+    return await mine.then((v) => v.tag, (e) => String(e));)");
+  EXPECT_EQ(forged, "mine");
+
+  // A call still running when the page reloads answers into the new page.
+  w.run(R"(
+    window.beforeReload = true;
+    window.__SOLVARO__.invoke('slow', {ms: 2500, tag: 'before reload'});
+    setTimeout(() => location.reload(), 0);
+    return true;)");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  auto after = w.run(R"(
+    const calls = Array.from({length: 200}, (_, i) => window.__SOLVARO__.invoke('slow', {ms: 3500, tag: i}));
+    return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag)};)");
+  json tags = json::array();
+  for (int i = 0; i < 200; ++i) tags.push_back(i);
+  EXPECT_EQ(after, json({{"reloaded", true}, {"tags", tags}}));
+}
+
 // The "--hidden" start, without the driver: the probe reports its window.
 std::string first_line_of_probe(const fs::path& data, std::vector<std::string> extra) {
   std::string command = "timeout 60 '" + g_probe + "' --quit --data-dir '" + data.string() + "'";

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "program.hpp"
@@ -62,6 +63,27 @@ TEST_F(Page, UngrantedPluginCommandsAreRefusedWithTheTablesText) {
     {"err": "Command plugin:log|log not allowed by ACL"},
     {"ok": "1.0.1029"}
   ])"));
+}
+
+TEST_F(Page, TheNewLeadCountShowsInTheTraysTitleAndFirstItem) {
+  std::optional<TrayMenuClient> tray;
+  ASSERT_TRUE(eventually([&] { return (tray = TrayMenuClient::find()).has_value(); }, 30s));
+  const auto shown = [&](const std::string& title, const std::string& first_item) {
+    return eventually(
+        [&] {
+          const auto entries = tray->entries();
+          return tray->title() == title && !entries.empty() && entries.front().label == first_item;
+        },
+        20s);
+  };
+  for (const auto& [count, title, first_item] :
+       {std::tuple{12, "Solvaro: 12 new leads", "Open Leads (12 new)"},
+        std::tuple{1, "Solvaro: 1 new lead", "Open Leads (1 new)"}, std::tuple{0, "Solvaro", "Open Leads"}}) {
+    EXPECT_EQ(session->run("return await window.__SOLVARO__.invoke('tray_show_new_leads', {count: a[0]});",
+                           json::array({count})),
+              nullptr);
+    EXPECT_TRUE(shown(title, first_item)) << count << ": " << tray->title();
+  }
 }
 
 TEST_F(Page, TrayItemsReachThePageAsEvents) {

@@ -1,6 +1,7 @@
 // The real program started under a virtual display with its own data and
 // config folders: the start-up lines, the window's visibility with and
-// without "--hidden" and the update marker, and the fatal start-up failures.
+// without "--hidden" and the update marker, closing that only hides the
+// window, and the fatal start-up failures.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "program.hpp"
+
+// Last: its macros (None, Status, …) would clash with names above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -37,6 +41,35 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   // The window carries the application's 32 × 32 icon (the tray's picture too).
   auto icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
   EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(running()) << err();
+}
+
+// Asks the window to close, as its title bar's close button does (the
+// WM_DELETE_WINDOW message); false when there is no display or window.
+bool request_close(const std::string& window_id) {
+  if (window_id.empty()) return false;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Window window = std::stoul(window_id, nullptr, 16);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
+}
+
+TEST_F(Program, ClosingTheWindowOnlyHidesIt) {
+  start();
+  ASSERT_TRUE(eventually([&] { return started(); })) << out() << err();
+  ASSERT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
+  ASSERT_TRUE(request_close(main_window_id()));
+  EXPECT_TRUE(eventually([] { return window_map_state() == "IsUnMapped"; }, 20s)) << window_map_state();
   std::this_thread::sleep_for(1s);
   EXPECT_TRUE(running()) << err();
 }

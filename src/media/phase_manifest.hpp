@@ -88,7 +88,8 @@ struct PhaseManifest {
   std::string generated_at;
   std::string updated_at;
   std::string tenant_id;
-  // Counted by the writers; not checked against `photos`.
+  // Counts ("usize" in messages), counted by the writers; not checked
+  // against `photos`.
   std::uint64_t total_photos = 0;
   std::uint64_t photos_passing_quality = 0;
   std::uint64_t photos_relevant = 0;
@@ -100,11 +101,12 @@ struct PhaseManifest {
 constexpr auto json_record(const PhaseManifest*) {
   using core::json::field;
   using F = PhaseManifest;
-  return core::json::record<F>("PhaseManifest", field("job_id", &F::job_id), field("phase", &F::phase),
-                               field("generated_at", &F::generated_at), field("updated_at", &F::updated_at),
-                               field("tenant_id", &F::tenant_id), field("total_photos", &F::total_photos),
-                               field("photos_passing_quality", &F::photos_passing_quality),
-                               field("photos_relevant", &F::photos_relevant), field("photos", &F::photos));
+  return core::json::record<F>(
+      "PhaseManifest", field("job_id", &F::job_id), field("phase", &F::phase),
+      field("generated_at", &F::generated_at), field("updated_at", &F::updated_at),
+      field("tenant_id", &F::tenant_id), field("total_photos", &F::total_photos).as<core::json::Usize>(),
+      field("photos_passing_quality", &F::photos_passing_quality).as<core::json::Usize>(),
+      field("photos_relevant", &F::photos_relevant).as<core::json::Usize>(), field("photos", &F::photos));
 }
 
 // Only the `id` of a photo's upload manifest; every other member is skipped.

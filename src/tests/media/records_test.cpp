@@ -509,7 +509,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PhaseManifest", kBoth,
             R"({"job_id":"J","phase":"p","generated_at":"g","updated_at":"u","tenant_id":"t","total_photos":-1,)"
             R"("photos_passing_quality":0,"photos_relevant":0,"photos":[]})",
-            "invalid value: integer `-1`, expected u64"},
+            "invalid value: integer `-1`, expected usize"},
         Case{
             "PhaseManifest", kBoth, R"(["J","p","g","u","t",0,0,0,[]])",
             R"(ok {"job_id":"J","phase":"p","generated_at":"g","updated_at":"u","tenant_id":"t","total_photos":0,)"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../written_cases.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/media/export_lines.hpp"
 #include "solvaro/media/phase_manifest.hpp"
@@ -15,45 +16,38 @@ namespace solvaro {
 namespace {
 
 TEST(ExportLines, WriteEveryKeyInOrderWithAnEmptyListForNoObjects) {
-  struct Case {
-    const char* what;
-    std::string written;
-    std::string expected;
-  };
-  for (
-      const auto& [what, written, expected] : std::vector<Case>{
-          {"detection line without objects",
-           core::json::to_text(DetectionExportLine{.image_path = "/data/media/acme/a.jpg",
-           .image_id = "a",
-           .profile = "object_detection",
-           .analyzed_at = "t"}),
-           R"({"image_path":"/data/media/acme/a.jpg","image_id":"a","job_id":null,"image_width":null,)"
-           R"("image_height":null,"objects":[],"profile":"object_detection","analyzed_at":"t"})"},
-          {"detection line with objects",
-           core::json::to_text(DetectionExportLine{.image_path = "C:\\media\\a.jpg",
-           .image_id = "a",
-           .job_id = "j1",
-           .image_width = std::numeric_limits<std::uint32_t>::max(),
-           .image_height = 0,
-           .objects = {{.label = "panel", .confidence = 0.25, .box_2d = {1, -2, 3, 4}},
-                       {.label = "inverter", .confidence = std::nullopt, .box_2d = {}}},
-           .profile = "segmentation",
-           .analyzed_at = "t"}),
-           R"({"image_path":"C:\\media\\a.jpg","image_id":"a","job_id":"j1","image_width":4294967295,)"
-           R"("image_height":0,"objects":[{"label":"panel","confidence":0.25,"box_2d":[1,-2,3,4]},)"
-           R"({"label":"inverter","confidence":null,"box_2d":[]}],"profile":"segmentation","analyzed_at":"t"})"},
-          {"caption line",
-           core::json::to_text(DescriptionExportLine{.image_path = "p",
-           .image_id = "a",
-           .caption = "Line one\nline two",
-           .tags = {"roof", "solar"},
-           .profile = "scene_description",
-           .analyzed_at = "t"}),
-           R"({"image_path":"p","image_id":"a","job_id":null,"caption":"Line one\nline two",)"
-           R"("tags":["roof","solar"],"profile":"scene_description","analyzed_at":"t"})"},
-      }) {
-    EXPECT_EQ(written, expected) << what;
-  }
+  testing::expect_written({
+      {"detection line without objects",
+       core::json::to_text(DetectionExportLine{.image_path = "/data/media/acme/a.jpg",
+                                               .image_id = "a",
+                                               .profile = "object_detection",
+                                               .analyzed_at = "t"}),
+       R"({"image_path":"/data/media/acme/a.jpg","image_id":"a","job_id":null,"image_width":null,)"
+       R"("image_height":null,"objects":[],"profile":"object_detection","analyzed_at":"t"})"},
+      {"detection line with objects",
+       core::json::to_text(
+           DetectionExportLine{.image_path = "C:\\media\\a.jpg",
+                               .image_id = "a",
+                               .job_id = "j1",
+                               .image_width = std::numeric_limits<std::uint32_t>::max(),
+                               .image_height = 0,
+                               .objects = {{.label = "panel", .confidence = 0.25, .box_2d = {1, -2, 3, 4}},
+                                           {.label = "inverter", .confidence = std::nullopt, .box_2d = {}}},
+                               .profile = "segmentation",
+                               .analyzed_at = "t"}),
+       R"({"image_path":"C:\\media\\a.jpg","image_id":"a","job_id":"j1","image_width":4294967295,)"
+       R"("image_height":0,"objects":[{"label":"panel","confidence":0.25,"box_2d":[1,-2,3,4]},)"
+       R"({"label":"inverter","confidence":null,"box_2d":[]}],"profile":"segmentation","analyzed_at":"t"})"},
+      {"caption line",
+       core::json::to_text(DescriptionExportLine{.image_path = "p",
+                                                 .image_id = "a",
+                                                 .caption = "Line one\nline two",
+                                                 .tags = {"roof", "solar"},
+                                                 .profile = "scene_description",
+                                                 .analyzed_at = "t"}),
+       R"({"image_path":"p","image_id":"a","job_id":null,"caption":"Line one\nline two",)"
+       R"("tags":["roof","solar"],"profile":"scene_description","analyzed_at":"t"})"},
+  });
 }
 
 UploadManifest stored_photo() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../written_cases.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/sync/compliance_photo.hpp"
 #include "solvaro/sync/document.hpp"
@@ -17,15 +18,7 @@
 namespace solvaro {
 namespace {
 
-struct Case {
-  const char* what;
-  std::string written;
-  std::string expected;
-};
-
-void expect_all(const std::vector<Case>& cases) {
-  for (const auto& [what, written, expected] : cases) EXPECT_EQ(written, expected) << what;
-}
+using testing::expect_written;
 
 template <class E>
 std::string every_word(std::initializer_list<E> variants) {
@@ -33,7 +26,7 @@ std::string every_word(std::initializer_list<E> variants) {
 }
 
 TEST(ReviewRecords, WordsFollowTheVariantOrder) {
-  expect_all({
+  expect_written({
       {"workflow status",
        every_word({WorkflowStatus::not_started, WorkflowStatus::in_progress, WorkflowStatus::pending_approval,
                    WorkflowStatus::completed, WorkflowStatus::cancelled}),
@@ -59,7 +52,7 @@ TEST(ReviewRecords, WordsFollowTheVariantOrder) {
 }
 
 TEST(ReviewRecords, SyncFiguresWriteEveryKeyEvenWhenNothingHappened) {
-  expect_all({
+  expect_written({
       {"no sync yet", core::json::to_text(SyncStatus{}),
        R"({"last_sync_at":null,"pending_uploads":0,"pending_downloads":0,"is_syncing":false,)"
        R"("last_error":null,"uploaded":0,"failed":0,"sync_errors":[]})"},
@@ -128,7 +121,7 @@ TEST(ReviewRecords, WorkflowDocumentSubcontractorAndPhotoWriteTheirKeysInOrder) 
       R"("uploaded_at":"t","storage_path":"acme/p1.jpg","download_url":null,"original_filename":"IMG_1.jpg",)"
       R"("file_size_bytes":5000000000,"mime_type":"image/jpeg","quality_status":"needs_review",)"
       R"("quality_issues":["blurred"],"ai_metadata":)";
-  expect_all({
+  expect_written({
       {"workflow with a stage", core::json::to_text(running),
        R"({"id":"w1","tenant_id":"acme","job_id":"j1","definition_id":"solar-standard","current_stage":"s1",)"
        R"("status":"pending_approval","stages":[{"id":"s1","name":"Roof","description":null,)"

@@ -1,6 +1,7 @@
-// The company directory's reply and the per-address cache of its answers
-// ("tenant_directory.json"), one field table each. A company's back-end
-// configuration stays an unread JSON value until the company becomes a tenant.
+// The company directory's reply, the per-address cache of its answers
+// ("tenant_directory.json") and the company summary the page gets back, one
+// field table each. A company's back-end configuration stays an unread JSON
+// value until the company becomes a tenant.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,23 @@ struct DirectoryCache {
   std::vector<CachedLookup> entries;  // oldest refresh first
 };
 
+// The part of a tenant's branding the sign-in page shows before sign-in.
+struct CompanyBranding {
+  std::optional<std::string> primary_color;
+  std::optional<std::string> secondary_color;
+  std::optional<std::string> logo_url;
+  friend bool operator==(const CompanyBranding&, const CompanyBranding&) = default;
+};
+
+// One company found by a lookup or search.
+struct CompanyInfo {
+  std::string id;
+  std::string name;
+  bool exists = false;
+  std::optional<CompanyBranding> branding;  // none: no registered entry, or one without branding
+  friend bool operator==(const CompanyInfo&, const CompanyInfo&) = default;
+};
+
 constexpr auto json_record(const DirectoryCompany*) {
   using core::json::field;
   using T = DirectoryCompany;
@@ -65,6 +83,21 @@ constexpr auto json_record(const DirectoryCache*) {
   return core::json::record<DirectoryCache>("DirectoryCache",
                                             field("version", &DirectoryCache::version).defaulted(),
                                             field("entries", &DirectoryCache::entries).defaulted());
+}
+
+constexpr auto json_record(const CompanyBranding*) {
+  using core::json::field;
+  using T = CompanyBranding;
+  return core::json::record<T>("CompanyBranding", field("primary_color", &T::primary_color),
+                               field("secondary_color", &T::secondary_color),
+                               field("logo_url", &T::logo_url));
+}
+
+constexpr auto json_record(const CompanyInfo*) {
+  using core::json::field;
+  using T = CompanyInfo;
+  return core::json::record<T>("CompanyInfo", field("id", &T::id), field("name", &T::name),
+                               field("exists", &T::exists), field("branding", &T::branding));
 }
 
 }  // namespace solvaro

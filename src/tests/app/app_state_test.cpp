@@ -33,7 +33,12 @@ class AppStateTest : public testing::DataFolder {
     EXPECT_TRUE(state) << state.error().message;
     return std::move(*state);
   }
-  static auth::AuthSession ann() { return {"acme", "u1", "ann@acme.test", auth::UserRole::admin}; }
+  static auth::AuthSession ann() {
+    return {.tenant_id = "acme",
+            .user_id = "u1",
+            .user_email = "ann@acme.test",
+            .user_role = auth::UserRole::admin};
+  }
   std::filesystem::path identity_file() const { return dir_ / "data" / "offline_identity.json"; }
 };
 

@@ -49,7 +49,8 @@ TEST(OfflineIdentityFreshness, FourteenDaysBackAndFiveMinutesAheadAreTheBounds) 
 }
 
 TEST(OfflineIdentityFromSession, CopiesTheUserAndStampsTheTimeInTheProgramsForm) {
-  const auth::AuthSession session{"acme", "u1", "ann@acme.test", UserRole::manager};
+  const auth::AuthSession session{
+      .tenant_id = "acme", .user_id = "u1", .user_email = "ann@acme.test", .user_role = UserRole::manager};
   auto whole = offline_identity_from_session(session, kNow);
   EXPECT_EQ(core::json::to_text(whole),
             R"({"tenant_id":"acme","user_id":"u1","user_email":"ann@acme.test","user_role":"manager",)"

@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../record_round_trip.hpp"
+
 namespace solvaro {
 namespace {
 
-template <class T>
-std::string round_trip(std::string_view text) {
-  auto read = core::json::from_text<T>(text);
-  return read ? core::json::to_text(*read) : "error: " + read.error().message;
-}
+using testing::round_trip;
 
 TEST(DirectoryRecords, ReadAndWriteByTheirTables) {
   auto company = round_trip<DirectoryCompany>;

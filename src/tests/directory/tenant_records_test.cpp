@@ -9,15 +9,12 @@
 #include "core/json/reader.hpp"
 #include "solvaro/directory/address_checks.hpp"
 
+#include "../record_round_trip.hpp"
+
 namespace solvaro {
 namespace {
 
-// Reads `text` as T and answers the record written back compactly, or the error.
-template <class T>
-std::string round_trip(std::string_view text) {
-  auto read = core::json::from_text<T>(text);
-  return read ? core::json::to_text(*read) : "error: " + read.error().message;
-}
+using testing::round_trip;
 
 struct Case {
   std::function<std::string(std::string_view)> read;

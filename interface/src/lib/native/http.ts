@@ -2,7 +2,7 @@
 // addresses the page may not fetch itself; the shell holds them to its HTTP
 // scope. One request takes three calls: register it, send it, read its body.
 
-import { invoke } from './bridge';
+import { pluginCall } from './plugins';
 
 export interface HttpInit {
 	method?: string;
@@ -29,7 +29,7 @@ export const REQUEST_CANCELLED = 'Request cancelled';
 // Statuses whose responses carry no body, which `Response` refuses to be given one.
 const bodiless = new Set([101, 103, 204, 205, 304]);
 
-const call = <T>(command: string, args: Record<string, unknown>) => invoke<T>(`plugin:http|${command}`, args);
+const call = <T>(command: string, args: Record<string, unknown>) => pluginCall<T>('http', command, args);
 
 function bodyBytes(body: HttpInit['body']): number[] | undefined {
 	if (body === undefined || body === null) return undefined;

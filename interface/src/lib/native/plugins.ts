@@ -7,6 +7,9 @@ import { invoke, listen, type UnlistenFn } from './bridge';
 const call = <T>(plugin: string, command: string, args?: Record<string, unknown>) =>
 	invoke<T>(`plugin:${plugin}|${command}`, args);
 
+/** One command of one plugin, for the plugin wrappers kept in their own files. */
+export { call as pluginCall };
+
 export const app = {
 	getVersion: () => call<string>('app', 'version')
 };

@@ -1,6 +1,5 @@
 #include "solvaro/app/app_state.hpp"
 
-#include <chrono>
 #include <system_error>
 
 namespace solvaro {
@@ -11,14 +10,15 @@ core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir,
   std::filesystem::create_directories(app_data_dir, error);
   if (error) return core::fail("Failed to create app data directory: " + error.message());
 
+  AppState state;
   DatabaseHooks hooks;
   hooks.say = [&log](std::string_view line) { log << line << '\n'; };
+  hooks.clock = state.clock;  // the one clock the services are handed too
   auto database = open_database(app_data_dir / "solvaro.db", std::move(hooks));
   if (!database) return std::unexpected(database.error().context("Failed to initialize database"));
   auto registry = load_tenant_registry(app_data_dir, log);
   if (!registry) return std::unexpected(registry.error().context("Failed to initialize tenant registry"));
 
-  AppState state;
   state.app_data_dir = app_data_dir;
   state.db = std::make_shared<core::Guarded<Database>>(std::move(*database));
   state.session = std::make_shared<core::SharedGuarded<std::optional<auth::AuthSession>>>();
@@ -77,7 +77,7 @@ core::Result<void> clear_session(AppState& state) {
 }
 
 core::Timestamp now_utc() {
-  return core::Timestamp::from_system(std::chrono::system_clock::now());
+  return core::system_now();
 }
 
 }  // namespace solvaro

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/base/clock.hpp"
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
@@ -33,6 +34,9 @@ struct AppState {
   std::shared_ptr<core::SharedGuarded<TenantRegistryStore>> registry;
   std::shared_ptr<core::SharedGuarded<std::shared_ptr<BackendProvider>>> backend;  // null: none active
   std::shared_ptr<core::Guarded<std::optional<auth::PendingOAuth>>> pending_oauth;
+  // The one clock and id source the services are handed; tests set them.
+  core::Clock clock = core::system_now;
+  core::IdSource new_id = core::new_uuid_v4;
 };
 
 // What start-up loads from the application-data folder: creates the folder,

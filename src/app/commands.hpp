@@ -1,12 +1,13 @@
-// The program's command table: every command the page can call by name.
+// The program's command table: every command the page can call by name, the
+// modules' slices merged.
 #pragma once
 
 #include <span>
 
-#include "solvaro/app/command.hpp"
+#include "solvaro/command/command.hpp"
 
 namespace solvaro::app {
 
-std::span<const Command> command_table();
+std::span<const command::Command> command_table();
 
 }  // namespace solvaro::app

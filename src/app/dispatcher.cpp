@@ -12,7 +12,7 @@ namespace {
 
 // A body that throws has failed half-way; the page still gets one answer.
 // Any lock it held for writing is poisoned by then.
-Outcome run_guarded(const Command& command, Invocation& in) {
+Outcome run_guarded(const Command& command, command::Invocation& in) {
   try {
     return command.run(in);
   } catch (const std::exception& e) {
@@ -26,7 +26,7 @@ Outcome run_guarded(const Command& command, Invocation& in) {
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
                        std::size_t workers)
-    : state_(state), app_(app), pool_(workers) {
+    : services_(state, app), pool_(workers) {
   by_name_.reserve(commands.size());
   for (const Command& command : commands) by_name_.push_back(&command);
   std::sort(by_name_.begin(), by_name_.end(),
@@ -53,7 +53,7 @@ const Command* Dispatcher::find(std::string_view name) const {
 bool Dispatcher::handle(std::string_view name, std::string args_json, Reply& reply) {
   const Command* command = find(name);
   if (command == nullptr) return false;
-  Invocation in(command->name, std::move(args_json), state_, app_);
+  command::Invocation in(command->name, std::move(args_json), &services_.services());
   if (command->mode == Mode::inline_call) {
     reply(run_guarded(*command, in));
   } else {

@@ -12,14 +12,23 @@
 
 #include <asio/thread_pool.hpp>
 
-#include "solvaro/app/command.hpp"
+#include "solvaro/app/app_handle.hpp"
+#include "solvaro/app/app_services.hpp"
+#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
 
 namespace solvaro::app {
 
+using command::Command;
+using command::Mode;
+using command::Outcome;
+using command::Reply;
+
 class Dispatcher {
  public:
-  // `state` may be null until start-up has built it; commands that take it
-  // are refused meanwhile. The table, state and handle outlive the dispatcher.
+  // `state` may be null until start-up has built it; commands that need a
+  // service made from it are refused meanwhile. The table, state and handle
+  // outlive the dispatcher.
   Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
              std::size_t workers = default_workers());
   // Waits for the tasks in flight to answer.
@@ -40,8 +49,7 @@ class Dispatcher {
   [[nodiscard]] const Command* find(std::string_view name) const;
 
   std::vector<const Command*> by_name_;  // sorted for binary search
-  AppState* state_;
-  AppHandle& app_;
+  AppServices services_;
   asio::thread_pool pool_;
 };
 

@@ -1,24 +1,62 @@
 // Commands that check the bridge itself. The sign-in probes of development
-// builds are registered but refuse to work in this one.
+// builds are registered but refuse to work in this one, once their
+// arguments are read.
 #pragma once
 
-#include <iostream>
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "core/base/result.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
 
 namespace solvaro::auth {
 
 inline constexpr std::string_view kDisabledInRelease = "disabled in release build";
 
-// Says on `log` that the call arrived and answers "pong".
-std::string ping_test(std::ostream& log = std::cout);
+// Says on standard output that the call arrived and answers "pong".
+std::string ping_test();
 
-// Bodies of `test_full_login`, `test_minimal_login`, `test_firebase_auth`
-// and `test_http_request`, once their arguments are read.
+struct FullLoginArgs {
+  std::string email;
+  std::string password;
+  std::string company_id;
+};
+constexpr auto json_record(const FullLoginArgs*) {
+  return core::json::record<FullLoginArgs>("FullLoginArgs", SOLVARO_ARG(FullLoginArgs, email),
+                                           SOLVARO_ARG(FullLoginArgs, password),
+                                           SOLVARO_ARG(FullLoginArgs, company_id));
+}
+struct MinimalLoginArgs {
+  std::string email;
+  std::string password;
+};
+constexpr auto json_record(const MinimalLoginArgs*) {
+  return core::json::record<MinimalLoginArgs>("MinimalLoginArgs", SOLVARO_ARG(MinimalLoginArgs, email),
+                                              SOLVARO_ARG(MinimalLoginArgs, password));
+}
+
+// Bodies of `test_firebase_auth` and `test_http_request`; of the login
+// probes with their requests read.
 inline core::Result<std::string> disabled_in_release() {
   return core::fail(std::string(kDisabledInRelease));
 }
+inline core::Result<std::string> test_full_login(const FullLoginArgs&) {
+  return disabled_in_release();
+}
+inline core::Result<std::string> test_minimal_login(const MinimalLoginArgs&) {
+  return disabled_in_release();
+}
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define AUTH_DIAGNOSTIC_COMMANDS(X)                \
+  X(test_full_login, task, test_full_login)        \
+  X(test_minimal_login, task, test_minimal_login)  \
+  X(test_firebase_auth, task, disabled_in_release) \
+  X(test_http_request, task, disabled_in_release)  \
+  X(ping_test, task, ping_test)
+AUTH_DIAGNOSTIC_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kDiagnosticCommands{AUTH_DIAGNOSTIC_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

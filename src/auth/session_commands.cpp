@@ -2,14 +2,16 @@
 
 namespace solvaro::auth {
 
-core::Result<std::optional<OfflineIdentity>> get_offline_identity(AppState& state, core::Timestamp now) {
+core::Result<std::optional<OfflineIdentity>> get_offline_identity(SignInState& sign_in) {
   std::optional<OfflineIdentity> held;
   {
-    auto slot = TRY(state.offline_identity->read());
+    auto slot = TRY(sign_in.offline_identity->read());
     held = *slot;
   }
-  if (held && !offline_identity_is_fresh(*held, now)) held.reset();
+  if (held && !offline_identity_is_fresh(*held, sign_in.clock())) held.reset();
   return held;
 }
+
+AUTH_SESSION_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::auth

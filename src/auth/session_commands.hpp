@@ -1,17 +1,35 @@
 // Commands that tell the page who is signed in.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 
+#include "core/base/clock.hpp"
+#include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
-#include "core/base/time.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/auth/auth_session.hpp"
+#include "solvaro/command/command.hpp"
 #include "solvaro/directory/offline_identity.hpp"
 
 namespace solvaro::auth {
 
-// The remembered identity while it is fresh at `now`, else none. A stale one
+// Who is signed in, as the session commands read it: the session and the
+// remembered identity, each behind its own lock, and the clock that judges
+// the identity's freshness.
+struct SignInState {
+  std::shared_ptr<core::SharedGuarded<std::optional<AuthSession>>> session;
+  std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
+  core::Clock clock = core::system_now;
+};
+
+// The remembered identity while it is fresh now, else none. A stale one
 // stays where it is until the next sign-in or sign-out.
-core::Result<std::optional<OfflineIdentity>> get_offline_identity(AppState& state, core::Timestamp now);
+core::Result<std::optional<OfflineIdentity>> get_offline_identity(SignInState& sign_in);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define AUTH_SESSION_COMMANDS(X) X(get_offline_identity, task, get_offline_identity)
+AUTH_SESSION_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kSessionCommands{AUTH_SESSION_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

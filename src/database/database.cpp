@@ -76,7 +76,7 @@ Database::Database(sqlite::Connection connection, DatabaseHooks hooks)
     : connection_(std::move(connection)), hooks_(std::move(hooks)) {}
 
 core::Timestamp Database::current_time() const {
-  return hooks_.clock ? hooks_.clock() : core::Timestamp::from_system(std::chrono::system_clock::now());
+  return hooks_.clock ? hooks_.clock() : core::system_now();
 }
 
 std::string Database::now() const {

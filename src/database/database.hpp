@@ -2,7 +2,7 @@
 // The file carries no schema version: every open sets the pragmas, runs the
 // idempotent creation script and adds the media_files columns an older build
 // lacked, so an old file is brought forward and a current one left alone.
-// Every query borrows the Database from a caller holding AppState's db lock.
+// Every query borrows the Database from a caller holding the database lock.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/clock.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/database/sqlite.hpp"
@@ -19,11 +20,10 @@ namespace solvaro {
 // Where the database's own lines go ("Migration: Added column …"); standard
 // output unless a test catches them.
 using LineSink = std::function<void(std::string_view line)>;
-using Clock = std::function<core::Timestamp()>;
 
 struct DatabaseHooks {
-  LineSink say;  // empty: one line on standard output
-  Clock clock;   // empty: the system clock
+  LineSink say;       // empty: one line on standard output
+  core::Clock clock;  // empty: the system clock
 };
 
 class Database {

@@ -73,51 +73,43 @@ core::Result<std::vector<planfold::FixtureDisplay>> fixture_run_preview_items(
   return items;
 }
 
-core::Result<SurveyView> survey_add_fixture(AppState& state, const std::string& survey_id,
-                                            const std::string& room_id, std::string fixture_id,
-                                            std::string kind, double x, double y) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return add_fixture_batch(model, room_id, fixture_id, kind, x, y);
+core::Result<SurveyView> survey_add_fixture(SurveyStore& store, const AddFixtureArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return add_fixture_batch(model, args.room_id, args.fixture_id, args.kind, args.x, args.y);
   });
 }
 
-core::Result<SurveyView> survey_add_fixture_run(AppState& state, const std::string& survey_id,
-                                                const std::string& room_id, const planfold::RunRequest& run) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return add_fixture_run_batch(model, room_id, run);
+core::Result<SurveyView> survey_add_fixture_run(SurveyStore& store, const FixtureRunArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return add_fixture_run_batch(model, args.room_id, args.run);
   });
 }
 
-core::Result<std::vector<planfold::FixtureDisplay>> survey_fixture_run_preview(
-    AppState& state, const std::string& survey_id, const std::string& room_id,
-    const planfold::RunRequest& run) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return fixture_run_preview_items(model, room_id, run);
+core::Result<std::vector<planfold::FixtureDisplay>> survey_fixture_run_preview(SurveyStore& store,
+                                                                               const FixtureRunArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return fixture_run_preview_items(model, args.room_id, args.run);
   });
 }
 
-core::Result<SurveyView> survey_move_fixture(AppState& state, const std::string& survey_id,
-                                             const std::string& room_id, const std::string& fixture_id,
-                                             const planfold::DragPoints& drag) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return move_fixture_batch(model, room_id, fixture_id, drag);
+core::Result<SurveyView> survey_move_fixture(SurveyStore& store, const MoveFixtureArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return move_fixture_batch(model, args.room_id, args.fixture_id, args.drag);
   });
 }
 
-core::Result<SurveyView> survey_turn_fixture(AppState& state, const std::string& survey_id,
-                                             const std::string& room_id, const std::string& fixture_id,
-                                             bool across) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return turn_fixture_batch(model, room_id, fixture_id, across);
+core::Result<SurveyView> survey_turn_fixture(SurveyStore& store, const TurnFixtureArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return turn_fixture_batch(model, args.room_id, args.fixture_id, args.across);
   });
 }
 
-core::Result<SurveyView> survey_set_fixture_size(AppState& state, const std::string& survey_id,
-                                                 const std::string& room_id, const std::string& fixture_id,
-                                                 planfold::FixtureAxis axis, std::int64_t size_mm) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return resize_fixture_batch(model, room_id, fixture_id, axis, size_mm);
+core::Result<SurveyView> survey_set_fixture_size(SurveyStore& store, const FixtureSizeArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return resize_fixture_batch(model, args.room_id, args.fixture_id, args.axis, args.size_mm);
   });
 }
+
+SURVEY_FIXTURE_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

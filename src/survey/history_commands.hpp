@@ -5,13 +5,16 @@
 // stands still takes it. The redo history lives in the page.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "core/base/result.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
@@ -21,18 +24,34 @@ struct UndoResult {
   std::vector<core::json::Value> undone;  // exactly as they stood, oldest first; [] when none
 };
 
+// Requests.
+struct RedoArgs {
+  std::string survey_id;
+  std::vector<core::json::Value> entries;
+};
+constexpr auto json_record(const RedoArgs*) {
+  return core::json::record<RedoArgs>("RedoArgs", SOLVARO_ARG(RedoArgs, survey_id),
+                                      SOLVARO_ARG(RedoArgs, entries));
+}
+
 // An empty journal answers the view with nothing undone and writes nothing.
-core::Result<UndoResult> undo_survey_op(AppState& state, std::string_view survey_id);
+core::Result<UndoResult> undo_survey_op(SurveyStore& store, const SurveyRef& args);
 // Fails with "That step can't be redone now — the survey has changed since"
 // when an entry is not one this build knows or the model would refuse it;
 // nothing is written then.
-core::Result<SurveyView> redo_survey_ops(AppState& state, std::string_view survey_id,
-                                         std::vector<core::json::Value> entries);
+core::Result<SurveyView> redo_survey_ops(SurveyStore& store, const RedoArgs& args);
 
 constexpr auto json_record(const UndoResult*) {
   using core::json::field;
   return core::json::record<UndoResult>("UndoResult", field("view", &UndoResult::view),
                                         field("undone", &UndoResult::undone));
 }
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SURVEY_HISTORY_COMMANDS(X)        \
+  X(undo_survey_op, task, undo_survey_op) \
+  X(redo_survey_ops, task, redo_survey_ops)
+SURVEY_HISTORY_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kHistoryCommands{SURVEY_HISTORY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -21,19 +21,19 @@ core::Result<Hit> hit_test_of(const planfold::SurveyModel& model, std::string_vi
   return hit;
 }
 
-core::Result<Hit> survey_hit_test(AppState& state, const std::string& survey_id, const std::string& room_id,
-                                  double x, double y, double within_m, std::optional<std::int64_t> width_mm) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return hit_test_of(model, room_id, x, y, within_m, width_mm);
+core::Result<Hit> survey_hit_test(SurveyStore& store, const HitTestArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return hit_test_of(model, args.room_id, args.x, args.y, args.within_m, args.width_mm);
   });
 }
 
-core::Result<std::optional<planfold::WallHit>> survey_hit_wall(AppState& state, const std::string& survey_id,
-                                                               double x, double y, double within_m,
-                                                               std::int32_t storey) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return core::Result<std::optional<planfold::WallHit>>(planfold::hit_wall(model, x, y, within_m, storey));
+core::Result<std::optional<planfold::WallHit>> survey_hit_wall(SurveyStore& store, const HitWallArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return core::Result<std::optional<planfold::WallHit>>(
+        planfold::hit_wall(model, args.x, args.y, args.within_m, args.storey));
   });
 }
+
+SURVEY_HIT_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

@@ -4,6 +4,7 @@
 // nearest wall of any room.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -13,8 +14,10 @@
 #include "core/json/record.hpp"
 #include "planfold/hit.hpp"
 #include "planfold/model.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
 #include "solvaro/survey/survey_results.hpp"
+#include "solvaro/survey/survey_store.hpp"
 
 namespace solvaro::survey {
 
@@ -53,11 +56,43 @@ constexpr auto json_record(const Hit*) {
 
 // ---- Commands --------------------------------------------------------------
 
-core::Result<Hit> survey_hit_test(AppState& state, const std::string& survey_id, const std::string& room_id,
-                                  double x, double y, double within_m, std::optional<std::int64_t> width_mm);
-core::Result<std::optional<planfold::WallHit>> survey_hit_wall(AppState& state, const std::string& survey_id,
-                                                               double x, double y, double within_m,
-                                                               std::int32_t storey);
+// Requests.
+struct HitTestArgs {
+  std::string survey_id;
+  std::string room_id;
+  double x;
+  double y;
+  double within_m;
+  std::optional<std::int64_t> width_mm;
+};
+constexpr auto json_record(const HitTestArgs*) {
+  return core::json::record<HitTestArgs>("HitTestArgs", SOLVARO_ARG(HitTestArgs, survey_id),
+                                         SOLVARO_ARG(HitTestArgs, room_id), SOLVARO_ARG(HitTestArgs, x),
+                                         SOLVARO_ARG(HitTestArgs, y), SOLVARO_ARG(HitTestArgs, within_m),
+                                         SOLVARO_ARG(HitTestArgs, width_mm));
+}
+struct HitWallArgs {
+  std::string survey_id;
+  double x;
+  double y;
+  double within_m;
+  std::int32_t storey;
+};
+constexpr auto json_record(const HitWallArgs*) {
+  return core::json::record<HitWallArgs>(
+      "HitWallArgs", SOLVARO_ARG(HitWallArgs, survey_id), SOLVARO_ARG(HitWallArgs, x),
+      SOLVARO_ARG(HitWallArgs, y), SOLVARO_ARG(HitWallArgs, within_m), SOLVARO_ARG(HitWallArgs, storey));
+}
+
+core::Result<Hit> survey_hit_test(SurveyStore& store, const HitTestArgs& args);
+core::Result<std::optional<planfold::WallHit>> survey_hit_wall(SurveyStore& store, const HitWallArgs& args);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SURVEY_HIT_COMMANDS(X)              \
+  X(survey_hit_test, task, survey_hit_test) \
+  X(survey_hit_wall, task, survey_hit_wall)
+SURVEY_HIT_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kHitCommands{SURVEY_HIT_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey
 

@@ -42,28 +42,24 @@ core::Result<Placement> anchor_placement_of(const planfold::SurveyModel& model, 
                    gap_mm, std::nullopt};
 }
 
-core::Result<SurveyView> survey_mirror_room(AppState& state, const std::string& survey_id,
-                                            const std::string& room_id) {
-  return with_survey(state, survey_id,
-                     [&](const planfold::SurveyModel& model) { return mirror_room_batch(model, room_id); });
-}
-
-core::Result<Placement> survey_door_join(AppState& state, const std::string& survey_id,
-                                         const std::string& room_id, const std::string& opening_id,
-                                         const std::string& host_room_id,
-                                         const std::string& host_opening_id) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return door_join_placement(model, room_id, opening_id, host_room_id, host_opening_id);
+core::Result<SurveyView> survey_mirror_room(SurveyStore& store, const RoomRef& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return mirror_room_batch(model, args.room_id);
   });
 }
 
-core::Result<Placement> survey_anchor_placement(AppState& state, const std::string& survey_id,
-                                                const std::string& room_id, std::uint64_t wall_idx,
-                                                const std::string& host_room_id,
-                                                std::uint64_t host_wall_idx) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return anchor_placement_of(model, room_id, wall_idx, host_room_id, host_wall_idx);
+core::Result<Placement> survey_door_join(SurveyStore& store, const DoorJoinArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return door_join_placement(model, args.room_id, args.opening_id, args.host_room_id, args.host_opening_id);
   });
 }
+
+core::Result<Placement> survey_anchor_placement(SurveyStore& store, const AnchorPlacementArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return anchor_placement_of(model, args.room_id, args.wall_idx, args.host_room_id, args.host_wall_idx);
+  });
+}
+
+SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

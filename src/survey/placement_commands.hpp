@@ -4,6 +4,7 @@
 // editor records the placement it accepts).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "core/json/record.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
@@ -51,13 +54,44 @@ constexpr auto json_record(const Placement*) {
 
 // ---- Commands --------------------------------------------------------------
 
-core::Result<SurveyView> survey_mirror_room(AppState& state, const std::string& survey_id,
-                                            const std::string& room_id);
-core::Result<Placement> survey_door_join(AppState& state, const std::string& survey_id,
-                                         const std::string& room_id, const std::string& opening_id,
-                                         const std::string& host_room_id, const std::string& host_opening_id);
-core::Result<Placement> survey_anchor_placement(AppState& state, const std::string& survey_id,
-                                                const std::string& room_id, std::uint64_t wall_idx,
-                                                const std::string& host_room_id, std::uint64_t host_wall_idx);
+// Requests.
+struct DoorJoinArgs {
+  std::string survey_id;
+  std::string room_id;
+  std::string opening_id;
+  std::string host_room_id;
+  std::string host_opening_id;
+};
+constexpr auto json_record(const DoorJoinArgs*) {
+  return core::json::record<DoorJoinArgs>(
+      "DoorJoinArgs", SOLVARO_ARG(DoorJoinArgs, survey_id), SOLVARO_ARG(DoorJoinArgs, room_id),
+      SOLVARO_ARG(DoorJoinArgs, opening_id), SOLVARO_ARG(DoorJoinArgs, host_room_id),
+      SOLVARO_ARG(DoorJoinArgs, host_opening_id));
+}
+struct AnchorPlacementArgs {
+  std::string survey_id;
+  std::string room_id;
+  std::uint64_t wall_idx;
+  std::string host_room_id;
+  std::uint64_t host_wall_idx;
+};
+constexpr auto json_record(const AnchorPlacementArgs*) {
+  return core::json::record<AnchorPlacementArgs>(
+      "AnchorPlacementArgs", SOLVARO_ARG(AnchorPlacementArgs, survey_id),
+      SOLVARO_ARG(AnchorPlacementArgs, room_id), SOLVARO_ARG(AnchorPlacementArgs, wall_idx),
+      SOLVARO_ARG(AnchorPlacementArgs, host_room_id), SOLVARO_ARG(AnchorPlacementArgs, host_wall_idx));
+}
+
+core::Result<SurveyView> survey_mirror_room(SurveyStore& store, const RoomRef& args);
+core::Result<Placement> survey_door_join(SurveyStore& store, const DoorJoinArgs& args);
+core::Result<Placement> survey_anchor_placement(SurveyStore& store, const AnchorPlacementArgs& args);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SURVEY_PLACEMENT_COMMANDS(X)              \
+  X(survey_mirror_room, task, survey_mirror_room) \
+  X(survey_door_join, task, survey_door_join)     \
+  X(survey_anchor_placement, task, survey_anchor_placement)
+SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kPlacementCommands{SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -15,12 +15,10 @@ core::Result<std::vector<planfold::Op>> stamp_house_batch(std::size_t journal_en
   return planfold::stamp_house(*archetype, hall_right);
 }
 
-core::Result<SurveyView> survey_stamp_house(AppState& state, const std::string& survey_id,
-                                            const std::string& archetype_id,
-                                            const std::optional<std::string>& hall_side) {
+core::Result<SurveyView> survey_stamp_house(SurveyStore& store, const StampHouseArgs& args) {
   std::optional<SurveyView> view;
-  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
-    const auto ops = TRY(stamp_house_batch(survey.journal.entries.size(), archetype_id, hall_side));
+  TRY(in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+    const auto ops = TRY(stamp_house_batch(survey.journal.entries.size(), args.archetype_id, args.hall_side));
     view = TRY(commit_ops(survey, ops));
     return {};
   }));
@@ -28,15 +26,16 @@ core::Result<SurveyView> survey_stamp_house(AppState& state, const std::string& 
 }
 
 // The model judges the room's id and sizes as the six operations are appended.
-core::Result<SurveyView> survey_stamp_room(AppState& state, const std::string& survey_id,
-                                           const std::string& room_id, const std::string& name,
-                                           std::int64_t width_mm, std::int64_t depth_mm) {
+core::Result<SurveyView> survey_stamp_room(SurveyStore& store, const StampRoomArgs& args) {
   std::optional<SurveyView> view;
-  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
-    view = TRY(commit_ops(survey, planfold::stamp_room(room_id, name, width_mm, depth_mm)));
+  TRY(in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+    view =
+        TRY(commit_ops(survey, planfold::stamp_room(args.room_id, args.name, args.width_mm, args.depth_mm)));
     return {};
   }));
   return *std::move(view);
 }
+
+SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

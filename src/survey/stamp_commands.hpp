@@ -2,6 +2,7 @@
 // planfold::stamp_room: the model judges its id and sizes when appended.)
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,7 +10,9 @@
 
 #include "core/base/result.hpp"
 #include "planfold/ops.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
@@ -22,11 +25,39 @@ core::Result<std::vector<planfold::Op>> stamp_house_batch(std::size_t journal_en
 
 // ---- Commands --------------------------------------------------------------
 
-core::Result<SurveyView> survey_stamp_house(AppState& state, const std::string& survey_id,
-                                            const std::string& archetype_id,
-                                            const std::optional<std::string>& hall_side);
-core::Result<SurveyView> survey_stamp_room(AppState& state, const std::string& survey_id,
-                                           const std::string& room_id, const std::string& name,
-                                           std::int64_t width_mm, std::int64_t depth_mm);
+// Requests.
+struct StampHouseArgs {
+  std::string survey_id;
+  std::string archetype_id;
+  std::optional<std::string> hall_side;
+};
+constexpr auto json_record(const StampHouseArgs*) {
+  return core::json::record<StampHouseArgs>("StampHouseArgs", SOLVARO_ARG(StampHouseArgs, survey_id),
+                                            SOLVARO_ARG(StampHouseArgs, archetype_id),
+                                            SOLVARO_ARG(StampHouseArgs, hall_side));
+}
+struct StampRoomArgs {
+  std::string survey_id;
+  std::string room_id;
+  std::string name;
+  std::int64_t width_mm;
+  std::int64_t depth_mm;
+};
+constexpr auto json_record(const StampRoomArgs*) {
+  return core::json::record<StampRoomArgs>(
+      "StampRoomArgs", SOLVARO_ARG(StampRoomArgs, survey_id), SOLVARO_ARG(StampRoomArgs, room_id),
+      SOLVARO_ARG(StampRoomArgs, name), SOLVARO_ARG(StampRoomArgs, width_mm),
+      SOLVARO_ARG(StampRoomArgs, depth_mm));
+}
+
+core::Result<SurveyView> survey_stamp_house(SurveyStore& store, const StampHouseArgs& args);
+core::Result<SurveyView> survey_stamp_room(SurveyStore& store, const StampRoomArgs& args);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SURVEY_STAMP_COMMANDS(X)                  \
+  X(survey_stamp_house, task, survey_stamp_house) \
+  X(survey_stamp_room, task, survey_stamp_room)
+SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kStampCommands{SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/base/utf8.hpp"
-#include "core/base/uuid.hpp"
 #include "planfold/journal.hpp"
 #include "solvaro/database/survey_queries.hpp"
 #include "solvaro/survey/survey_frame.hpp"
@@ -28,10 +27,10 @@ core::Result<void> changed_one(int changed, std::string_view survey_id) {
   return {};
 }
 
-core::Result<SurveyView> append(AppState& state, std::string_view survey_id,
+core::Result<SurveyView> append(SurveyStore& store, std::string_view survey_id,
                                 std::span<const planfold::Op> ops) {
   std::optional<SurveyView> view;
-  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+  TRY(in_survey(store, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
     view.emplace(TRY(commit_ops(survey, ops)));
     return {};
   }));
@@ -40,60 +39,63 @@ core::Result<SurveyView> append(AppState& state, std::string_view survey_id,
 
 }  // namespace
 
-core::Result<SurveySummary> create_survey(AppState& state, std::string_view name) {
-  const std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  SurveySummary summary{.id = {}, .name = TRY(survey_name(name)), .status = "draft"};
-  auto db = TRY(state.db->lock());
+core::Result<SurveySummary> create_survey(SurveyStore& store, const CreateSurveyArgs& args) {
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  SurveySummary summary{.id = {}, .name = TRY(survey_name(args.name)), .status = "draft"};
+  auto db = TRY(store.db->lock());
   summary.created_at = db->now();
   summary.updated_at = summary.created_at;
-  summary.id = core::new_uuid_v4();
+  summary.id = store.new_id();
   TRY(insert_survey_row(*db, tenant_id, summary, planfold::write_journal(planfold::Journal{})));
   return summary;
 }
 
-core::Result<std::vector<SurveySummary>> list_surveys(AppState& state) {
-  const std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  auto db = TRY(state.db->lock());
+core::Result<std::vector<SurveySummary>> list_surveys(SurveyStore& store) {
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  auto db = TRY(store.db->lock());
   return list_survey_summaries(*db, tenant_id);
 }
 
-core::Result<SurveyView> get_survey_display(AppState& state, std::string_view survey_id) {
+core::Result<SurveyView> get_survey_display(SurveyStore& store, const SurveyRef& args) {
   std::optional<SurveyView> view;
-  TRY(in_survey(state, survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
+  TRY(in_survey(store, args.survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
     view.emplace(current_view(survey));
     return {};
   }));
   return *std::move(view);
 }
 
-core::Result<SurveyView> append_survey_op(AppState& state, std::string_view survey_id, planfold::Op op) {
-  return append(state, survey_id, std::span(&op, 1));
+core::Result<SurveyView> append_survey_op(SurveyStore& store, const AppendOpArgs& args) {
+  return append(store, args.survey_id, std::span(&args.op, 1));
 }
 
-core::Result<SurveyView> append_survey_ops(AppState& state, std::string_view survey_id,
-                                           std::vector<planfold::Op> ops) {
-  return append(state, survey_id, ops);
+core::Result<SurveyView> append_survey_ops(SurveyStore& store, const AppendOpsArgs& args) {
+  return append(store, args.survey_id, args.ops);
 }
 
-core::Result<void> delete_survey(AppState& state, std::string_view survey_id) {
-  const std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  auto db = TRY(state.db->lock());
-  return delete_survey_row(*db, tenant_id, survey_id);
+core::Result<void> delete_survey(SurveyStore& store, const SurveyRef& args) {
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  auto db = TRY(store.db->lock());
+  return delete_survey_row(*db, tenant_id, args.survey_id);
 }
 
-core::Result<void> set_survey_status(AppState& state, std::string_view survey_id, std::string_view status) {
-  if (status != "draft" && status != "complete")
-    return core::fail(fmt::format("Invalid survey status '{}'", status));
-  const std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  auto db = TRY(state.db->lock());
-  return changed_one(TRY(update_survey_status(*db, tenant_id, survey_id, status, db->now())), survey_id);
+core::Result<void> set_survey_status(SurveyStore& store, const SurveyStatusArgs& args) {
+  if (args.status != "draft" && args.status != "complete")
+    return core::fail(fmt::format("Invalid survey status '{}'", args.status));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  auto db = TRY(store.db->lock());
+  return changed_one(TRY(update_survey_status(*db, tenant_id, args.survey_id, args.status, db->now())),
+                     args.survey_id);
 }
 
-core::Result<void> rename_survey(AppState& state, std::string_view survey_id, std::string_view name) {
-  const std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  const std::string trimmed = TRY(survey_name(name));
-  auto db = TRY(state.db->lock());
-  return changed_one(TRY(update_survey_name(*db, tenant_id, survey_id, trimmed, db->now())), survey_id);
+core::Result<void> rename_survey(SurveyStore& store, const RenameSurveyArgs& args) {
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string trimmed = TRY(survey_name(args.name));
+  auto db = TRY(store.db->lock());
+  return changed_one(TRY(update_survey_name(*db, tenant_id, args.survey_id, trimmed, db->now())),
+                     args.survey_id);
 }
+
+SURVEY_STORE_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

@@ -6,10 +6,10 @@
 
 namespace solvaro::survey {
 
-core::Result<void> in_survey(AppState& state, std::string_view survey_id, Access access,
+core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
                              const std::function<core::Result<void>(OpenSurvey&)>& body) {
-  std::string tenant_id = TRY(survey_tenant_id(state, now_utc()));
-  auto db = TRY(state.db->lock());
+  std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  auto db = TRY(store.db->lock());
   SurveyRow row = TRY(access == Access::edit ? load_draft_survey(*db, tenant_id, survey_id)
                                              : load_survey_row(*db, tenant_id, survey_id));
   planfold::Journal journal = TRY(read_survey_journal(row));
@@ -37,9 +37,9 @@ core::Result<SurveyView> commit_ops(OpenSurvey& survey, std::span<const planfold
   return save_and_view(survey, TRY(append_ops(survey.journal, std::move(survey.replay), at_ms, ops)));
 }
 
-core::Result<SurveyView> with_survey(AppState& state, std::string_view survey_id, const BuildOps& build) {
+core::Result<SurveyView> with_survey(SurveyStore& store, std::string_view survey_id, const BuildOps& build) {
   std::optional<SurveyView> view;
-  TRY(in_survey(state, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+  TRY(in_survey(store, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
     const std::vector<planfold::Op> ops = TRY(build(survey.replay.model));
     view.emplace(TRY(commit_ops(survey, ops)));
     return {};

@@ -27,8 +27,8 @@
 #include "planfold/journal.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
-#include "solvaro/app/app_state.hpp"
 #include "solvaro/database/survey_queries.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
@@ -48,7 +48,7 @@ enum class Access : bool { read, edit };
 // with "Not authenticated", "poisoned lock: another task failed inside",
 // "Survey {id} not found", the database's text, "Survey is signed off —
 // reopen it to edit" (edits only) or the journal's error text.
-core::Result<void> in_survey(AppState& state, std::string_view survey_id, Access access,
+core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
                              const std::function<core::Result<void>(OpenSurvey&)>& body);
 
 // Appends the operations as one step of the command, saves and answers the
@@ -68,16 +68,16 @@ core::Result<SurveyView> save_and_view(OpenSurvey& survey, planfold::ReplayResul
 // the command (or refuses with its message, nothing written); they are
 // appended as one undo step, saved, and the new view is the answer.
 using BuildOps = std::function<core::Result<std::vector<planfold::Op>>(const planfold::SurveyModel& model)>;
-core::Result<SurveyView> with_survey(AppState& state, std::string_view survey_id, const BuildOps& build);
+core::Result<SurveyView> with_survey(SurveyStore& store, std::string_view survey_id, const BuildOps& build);
 
 // A read command (previews, hit tests): `compute` answers from the replayed
 // model of a survey in any status; nothing is written.
 template <class Compute>
-auto read_survey(AppState& state, std::string_view survey_id, Compute&& compute)
+auto read_survey(SurveyStore& store, std::string_view survey_id, Compute&& compute)
     -> std::invoke_result_t<Compute&, const planfold::SurveyModel&> {
   using Answer = std::invoke_result_t<Compute&, const planfold::SurveyModel&>;
   std::optional<Answer> answer;
-  TRY(in_survey(state, survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
+  TRY(in_survey(store, survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
     answer.emplace(compute(std::as_const(survey.replay.model)));
     return {};
   }));

@@ -66,9 +66,9 @@ std::optional<ProposedSpan> proposed_span(const planfold::SurveyModel& model, co
 
 }  // namespace
 
-core::Result<std::string> survey_tenant_id(AppState& state, core::Timestamp now) {
-  auto session = TRY(state.session->read());
-  auto identity = TRY(state.offline_identity->read());
+core::Result<std::string> survey_tenant_id(const SurveyStore& store, core::Timestamp now) {
+  auto session = TRY(store.session->read());
+  auto identity = TRY(store.offline_identity->read());
   if (session->has_value()) return (*session)->tenant_id;
   if (identity->has_value() && offline_identity_is_fresh(**identity, now)) return (*identity)->tenant_id;
   return core::fail("Not authenticated");

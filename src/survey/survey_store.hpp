@@ -11,25 +11,59 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "core/base/clock.hpp"
+#include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
 #include "planfold/journal.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/auth/auth_session.hpp"
+#include "solvaro/command/request.hpp"
+#include "solvaro/database/database.hpp"
 #include "solvaro/database/survey_queries.hpp"
+#include "solvaro/directory/offline_identity.hpp"
 
 namespace solvaro::survey {
+
+// What the survey commands work on: the database, who is signed in (for the
+// tenant), the clock and the id source. Each handle is shared with the rest
+// of the program and guards itself.
+struct SurveyStore {
+  std::shared_ptr<core::Guarded<Database>> db;
+  std::shared_ptr<core::SharedGuarded<std::optional<auth::AuthSession>>> session;
+  std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
+  core::Clock clock = core::system_now;
+  core::IdSource new_id = core::new_uuid_v4;
+};
+
+// The request of a command on one survey, or on one room of it.
+struct SurveyRef {
+  std::string survey_id;
+};
+constexpr auto json_record(const SurveyRef*) {
+  return core::json::record<SurveyRef>("SurveyRef", SOLVARO_ARG(SurveyRef, survey_id));
+}
+struct RoomRef {
+  std::string survey_id;
+  std::string room_id;
+};
+constexpr auto json_record(const RoomRef*) {
+  return core::json::record<RoomRef>("RoomRef", SOLVARO_ARG(RoomRef, survey_id),
+                                     SOLVARO_ARG(RoomRef, room_id));
+}
 
 // The tenant of a survey command: the session's, else the remembered
 // offline identity's while it is fresh at `now`; else "Not authenticated".
 // Takes the session and then the identity read lock and releases both, so
 // commands call it before taking the database lock.
-core::Result<std::string> survey_tenant_id(AppState& state, core::Timestamp now);
+core::Result<std::string> survey_tenant_id(const SurveyStore& store, core::Timestamp now);
 
 // The row, refused with "Survey is signed off — reopen it to edit" unless
 // its status is exactly "draft".

@@ -69,46 +69,38 @@ core::Result<std::optional<SlidePreview>> slide_wall_preview_of(const planfold::
   return preview;
 }
 
-core::Result<SurveyView> survey_join_to_start(AppState& state, const std::string& survey_id,
-                                              const std::string& room_id) {
-  return with_survey(state, survey_id,
-                     [&](const planfold::SurveyModel& model) { return join_to_start_batch(model, room_id); });
-}
-
-core::Result<SurveyView> survey_set_wall_length(AppState& state, const std::string& survey_id,
-                                                const std::string& room_id, std::uint64_t wall_idx,
-                                                std::int64_t length_mm,
-                                                std::optional<planfold::MeasureSource> source,
-                                                std::optional<std::string> reading) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return set_wall_length_batch(model, room_id, wall_idx, length_mm, source, reading);
+core::Result<SurveyView> survey_join_to_start(SurveyStore& store, const RoomRef& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return join_to_start_batch(model, args.room_id);
   });
 }
 
-core::Result<SurveyView> survey_slide_wall(AppState& state, const std::string& survey_id,
-                                           const std::string& room_id, std::uint64_t wall_idx,
-                                           const planfold::DragPoints& drag) {
-  return with_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return slide_wall_batch(model, room_id, wall_idx, drag);
+core::Result<SurveyView> survey_set_wall_length(SurveyStore& store, const WallLengthArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return set_wall_length_batch(model, args.room_id, args.wall_idx, args.length_mm, args.source,
+                                 args.reading);
   });
 }
 
-core::Result<NextWallPreview> survey_next_wall_preview(AppState& state, const std::string& survey_id,
-                                                       const std::string& room_id, double turn_deg,
-                                                       double length_mm) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return next_wall_preview_of(model, room_id, turn_deg, length_mm);
+core::Result<SurveyView> survey_slide_wall(SurveyStore& store, const SlideWallArgs& args) {
+  return with_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return slide_wall_batch(model, args.room_id, args.wall_idx, args.drag);
   });
 }
 
-core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(AppState& state,
-                                                                    const std::string& survey_id,
-                                                                    const std::string& room_id,
-                                                                    std::uint64_t wall_idx,
-                                                                    const planfold::DragPoints& drag) {
-  return read_survey(state, survey_id, [&](const planfold::SurveyModel& model) {
-    return slide_wall_preview_of(model, room_id, wall_idx, drag);
+core::Result<NextWallPreview> survey_next_wall_preview(SurveyStore& store, const NextWallArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return next_wall_preview_of(model, args.room_id, args.turn_deg, args.length_mm);
   });
 }
+
+core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(SurveyStore& store,
+                                                                    const SlideWallArgs& args) {
+  return read_survey(store, args.survey_id, [&](const planfold::SurveyModel& model) {
+    return slide_wall_preview_of(model, args.room_id, args.wall_idx, args.drag);
+  });
+}
+
+SURVEY_WALL_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::survey

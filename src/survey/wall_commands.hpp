@@ -6,6 +6,7 @@
 // nothing can be drawn and fail only for a room that is not there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,8 +17,11 @@
 #include "planfold/fixture_aids.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
-#include "solvaro/app/app_state.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
 #include "solvaro/survey/survey_results.hpp"
+#include "solvaro/survey/request_records.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/survey_view.hpp"
 
 namespace solvaro::survey {
@@ -54,23 +58,59 @@ core::Result<std::optional<SlidePreview>> slide_wall_preview_of(const planfold::
 
 // ---- Commands --------------------------------------------------------------
 
-core::Result<SurveyView> survey_join_to_start(AppState& state, const std::string& survey_id,
-                                              const std::string& room_id);
-core::Result<SurveyView> survey_set_wall_length(AppState& state, const std::string& survey_id,
-                                                const std::string& room_id, std::uint64_t wall_idx,
-                                                std::int64_t length_mm,
-                                                std::optional<planfold::MeasureSource> source,
-                                                std::optional<std::string> reading);
-core::Result<SurveyView> survey_slide_wall(AppState& state, const std::string& survey_id,
-                                           const std::string& room_id, std::uint64_t wall_idx,
-                                           const planfold::DragPoints& drag);
-core::Result<NextWallPreview> survey_next_wall_preview(AppState& state, const std::string& survey_id,
-                                                       const std::string& room_id, double turn_deg,
-                                                       double length_mm);
-core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(AppState& state,
-                                                                    const std::string& survey_id,
-                                                                    const std::string& room_id,
-                                                                    std::uint64_t wall_idx,
-                                                                    const planfold::DragPoints& drag);
+// Requests.
+struct WallLengthArgs {
+  std::string survey_id;
+  std::string room_id;
+  std::uint64_t wall_idx;
+  std::int64_t length_mm;
+  std::optional<planfold::MeasureSource> source;
+  std::optional<std::string> reading;
+};
+constexpr auto json_record(const WallLengthArgs*) {
+  return core::json::record<WallLengthArgs>(
+      "WallLengthArgs", SOLVARO_ARG(WallLengthArgs, survey_id), SOLVARO_ARG(WallLengthArgs, room_id),
+      SOLVARO_ARG(WallLengthArgs, wall_idx), SOLVARO_ARG(WallLengthArgs, length_mm),
+      SOLVARO_ARG(WallLengthArgs, source), SOLVARO_ARG(WallLengthArgs, reading));
+}
+struct SlideWallArgs {
+  std::string survey_id;
+  std::string room_id;
+  std::uint64_t wall_idx;
+  planfold::DragPoints drag;
+};
+constexpr auto json_record(const SlideWallArgs*) {
+  return core::json::record<SlideWallArgs>(
+      "SlideWallArgs", SOLVARO_ARG(SlideWallArgs, survey_id), SOLVARO_ARG(SlideWallArgs, room_id),
+      SOLVARO_ARG(SlideWallArgs, wall_idx), SOLVARO_ARG(SlideWallArgs, drag));
+}
+struct NextWallArgs {
+  std::string survey_id;
+  std::string room_id;
+  double turn_deg;
+  double length_mm;
+};
+constexpr auto json_record(const NextWallArgs*) {
+  return core::json::record<NextWallArgs>(
+      "NextWallArgs", SOLVARO_ARG(NextWallArgs, survey_id), SOLVARO_ARG(NextWallArgs, room_id),
+      SOLVARO_ARG(NextWallArgs, turn_deg), SOLVARO_ARG(NextWallArgs, length_mm));
+}
+
+core::Result<SurveyView> survey_join_to_start(SurveyStore& store, const RoomRef& args);
+core::Result<SurveyView> survey_set_wall_length(SurveyStore& store, const WallLengthArgs& args);
+core::Result<SurveyView> survey_slide_wall(SurveyStore& store, const SlideWallArgs& args);
+core::Result<NextWallPreview> survey_next_wall_preview(SurveyStore& store, const NextWallArgs& args);
+core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(SurveyStore& store,
+                                                                    const SlideWallArgs& args);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SURVEY_WALL_COMMANDS(X)                                 \
+  X(survey_join_to_start, task, survey_join_to_start)           \
+  X(survey_set_wall_length, task, survey_set_wall_length)       \
+  X(survey_next_wall_preview, task, survey_next_wall_preview)   \
+  X(survey_slide_wall_preview, task, survey_slide_wall_preview) \
+  X(survey_slide_wall, task, survey_slide_wall)
+SURVEY_WALL_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kWallCommands{SURVEY_WALL_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -21,4 +21,10 @@ core::Result<void> show_new_leads(const TrayState* state, TrayIconPort* icon, st
   return {};
 }
 
+core::Result<void> tray_show_new_leads(TrayHandle& tray, const NewLeadsArgs& args) {
+  return show_new_leads(tray.tray_state(), tray.tray_icon(), args.count);
+}
+
+TRAY_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
+
 }  // namespace solvaro::tray

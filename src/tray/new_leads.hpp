@@ -3,11 +3,14 @@
 // tray shows whatever the page said last.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "core/base/result.hpp"
+#include "solvaro/command/command.hpp"
+#include "solvaro/command/request.hpp"
 #include "solvaro/tray/badge.hpp"
 
 namespace solvaro::tray {
@@ -31,14 +34,40 @@ class TrayIconPort {
   virtual core::Result<void> set_leads_title(std::string_view text) = 0;
 };
 
-// Body of `tray_show_new_leads`. Fails with "The tray isn't set up" without a
-// state, "The tray icon is missing" without an icon, or the text of the first
-// platform call that failed; earlier steps stay applied.
+// Fails with "The tray isn't set up" without a state, "The tray icon is
+// missing" without an icon, or the text of the first platform call that
+// failed; earlier steps stay applied.
 core::Result<void> show_new_leads(const TrayState* state, TrayIconPort* icon, std::uint32_t count);
+
+// The tray as the running program hands it to the tray commands: the window
+// layer has one, the headless runner has none.
+class TrayHandle {
+ public:
+  virtual ~TrayHandle() = default;
+  // The tray built at start-up, or null where there is none.
+  [[nodiscard]] virtual const TrayState* tray_state() = 0;
+  [[nodiscard]] virtual TrayIconPort* tray_icon() = 0;
+};
+
+struct NewLeadsArgs {
+  std::uint32_t count = 0;
+};
+constexpr auto json_record(const NewLeadsArgs*) {
+  return core::json::record<NewLeadsArgs>("NewLeadsArgs", SOLVARO_ARG(NewLeadsArgs, count));
+}
+
+core::Result<void> tray_show_new_leads(TrayHandle& tray, const NewLeadsArgs& args);
 
 // Body of `is_camera_available`: the desktop has no camera capture of its own.
 [[nodiscard]] constexpr bool is_camera_available() {
   return false;
 }
+
+// The tray module's slice of the command table (see solvaro/command/command.hpp).
+#define TRAY_COMMANDS(X)                                   \
+  X(is_camera_available, inline_call, is_camera_available) \
+  X(tray_show_new_leads, inline_call, tray_show_new_leads)
+TRAY_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kCommands{TRAY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::tray

@@ -14,23 +14,24 @@
 
 namespace {
 
-using solvaro::app::call;
-using solvaro::app::Command;
-using solvaro::app::Invocation;
-using solvaro::app::Mode;
+using solvaro::command::Command;
+using solvaro::command::Mode;
+using solvaro::command::run;
+
+struct Count {
+  std::uint32_t n = 0;
+};
+constexpr auto json_record(const Count*) {
+  return core::json::record<Count>("Count", SOLVARO_ARG(Count, n));
+}
+std::uint32_t next(const Count& count) {
+  return count.n + 1;
+}
 
 // One argument read each, so the cost of reading arguments is counted too.
 constexpr std::array kTrivial{
-    Command{"trivial_inline", Mode::inline_call,
-            [](Invocation& in) {
-              return call(
-                  in, [](std::uint32_t n) { return n + 1; }, solvaro::app::Arg<std::uint32_t>{"n"});
-            }},
-    Command{"trivial_task", Mode::task,
-            [](Invocation& in) {
-              return call(
-                  in, [](std::uint32_t n) { return n + 1; }, solvaro::app::Arg<std::uint32_t>{"n"});
-            }},
+    Command{"trivial_inline", Mode::inline_call, &run<next>},
+    Command{"trivial_task", Mode::task, &run<next>},
 };
 
 class Runner {

@@ -19,6 +19,7 @@
 #include "core/base/allocator.hpp"
 #include "generated_house.hpp"
 #include "planfold/journal.hpp"
+#include "solvaro/app/app_services.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
 #include "solvaro/database/survey_queries.hpp"
@@ -52,7 +53,7 @@ class Surveys {
 
   // A survey whose journal holds `ops`, one command each; answers its id.
   std::string survey(const std::vector<planfold::Op>& ops) {
-    const std::string id = solvaro::survey::create_survey(state_, "Bench")->id;
+    const std::string id = solvaro::survey::create_survey(store_, {.name = "Bench"})->id;
     planfold::Journal journal;
     std::int64_t at_ms = 1'765'000'000'000;
     for (const planfold::Op& op : ops) planfold::push_entry(journal, at_ms++, op);
@@ -84,6 +85,7 @@ class Surveys {
   bool tuned_;  // the program's allocator settings, before anything is allocated
   std::filesystem::path dir_;
   solvaro::AppState state_;
+  solvaro::survey::SurveyStore store_ = solvaro::app::survey_store(state_);
   solvaro::app::HeadlessHandle handle_;
   solvaro::app::Dispatcher dispatcher_;
   std::map<std::string, std::string> texts_;

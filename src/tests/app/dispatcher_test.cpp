@@ -14,6 +14,7 @@
 #include "../app_state_folder.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
+#include "solvaro/survey/placement_commands.hpp"
 
 namespace solvaro::app {
 namespace {
@@ -26,52 +27,56 @@ std::string describe(const std::string& first, std::optional<std::int32_t> secon
   return first + "/" + (second ? std::to_string(*second) : "none") + "/" + (third ? "yes" : "no");
 }
 
-// Commands of this test only: one reading three parameters after the state,
+// Commands of this test only: one reading three arguments after a service,
 // one reporting its thread, and a pair that meet at the database lock.
-constexpr std::array kTestCommands{
-    Command{"read_three", Mode::task,
-            [](Invocation& in) {
-              return call(
-                  in,
-                  [](AppState&, std::string first, std::optional<std::int32_t> second, bool third) {
-                    return describe(first, second, third);
-                  },
-                  kState, Arg<std::string>{"first"}, Arg<std::optional<std::int32_t>>{"second"},
-                  Arg<bool>{"third"});
-            }},
-    Command{"where_inline", Mode::inline_call,
-            [](Invocation& in) { return call(in, [] { g_ran_on = std::this_thread::get_id(); }); }},
-    Command{"where_task", Mode::task,
-            [](Invocation& in) { return call(in, [] { g_ran_on = std::this_thread::get_id(); }); }},
-    Command{"throw_in_db", Mode::task,
-            [](Invocation& in) {
-              return call(
-                  in,
-                  [](AppState& state) -> core::Result<void> {
-                    auto db = TRY(state.db->lock());
-                    throw std::runtime_error("disk on fire");
-                  },
-                  kState);
-            }},
-    Command{"use_the_db", Mode::task,
-            [](Invocation& in) {
-              return call(
-                  in,
-                  [](AppState& state) -> core::Result<std::string> {
-                    auto db = TRY(state.db->lock());
-                    return (*db).now().substr(0, 2);
-                  },
-                  kState);
-            }},
+struct Three {
+  std::string first;
+  std::optional<std::int32_t> second;
+  bool third = false;
 };
-static_assert(valid_command_table(kTestCommands));
+constexpr auto json_record(const Three*) {
+  return core::json::record<Three>("Three", SOLVARO_ARG(Three, first), SOLVARO_ARG(Three, second),
+                                   SOLVARO_ARG(Three, third));
+}
+std::string read_three(survey::SurveyStore&, const Three& args) {
+  return describe(args.first, args.second, args.third);
+}
+void where() {
+  g_ran_on = std::this_thread::get_id();
+}
+core::Result<void> throw_in_db(survey::SurveyStore& store) {
+  auto db = TRY(store.db->lock());
+  throw std::runtime_error("disk on fire");
+}
+core::Result<std::string> use_the_db(survey::SurveyStore& store) {
+  auto db = TRY(store.db->lock());
+  return (*db).now().substr(0, 2);
+}
 
-static_assert(!valid_command_name("ping"));
-static_assert(!valid_command_name("a_name_of_thirty_one_characters"));
-static_assert(!valid_command_name("Login"));
-static_assert(valid_command_name("ping_test"));
-static_assert(!valid_command_table(std::array{Command{"twice", Mode::task, nullptr},
-                                              Command{"twice", Mode::inline_call, nullptr}}));
+constexpr std::array kTestCommands{
+    Command{"read_three", Mode::task, &command::run<read_three>},
+    Command{"where_inline", Mode::inline_call, &command::run<where>},
+    Command{"where_task", Mode::task, &command::run<where>},
+    Command{"throw_in_db", Mode::task, &command::run<throw_in_db>},
+    Command{"use_the_db", Mode::task, &command::run<use_the_db>},
+};
+static_assert(command::valid_command_table(kTestCommands));
+
+static_assert(!command::valid_command_name("ping"));
+static_assert(!command::valid_command_name("a_name_of_thirty_one_characters"));
+static_assert(!command::valid_command_name("Login"));
+static_assert(command::valid_command_name("ping_test"));
+// A request's keys are its members' names in camelCase, and its table lists
+// them in the members' order: two arguments of a command cannot be swapped.
+static_assert(command::kCamelKey<"host_room_id">.view() == "hostRoomId");
+static_assert(
+    command::fields_follow_members<survey::DoorJoinArgs>(core::json::record_of<survey::DoorJoinArgs>.fields));
+static_assert(!command::fields_follow_members<survey::DoorJoinArgs>(std::tuple{
+    SOLVARO_ARG(survey::DoorJoinArgs, survey_id), SOLVARO_ARG(survey::DoorJoinArgs, room_id),
+    SOLVARO_ARG(survey::DoorJoinArgs, host_room_id), SOLVARO_ARG(survey::DoorJoinArgs, opening_id),
+    SOLVARO_ARG(survey::DoorJoinArgs, host_opening_id)}));
+static_assert(!command::valid_command_table(std::array{Command{"twice", Mode::task, nullptr},
+                                                       Command{"twice", Mode::inline_call, nullptr}}));
 
 class DispatcherTest : public testing::AppStateFolder {
  protected:

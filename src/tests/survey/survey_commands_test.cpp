@@ -51,7 +51,7 @@ std::vector<std::int64_t> stamps(const std::string& journal_text) {
 }
 
 TEST_F(SurveyCommands, CreateStoresAnEmptyDraftUnderTheTrimmedName) {
-  auto made = survey::create_survey(*state_, " \t Hall  Way \u3000");
+  auto made = survey::create_survey(store_, {.name = " \t Hall  Way \u3000"});
   ASSERT_TRUE(made) << made.error().message;
   EXPECT_TRUE(is_uuid_v4_text(made->id)) << made->id;
   EXPECT_EQ(made->name, "Hall  Way");
@@ -67,8 +67,8 @@ TEST_F(SurveyCommands, CreateStoresAnEmptyDraftUnderTheTrimmedName) {
   EXPECT_EQ(stored.summary.name, "Hall  Way");
   EXPECT_EQ(stored.summary.created_at, made->created_at);
 
-  EXPECT_EQ(message_of(survey::create_survey(*state_, " \t\n")), "Survey needs a name");
-  EXPECT_EQ(survey::list_surveys(*state_)->size(), 1u);
+  EXPECT_EQ(message_of(survey::create_survey(store_, {.name = " \t\n"})), "Survey needs a name");
+  EXPECT_EQ(survey::list_surveys(store_)->size(), 1u);
 }
 
 // Every command resolves its tenant before it waits for the database: with
@@ -77,19 +77,27 @@ TEST_F(SurveyCommands, WithoutSessionOrFreshIdentityEveryCommandAnswersNotAuthen
   const std::string id = create();
   sign_out();
   const std::vector<std::pair<const char*, std::function<std::string()>>> commands{
-      {"create_survey", [&] { return message_of(survey::create_survey(*state_, "")); }},
-      {"list_surveys", [&] { return message_of(survey::list_surveys(*state_)); }},
-      {"get_survey_display", [&] { return message_of(survey::get_survey_display(*state_, id)); }},
+      {"create_survey", [&] { return message_of(survey::create_survey(store_, {.name = ""})); }},
+      {"list_surveys", [&] { return message_of(survey::list_surveys(store_)); }},
+      {"get_survey_display",
+       [&] { return message_of(survey::get_survey_display(store_, {.survey_id = id})); }},
       {"append_survey_op",
        [&] {
-         return message_of(survey::append_survey_op(*state_, id, op::SetName{.room_id = "r", .name = "x"}));
+         return message_of(survey::append_survey_op(
+             store_, {.survey_id = id, .op = op::SetName{.room_id = "r", .name = "x"}}));
        }},
-      {"append_survey_ops", [&] { return message_of(survey::append_survey_ops(*state_, id, {})); }},
-      {"delete_survey", [&] { return message_of(survey::delete_survey(*state_, id)); }},
-      {"set_survey_status", [&] { return message_of(survey::set_survey_status(*state_, id, "complete")); }},
-      {"rename_survey", [&] { return message_of(survey::rename_survey(*state_, id, " ")); }},
-      {"undo_survey_op", [&] { return message_of(survey::undo_survey_op(*state_, id)); }},
-      {"redo_survey_ops", [&] { return message_of(survey::redo_survey_ops(*state_, id, {})); }},
+      {"append_survey_ops",
+       [&] { return message_of(survey::append_survey_ops(store_, {.survey_id = id, .ops = {}})); }},
+      {"delete_survey", [&] { return message_of(survey::delete_survey(store_, {.survey_id = id})); }},
+      {"set_survey_status",
+       [&] {
+         return message_of(survey::set_survey_status(store_, {.survey_id = id, .status = "complete"}));
+       }},
+      {"rename_survey",
+       [&] { return message_of(survey::rename_survey(store_, {.survey_id = id, .name = " "})); }},
+      {"undo_survey_op", [&] { return message_of(survey::undo_survey_op(store_, {.survey_id = id})); }},
+      {"redo_survey_ops",
+       [&] { return message_of(survey::redo_survey_ops(store_, {.survey_id = id, .entries = {}})); }},
   };
   auto held = state_->db->lock();
   ASSERT_TRUE(held);
@@ -99,9 +107,10 @@ TEST_F(SurveyCommands, WithoutSessionOrFreshIdentityEveryCommandAnswersNotAuthen
     EXPECT_EQ(answer.get(), "Not authenticated") << name;
   }
   // The status word is checked before anything else.
-  EXPECT_EQ(message_of(survey::set_survey_status(*state_, id, "Complete")),
+  EXPECT_EQ(message_of(survey::set_survey_status(store_, {.survey_id = id, .status = "Complete"})),
             "Invalid survey status 'Complete'");
-  EXPECT_EQ(message_of(survey::set_survey_status(*state_, id, " draft")), "Invalid survey status ' draft'");
+  EXPECT_EQ(message_of(survey::set_survey_status(store_, {.survey_id = id, .status = " draft"})),
+            "Invalid survey status ' draft'");
 }
 
 TEST_F(SurveyCommands, TheTenantIsTheSessionsElseAnOfflineIdentityOfAtMostFourteenDays) {
@@ -131,7 +140,7 @@ TEST_F(SurveyCommands, TheTenantIsTheSessionsElseAnOfflineIdentityOfAtMostFourte
     else
       sign_out();
     remember(age);
-    auto got = survey::survey_tenant_id(*state_, now);
+    auto got = survey::survey_tenant_id(store_, now);
     EXPECT_EQ(got ? *got : got.error().message, tenant) << session << " " << age.value_or(-1);
   }
 }
@@ -139,36 +148,41 @@ TEST_F(SurveyCommands, TheTenantIsTheSessionsElseAnOfflineIdentityOfAtMostFourte
 TEST_F(SurveyCommands, ListIsNewestFirstAndOtherTenantsSurveysAreNotThere) {
   const std::string older = create("Older");
   const std::string newer = create("Newer");
-  auto listed = *survey::list_surveys(*state_);
+  auto listed = *survey::list_surveys(store_);
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].id, newer);
 
-  ASSERT_TRUE(survey::append_survey_op(*state_, older, op::StartRoom{.room_id = "r1", .name = "Hall"}));
-  listed = *survey::list_surveys(*state_);
+  ASSERT_TRUE(survey::append_survey_op(
+      store_, {.survey_id = older, .op = op::StartRoom{.room_id = "r1", .name = "Hall"}}));
+  listed = *survey::list_surveys(store_);
   EXPECT_EQ(listed[0].id, older);
   EXPECT_EQ(listed[0].op_count, 1);
   EXPECT_EQ(listed[0].room_count, 1);
 
   sign_in("t2");
-  EXPECT_TRUE(survey::list_surveys(*state_)->empty());
+  EXPECT_TRUE(survey::list_surveys(store_)->empty());
   const std::string not_found = "Survey " + older + " not found";
-  EXPECT_EQ(message_of(survey::get_survey_display(*state_, older)), not_found);
-  EXPECT_EQ(message_of(survey::append_survey_op(*state_, older, op::SetName{.room_id = "r1", .name = "x"})),
+  EXPECT_EQ(message_of(survey::get_survey_display(store_, {.survey_id = older})), not_found);
+  EXPECT_EQ(message_of(survey::append_survey_op(
+                store_, {.survey_id = older, .op = op::SetName{.room_id = "r1", .name = "x"}})),
             not_found);
-  EXPECT_EQ(message_of(survey::rename_survey(*state_, older, "Mine")), not_found);
-  EXPECT_EQ(message_of(survey::set_survey_status(*state_, older, "complete")), not_found);
-  EXPECT_EQ(message_of(survey::undo_survey_op(*state_, older)), not_found);
-  EXPECT_TRUE(survey::delete_survey(*state_, older));  // nothing of t2's to delete: no error
+  EXPECT_EQ(message_of(survey::rename_survey(store_, {.survey_id = older, .name = "Mine"})), not_found);
+  EXPECT_EQ(message_of(survey::set_survey_status(store_, {.survey_id = older, .status = "complete"})),
+            not_found);
+  EXPECT_EQ(message_of(survey::undo_survey_op(store_, {.survey_id = older})), not_found);
+  EXPECT_TRUE(survey::delete_survey(store_, {.survey_id = older}));  // nothing of t2's to delete: no error
   sign_in("t1");
   EXPECT_EQ(row(older).summary.name, "Older");
 }
 
 TEST_F(SurveyCommands, RecordCommandsRenameSignOffAndDelete) {
   const std::string id = create();
-  ASSERT_TRUE(survey::rename_survey(*state_, id, "  Front  room "));
-  EXPECT_EQ(message_of(survey::rename_survey(*state_, id, "\u2028 ")), "Survey needs a name");
-  ASSERT_TRUE(survey::set_survey_status(*state_, id, "complete"));
-  ASSERT_TRUE(survey::set_survey_status(*state_, id, "complete"));  // again: stamped again
+  ASSERT_TRUE(survey::rename_survey(store_, {.survey_id = id, .name = "  Front  room "}));
+  EXPECT_EQ(message_of(survey::rename_survey(store_, {.survey_id = id, .name = "\u2028 "})),
+            "Survey needs a name");
+  ASSERT_TRUE(survey::set_survey_status(store_, {.survey_id = id, .status = "complete"}));
+  ASSERT_TRUE(
+      survey::set_survey_status(store_, {.survey_id = id, .status = "complete"}));  // again: stamped again
   SurveyRow stored = row(id);
   EXPECT_EQ(stored.summary.name, "Front  room");
   EXPECT_EQ(stored.summary.status, "complete");
@@ -177,22 +191,24 @@ TEST_F(SurveyCommands, RecordCommandsRenameSignOffAndDelete) {
 
   // Signed off: every edit is refused, the display still answers.
   const std::string signed_off = "Survey is signed off — reopen it to edit";
-  EXPECT_EQ(message_of(survey::append_survey_op(*state_, id, op::StartRoom{.room_id = "r", .name = "x"})),
+  EXPECT_EQ(message_of(survey::append_survey_op(
+                store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r", .name = "x"}})),
             signed_off);
-  EXPECT_EQ(message_of(survey::append_survey_ops(*state_, id, {})), signed_off);
-  EXPECT_EQ(message_of(survey::undo_survey_op(*state_, id)), signed_off);
-  EXPECT_EQ(message_of(survey::redo_survey_ops(*state_, id, {})), signed_off);
-  auto shown = survey::get_survey_display(*state_, id);
+  EXPECT_EQ(message_of(survey::append_survey_ops(store_, {.survey_id = id, .ops = {}})), signed_off);
+  EXPECT_EQ(message_of(survey::undo_survey_op(store_, {.survey_id = id})), signed_off);
+  EXPECT_EQ(message_of(survey::redo_survey_ops(store_, {.survey_id = id, .entries = {}})), signed_off);
+  auto shown = survey::get_survey_display(store_, {.survey_id = id});
   ASSERT_TRUE(shown) << shown.error().message;
   EXPECT_FALSE(shown->editable);
   EXPECT_EQ(row(id).summary.updated_at, stored.summary.updated_at);
 
-  ASSERT_TRUE(survey::set_survey_status(*state_, id, "draft"));
-  EXPECT_TRUE(survey::get_survey_display(*state_, id)->editable);
-  ASSERT_TRUE(survey::delete_survey(*state_, id));
-  ASSERT_TRUE(survey::delete_survey(*state_, id));
-  EXPECT_EQ(message_of(survey::get_survey_display(*state_, id)), "Survey " + id + " not found");
-  EXPECT_EQ(message_of(survey::rename_survey(*state_, id, "x")), "Survey " + id + " not found");
+  ASSERT_TRUE(survey::set_survey_status(store_, {.survey_id = id, .status = "draft"}));
+  EXPECT_TRUE(survey::get_survey_display(store_, {.survey_id = id})->editable);
+  ASSERT_TRUE(survey::delete_survey(store_, {.survey_id = id}));
+  ASSERT_TRUE(survey::delete_survey(store_, {.survey_id = id}));
+  EXPECT_EQ(message_of(survey::get_survey_display(store_, {.survey_id = id})), "Survey " + id + " not found");
+  EXPECT_EQ(message_of(survey::rename_survey(store_, {.survey_id = id, .name = "x"})),
+            "Survey " + id + " not found");
 }
 
 TEST_F(SurveyCommands, AWalkedRoomClosesWithTheEnginesAreaAndHeat) {
@@ -201,7 +217,7 @@ TEST_F(SurveyCommands, AWalkedRoomClosesWithTheEnginesAreaAndHeat) {
   core::Result<survey::SurveyView> view;
   for (const planfold::Op& each : rectangle("r1", 4000, 3000)) {
     ASSERT_TRUE(planfold::apply_op(expected, each));
-    view = survey::append_survey_op(*state_, id, each);
+    view = survey::append_survey_op(store_, {.survey_id = id, .op = each});
     ASSERT_TRUE(view) << view.error().message;
   }
   ASSERT_EQ(view->display.size(), 1u);
@@ -222,34 +238,35 @@ TEST_F(SurveyCommands, AWalkedRoomClosesWithTheEnginesAreaAndHeat) {
   const SurveyRow stored = row(id);
   EXPECT_EQ(stored.summary.updated_at, view->meta.updated_at);
   EXPECT_EQ(stored.summary.op_count, 6);
-  EXPECT_EQ(survey::get_survey_display(*state_, id)->model, expected);
+  EXPECT_EQ(survey::get_survey_display(store_, {.survey_id = id})->model, expected);
 }
 
 TEST_F(SurveyCommands, UndoTakesBackTheLastCommandAndRedoPutsItBack) {
   const std::string id = create();
-  auto undone_empty = survey::undo_survey_op(*state_, id);
+  auto undone_empty = survey::undo_survey_op(store_, {.survey_id = id});
   ASSERT_TRUE(undone_empty) << undone_empty.error().message;
   EXPECT_TRUE(undone_empty->undone.empty());
   EXPECT_EQ(row(id).summary.updated_at, row(id).summary.created_at);  // nothing written
 
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, rectangle("r1", 4000, 3000)));
-  ASSERT_TRUE(survey::append_survey_op(*state_, id, op::SetName{.room_id = "r1", .name = "Hall"}));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = rectangle("r1", 4000, 3000)}));
+  ASSERT_TRUE(survey::append_survey_op(
+      store_, {.survey_id = id, .op = op::SetName{.room_id = "r1", .name = "Hall"}}));
   const SurveyRow full = row(id);
 
-  auto first = survey::undo_survey_op(*state_, id);
+  auto first = survey::undo_survey_op(store_, {.survey_id = id});
   ASSERT_TRUE(first) << first.error().message;
   ASSERT_EQ(first->undone.size(), 1u);
   EXPECT_EQ(first->view.meta.op_count, 6);
   EXPECT_EQ(first->view.model.rooms[0].name, "Room r1");
 
-  auto second = survey::undo_survey_op(*state_, id);
+  auto second = survey::undo_survey_op(store_, {.survey_id = id});
   ASSERT_TRUE(second) << second.error().message;
   EXPECT_EQ(second->undone.size(), 6u);  // the whole batch
   EXPECT_EQ(second->view.meta.room_count, 0);
   EXPECT_EQ(row(id).journal, kEmptyJournal);
 
-  ASSERT_TRUE(survey::redo_survey_ops(*state_, id, second->undone));
-  auto redone = survey::redo_survey_ops(*state_, id, first->undone);
+  ASSERT_TRUE(survey::redo_survey_ops(store_, {.survey_id = id, .entries = second->undone}));
+  auto redone = survey::redo_survey_ops(store_, {.survey_id = id, .entries = first->undone});
   ASSERT_TRUE(redone) << redone.error().message;
   EXPECT_TRUE(redone->editable);
   EXPECT_EQ(row(id).journal, full.journal);
@@ -258,23 +275,29 @@ TEST_F(SurveyCommands, UndoTakesBackTheLastCommandAndRedoPutsItBack) {
 
   // The same batch again would start r1 twice; an entry of no known kind never goes in.
   const std::string cannot = "That step can't be redone now — the survey has changed since";
-  EXPECT_EQ(message_of(survey::redo_survey_ops(*state_, id, second->undone)), cannot);
-  EXPECT_EQ(message_of(survey::redo_survey_ops(*state_, id, {core::json::Value("start_room")})), cannot);
+  EXPECT_EQ(message_of(survey::redo_survey_ops(store_, {.survey_id = id, .entries = second->undone})),
+            cannot);
+  EXPECT_EQ(message_of(survey::redo_survey_ops(
+                store_, {.survey_id = id, .entries = {core::json::Value("start_room")}})),
+            cannot);
   EXPECT_EQ(row(id).journal, full.journal);
 }
 
 TEST_F(SurveyCommands, SeparateCommandsNeverShareAStampAndABatchSharesOne) {
   step_ns_ = 0;  // every command in the same millisecond
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_op(*state_, id, op::StartRoom{.room_id = "r1", .name = "Hall"}));
-  ASSERT_TRUE(survey::append_survey_op(*state_, id, op::AddWall{.room_id = "r1", .length_mm = 4000}));
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id,
-                                        {op::AddWall{.room_id = "r1", .length_mm = 3000, .turn_deg = 90},
-                                         op::AddWall{.room_id = "r1", .length_mm = 4000, .turn_deg = 90}}));
+  ASSERT_TRUE(survey::append_survey_op(
+      store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r1", .name = "Hall"}}));
+  ASSERT_TRUE(survey::append_survey_op(
+      store_, {.survey_id = id, .op = op::AddWall{.room_id = "r1", .length_mm = 4000}}));
+  ASSERT_TRUE(survey::append_survey_ops(
+      store_, {.survey_id = id,
+               .ops = {op::AddWall{.room_id = "r1", .length_mm = 3000, .turn_deg = 90},
+                       op::AddWall{.room_id = "r1", .length_mm = 4000, .turn_deg = 90}}}));
   const std::int64_t t = now_.unix_millis();
   EXPECT_EQ(stamps(row(id).journal), (std::vector<std::int64_t>{t, t + 1, t + 2, t + 2}));
 
-  auto undone = survey::undo_survey_op(*state_, id);
+  auto undone = survey::undo_survey_op(store_, {.survey_id = id});
   ASSERT_TRUE(undone);
   EXPECT_EQ(undone->undone.size(), 2u);
   EXPECT_EQ(undone->view.meta.op_count, 2);
@@ -282,10 +305,10 @@ TEST_F(SurveyCommands, SeparateCommandsNeverShareAStampAndABatchSharesOne) {
 
 TEST_F(SurveyCommands, AnOperationThatChangesNothingIsNotRecordedButTheRowIsSaved) {
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, rectangle("r1", 4000, 3000)));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = rectangle("r1", 4000, 3000)}));
   const SurveyRow before = row(id);
-  auto view =
-      survey::append_survey_op(*state_, id, op::SetWallTurn{.room_id = "r1", .wall_idx = 1, .turn_deg = 90});
+  auto view = survey::append_survey_op(
+      store_, {.survey_id = id, .op = op::SetWallTurn{.room_id = "r1", .wall_idx = 1, .turn_deg = 90}});
   ASSERT_TRUE(view) << view.error().message;
   const SurveyRow after = row(id);
   EXPECT_EQ(after.journal, before.journal);
@@ -294,14 +317,14 @@ TEST_F(SurveyCommands, AnOperationThatChangesNothingIsNotRecordedButTheRowIsSave
   EXPECT_EQ(view->meta.updated_at, after.summary.updated_at);
 
   // An empty list writes nothing at all.
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, {}));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = {}}));
   EXPECT_EQ(row(id).summary.updated_at, after.summary.updated_at);
 }
 
 // Each refusal answers its text and leaves the stored row byte for byte.
 TEST_F(SurveyCommands, RefusalsLeaveTheStoredRowUntouched) {
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, furnished_room()));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = furnished_room()}));
   struct Case {
     const char* what;
     std::function<std::string()> act;
@@ -310,23 +333,25 @@ TEST_F(SurveyCommands, RefusalsLeaveTheStoredRowUntouched) {
   const std::vector<Case> cases{
       {"a batch whose second operation is refused",
        [&] {
-         return message_of(survey::append_survey_ops(
-             *state_, id,
-             {op::SetName{.room_id = "r1", .name = "Hall"}, op::SetName{.room_id = "gone", .name = "x"}}));
+         return message_of(
+             survey::append_survey_ops(store_, {.survey_id = id,
+                                                .ops = {op::SetName{.room_id = "r1", .name = "Hall"},
+                                                        op::SetName{.room_id = "gone", .name = "x"}}}));
        },
        "Operation refused by the survey model"},
       {"an opening over the door by 150 mm",
        [&] {
          return message_of(survey::append_survey_op(
-             *state_, id,
-             op::AddOpening{
-                 .room_id = "r1", .wall_idx = 0, .offset_mm = 1250, .width_mm = 600, .head_mm = 2000}));
+             store_,
+             {.survey_id = id,
+              .op = op::AddOpening{
+                  .room_id = "r1", .wall_idx = 0, .offset_mm = 1250, .width_mm = 600, .head_mm = 2000}}));
        },
        "That overlaps the opening already on wall 1 by 150 mm — move one of them."},
       {"an unknown survey",
        [&] {
-         return message_of(
-             survey::append_survey_op(*state_, "nope", op::SetName{.room_id = "r1", .name = "x"}));
+         return message_of(survey::append_survey_op(
+             store_, {.survey_id = "nope", .op = op::SetName{.room_id = "r1", .name = "x"}}));
        },
        "Survey nope not found"},
   };
@@ -346,26 +371,29 @@ TEST_F(SurveyCommands, AJournalThisBuildCannotReadIsShownButNotEdited) {
       "{\n  \"schema\": \"survey/1\",\n  \"entries\": [\n    {\n      \"at_ms\": 1,\n"
       "      \"op\": \"teleport_room\"\n    }\n  ]\n}";
   set_journal(id, newer);
-  auto shown = survey::get_survey_display(*state_, id);
+  auto shown = survey::get_survey_display(store_, {.survey_id = id});
   ASSERT_TRUE(shown) << shown.error().message;
   EXPECT_EQ(shown->skipped_unknown, 1u);
   EXPECT_FALSE(shown->editable);
   const std::string message = "This survey was made with a newer app version — update the app to edit it";
-  EXPECT_EQ(message_of(survey::append_survey_op(*state_, id, op::StartRoom{.room_id = "r", .name = "x"})),
+  EXPECT_EQ(message_of(survey::append_survey_op(
+                store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r", .name = "x"}})),
             message);
-  EXPECT_EQ(message_of(survey::undo_survey_op(*state_, id)), message);
-  EXPECT_EQ(message_of(survey::redo_survey_ops(*state_, id, {})), message);
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, {}));  // an empty list only shows the view
+  EXPECT_EQ(message_of(survey::undo_survey_op(store_, {.survey_id = id})), message);
+  EXPECT_EQ(message_of(survey::redo_survey_ops(store_, {.survey_id = id, .entries = {}})), message);
+  ASSERT_TRUE(
+      survey::append_survey_ops(store_, {.survey_id = id, .ops = {}}));  // an empty list only shows the view
   EXPECT_EQ(row(id).journal, newer);
   EXPECT_EQ(row(id).summary.updated_at, row(id).summary.created_at);
 
   for (const std::string damaged : {"not json", "{\"schema\":\"survey/2\",\"entries\":[]}"}) {
     set_journal(id, damaged);
-    const std::string shown_error = message_of(survey::get_survey_display(*state_, id));
+    const std::string shown_error = message_of(survey::get_survey_display(store_, {.survey_id = id}));
     EXPECT_THAT(shown_error,
                 ::testing::AnyOf(StartsWith("not a survey journal: "),
                                  ::testing::Eq("unsupported schema 'survey/2' (this build reads survey/1)")));
-    EXPECT_EQ(message_of(survey::append_survey_op(*state_, id, op::StartRoom{.room_id = "r", .name = "x"})),
+    EXPECT_EQ(message_of(survey::append_survey_op(
+                  store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r", .name = "x"}})),
               shown_error);
     EXPECT_EQ(row(id).journal, damaged);
   }

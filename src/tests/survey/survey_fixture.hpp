@@ -9,6 +9,7 @@
 
 #include "../app_state_folder.hpp"
 #include "planfold/ops.hpp"
+#include "solvaro/app/app_services.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/survey_queries.hpp"
 #include "solvaro/survey/survey_commands.hpp"
@@ -73,6 +74,7 @@ class SurveyTest : public AppStateFolder {
                                                                    }});
     ASSERT_TRUE(db) << db.error().message;
     state_->db = std::make_shared<core::Guarded<Database>>(std::move(*db));
+    store_ = app::survey_store(*state_);
     sign_in("t1");
   }
 
@@ -88,7 +90,7 @@ class SurveyTest : public AppStateFolder {
   }
 
   std::string create(const std::string& name = "Hall") {
-    auto made = survey::create_survey(*state_, name);
+    auto made = survey::create_survey(store_, {.name = name});
     EXPECT_TRUE(made) << made.error().message;
     return made ? made->id : "";
   }
@@ -105,6 +107,7 @@ class SurveyTest : public AppStateFolder {
     ASSERT_TRUE((*db)->connection().execute("UPDATE surveys SET journal = ?1 WHERE id = ?2", {journal, id}));
   }
 
+  survey::SurveyStore store_;
   core::Timestamp now_{1'797'152'400, 0};  // 2026-12-13T09:00:00+00:00
   std::uint32_t step_ns_ = 1'000'000;      // 1 ms per reading
 };

@@ -42,22 +42,38 @@ planfold::RunRequest base_units(std::uint64_t wall_idx, std::string id_prefix) {
 
 class Commands {
  public:
-  Commands(AppState& state, std::string id) : state_(state), id_(std::move(id)) {}
+  Commands(survey::SurveyStore& store, std::string id) : store_(store), id_(std::move(id)) {}
 
   std::vector<Call> reads() const {
     const planfold::DragPoints down{2, 0, 2, -0.3};
     const planfold::RunRequest run = base_units(0, "preview");
     return {
         {"survey_next_wall_preview",
-         [=, this] { return message_of(survey::survey_next_wall_preview(state_, id_, "r1", 90, 2000)); }},
+         [=, this] {
+           return message_of(survey::survey_next_wall_preview(
+               store_, {.survey_id = id_, .room_id = "r1", .turn_deg = 90, .length_mm = 2000}));
+         }},
         {"survey_slide_wall_preview",
-         [=, this] { return message_of(survey::survey_slide_wall_preview(state_, id_, "r1", 0, down)); }},
+         [=, this] {
+           return message_of(survey::survey_slide_wall_preview(
+               store_, {.survey_id = id_, .room_id = "r1", .wall_idx = 0, .drag = down}));
+         }},
         {"survey_fixture_run_preview",
-         [=, this] { return message_of(survey::survey_fixture_run_preview(state_, id_, "r1", run)); }},
+         [=, this] {
+           return message_of(
+               survey::survey_fixture_run_preview(store_, {.survey_id = id_, .room_id = "r1", .run = run}));
+         }},
         {"survey_hit_test",
-         [=, this] { return message_of(survey::survey_hit_test(state_, id_, "r1", 2, 0, 0.3, 900)); }},
+         [=, this] {
+           return message_of(survey::survey_hit_test(
+               store_,
+               {.survey_id = id_, .room_id = "r1", .x = 2, .y = 0, .within_m = 0.3, .width_mm = 900}));
+         }},
         {"survey_hit_wall",
-         [=, this] { return message_of(survey::survey_hit_wall(state_, id_, 2, 0, 0.3, 0)); }},
+         [=, this] {
+           return message_of(survey::survey_hit_wall(
+               store_, {.survey_id = id_, .x = 2, .y = 0, .within_m = 0.3, .storey = 0}));
+         }},
     };
   }
 
@@ -67,53 +83,77 @@ class Commands {
     return {
         {"survey_set_wall_length",
          [=, this] {
-           return message_of(
-               survey::survey_set_wall_length(state_, id_, "r1", 0, 4100, std::nullopt, std::nullopt));
+           return message_of(survey::survey_set_wall_length(store_, {.survey_id = id_,
+                                                                     .room_id = "r1",
+                                                                     .wall_idx = 0,
+                                                                     .length_mm = 4100,
+                                                                     .source = std::nullopt,
+                                                                     .reading = std::nullopt}));
          }},
         {"survey_slide_wall",
          [=, this] {
-           return message_of(survey::survey_slide_wall(state_, id_, "r1", 0, {2, 0, 2, -0.3}));
+           return message_of(survey::survey_slide_wall(
+               store_, {.survey_id = id_, .room_id = "r1", .wall_idx = 0, .drag = {2, 0, 2, -0.3}}));
          }},
         {"survey_stamp_room",
          [=, this] {
-           return message_of(survey::survey_stamp_room(state_, id_, "r2", "Room 2", 4000, 3000));
+           return message_of(survey::survey_stamp_room(
+               store_,
+               {.survey_id = id_, .room_id = "r2", .name = "Room 2", .width_mm = 4000, .depth_mm = 3000}));
          }},
         {"survey_add_fixture",
-         [=, this] { return message_of(survey::survey_add_fixture(state_, id_, "r1", "f2", "bath", 3, 2)); }},
-        {"survey_add_fixture_run",
-         [=, this] { return message_of(survey::survey_add_fixture_run(state_, id_, "r1", run)); }},
-        {"survey_move_fixture",
          [=, this] {
-           return message_of(survey::survey_move_fixture(state_, id_, "r1", "f1", {1, 1, 1.5, 1}));
+           return message_of(survey::survey_add_fixture(
+               store_,
+               {.survey_id = id_, .room_id = "r1", .fixture_id = "f2", .kind = "bath", .x = 3, .y = 2}));
          }},
-        {"survey_turn_fixture",
-         [=, this] { return message_of(survey::survey_turn_fixture(state_, id_, "r1", "f1", true)); }},
-        {"survey_set_fixture_size",
+        {"survey_add_fixture_run",
          [=, this] {
            return message_of(
-               survey::survey_set_fixture_size(state_, id_, "r1", "f1", planfold::FixtureAxis::depth, 800));
+               survey::survey_add_fixture_run(store_, {.survey_id = id_, .room_id = "r1", .run = run}));
+         }},
+        {"survey_move_fixture",
+         [=, this] {
+           return message_of(survey::survey_move_fixture(
+               store_, {.survey_id = id_, .room_id = "r1", .fixture_id = "f1", .drag = {1, 1, 1.5, 1}}));
+         }},
+        {"survey_turn_fixture",
+         [=, this] {
+           return message_of(survey::survey_turn_fixture(
+               store_, {.survey_id = id_, .room_id = "r1", .fixture_id = "f1", .across = true}));
+         }},
+        {"survey_set_fixture_size",
+         [=, this] {
+           return message_of(survey::survey_set_fixture_size(store_, {.survey_id = id_,
+                                                                      .room_id = "r1",
+                                                                      .fixture_id = "f1",
+                                                                      .axis = planfold::FixtureAxis::depth,
+                                                                      .size_mm = 800}));
          }},
         {"survey_mirror_room",
-         [=, this] { return message_of(survey::survey_mirror_room(state_, id_, "r1")); }},
+         [=, this] {
+           return message_of(survey::survey_mirror_room(store_, {.survey_id = id_, .room_id = "r1"}));
+         }},
     };
   }
 
  private:
-  AppState& state_;
+  survey::SurveyStore& store_;
   std::string id_;
 };
 
 TEST_F(SurveyFrame, ASignedOffSurveyIsStillReadButNeverEdited) {
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, furnished_room()));
-  ASSERT_TRUE(survey::set_survey_status(*state_, id, "complete"));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = furnished_room()}));
+  ASSERT_TRUE(survey::set_survey_status(store_, {.survey_id = id, .status = "complete"}));
   const SurveyRow before = row(id);
-  const Commands commands(*state_, id);
+  const Commands commands(store_, id);
 
   for (const Call& read : commands.reads()) EXPECT_EQ(read.run(), "ok") << read.command;
   for (const Call& edit : commands.edits())
     EXPECT_EQ(edit.run(), "Survey is signed off — reopen it to edit") << edit.command;
-  EXPECT_EQ(message_of(survey::survey_stamp_house(*state_, id, "detached", std::nullopt)),
+  EXPECT_EQ(message_of(survey::survey_stamp_house(
+                store_, {.survey_id = id, .archetype_id = "detached", .hall_side = std::nullopt})),
             "Survey is signed off — reopen it to edit");
 
   const SurveyRow after = row(id);
@@ -123,13 +163,13 @@ TEST_F(SurveyFrame, ASignedOffSurveyIsStillReadButNeverEdited) {
 
 TEST_F(SurveyFrame, AJournalWithANewerEntryIsReadButOnlyEmptyEditsAnswer) {
   const std::string id = create();
-  ASSERT_TRUE(survey::append_survey_ops(*state_, id, furnished_room()));
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = furnished_room()}));
   planfold::Journal journal = *planfold::read_journal(row(id).journal);
   journal.entries.push_back(*core::json::parse(R"({"at_ms":1,"op":"teleport_room","room_id":"r1"})"));
   const std::string newer = planfold::write_journal(journal);
   set_journal(id, newer);
   const SurveyRow before = row(id);
-  const Commands commands(*state_, id);
+  const Commands commands(store_, id);
 
   for (const Call& read : commands.reads()) EXPECT_EQ(read.run(), "ok") << read.command;
   for (const Call& edit : commands.edits()) {
@@ -138,8 +178,14 @@ TEST_F(SurveyFrame, AJournalWithANewerEntryIsReadButOnlyEmptyEditsAnswer) {
   }
   // Wall 0 already is 4000 mm, and a drag along a wall moves it nowhere: nothing to append, so
   // nothing is checked or written and the view answers.
-  for (auto idle : {survey::survey_set_wall_length(*state_, id, "r1", 0, 4000, std::nullopt, std::nullopt),
-                    survey::survey_slide_wall(*state_, id, "r1", 0, {1, 0, 3, 0})}) {
+  for (auto idle : {survey::survey_set_wall_length(store_, {.survey_id = id,
+                                                           .room_id = "r1",
+                                                           .wall_idx = 0,
+                                                           .length_mm = 4000,
+                                                           .source = std::nullopt,
+                                                           .reading = std::nullopt}),
+                    survey::survey_slide_wall(
+                        store_, {.survey_id = id, .room_id = "r1", .wall_idx = 0, .drag = {1, 0, 3, 0}})}) {
     ASSERT_TRUE(idle) << idle.error().message;
     EXPECT_FALSE(idle->editable);
     EXPECT_EQ(idle->skipped_unknown, 1u);

@@ -1,0 +1,22 @@
+#include "solvaro/app/app_services.hpp"
+
+namespace solvaro::app {
+
+survey::SurveyStore survey_store(const AppState& state) {
+  return survey::SurveyStore{.db = state.db,
+                             .session = state.session,
+                             .offline_identity = state.offline_identity,
+                             .clock = state.clock,
+                             .new_id = state.new_id};
+}
+
+AppServices::AppServices(AppState* state, AppHandle& app) {
+  services_.provide<tray::TrayHandle>(app);
+  if (state == nullptr) return;
+  surveys_.emplace(survey_store(*state));
+  sign_in_.emplace(auth::SignInState{
+      .session = state->session, .offline_identity = state->offline_identity, .clock = state->clock});
+  services_.provide(*surveys_).provide(*sign_in_);
+}
+
+}  // namespace solvaro::app

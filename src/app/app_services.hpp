@@ -1,0 +1,35 @@
+// The services the commands are handed, made once from the shared state and
+// the running application's handle: each command names the narrow ones it
+// needs (the survey store, who is signed in, the tray).
+#pragma once
+
+#include <optional>
+
+#include "solvaro/app/app_handle.hpp"
+#include "solvaro/app/app_state.hpp"
+#include "solvaro/auth/session_commands.hpp"
+#include "solvaro/command/services.hpp"
+#include "solvaro/survey/survey_store.hpp"
+
+namespace solvaro::app {
+
+// The survey store over the state's database, sign-in, clock and ids.
+survey::SurveyStore survey_store(const AppState& state);
+
+class AppServices {
+ public:
+  // `state` may be null until start-up has built it; then only the handle is
+  // provided and the commands needing more are refused. Both outlive this.
+  AppServices(AppState* state, AppHandle& app);
+  AppServices(const AppServices&) = delete;
+  AppServices& operator=(const AppServices&) = delete;
+
+  [[nodiscard]] const command::Services& services() const { return services_; }
+
+ private:
+  std::optional<survey::SurveyStore> surveys_;
+  std::optional<auth::SignInState> sign_in_;
+  command::Services services_;
+};
+
+}  // namespace solvaro::app

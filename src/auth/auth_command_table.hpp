@@ -1,0 +1,11 @@
+// The sign-in module's slice of the command table.
+#pragma once
+
+#include "solvaro/auth/diagnostic_commands.hpp"
+#include "solvaro/auth/session_commands.hpp"
+
+namespace solvaro::auth {
+
+inline constexpr auto kCommands = command::merge_command_tables(kSessionCommands, kDiagnosticCommands);
+
+}  // namespace solvaro::auth

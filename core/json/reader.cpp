@@ -348,13 +348,15 @@ std::string take_text(std::string_view text, std::string& scratch) {
 }  // namespace
 
 Result<Value> Reader::value() {
+  int c = peek();
+  if (c == '[') return Value(TRY(read_array()));
+  if (c == '{') return Value(TRY(read_object()));
   Value out;
-  TRY(read(out));
+  TRY(read_scalar(c, out));
   return out;
 }
 
-Result<void> Reader::read(Value& out) {
-  int c = peek();
+Result<void> Reader::read_scalar(int c, Value& out) {
   switch (c) {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
@@ -372,10 +374,6 @@ Result<void> Reader::read(Value& out) {
       out = Value(take_text(text, scratch));
       return {};
     }
-    case '[':
-      return read_array(out);
-    case '{':
-      return read_object(out);
     default:
       if (c == '-' || is_digit(c)) {
         out = TRY(number());
@@ -385,44 +383,57 @@ Result<void> Reader::read(Value& out) {
   }
 }
 
-// Elements and members gather on one stack per reader and move once into a
-// container of their exact size; a nested container uses the stack above.
-Result<void> Reader::read_array(Value& out) {
+Result<Array> Reader::read_array() {
   TRY(enter());
   ++pos_;
-  if (!stacks_) stacks_ = std::make_unique<Stacks>();
-  std::deque<Value>& elements = stacks_->elements;
-  std::size_t base = elements.size();
+  std::size_t base = elements_.size();
   bool first = true;
-  // A deque keeps the slot in place while nested containers push above it.
-  while (TRY(next_element(first))) TRY(read(elements.emplace_back()));
+  while (TRY(next_element(first))) {
+    int c = peek();
+    if (c == '[') {
+      Array nested = TRY(read_array());
+      elements_.emplace_back(std::move(nested));
+    } else if (c == '{') {
+      Object nested = TRY(read_object());
+      elements_.emplace_back(std::move(nested));
+    } else {
+      TRY(read_scalar(c, elements_.emplace_back()));
+    }
+  }
   leave();
-  auto from = elements.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements.end())));
-  elements.erase(from, elements.end());
-  return {};
+  auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
+  Array out(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
+  elements_.erase(from, elements_.end());
+  return out;
 }
 
-Result<void> Reader::read_object(Value& out) {
+Result<Object> Reader::read_object() {
   TRY(enter());
   ++pos_;
-  if (!stacks_) stacks_ = std::make_unique<Stacks>();
-  std::deque<Member>& members = stacks_->members;
-  std::size_t base = members.size();
+  std::size_t base = members_.size();
   bool first = true;
   std::string scratch;
   std::string_view key;
   while (TRY(next_key(first, key, scratch))) {
-    Member& member = members.emplace_back();
-    member.key = take_text(key, scratch);
+    std::size_t slot = members_.size();
+    members_.emplace_back().key = take_text(key, scratch);
     TRY(colon());
-    TRY(read(member.value));
+    int c = peek();
+    if (c == '[') {
+      Array nested = TRY(read_array());
+      members_[slot].value = Value(std::move(nested));
+    } else if (c == '{') {
+      Object nested = TRY(read_object());
+      members_[slot].value = Value(std::move(nested));
+    } else {
+      TRY(read_scalar(c, members_[slot].value));
+    }
   }
   leave();
-  auto from = members.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members.end())));
-  members.erase(from, members.end());
-  return {};
+  auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
+  Object out(std::make_move_iterator(from), std::make_move_iterator(members_.end()));
+  members_.erase(from, members_.end());
+  return out;
 }
 
 Result<bool> Reader::next_element(bool& first) {

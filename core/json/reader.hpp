@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/result.hpp"
 #include "core/json/value.hpp"
@@ -81,9 +80,11 @@ class Reader {
   [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  Result<void> read(Value& out);
-  Result<void> read_array(Value& out);
-  Result<void> read_object(Value& out);
+  // A scalar into a fresh slot; containers are read by the two below and
+  // stored by their caller, as the slot may move while they are read.
+  Result<void> read_scalar(int c, Value& out);
+  Result<Array> read_array();
+  Result<Object> read_object();
   Result<void> escape(std::string& scratch);
   Result<std::uint16_t> hex4();
 
@@ -91,12 +92,11 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
-  // Made on the first array or object: readers of records build no tree.
-  struct Stacks {
-    std::deque<Value> elements;
-    std::deque<Member> members;
-  };
-  std::unique_ptr<Stacks> stacks_;
+  // Elements and members gather here and move once into a container of
+  // their exact size; a nested container uses the stack above its parent's.
+  // Readers of records build no tree and leave them empty.
+  std::vector<Value> elements_;
+  std::vector<Member> members_;
 };
 
 }  // namespace core::json

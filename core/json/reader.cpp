@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/base/utf8.hpp"
 #include "core/json/unexpected.hpp"
@@ -30,6 +33,18 @@ constexpr std::uint64_t needs_look(std::uint64_t w) {
   return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
          has_zero_byte(w ^ ('\\' * kOnes));
 }
+
+#if defined(__SSE2__)
+// The same marks for 16 bytes, one bit each and all exact: a signed compare
+// below 0x20 takes the controls and every non-ASCII byte at once.
+unsigned needs_look16(const char* p) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), low)));
+}
+#endif
 
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -112,15 +127,6 @@ Error Reader::error_at(std::string_view message, const char* at) const {
     }
   }
   return Error{fmt::format("{} at line {} column {}", message, line, at - line_start)};
-}
-
-int Reader::peek() {
-  while (pos_ != end_) {
-    char c = *pos_;
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
-    ++pos_;
-  }
-  return kEnd;
 }
 
 Result<void> Reader::enter() {
@@ -291,6 +297,15 @@ Result<std::string_view> Reader::string(std::string& scratch) {
   bool escaped = false;
   bool bad_utf8 = false;
   for (;;) {
+#if defined(__SSE2__)
+    while (end_ - pos_ >= 16) {
+      if (unsigned marks = needs_look16(pos_)) {
+        pos_ += std::countr_zero(marks);
+        break;
+      }
+      pos_ += 16;
+    }
+#endif
     while (end_ - pos_ >= 8) {
       std::uint64_t w;
       std::memcpy(&w, pos_, 8);
@@ -436,7 +451,7 @@ Result<Object> Reader::read_object() {
   return out;
 }
 
-Result<bool> Reader::next_element(bool& first) {
+Result<bool> Reader::next_element_in_full(bool& first) {
   int c = peek();
   if (c == ']') {
     ++pos_;
@@ -460,7 +475,7 @@ Result<bool> Reader::next_element(bool& first) {
   return true;
 }
 
-Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+Result<bool> Reader::next_key_in_full(bool& first, std::string_view& key, std::string& scratch) {
   int c = peek();
   if (c == '}') {
     ++pos_;
@@ -485,14 +500,10 @@ Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& s
   return true;
 }
 
-Result<void> Reader::colon() {
-  int c = peek();
-  if (c == ':') {
-    ++pos_;
-    return {};
-  }
-  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
-  return std::unexpected(error_next("expected `:`"));
+Error Reader::colon_failure() const {
+  // Whitespace is already passed over.
+  if (pos_ == end_) return error("EOF while parsing an object");
+  return error_next("expected `:`");
 }
 
 Result<void> Reader::close_array() {

@@ -33,7 +33,14 @@ class Reader {
 
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
-  int peek();
+  int peek() {
+    while (pos_ != end_) {
+      auto c = static_cast<unsigned char>(*pos_);
+      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
+      ++pos_;
+    }
+    return kEnd;
+  }
   void bump() { ++pos_; }
 
   // One value, whatever its kind.
@@ -59,7 +66,13 @@ class Reader {
   // Inside an object after '{' was taken; `first` tracks the first member.
   // True with the key read and ':' not yet taken; false once '}' is taken.
   Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch);
-  Result<void> colon();
+  Result<void> colon() {
+    if (peek() == ':') {
+      ++pos_;
+      return {};
+    }
+    return std::unexpected(colon_failure());
+  }
   // Inside an array after '[' was taken: true when an element follows (its
   // first byte not taken), false once ']' is taken.
   Result<bool> next_element(bool& first);
@@ -85,6 +98,11 @@ class Reader {
   Result<void> read_scalar(int c, Value& out);
   Result<Array> read_array();
   Result<Object> read_object();
+  // The full forms of the two above, with every message; the inline ones
+  // take only the common compact steps themselves.
+  Result<bool> next_key_in_full(bool& first, std::string_view& key, std::string& scratch);
+  Result<bool> next_element_in_full(bool& first);
+  [[nodiscard]] Error colon_failure() const;
   Result<void> escape(std::string& scratch);
   Result<std::uint16_t> hex4();
 
@@ -98,5 +116,47 @@ class Reader {
   std::vector<Value> elements_;
   std::vector<Member> members_;
 };
+
+inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+  if (pos_ != end_) {
+    char c = *pos_;
+    if (c == '}') {
+      ++pos_;
+      return false;
+    }
+    const char* quote = first ? pos_ : pos_ + 1;
+    if ((first || c == ',') && quote != end_ && *quote == '"') {
+      pos_ = quote;
+      first = false;
+      scratch.clear();
+      key = TRY(string(scratch));
+      return true;
+    }
+  }
+  return next_key_in_full(first, key, scratch);
+}
+
+inline Result<bool> Reader::next_element(bool& first) {
+  if (pos_ != end_) {
+    auto c = static_cast<unsigned char>(*pos_);
+    if (c == ']') {
+      ++pos_;
+      return false;
+    }
+    if (first) {
+      if (c > ' ') {
+        first = false;
+        return true;
+      }
+    } else if (c == ',' && end_ - pos_ >= 2) {
+      auto after = static_cast<unsigned char>(pos_[1]);
+      if (after > ' ' && after != ']') {
+        ++pos_;
+        return true;
+      }
+    }
+  }
+  return next_element_in_full(first);
+}
 
 }  // namespace core::json

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -352,103 +353,155 @@ Result<std::string_view> Reader::string(std::string& scratch) {
   }
 }
 
-namespace {
-
-// The text of a string just read, taking over the scratch buffer when it holds it.
-std::string take_text(std::string_view text, std::string& scratch) {
-  if (!scratch.empty() && text.data() == scratch.data()) return std::move(scratch);
-  return std::string(text);
-}
-
-}  // namespace
-
 Result<Value> Reader::value() {
-  int c = peek();
-  if (c == '[') return Value(TRY(read_array()));
-  if (c == '{') return Value(TRY(read_object()));
-  Value out;
-  TRY(read_scalar(c, out));
+  std::size_t base = tokens_.size();
+  TRY(read_token());
+  Value out = build(tokens_.back());
+  drop_from(base, decoded_.size(), built_.size());
   return out;
 }
 
-Result<void> Reader::read_scalar(int c, Value& out) {
+Result<void> Reader::read_token() {
+  int c = peek();
+  Token& token = tokens_.emplace_back();
   switch (c) {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
     case 'n':
+      token.kind = Kind::null;
       return literal("null");
     case 't':
-      out = Value(true);
+      token.kind = Kind::boolean;
+      token.truth = true;
       return literal("true");
     case 'f':
-      out = Value(false);
+      token.kind = Kind::boolean;
+      token.truth = false;
       return literal("false");
-    case '"': {
-      std::string scratch;
-      std::string_view text = TRY(string(scratch));
-      out = Value(take_text(text, scratch));
-      return {};
-    }
+    case '"':
+      return read_string_token(token);
+    case '[':
+      return read_container(Kind::array);
+    case '{':
+      return read_container(Kind::object);
     default:
-      if (c == '-' || is_digit(c)) {
-        out = TRY(number());
-        return {};
+      break;
+  }
+  if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
+  Value number = TRY(this->number());
+  token.kind = number.kind();
+  switch (token.kind) {
+    case Kind::u64:
+      token.u = number.as_u64();
+      break;
+    case Kind::i64:
+      token.i = number.as_i64();
+      break;
+    default:
+      token.f = number.as_f64();
+      break;
+  }
+  return {};
+}
+
+Result<void> Reader::read_string_token(Token& token) {
+  scratch_.clear();
+  std::string_view text = TRY(string(scratch_));
+  token.kind = Kind::string;
+  token.size = text.size();
+  if (!scratch_.empty() && text.data() == scratch_.data()) {
+    // Decoded escapes live in one buffer until their container is built.
+    token.decoded = true;
+    token.offset = decoded_.size();
+    decoded_ += text;
+  } else {
+    token.decoded = false;
+    token.text = text.data();
+  }
+  return {};
+}
+
+// The container's own token stands below its children's while they are
+// read; once it closes, the children are built into it where they will stay
+// and their tokens, decoded texts and built containers are dropped.
+Result<void> Reader::read_container(Kind kind) {
+  TRY(enter());
+  ++pos_;
+  std::size_t self = tokens_.size() - 1;
+  std::size_t base = tokens_.size();
+  std::size_t decoded_base = decoded_.size();
+  std::size_t built_base = built_.size();
+  bool first = true;
+  if (kind == Kind::array) {
+    while (TRY(next_element(first))) TRY(read_token());
+  } else {
+    std::string_view key;
+    while (TRY(next_key(first, key, scratch_))) {
+      Token& name = tokens_.emplace_back();
+      name.kind = Kind::string;
+      name.size = key.size();
+      if (!scratch_.empty() && key.data() == scratch_.data()) {
+        name.decoded = true;
+        name.offset = decoded_.size();
+        decoded_ += key;
+      } else {
+        name.text = key.data();
       }
-      return std::unexpected(error_next("expected value"));
-  }
-}
-
-Result<Array> Reader::read_array() {
-  TRY(enter());
-  ++pos_;
-  std::size_t base = elements_.size();
-  bool first = true;
-  while (TRY(next_element(first))) {
-    int c = peek();
-    if (c == '[') {
-      Array nested = TRY(read_array());
-      elements_.emplace_back(std::move(nested));
-    } else if (c == '{') {
-      Object nested = TRY(read_object());
-      elements_.emplace_back(std::move(nested));
-    } else {
-      TRY(read_scalar(c, elements_.emplace_back()));
+      TRY(colon());
+      TRY(read_token());
     }
   }
   leave();
-  auto from = elements_.begin() + static_cast<std::ptrdiff_t>(base);
-  Array out(std::make_move_iterator(from), std::make_move_iterator(elements_.end()));
-  elements_.erase(from, elements_.end());
-  return out;
+  Value container;
+  if (kind == Kind::array) {
+    Array elements;
+    elements.reserve(tokens_.size() - base);
+    for (std::size_t i = base; i < tokens_.size(); ++i) elements.emplace_back(Built{this, &tokens_[i]});
+    container = Value(std::move(elements));
+  } else {
+    Object members;
+    members.reserve((tokens_.size() - base) / 2);
+    for (std::size_t i = base; i < tokens_.size(); i += 2)
+      members.emplace_back(Built{this, &tokens_[i]}, Built{this, &tokens_[i + 1]});
+    container = Value(std::move(members));
+  }
+  drop_from(base, decoded_base, built_base);
+  tokens_[self].kind = kind;
+  tokens_[self].built = built_.size();
+  built_.push_back(std::move(container));
+  return {};
 }
 
-Result<Object> Reader::read_object() {
-  TRY(enter());
-  ++pos_;
-  std::size_t base = members_.size();
-  bool first = true;
-  std::string scratch;
-  std::string_view key;
-  while (TRY(next_key(first, key, scratch))) {
-    std::size_t slot = members_.size();
-    members_.emplace_back().key = take_text(key, scratch);
-    TRY(colon());
-    int c = peek();
-    if (c == '[') {
-      Array nested = TRY(read_array());
-      members_[slot].value = Value(std::move(nested));
-    } else if (c == '{') {
-      Object nested = TRY(read_object());
-      members_[slot].value = Value(std::move(nested));
-    } else {
-      TRY(read_scalar(c, members_[slot].value));
-    }
+std::string_view Reader::text_of(const Token& token) const {
+  if (token.decoded) return std::string_view(decoded_).substr(token.offset, token.size);
+  return std::string_view(token.text, token.size);
+}
+
+Value Reader::build(const Token& token) {
+  switch (token.kind) {
+    case Kind::null:
+      return Value();
+    case Kind::boolean:
+      return Value(token.truth);
+    case Kind::u64:
+      return Value(token.u);
+    case Kind::i64:
+      return Value(token.i);
+    case Kind::f64:
+      return Value(token.f);
+    case Kind::string:
+      return Value(text_of(token));
+    case Kind::array:
+    case Kind::object:
+      break;
   }
-  leave();
-  auto from = members_.begin() + static_cast<std::ptrdiff_t>(base);
-  Object out(std::make_move_iterator(from), std::make_move_iterator(members_.end()));
-  members_.erase(from, members_.end());
-  return out;
+  return std::move(built_[token.built]);
+}
+
+void Reader::drop_from(std::size_t tokens, std::size_t decoded, std::size_t built) {
+  tokens_.resize(tokens);
+  decoded_.resize(decoded);
+  built_.resize(built);
 }
 
 Result<bool> Reader::next_element_in_full(bool& first) {

@@ -93,11 +93,36 @@ class Reader {
   [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  // A scalar into a fresh slot; containers are read by the two below and
-  // stored by their caller, as the slot may move while they are read.
-  Result<void> read_scalar(int c, Value& out);
-  Result<Array> read_array();
-  Result<Object> read_object();
+  // One value read but not yet built: a scalar, a string's place in the text
+  // (or in the decoded buffer) or a container already built.
+  struct Token {
+    Kind kind = Kind::null;
+    bool decoded = false;
+    bool truth = false;
+    std::size_t size = 0;
+    union {
+      std::uint64_t u;
+      std::int64_t i;
+      double f;
+      const char* text;
+      std::size_t offset;
+      std::size_t built;
+    };
+  };
+  Result<void> read_token();
+  Result<void> read_string_token(Token& token);
+  Result<void> read_container(Kind kind);
+  [[nodiscard]] std::string_view text_of(const Token& token) const;
+  Value build(const Token& token);
+  // Builds a token where its value or key is to stay, so nothing is copied
+  // twice: emplacing converts it in place.
+  struct Built {
+    Reader* reader;
+    const Token* token;
+    operator Value() const { return reader->build(*token); }
+    operator std::string() const { return std::string(reader->text_of(*token)); }
+  };
+  void drop_from(std::size_t tokens, std::size_t decoded, std::size_t built);
   // The full forms of the two above, with every message; the inline ones
   // take only the common compact steps themselves.
   Result<bool> next_key_in_full(bool& first, std::string_view& key, std::string& scratch);
@@ -110,11 +135,13 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
-  // Elements and members gather here and move once into a container of
-  // their exact size; a nested container uses the stack above its parent's.
-  // Readers of records build no tree and leave them empty.
-  std::vector<Value> elements_;
-  std::vector<Member> members_;
+  // Values are read as tokens and built when their container closes, each
+  // straight into its place: readers of records build no tree and leave
+  // these empty.
+  std::vector<Token> tokens_;
+  std::string decoded_;
+  std::vector<Value> built_;
+  std::string scratch_;
 };
 
 inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {

@@ -378,8 +378,12 @@ Result<void> Reader::read_token() {
       token.kind = Kind::boolean;
       token.truth = false;
       return literal("false");
-    case '"':
-      return read_string_token(token);
+    case '"': {
+      scratch_.clear();
+      std::string_view text = TRY(string(scratch_));
+      hold_text(tokens_.back(), text);
+      return {};
+    }
     case '[':
       return read_container(Kind::array);
     case '{':
@@ -404,21 +408,17 @@ Result<void> Reader::read_token() {
   return {};
 }
 
-Result<void> Reader::read_string_token(Token& token) {
-  scratch_.clear();
-  std::string_view text = TRY(string(scratch_));
+void Reader::hold_text(Token& token, std::string_view text) {
   token.kind = Kind::string;
   token.size = text.size();
-  if (!scratch_.empty() && text.data() == scratch_.data()) {
+  token.decoded = !scratch_.empty() && text.data() == scratch_.data();
+  if (token.decoded) {
     // Decoded escapes live in one buffer until their container is built.
-    token.decoded = true;
     token.offset = decoded_.size();
     decoded_ += text;
   } else {
-    token.decoded = false;
     token.text = text.data();
   }
-  return {};
 }
 
 // The container's own token stands below its children's while they are
@@ -437,16 +437,7 @@ Result<void> Reader::read_container(Kind kind) {
   } else {
     std::string_view key;
     while (TRY(next_key(first, key, scratch_))) {
-      Token& name = tokens_.emplace_back();
-      name.kind = Kind::string;
-      name.size = key.size();
-      if (!scratch_.empty() && key.data() == scratch_.data()) {
-        name.decoded = true;
-        name.offset = decoded_.size();
-        decoded_ += key;
-      } else {
-        name.text = key.data();
-      }
+      hold_text(tokens_.emplace_back(), key);
       TRY(colon());
       TRY(read_token());
     }

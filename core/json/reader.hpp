@@ -110,7 +110,8 @@ class Reader {
     };
   };
   Result<void> read_token();
-  Result<void> read_string_token(Token& token);
+  // A string just read into `scratch_` or found in the text.
+  void hold_text(Token& token, std::string_view text);
   Result<void> read_container(Kind kind);
   [[nodiscard]] std::string_view text_of(const Token& token) const;
   Value build(const Token& token);

@@ -16,6 +16,10 @@ namespace core::net {
 
 namespace {
 
+// Connections one client keeps open, busy or idle; more threads than this
+// sending at once would close and reopen connections.
+constexpr long kMaxConnections = 32;
+
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -88,10 +92,10 @@ ErrorKind kind_of(CURLcode code, bool head_complete) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       return ErrorKind::Timeout;
-    case CURLE_UNSUPPORTED_PROTOCOL:
+    // The address and scheme were checked before sending, so an unsupported
+    // protocol here is a reply libcurl refused (an HTTP/0.9 line, say).
     case CURLE_URL_MALFORMAT:
     case CURLE_BAD_FUNCTION_ARGUMENT:
-    case CURLE_OUT_OF_MEMORY:
     case CURLE_FAILED_INIT:
       return ErrorKind::Build;
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -206,6 +210,8 @@ HttpResult<Response> Client::send(const Request& request) const {
   Transfer transfer{.request = &request};
 
   curl_easy_setopt(c, CURLOPT_SHARE, shared_->share);
+  // The shared cache counts busy connections too: room for every thread's.
+  curl_easy_setopt(c, CURLOPT_MAXCONNECTS, kMaxConnections);
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

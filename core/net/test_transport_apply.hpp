@@ -4,14 +4,13 @@
 
 #include <curl/curl.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/base/result.hpp"
 
 namespace core::net {
-
-struct Url;
 
 // Owns the connect-to list for as long as the transfer runs.
 struct AppliedTransport {

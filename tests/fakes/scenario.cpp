@@ -44,7 +44,8 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
       }
       cloud.with_world([&](World& world) {
         Project& stored = world.projects.at(p.at("id").get<std::string>());
-        for (const auto& [path, fields] : p.value("documents", nlohmann::json::object()).items()) {
+        const nlohmann::json documents = p.value("documents", nlohmann::json::object());
+        for (const auto& [path, fields] : documents.items()) {
           const std::string now = world.now_rfc3339();
           stored.documents[path] = Document{fields, now, now};
         }
@@ -60,7 +61,8 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
         tenant.jobs = c.value("jobs", nlohmann::json::array());
         world.cloudflare[tenant.host] = std::move(tenant);
       }
-      for (const auto& [email, companies] : scenario.value("directory", nlohmann::json::object()).items()) {
+      const nlohmann::json directory = scenario.value("directory", nlohmann::json::object());
+      for (const auto& [email, companies] : directory.items()) {
         world.directory[email] = companies;
       }
       for (const auto& c : list(scenario, "oauth_clients")) {

@@ -123,6 +123,7 @@ FakeCloud::FakeCloud(std::vector<std::string> extra_hosts) {
   auto& http = server_->http;
   if (!http.is_valid()) throw std::runtime_error("fakes: the TLS server could not start");
   http.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  http.set_tcp_nodelay(true);  // head and body go out as separate writes
   http.set_keep_alive_max_count(100000);
   http.set_keep_alive_timeout(30);
   http.set_read_timeout(30);

@@ -32,6 +32,8 @@ function(solvaro_tests module)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   solvaro_warnings(${target})
+  # Where relative source names (the compiler cache's base folder) start from.
+  target_compile_definitions(${target} PRIVATE SOLVARO_BUILD_DIR="${CMAKE_BINARY_DIR}")
   # One ctest entry per suite: a process per case costs more than the cases.
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS ${name})

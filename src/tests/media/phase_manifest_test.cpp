@@ -8,12 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "../../../core/tests/source_folder.hpp"
 #include "core/json/reader.hpp"
 
 namespace solvaro {
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = core::testing::source_folder();
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

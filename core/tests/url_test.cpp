@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+
 namespace {
 
 // Addresses where our parser must read exactly as Node's URL does.

@@ -5,6 +5,7 @@
 // Every query borrows the Database from a caller holding AppState's db lock.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -24,6 +25,8 @@ using Clock = std::function<core::Timestamp()>;
 struct DatabaseHooks {
   LineSink say;  // empty: one line on standard output
   Clock clock;   // empty: the system clock
+  // How long a statement waits for another connection's lock before "database is locked".
+  std::chrono::milliseconds busy_timeout{5000};
 };
 
 class Database {

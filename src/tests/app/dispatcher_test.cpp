@@ -6,9 +6,11 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../app_state_folder.hpp"
@@ -50,6 +52,16 @@ constexpr std::array kTestCommands{
                   [](AppState& state) -> core::Result<void> {
                     auto db = TRY(state.db->lock());
                     throw std::runtime_error("disk on fire");
+                  },
+                  kState);
+            }},
+    Command{"throw_other_in_db", Mode::task,
+            [](Invocation& in) {
+              return call(
+                  in,
+                  [](AppState& state) -> core::Result<void> {
+                    auto db = TRY(state.db->lock());
+                    throw 42;  // not a standard exception: there is no text to pass on
                   },
                   kState);
             }},
@@ -133,14 +145,22 @@ TEST_F(DispatcherTest, InlineCommandsRunOnTheCallersThreadAndTasksOnAWorker) {
 }
 
 TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
-  Dispatcher dispatcher(kTestCommands, &*state_, handle_);
-  EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
-            "Command throw_in_db failed: disk on fire");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
-            "poisoned lock: another task failed inside");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
-            "poisoned lock: another task failed inside");
+  const std::pair<std::string, std::string> cases[] = {
+      {"throw_in_db", "Command throw_in_db failed: disk on fire"},
+      {"throw_other_in_db", "Command throw_other_in_db failed"},
+  };
+  for (const auto& [name, answer] : cases) {
+    std::ostringstream log;
+    auto state = load_app_state(dir_ / name, now_utc(), log);  // each case poisons a state of its own
+    ASSERT_TRUE(state) << state.error().message;
+    Dispatcher dispatcher(kTestCommands, &*state, handle_);
+    EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
+    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), answer);
+    EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
+              "poisoned lock: another task failed inside")
+        << name;
+    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), "poisoned lock: another task failed inside");
+  }
 }
 
 TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "../data_folder.hpp"
 #include "solvaro/directory/address_checks.hpp"
 
 namespace solvaro {
@@ -20,17 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-class RegistryFolder : public ::testing::Test {
+class RegistryFolder : public testing::DataFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           fmt::format("registry_{}_{}", ::getpid(),
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path file() const { return dir_ / "tenant_registry.json"; }
   void write_file(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
   std::string read_file() const {
@@ -43,7 +35,6 @@ class RegistryFolder : public ::testing::Test {
     return std::move(*store);
   }
 
-  fs::path dir_;
   std::ostringstream log_;
 };
 

@@ -144,7 +144,14 @@ INSTANTIATE_TEST_SUITE_P(Startup, Fatal,
                                                      [](Program& p) {
                                                        fs::create_directories(p.app_data / "solvaro.db");
                                                      },
-                                                     "Failed to initialize database: "}),
+                                                     "Failed to initialize database: "},
+                                           FatalCase{"DatabaseIsGarbage",
+                                                     [](Program& p) {
+                                                       fs::create_directories(p.app_data);
+                                                       std::ofstream(p.app_data / "solvaro.db")
+                                                           << std::string(4096, 'x');
+                                                     },
+                                                     "Failed to initialize database: file is not a database"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,9 +42,15 @@ void add_pattern(std::string_view pattern, const fs::path& app_data, std::vector
   }
 }
 
-bool matches(const fs::path& path, const std::vector<fs::path>& files, const std::vector<fs::path>& trees) {
-  return std::ranges::find(files, path) != files.end() ||
-         std::ranges::any_of(trees, [&](const fs::path& root) { return is_under(path, root); });
+bool allowed(const AssetScope& scope, const fs::path& path) {
+  return std::ranges::find(scope.allow_files, path) != scope.allow_files.end() ||
+         std::ranges::any_of(scope.allow_trees, [&](const fs::path& root) { return is_under(path, root); });
+}
+
+bool denied(const AssetScope& scope, const fs::path& path) {
+  return std::ranges::any_of(scope.deny, [&](const std::string& pattern) {
+    return acl::path_pattern_matches(pattern, scope.variables, path.native());
+  });
 }
 
 }  // namespace
@@ -53,13 +59,13 @@ AssetScope make_asset_scope(const fs::path& app_data, std::span<const std::strin
                             std::span<const std::string_view> deny) {
   AssetScope scope;
   for (auto p : allow) add_pattern(p, app_data, scope.allow_files, scope.allow_trees);
-  for (auto p : deny) add_pattern(p, app_data, scope.deny_files, scope.deny_trees);
+  scope.variables = {{"$APPDATA", resolve_root(app_data).native()}};
+  scope.deny.assign(deny.begin(), deny.end());
   return scope;
 }
 
 bool asset_scope_allows(const AssetScope& scope, const fs::path& path) {
-  return matches(path, scope.allow_files, scope.allow_trees) &&
-         !matches(path, scope.deny_files, scope.deny_trees);
+  return allowed(scope, path) && !denied(scope, path);
 }
 
 core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_view request_path) {

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "shell/acl/path_scope.hpp"
 
 namespace shell {
 
-// Patterns are absolute paths, either a file or a folder followed by "/**"
-// (everything below it).
+// Allow patterns are absolute paths, either a file or a folder followed by
+// "/**" (everything below it); deny patterns are path globs, as the file
+// plugin's scopes are.
 struct AssetScope {
   std::vector<std::filesystem::path> allow_files, allow_trees;
-  std::vector<std::filesystem::path> deny_files, deny_trees;
+  acl::ScopeVariables variables;  // "$APPDATA" for the deny patterns
+  std::vector<std::string> deny;
 };
 
 // The scope of `allow` and `deny` patterns with "$APPDATA" standing for `app_data`.

@@ -72,6 +72,20 @@ TEST_F(AssetFixture, RefusesWhatResolvesOutsideOrIsDenied) {
   }
 }
 
+// One row for each state file the program keeps beside the media: each is
+// refused though the allow list grants the whole data folder.
+TEST_F(AssetFixture, RefusesEveryStateFileOfTheProgram) {
+  for (const char* rel : {"solvaro.db", "solvaro.db-wal", "solvaro.db-shm", "solvaro.db-journal",
+                          "offline_identity.json", "offline_identity.json.tmp", "tenant_registry.json",
+                          "tenant_registry.json.tmp", "tenant_directory.json", "hoptane/sequences.json",
+                          "webview/storage/localstorage.sqlite3", "logs/solvaro.log"}) {
+    auto file = root.write(std::string("data/") + rel, "state");
+    auto served = serve_asset_path(scope, encode(file.string()));
+    ASSERT_FALSE(served) << rel;
+    EXPECT_EQ(served.error().message, "forbidden path: " + file.string()) << rel;
+  }
+}
+
 TEST_F(AssetFixture, MissingFileInsideTheScopeIsNotFound) {
   auto served = serve_asset_path(scope, encode((app_data / "media/none.png").string()));
   ASSERT_FALSE(served);

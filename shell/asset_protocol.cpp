@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "shell/mime.hpp"
 #include "shell/percent.hpp"
@@ -84,13 +87,43 @@ core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_vi
     return core::fail(fmt::format("asset not found: {}", *decoded));
   }
   if (!asset_scope_allows(scope, path)) return core::fail(fmt::format("forbidden path: {}", *decoded));
-  if (!fs::is_regular_file(path, ec)) return core::fail(fmt::format("asset not found: {}", *decoded));
 
-  std::ifstream in(path, std::ios::binary);
-  std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return core::fail(fmt::format("asset not found: {}", *decoded));
-  auto mime = std::string(mime_type(path.string(), body));
-  return AssetFile{std::move(path), std::move(mime), std::move(body)};
+  // Opened at the canonical path without following a link put there since.
+  AssetFile file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return core::fail(fmt::format("asset not found: {}", *decoded));
+  file.size = static_cast<std::uint64_t>(info.st_size);
+  // The type is told by the first bytes, else by the name.
+  char head[64];
+  const ssize_t got = ::pread(file.fd, head, sizeof head, 0);
+  if (got < 0) return core::fail(fmt::format("asset not found: {}", *decoded));
+  file.mime = std::string(mime_type(path.string(), std::string_view(head, static_cast<std::size_t>(got))));
+  file.path = std::move(path);
+  return file;
+}
+
+AssetFile::AssetFile(AssetFile&& other) noexcept
+    : path(std::move(other.path)), mime(std::move(other.mime)), fd(other.release()), size(other.size) {}
+
+AssetFile& AssetFile::operator=(AssetFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    path = std::move(other.path);
+    mime = std::move(other.mime);
+    fd = other.release();
+    size = other.size;
+  }
+  return *this;
+}
+
+AssetFile::~AssetFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+int AssetFile::release() {
+  return std::exchange(fd, -1);
 }
 
 }  // namespace shell

@@ -44,7 +44,7 @@ TEST_F(AssetFixture, ServesFilesInsideTheScopeWithTheirType) {
   auto photo = serve_asset_path(scope, encode((app_data / "media/t1/photo.png").string()));
   ASSERT_TRUE(photo) << photo.error().message;
   EXPECT_EQ(photo->mime, "image/png");
-  EXPECT_EQ(photo->body.size(), 12u);
+  EXPECT_EQ(photo->size, 12u);
 
   auto logo = serve_asset_path(scope, (app_data / "branding/logo.svg").string());  // unencoded form
   ASSERT_TRUE(logo) << logo.error().message;

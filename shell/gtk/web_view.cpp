@@ -112,13 +112,16 @@ void serve_asset_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   Header cors{"Access-Control-Allow-Origin", std::string(kAppOrigin)};
   Header policy{"Content-Security-Policy", std::string(kAssetPolicy)};
   Header no_sniff{"X-Content-Type-Options", std::string(kNoSniff)};
+  // The page may see that both are in force.
+  Header exposed{"Access-Control-Expose-Headers", "Content-Security-Policy, X-Content-Type-Options"};
   if (!file) {
     g_refused_files.warn("shell::asset", core::log_text(file.error().message));
     int status = file.error().message.starts_with("forbidden") ? 403 : 404;
-    return respond(request, status, "text/plain", file.error().message, {cors, policy, no_sniff});
+    return respond(request, status, "text/plain", file.error().message, {cors, policy, no_sniff, exposed});
   }
   GInputStream* stream = g_unix_input_stream_new(file->release(), /*close_fd=*/TRUE);
-  respond_stream(request, 200, file->mime, stream, static_cast<gint64>(file->size), {cors, policy, no_sniff});
+  respond_stream(request, 200, file->mime, stream, static_cast<gint64>(file->size),
+                 {cors, policy, no_sniff, exposed});
   g_object_unref(stream);
 }
 

@@ -4,6 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +65,55 @@ TEST(Log, UpdaterDebugReachesTheFileAndOtherInfoDoesNot) {
   EXPECT_EQ(text.find("app info"), std::string::npos);
   EXPECT_NE(text.find("updater debug"), std::string::npos);
   EXPECT_NE(text.find("app warn"), std::string::npos);
+}
+
+unsigned mode_of(const fs::path& p) {
+  struct stat info {};
+  EXPECT_EQ(::stat(p.c_str(), &info), 0) << p;
+  return info.st_mode & 0777;
+}
+
+TEST(Log, FoldersArePrivateAndEveryFileIsOwnerOnlyFromItsFirstLine) {
+  testing::TempDir dir;
+  const mode_t old_mask = ::umask(022);
+  fs::create_directories(dir.path / "kept");
+  fs::permissions(dir.path / "kept", fs::perms(0755));
+  ASSERT_TRUE(init_logging({.folder = dir.path / "kept", .max_bytes = 500, .to_stdout = false}));
+  ASSERT_TRUE(init_logging({.folder = dir.path / "data/logs", .max_bytes = 500, .to_stdout = false}));
+  for (int i = 0; i < 40; ++i) logger("solvaro::test")->warn("line {:04} of the mode test", i);
+  ::umask(old_mask);
+
+  EXPECT_EQ(mode_of(dir.path / "kept"), 0700u);  // an older, wider folder is narrowed
+  EXPECT_EQ(mode_of(dir.path / "data"), 0700u);  // a folder created on the way too
+  EXPECT_EQ(mode_of(dir.path / "data/logs"), 0700u);
+  for (auto name : {"solvaro.log", "solvaro.1.log", "solvaro.2.log"})
+    EXPECT_EQ(mode_of(dir.path / "data/logs" / name), 0600u) << name;
+  ASSERT_TRUE(init_logging({.folder = dir.path / "logs2", .to_stdout = true}));
+}
+
+TEST(Log, OutsideTextCannotStartALineOrForgeAnEscape) {
+  struct Case {
+    std::string_view in, out;
+  };
+  for (const Case& c : {Case{"plain /path/photo.png é", "plain /path/photo.png é"},
+                        Case{"a\nb\r\n[error] forged", "a\\nb\\r\\n[error] forged"},
+                        Case{"x\\ny", "x\\\\ny"},
+                        Case{std::string_view("\0\x1b[31m\x7f\t", 8), "\\x00\\x1b[31m\\x7f\\t"}}) {
+    EXPECT_EQ(log_text(c.in), c.out) << c.in;
+  }
+}
+
+TEST(Log, AFloodOfOneWarningWritesOneLineWithTheCount) {
+  auto now = std::chrono::steady_clock::time_point{};
+  LogThrottle throttle(std::chrono::seconds(60), [&] { return now; });
+  EXPECT_EQ(throttle.admit(), 0u);  // the first one is written at once
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(throttle.admit(), std::nullopt);
+  now += std::chrono::seconds(59);
+  EXPECT_EQ(throttle.admit(), std::nullopt);
+  now += std::chrono::seconds(1);
+  EXPECT_EQ(throttle.admit(), 1001u);  // one line telling how many were held back
+  now += std::chrono::seconds(61);
+  EXPECT_EQ(throttle.admit(), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ export async function startFakeWebsite() {
 	const requests = [];
 	/** @type {Map<string, { status?: number, body?: unknown, hang?: boolean }[]>} */
 	const scripted = new Map();
+	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
 	const fake = {
 		requests,
@@ -32,6 +33,7 @@ export async function startFakeWebsite() {
 			await new Promise((resolve) => server.close(resolve));
 		}
 	};
+	/** @param {import('node:http').ServerResponse} response @param {number} status @param {unknown} body */
 	const reply = (response, status, body) => {
 		response.writeHead(status, { ...CORS, 'Content-Type': 'application/json' });
 		response.end(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body));
@@ -58,7 +60,7 @@ export async function startFakeWebsite() {
 		if (!token || !fake.accept(token)) return reply(response, 401, { error: 'unauthorised', message: 'Sign in again' });
 		return reply(response, 200, { ok: true });
 	});
-	await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-	fake.origin = `http://127.0.0.1:${server.address().port}`;
+	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
+	fake.origin = `http://127.0.0.1:${/** @type {import('node:net').AddressInfo} */ (server.address()).port}`;
 	return fake;
 }

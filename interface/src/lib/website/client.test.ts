@@ -3,7 +3,6 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
-// @ts-expect-error: a test service written in plain JavaScript
 import { startFakeWebsite } from '../../../e2e/fake-website.mjs';
 
 let website: Awaited<ReturnType<typeof startFakeWebsite>>;

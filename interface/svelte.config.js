@@ -1,5 +1,7 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 /** @type {import('@sveltejs/kit').Config} */
 export default {
@@ -12,6 +14,8 @@ export default {
 		// address, so paths relative to the address would break below "/".
 		paths: { relative: false },
 		// The deployment's settings file, replaceable when the build is configured.
-		alias: { $deployment: process.env.SOLVARO_INTERFACE_SETTINGS ?? 'deployment.json' }
+		alias: {
+			$deployment: resolve(process.env.SOLVARO_INTERFACE_SETTINGS ?? fileURLToPath(new URL('deployment.json', import.meta.url)))
+		}
 	}
 };

@@ -1,5 +1,6 @@
 // A stand-in for a company's web service on 127.0.0.1, for unit and browser
-// tests: it refuses requests without the application header, with a token it
+// tests: it refuses requests without the application header (or the header
+// its service requires instead), with a token it
 // does not accept, with a body that is not JSON or with a GET body; answers
 // scripted replies per path (else 200 {"ok":true}); records every request.
 
@@ -11,7 +12,8 @@ const CORS = {
 	'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE'
 };
 
-export async function startFakeWebsite() {
+/** @param {{ requiredHeader?: string }} [options] */
+export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
 	const requests = [];
 	/** @type {Map<string, { status?: number, body?: unknown, hang?: boolean }[]>} */
@@ -48,7 +50,7 @@ export async function startFakeWebsite() {
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
 		requests.push({ method: request.method ?? '', path, headers: request.headers, body });
-		if (!request.headers['x-morvel-app']) return reply(response, 400, { error: 'missing_app_header' });
+		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {
 			return reply(response, 415, { error: 'not_json' });

@@ -62,7 +62,10 @@ export async function startHarness() {
 	 * ({commands: {name: {ok} | {err}}}); `native`, a self-contained function
 	 * given the bridge's control and `nativeArg`, scripts answers that need code;
 	 * `cloud` installs the in-memory cloud with that script; `storage` seeds
-	 * local storage.
+	 * local storage; `reachable` lists loopback origins (fake services) the
+	 * page may reach besides the test server. The scripted HTTP plugin fetches
+	 * them from the page, where the shell's plugin would fetch from outside it,
+	 * so such a page is not held to the page's connection policy.
 	 */
 	async function newPage({
 		bridge = {},
@@ -71,11 +74,12 @@ export async function startHarness() {
 		cloud,
 		storage = {},
 		colorScheme = 'light',
-		permissions = []
+		permissions = [],
+		reachable = []
 	} = {}) {
-		const context = await browser.newContext({ colorScheme, permissions });
+		const context = await browser.newContext({ colorScheme, permissions, bypassCSP: reachable.length > 0 });
 		await context.route(
-			(url) => url.origin !== server.origin,
+			(url) => url.origin !== server.origin && !reachable.includes(url.origin),
 			(route) => route.abort('blockedbyclient')
 		);
 		await context.addInitScript({

@@ -2,6 +2,7 @@
 // in-memory cloud, fresh storage.
 
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { after, before, describe, it } from 'node:test';
 import { startHarness } from './harness.mjs';
 import { nativeSession } from './native-session.mjs';
@@ -17,6 +18,14 @@ function session({ sessions = [sales, engineer], companies = [morvelDirect], clo
 		cloud,
 		...rest
 	};
+}
+
+/** The chunk of the cloud SDK, from the build's manifest. */
+async function sdkChunk() {
+	const manifest = JSON.parse(
+		await readFile(new URL('../.svelte-kit/output/client/.vite/manifest.json', import.meta.url), 'utf8')
+	);
+	return manifest['src/lib/cloud/sdk.ts'].file;
 }
 
 const ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
@@ -106,6 +115,25 @@ describe('sign-in page', () => {
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
 		await page.getByText('<img src=x onerror="window.hit=1">').waitFor();
 		assert.equal(await page.evaluate(() => window.hit), undefined);
+		await context.close();
+	});
+
+	it('loads the cloud SDK only at the first sign-in, and without a network its sign-in fails as text', async () => {
+		const sdk = await sdkChunk();
+		const { context, page } = await harness.newPage({ ...session({ storage: ACCEPTED }), cloud: undefined });
+		const loaded = [];
+		page.on('response', (response) => loaded.push(new URL(response.url()).pathname));
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		assert.ok(!loaded.includes('/' + sdk), 'the start page carries no cloud SDK');
+		await page.getByLabel('Password').fill(PASSWORD);
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
+		await alert.waitFor({ timeout: 60_000 });
+		assert.match(await alert.innerText(), /\(email\/password: Firebase/);
+		assert.ok(loaded.includes('/' + sdk));
 		await context.close();
 	});
 });

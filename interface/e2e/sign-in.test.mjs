@@ -136,4 +136,26 @@ describe('sign-in page', () => {
 		assert.ok(loaded.includes('/' + sdk));
 		await context.close();
 	});
+
+	it('refuses a Google answer carrying another state', async () => {
+		const { context, page } = await harness.newPage({
+			...session({ storage: ACCEPTED }),
+			bridge: {
+				commands: {
+					start_google_oauth: { ok: { auth_url: 'https://accounts.google.com/o', redirect_uri: 'http://127.0.0.1:9/', state: 's1' } },
+					'plugin:opener|open_url': { ok: null }
+				}
+			}
+		});
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByRole('button', { name: 'Sign in with Google' }).click();
+		await page.getByRole('button', { name: 'Connecting to Google...' }).waitFor();
+		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('oauth-callback', { code: 'c', state: 'forged' }));
+		await page.getByText('OAuth state mismatch - possible CSRF attack').waitFor();
+		assert.ok(await page.getByRole('button', { name: 'Sign in with Google' }).isEnabled());
+		await context.close();
+	});
 });

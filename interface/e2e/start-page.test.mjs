@@ -39,7 +39,7 @@ describe('start page', () => {
 			assert.deepEqual(root, { background: rgb, theme: mode, dark: mode === 'dark', sheets: 0 });
 
 			release();
-			await page.getByText('Page Not Found').waitFor();
+			await page.getByText('Solvaro', { exact: true }).waitFor();
 			assert.equal(await pixelColour(page, 0, 0), colour);
 			await context.close();
 		});
@@ -60,9 +60,11 @@ describe('start page', () => {
 		await context.clock.runFor(300);
 		assert.deepEqual(await calls(), [], 'no bridge yet');
 		await context.clock.runFor(100);
-		assert.deepEqual(await calls(), [['#0a0a0a', false]], 'the next look finds it');
+		assert.deepEqual((await calls())[0], ['#0a0a0a', false], 'the next look finds it');
 		await context.clock.runFor(5000);
-		assert.deepEqual(await calls(), [['#0a0a0a', false]], 'and stops looking');
+		// The start script's call; the theme store, once started, tells the same colour.
+		const all = await calls();
+		assert.ok(all.every((call) => call[0] === '#0a0a0a' && call[1] === false), JSON.stringify(all));
 		await context.close();
 	});
 

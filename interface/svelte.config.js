@@ -10,6 +10,8 @@ export default {
 		adapter: adapter({ fallback: 'index.html', strict: true }),
 		// Absolute asset paths: the single page is served under every route's
 		// address, so paths relative to the address would break below "/".
-		paths: { relative: false }
+		paths: { relative: false },
+		// The deployment's settings file, replaceable when the build is configured.
+		alias: { $deployment: process.env.SOLVARO_INTERFACE_SETTINGS ?? 'deployment.json' }
 	}
 };

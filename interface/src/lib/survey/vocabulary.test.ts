@@ -1,5 +1,11 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { InvokeSession } from './testing/solvaro-invoke';
+import type { SurveyView } from './types';
 import {
+	OPENING_KINDS,
+	OPENING_STYLES,
+	ROOF_COVERINGS,
+	WALL_ADJACENCIES,
 	buildingPartLabel,
 	drawingStoreyLabel,
 	fixtureFigureAccepts,
@@ -59,5 +65,69 @@ describe('survey vocabulary', () => {
 		['elevation', 6001, false]
 	] as const)('a %s of %i mm is accepted: %s', (figure, mm, accepted) => {
 		expect(fixtureFigureAccepts(figure, mm)).toBe(accepted);
+	});
+});
+
+// The words the page stores mean the same to the survey model.
+describe('survey words the model agrees with', () => {
+	let session: InvokeSession;
+	let surveyId: string;
+	const ROOM = 'room-1';
+	beforeAll(() => {
+		session = new InvokeSession();
+		surveyId = session.create();
+		session.ok('survey_stamp_room', { surveyId, roomId: ROOM, name: 'Lounge', widthMm: 6000, depthMm: 5000 });
+	});
+	afterAll(() => session.close());
+
+	const op = (o: Record<string, unknown>) => session.reply('append_survey_op', { surveyId, op: o });
+
+	it.each(OPENING_STYLES.map((s) => [s.style, s.kind]))('takes the %s style on a %s only', (style, kind) => {
+		for (const { kind: other, sillMm, headMm } of OPENING_KINDS) {
+			const id = `${style}-${other}`;
+			const reply = op({
+				op: 'add_opening',
+				room_id: ROOM,
+				wall_idx: 0,
+				kind: other,
+				offset_mm: 100,
+				width_mm: 600,
+				sill_mm: sillMm,
+				head_mm: headMm,
+				style,
+				opening_id: id
+			});
+			expect('ok' in reply, `${style} on a ${other}: ${JSON.stringify(reply)}`).toBe(other === kind);
+			if ('ok' in reply) op({ op: 'delete_opening', room_id: ROOM, opening_id: id });
+		}
+	});
+
+	it.each(WALL_ADJACENCIES.map((a) => a.value))('shows the far side %s as the heat line faces', (adjacency) => {
+		const reply = op({ op: 'set_wall_adjacency', room_id: ROOM, wall_idx: 2, adjacency });
+		expect(reply).toHaveProperty('ok');
+		const view = (reply as { ok: SurveyView }).ok;
+		const lines = (view.heat.rooms as { room_id: string; lines: { target: unknown; faces: string | null }[] }[]).find(
+			(r) => r.room_id === ROOM
+		)!.lines;
+		expect(lines.map((line) => line.faces)).toContain(adjacency);
+	});
+
+	it.each(ROOF_COVERINGS.map((c) => c.value))('finds a %s roof at 0° below its pitch', (covering) => {
+		const roof = {
+			structure: null,
+			covering,
+			underlay: null,
+			shape: null,
+			pitch_deg: 0,
+			void: null,
+			access: null,
+			insulation_at: null,
+			insulation_mm: null,
+			note: null
+		};
+		const reply = op({ op: 'set_roof', part: 0, roof });
+		expect(reply).toHaveProperty('ok');
+		const issues = (reply as { ok: SurveyView }).ok.findings.roof_issues as { kind: string; covering: string }[];
+		expect(issues).toContainEqual(expect.objectContaining({ kind: 'pitch_below_minimum', covering }));
 	});
 });

@@ -53,6 +53,15 @@ export class InvokeSession {
 		return this.ok<{ id: string }>('create_survey', { name }).id;
 	}
 
+	/** Puts a step this build does not know at the end of a survey's journal, as a newer app would. */
+	addUnknownStep(surveyId: string): void {
+		const sql =
+			`UPDATE surveys SET journal = json_insert(journal, '$.entries[#]', ` +
+			`json('{"at_ms":1,"op":"paint_the_walls"}')), op_count = op_count + 1 WHERE id = '${surveyId.replace(/'/g, "''")}';`;
+		const ran = spawnSync('sqlite3', [join(this.dataDir, 'solvaro.db'), sql], { encoding: 'utf8' });
+		if (ran.status !== 0) throw new Error(`sqlite3: ${ran.stderr}`);
+	}
+
 	close(): void {
 		rmSync(this.dataDir, { recursive: true, force: true });
 	}

@@ -31,7 +31,16 @@ import {
 import { surveyUnit } from './unit.svelte';
 import type { OpeningKind, Tool } from './vocabulary';
 import { DEFAULT_EMITTER_KIND } from './vocabulary';
-import type { Archetype, FixtureKind, SurveyOp, SurveyView } from './types';
+import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView } from './types';
+import { pickFromHit } from './canvas/plan-taps';
+import { RequestSequence } from './request-sequence';
+
+const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
+	from_x: fromX,
+	from_y: fromY,
+	to_x: toX,
+	to_y: toY
+});
 
 export interface WalkState {
 	last_bearing_deg: number | null;
@@ -463,6 +472,72 @@ export class PlanEditor {
 			return;
 		}
 		await this.addWall(mm, 'keypad');
+	}
+
+	// The plan.
+
+	/** The ring of a wall slide's preview, drawn as a ghost. */
+	wallGhost = $state<PlanPoint[] | null>(null);
+	private readonly slides = new RequestSequence();
+	private slideInFlight: Promise<void> | null = null;
+
+	/** A wall slides only in an editable survey, on a closed ring, while no room is being placed. */
+	canSlide = $derived.by(
+		() => this.editable && this.room?.closed != null && this.mode.kind !== 'placingRoom'
+	);
+
+	/** A tap on the plan selects what the native hit test finds there, or clears the selection. */
+	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
+		const roomId = this.currentRoomId;
+		if (!roomId || this.mode.kind === 'flippingCorners') return;
+		try {
+			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
+			if (this.currentRoomId !== roomId) return;
+			const pick = pickFromHit(hit, this.tool === 'measure' && this.room?.closed === null);
+			if (pick.kind === 'opening') this.select({ kind: 'opening', roomId, openingId: pick.id });
+			else if (pick.kind === 'radiator') this.select({ kind: 'radiator', roomId, emitterId: pick.id });
+			else if (pick.kind === 'fixture')
+				this.select({ kind: 'fixture', roomId, fixtureId: pick.id, nextFigure: 'width', entry: null, nameText: '' });
+			else if (pick.kind === 'wall') this.selectWall(pick.wallIdx);
+			else this.select(NO_SELECTION);
+		} catch (error) {
+			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
+		}
+	}
+
+	/** While a wall is dragged, one preview at a time draws where it would go. */
+	slideDrag(wallIdx: number, from: PlanPoint, to: PlanPoint): void {
+		const roomId = this.currentRoomId;
+		if (!this.canSlide || !roomId || this.slideInFlight) return;
+		const token = this.slides.begin();
+		this.slideInFlight = api
+			.slideWallPreview(this.surveyId, roomId, wallIdx, dragOf(from, to))
+			.then(
+				(preview) => {
+					if (this.slides.isCurrent(token)) this.wallGhost = preview.ring;
+				},
+				() => {}
+			)
+			.finally(() => (this.slideInFlight = null));
+	}
+
+	async slideDrop(wallIdx: number, from: PlanPoint, to: PlanPoint): Promise<void> {
+		const roomId = this.currentRoomId;
+		this.slides.begin();
+		this.wallGhost = null;
+		if (!this.canSlide || !roomId) return;
+		await this.slideInFlight;
+		if (!(await this.queue.submitEdit(api.slideWallEdit(this.surveyId, roomId, wallIdx, dragOf(from, to))))) return;
+		const selection = this.rawSelection;
+		const length = this.room?.walls[wallIdx]?.length_mm;
+		if (selection.kind === 'wall' && selection.wallIdx === wallIdx && length !== undefined) {
+			this.rawSelection = { ...selection, lengthText: formatLength(length, this.unit) };
+		}
+	}
+
+	slideCancel(): void {
+		this.slides.begin();
+		this.wallGhost = null;
 	}
 
 	// Completing and reopening.

@@ -122,9 +122,9 @@ describe('sheet rules', () => {
 	});
 
 	it('shows a unit on an open ring in Measure as the wall sheet', () => {
-		// A unit id that is not in the open room is no selection there at all.
-		const s = state({ currentRoomId: OPEN, selection: { ...unit(), roomId: OPEN } });
-		expect(sheetMode(open, s)).toBe('wall');
+		const selection: Selection = { kind: 'fixture', roomId: OPEN, fixtureId: 'u', nextFigure: 'width', entry: null, nameText: '' };
+		expect(sheetMode(open, state({ currentRoomId: OPEN, selection }))).toBe('wall');
+		expect(sheetMode(open, state({ currentRoomId: OPEN, selection, tool: 'furniture' }))).toBe('fixture');
 	});
 
 	it('gives every mode its hint', () => {

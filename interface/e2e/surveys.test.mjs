@@ -19,13 +19,35 @@ describe('surveys', () => {
 		native?.close();
 	});
 
-	/** A page whose survey commands the program answers; `bridge` scripts the rest. */
-	async function open(path, bridge = {}) {
-		const { context, page } = await harness.newPage({ bridge });
+	const IDENTITY = {
+		tenant_id: 'acme',
+		user_id: 'u1',
+		user_email: 'ann@acme.test',
+		user_role: 'engineer',
+		signed_in_at: new Date().toISOString()
+	};
+
+	/**
+	 * A page signed out and offline whose survey commands the program answers
+	 * (`commands` scripts others), opened on the plans saved on this device and
+	 * then, by tapping, on the survey named `survey`.
+	 */
+	async function open(survey, commands = {}) {
+		const { context, page } = await harness.newPage({
+			bridge: { commands: { get_offline_identity: { ok: IDENTITY }, ...commands } },
+			storage: { termsAccepted: JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }) }
+		});
 		const errors = [];
 		page.on('pageerror', (error) => errors.push(error));
+		await context.addInitScript(() => Object.defineProperty(navigator, 'onLine', { configurable: true, get: () => false }));
 		await native.serve(context, page);
-		await page.goto(harness.origin + path);
+		for (const [command, answer] of Object.entries(commands)) {
+			await context.addInitScript(([c, a]) => window.__SOLVARO_MOCK__.answer(c, a), [command, answer]);
+		}
+		await page.goto(harness.origin + '/');
+		await page.getByRole('button', { name: 'Open saved plans' }).click();
+		await page.waitForURL(harness.origin + '/surveys');
+		if (survey) await page.getByRole('link', { name: new RegExp(`^${survey}`) }).click();
 		return { context, page, errors, calls: () => page.evaluate(() => window.__SOLVARO_MOCK__.calls) };
 	}
 
@@ -38,10 +60,56 @@ describe('surveys', () => {
 		}
 	};
 
+	it('starts no survey of a blank name', async () => {
+		const { context, page } = await open();
+		await page.getByRole('button', { name: 'New' }).click();
+		const name = page.getByPlaceholder('12 Acacia Avenue');
+		await name.fill('   ');
+		assert.equal(await page.getByRole('button', { name: 'Start' }).isDisabled(), true);
+		await name.press('Enter');
+		assert.equal(new URL(page.url()).pathname, '/surveys');
+		await name.fill(' Flat 2 ');
+		assert.equal(await page.getByRole('button', { name: 'Start' }).isDisabled(), false);
+		await context.close();
+	});
+
+	it('opens a survey blank after a toast when its template would not lay down', async () => {
+		const { context, page, calls } = await open(undefined, { survey_stamp_house: { err: 'The template broke' } });
+		await page.getByRole('button', { name: 'New' }).click();
+		await page.getByPlaceholder('12 Acacia Avenue').fill('Stamp fails');
+		await page.getByRole('button', { name: /^Semi-detached|^Detached/ }).first().click();
+		await page.getByRole('button', { name: 'Start' }).click();
+		await page.getByText('Started blank — the template would not lay down: The template broke').waitFor();
+		await page.waitForURL(/\/surveys\/[0-9a-f-]{36}$/);
+		await page.getByRole('button', { name: 'Start first room' }).waitFor();
+		const stamped = (await calls()).filter((c) => c.command === 'survey_stamp_house');
+		assert.equal(stamped.length, 1);
+		assert.equal(stamped[0].args.hallSide, 'right');
+		await context.close();
+	});
+
+	it('asks before deleting a survey, then removes its row', async () => {
+		survey('12 Acacia Avenue');
+		const { context, page, calls } = await open(undefined, { 'plugin:dialog|message': { ok: true } });
+		const row = page.getByRole('listitem').filter({ hasText: '12 Acacia Avenue' });
+		await row.getByRole('button', { name: 'Delete survey' }).click();
+		await page.getByText('Survey deleted').waitFor();
+		assert.equal(await row.count(), 0);
+		const asked = (await calls()).find((c) => c.command === 'plugin:dialog|message');
+		assert.deepEqual(asked.args, {
+			message: 'Delete "12 Acacia Avenue"? The survey and its rooms are removed from this device.',
+			title: 'Delete survey',
+			kind: 'warning',
+			buttons: 'OkCancel'
+		});
+		assert.equal(new URL(page.url()).pathname, '/surveys');
+		await context.close();
+	});
+
 	it('carries the keypad figure into the other unit', async () => {
-		const id = survey();
+		const id = survey('Keypad');
 		op(id, { op: 'start_room', room_id: 'r1', name: 'Room 1' });
-		const { context, page, errors } = await open(`/surveys/${id}`);
+		const { context, page, errors } = await open('Keypad');
 		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
 		for (const key of ['2', '.', '4']) await page.getByRole('button', { name: key, exact: true }).click();
 		const readout = page.getByRole('status', { name: 'Wall length' });
@@ -53,10 +121,10 @@ describe('surveys', () => {
 	});
 
 	it('snaps shut only the rings within tolerance on Complete, then marks the survey complete', async () => {
-		const id = survey();
+		const id = survey('Closing');
 		walls(id, 'near', [[4000, 0], [3000, 90], [4000, 90], [2990, 90]]);
 		walls(id, 'far', [[4000, 0], [3000, 90], [4000, 90], [1500, 90]]);
-		const { context, page, calls } = await open(`/surveys/${id}`);
+		const { context, page, calls } = await open('Closing');
 		await page.getByRole('button', { name: 'Complete' }).click();
 		await page.getByText('Signed off. Reopen to make changes.').waitFor();
 		const made = (await calls())

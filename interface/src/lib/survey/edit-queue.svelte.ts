@@ -31,12 +31,13 @@ export interface QueueHooks {
 }
 
 export class EditQueue {
-	view = $state<SurveyView | null>(null);
+	// Views and journal entries are only ever replaced whole: kept raw, never proxied.
+	view = $state.raw<SurveyView | null>(null);
 	busy = $state(false);
 	saveState = $state<SaveState>({ kind: 'idle' });
 	standing = $state<EditorNotice>({ kind: 'none' });
 	/** One list of journal entries per undo, the most recent last. */
-	redoStack = $state<JournalEntry[][]>([]);
+	redoStack = $state.raw<JournalEntry[][]>([]);
 	currentRoomId = $state<string | null>(null);
 
 	private inFlight: { key: string; answer: Promise<EditResult | null> } | null = null;

@@ -8,7 +8,9 @@ import type { SurveyView } from './types';
 const EDITS = ['append_survey_op', 'append_survey_ops', 'undo_survey_op', 'redo_survey_ops', 'survey_stamp_room'];
 
 let session: InvokeSession;
-beforeAll(() => (session = new InvokeSession()));
+beforeAll(() => {
+	session = new InvokeSession();
+});
 afterAll(() => session.close());
 
 /** A queue over a fresh survey, loaded as the editor loads it. */
@@ -26,7 +28,8 @@ async function openQueue(held?: Promise<void>) {
 const room = (name: string) => ({ op: 'start_room', room_id: crypto.randomUUID(), name });
 const editCalls = () => mockControl().calls.filter((call) => EDITS.includes(call.command));
 
-describe('the edit queue', () => {
+// Every edit runs the real program once: allow for a busy machine.
+describe('the edit queue', { timeout: 60_000 }, () => {
 	it('makes one call for the same edit tapped twice in flight, and both taps see its answer', async () => {
 		const held = gate();
 		const { queue, id } = await openQueue(held.opened);
@@ -102,28 +105,32 @@ describe('the edit queue', () => {
 
 	it('empties the redo stack when the survey refuses a redo, but keeps it when only another edit was in flight', async () => {
 		const held = gate();
-		const { queue, id } = await openQueue();
-		await queue.submitOp(room('Hall'));
+		const { queue } = await openQueue();
+		const hall = room('Hall');
+		await queue.submitOp(hall);
+		await queue.submitOp({ op: 'set_name', room_id: hall.room_id, name: 'Den' });
 		await queue.undo();
-		expect(queue.redoStack).toHaveLength(1);
+		const renaming = queue.redoStack[0];
 
 		forward(session, EDITS, held.opened);
 		const inFlight = queue.submitOp(room('Study'));
 		await queue.redo();
-		expect(queue.redoStack).toHaveLength(1);
+		expect(queue.redoStack).toEqual([renaming]);
 		expect(queue.standing).toMatchObject({ kind: 'notSaved', reason: STILL_SAVING });
 		held.open();
 		await inFlight;
+		expect(queue.redoStack).toEqual([]);
 
-		// The new room changed the journal, so the kept entries no longer fit.
-		queue.redoStack = [queue.redoStack[0]];
+		// Undo the study and the hall: the kept renaming no longer has its room.
+		await queue.undo();
+		await queue.undo();
+		queue.redoStack = [renaming];
 		await queue.redo();
 		expect(queue.redoStack).toEqual([]);
 		expect(queue.standing).toMatchObject({
 			kind: 'notSaved',
 			reason: "That step can't be redone now — the survey has changed since"
 		});
-		expect(id).toBeTruthy();
 	});
 
 	it('keeps a standing "not saved" through a refusal, a note and a confirmation, and toasts each', async () => {

@@ -47,7 +47,7 @@ beforeAll(() => {
 	for (const [length_mm, turn_deg] of [[3000, 0], [2000, 90], [3000, 90]]) {
 		open = session.ok('append_survey_op', { surveyId: b, op: { op: 'add_wall', room_id: OPEN, length_mm, turn_deg, source: 'keypad' } });
 	}
-});
+}, 120_000);
 afterAll(() => session.close());
 
 function state(change: Partial<SheetState> = {}): SheetState {
@@ -92,7 +92,7 @@ const placingOpening: PlacementMode = {
 };
 const placingUnit: PlacementMode = { kind: 'placing', roomId: CLOSED, item: { kind: 'fixture', fixtureKind: 'wardrobe' }, streak: 0 };
 
-describe('sheet rules', () => {
+describe('sheet rules', { timeout: 60_000 }, () => {
 	it('reads the recorded views as the page expects them', () => {
 		expect(closed.display.rooms[0]).toMatchObject({ room_id: CLOSED, closed: true });
 		expect(open.display.rooms[0]).toMatchObject({ room_id: OPEN, closed: false });

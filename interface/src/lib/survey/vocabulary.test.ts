@@ -69,7 +69,7 @@ describe('survey vocabulary', () => {
 });
 
 // The words the page stores mean the same to the survey model.
-describe('survey words the model agrees with', () => {
+describe('survey words the model agrees with', { timeout: 60_000 }, () => {
 	let session: InvokeSession;
 	let surveyId: string;
 	const ROOM = 'room-1';
@@ -77,28 +77,32 @@ describe('survey words the model agrees with', () => {
 		session = new InvokeSession();
 		surveyId = session.create();
 		session.ok('survey_stamp_room', { surveyId, roomId: ROOM, name: 'Lounge', widthMm: 6000, depthMm: 5000 });
-	});
+	}, 60_000);
 	afterAll(() => session.close());
 
 	const op = (o: Record<string, unknown>) => session.reply('append_survey_op', { surveyId, op: o });
 
-	it.each(OPENING_STYLES.map((s) => [s.style, s.kind]))('takes the %s style on a %s only', (style, kind) => {
+	it.each(OPENING_STYLES.map((s) => [s.style, s.kind]))('keeps the %s style on a %s only', (style, kind) => {
 		for (const { kind: other, sillMm, headMm } of OPENING_KINDS) {
 			const id = `${style}-${other}`;
-			const reply = op({
-				op: 'add_opening',
-				room_id: ROOM,
-				wall_idx: 0,
-				kind: other,
-				offset_mm: 100,
-				width_mm: 600,
-				sill_mm: sillMm,
-				head_mm: headMm,
-				style,
-				opening_id: id
+			const view = session.ok<SurveyView>('append_survey_op', {
+				surveyId,
+				op: {
+					op: 'add_opening',
+					room_id: ROOM,
+					wall_idx: 0,
+					kind: other,
+					offset_mm: 100,
+					width_mm: 600,
+					sill_mm: sillMm,
+					head_mm: headMm,
+					style,
+					opening_id: id
+				}
 			});
-			expect('ok' in reply, `${style} on a ${other}: ${JSON.stringify(reply)}`).toBe(other === kind);
-			if ('ok' in reply) op({ op: 'delete_opening', room_id: ROOM, opening_id: id });
+			const stored = view.model.rooms[0].openings.find((o) => o.id === id);
+			expect(stored?.style ?? null, `${style} on a ${other}`).toBe(other === kind ? style : null);
+			op({ op: 'delete_opening', room_id: ROOM, opening_id: id });
 		}
 	});
 

@@ -6,11 +6,9 @@ import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
-const program =
-	process.env.SOLVARO_INVOKE ??
-	fileURLToPath(new URL('../../../../../build/ci/tools/solvaro-invoke/solvaro-invoke', import.meta.url));
+// Tests run from interface/; the ci build sits beside it unless the test names another.
+const program = process.env.SOLVARO_INVOKE ?? join(process.cwd(), '../build/ci/tools/solvaro-invoke/solvaro-invoke');
 
 export type Reply = { ok: unknown } | { err: string };
 

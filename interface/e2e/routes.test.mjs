@@ -48,7 +48,7 @@ describe('routes', () => {
 
 	it('shows the error page, not a blank window, when a load fails', async () => {
 		const { context, page } = await harness.newPage();
-		await page.goto(harness.origin + '/jobs');
+		await page.goto(harness.origin + '/no/such/place');
 		await page.getByRole('heading', { name: 'Page Not Found' }).waitFor();
 		// A module that cannot be fetched fails the next navigation's load.
 		await page.route('**/_app/immutable/nodes/**', (route) => route.abort('failed'));
@@ -65,14 +65,19 @@ describe('routes', () => {
 
 	it('leaves the error page by its buttons', async () => {
 		const { context, page } = await harness.newPage();
+		const visited = [];
+		page.on('framenavigated', (frame) => visited.push(new URL(frame.url()).pathname));
 		await page.goto(harness.origin + '/first');
 		await page.goto(harness.origin + '/second');
-		await page.getByRole('link', { name: 'Dashboard' }).click();
-		await page.waitForURL(harness.origin + '/dashboard');
 		await page.getByRole('button', { name: 'Go Back' }).click();
-		await page.waitForURL(harness.origin + '/second');
+		await page.waitForURL(harness.origin + '/first');
 		await page.getByRole('button', { name: 'Home' }).click();
 		await page.waitForURL(harness.origin + '/');
+		await page.goBack();
+		// Signed out, the dashboard sends the user on to the sign-in page.
+		await page.getByRole('link', { name: 'Dashboard' }).click();
+		await page.waitForURL(harness.origin + '/');
+		assert.deepEqual(visited.slice(-2), ['/dashboard', '/']);
 		await context.close();
 	});
 });

@@ -39,7 +39,7 @@ describe('start page', () => {
 			assert.deepEqual(root, { background: rgb, theme: mode, dark: mode === 'dark', sheets: 0 });
 
 			release();
-			await page.getByText('Page Not Found').waitFor();
+			await page.getByText('Solvaro', { exact: true }).waitFor();
 			assert.equal(await pixelColour(page, 0, 0), colour);
 			await context.close();
 		});
@@ -54,7 +54,10 @@ describe('start page', () => {
 		await page.goto(harness.origin + '/');
 		await page.waitForFunction(() => window.themeCalls.length > 0);
 		await page.waitForTimeout(300);
-		assert.deepEqual(await page.evaluate(() => window.themeCalls), [['#0a0a0a', false]]);
+		// The start script's call; the theme store, once started, tells the same colour.
+		const calls = await page.evaluate(() => window.themeCalls);
+		assert.deepEqual(calls[0], ['#0a0a0a', false]);
+		assert.ok(calls.every((call) => call[0] === '#0a0a0a' && call[1] === false), JSON.stringify(calls));
 		await context.close();
 	});
 

@@ -1,5 +1,5 @@
 // The real program's window under a virtual display, driven through
-// WebKitWebDriver: the packed interface shows, a page call reaches a native
+// WebKitWebDriver: the packed interface opens on the sign-in page, a page call reaches a native
 // command and comes back, and a native event reaches the page's listener.
 // Needs SOLVARO_PROGRAM, SOLVARO_FAKE_NOTIFICATIONS (run on a private session
 // bus) and SOLVARO_SCREENSHOTS (the folder screenshots are saved to).
@@ -50,16 +50,18 @@ describe('the real window', () => {
 		await notifications?.close();
 	});
 
-	it('shows the interface from its start page, painted in the theme colour', async () => {
+	it('opens on the sign-in page, a first start on the terms, painted in the theme colour', async () => {
 		// Rendered is not yet painted: the screenshot waits for the first contentful paint.
 		const start = await window.until(
-			"return document.querySelector('main') && performance.getEntriesByName('first-contentful-paint').length && " +
-				'{ path: location.pathname, theme: document.documentElement.dataset.theme, text: document.body.innerText };',
-			'the interface to paint'
+			"return document.body.innerText.includes('Terms of Use') && performance.getEntriesByName('first-contentful-paint').length && " +
+				'{ path: location.pathname, theme: document.documentElement.dataset.theme, text: document.body.innerText, title: document.title };',
+			'the sign-in page to paint'
 		);
 		assert.equal(start.path, '/');
 		assert.equal(start.theme, 'light');
-		assert.notEqual(start.text.trim(), '');
+		assert.equal(start.title, 'Sign In · Solvaro');
+		assert.match(start.text, /Welcome/);
+		assert.doesNotMatch(start.text, /Page Not Found/);
 
 		const png = await window.screenshot();
 		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });

@@ -107,7 +107,11 @@ async function createDb(cloud: CloudPort, owner: CloudApp): Promise<CloudDb> {
 	return made;
 }
 
+const CONFIG_KEYS = ['apiKey', 'authDomain', 'projectId', 'storageBucket'] as const;
+
 async function initialise(config: CloudConfig): Promise<void> {
+	const missing = CONFIG_KEYS.filter((key) => typeof config?.[key] !== 'string' || !config[key]);
+	if (missing.length > 0) throw new Error(`The company's Firebase configuration lacks ${missing.join(', ')}`);
 	const cloud = (port = await cloudPort());
 	const existing = cloud.defaultApp();
 	if (existing && existing.options.projectId === config.projectId) {

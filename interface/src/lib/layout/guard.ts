@@ -9,7 +9,6 @@ import {
 	landingPath,
 	type ApprovalStateName
 } from '$lib/access/approval';
-import { screenForPath } from '$lib/access/screens';
 
 export interface GuardInput {
 	path: string;
@@ -18,7 +17,7 @@ export interface GuardInput {
 	role: string | null;
 	hasOfflineIdentity: boolean;
 	approval: ApprovalStateName;
-	/** Whether the router knows the path. */
+	/** Whether the router has a route for the path. */
 	known: boolean;
 }
 
@@ -48,5 +47,3 @@ export function guard(input: GuardInput): GuardOutcome {
 	return { view, allowed, redirect };
 }
 
-/** Whether the route table has a screen for a path (every route of the group has one, or is a redirect). */
-export const isKnownPath = (path: string) => screenForPath(path) !== null;

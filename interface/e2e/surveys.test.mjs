@@ -137,4 +137,36 @@ describe('surveys', () => {
 		assert.ok(await page.getByRole('button', { name: 'Reopen' }).isVisible());
 		await context.close();
 	});
+
+	it('selects an opening by a tap on the plan, and an undo that removes it deselects it', async () => {
+		const id = survey('Undo opening');
+		native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const view = op(id, {
+			op: 'add_opening',
+			room_id: 'r1',
+			wall_idx: 0,
+			kind: 'door',
+			offset_mm: 1000,
+			width_mm: 838,
+			sill_mm: 0,
+			head_mm: 1980,
+			style: 'single',
+			opening_id: 'door-1'
+		});
+		const tick = view.display.rooms[0].opening_ticks[0];
+		const { context, page } = await open('Undo opening');
+		const sheetTitle = page.locator('.sheet-head h2');
+		await sheetTitle.filter({ hasText: 'New wall' }).waitFor();
+		const at = await page.evaluate(([from, to]) => {
+			const svg = document.querySelector('svg.canvas');
+			const point = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
+			return { x: point.x, y: point.y };
+		}, [tick.from, tick.to]);
+		await page.mouse.click(at.x, at.y);
+		await sheetTitle.filter({ hasText: 'Opening' }).waitFor();
+		await page.keyboard.press('Control+z');
+		await sheetTitle.filter({ hasText: 'New wall' }).waitFor();
+		assert.equal(await page.locator('svg.canvas line[stroke="#2563eb"]').count(), 0);
+		await context.close();
+	});
 });

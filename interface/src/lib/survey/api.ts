@@ -139,14 +139,23 @@ export const addFixtureRunEdit = (surveyId: string, roomId: string, run: Fixture
 
 // Runner.
 
+/** A view the editor can draw: an answer lacking its meta or display is refused whole, never half drawn. */
+export function checkedView(answer: unknown): SurveyView {
+	const view = answer as Partial<SurveyView> | null;
+	if (!view || typeof view !== 'object' || !view.meta || !view.display || !Array.isArray(view.display.rooms)) {
+		throw 'The survey could not be shown: its answer has no meta or display.';
+	}
+	return view as SurveyView;
+}
+
 /** Runs an edit; a rejection passes through unchanged. */
 export async function runEdit(command: EditCommand): Promise<EditResult> {
 	const answer = await invoke<unknown>(command.command, command.args);
 	if (answer !== null && typeof answer === 'object' && 'undone' in answer) {
-		const { view, undone } = answer as { view: SurveyView; undone: JournalEntry[] };
-		return { view, undone };
+		const { view, undone } = answer as { view: unknown; undone: JournalEntry[] };
+		return { view: checkedView(view), undone };
 	}
-	return { view: answer as SurveyView, undone: [] };
+	return { view: checkedView(answer), undone: [] };
 }
 
 /** Lays a house template down outside any editor (the survey list's "Start from"). */

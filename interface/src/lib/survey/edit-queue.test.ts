@@ -170,6 +170,18 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 		expect(queue.standing).toEqual({ kind: 'none' });
 	});
 
+	it('refuses an answer lacking its meta or display whole', async () => {
+		const { queue } = await openQueue();
+		const before = queue.view;
+		mockControl().answer('append_survey_op', { ok: { meta: before!.meta } });
+		expect(await queue.submitOp(room('Hall'))).toBe(false);
+		expect(queue.view).toBe(before);
+		expect(queue.standing).toMatchObject({
+			kind: 'notSaved',
+			reason: 'The survey could not be shown: its answer has no meta or display.'
+		});
+	});
+
 	it('answers nothing without a view', async () => {
 		const queue = new EditQueue({ toast: () => {} });
 		expect(await queue.submitOp(room('Hall'))).toBe(false);

@@ -6,6 +6,7 @@
 import { get } from 'svelte/store';
 import { reasonText } from '$lib/native';
 import * as api from './api';
+import { checkedView } from './api';
 import { EditQueue, type ToastTone } from './edit-queue.svelte';
 import { convertLengthText, formatLength, parseLength, pressKey, type KeypadKey, type LengthUnit } from './lengths';
 import {
@@ -50,15 +51,6 @@ export interface WalkState {
 }
 
 export const EMPTY_WALK: WalkState = { last_bearing_deg: null, room_side: null, picked: null, chosen_hand: null };
-
-/** A view the editor can draw: anything lacking its meta or display is a load error, never half an editor. */
-export function checkedView(answer: unknown): SurveyView {
-	const view = answer as Partial<SurveyView> | null;
-	if (!view || typeof view !== 'object' || !view.meta || !view.display || !Array.isArray(view.display.rooms)) {
-		throw 'The survey could not be shown: its answer has no meta or display.';
-	}
-	return view as SurveyView;
-}
 
 export interface FigureEntry {
 	key: string;

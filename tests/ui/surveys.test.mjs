@@ -10,6 +10,8 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { APP_ORIGIN, startProgram } from './program.mjs';
+import { planExportBundle, runPlanExport } from '../../interface/src/lib/survey/export/testing/bundle.js';
+import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/export/testing/peers.js';
 
 // In-page helpers: a control is found by its accessible name, as a user reads it.
 const HELPERS = `
@@ -17,6 +19,7 @@ const HELPERS = `
 	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab]')];
 	const find = (name) => controls().find((el) => named(el) === name && !el.disabled);
 	const click = (name) => { const el = find(name); if (!el) return false; el.click(); return true; };
+	const clickStarting = (start) => { const el = controls().find((c) => named(c).startsWith(start) && !c.disabled); if (!el) return false; el.click(); return true; };
 	const text = () => document.body.innerText;
 `;
 
@@ -70,13 +73,12 @@ describe('survey screens in the real window', () => {
 		await until(`return location.pathname === '/surveys';`, 'the survey list');
 	}
 
-	it('starts a survey, draws two rooms, sets, undoes and redoes a ceiling, renames, completes and reopens', async () => {
-		await openSavedPlans();
-		await shows('No surveys yet');
+	/** From the list, a new survey named `name`: its first room started, then a square room stamped as Room 2. */
+	async function startTwoRooms(name) {
 		await tap('New');
 		await until(
 			`const input = document.querySelector('input#survey-name'); if (!input) return false;
-			 input.value = '  12 Acacia Avenue '; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			 input.value = ${JSON.stringify(name)}; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
 			'the name field'
 		);
 		await tap('Start');
@@ -87,6 +89,12 @@ describe('survey screens in the real window', () => {
 		await tap('Room 1');
 		await tap('Square room');
 		await shows('2 rooms');
+	}
+
+	it('starts a survey, draws two rooms, sets, undoes and redoes a ceiling, renames, completes and reopens', async () => {
+		await openSavedPlans();
+		await shows('No surveys yet');
+		await startTwoRooms('  12 Acacia Avenue ');
 		await shows('12.00 m²');
 		const title = await until(`return document.querySelector('.title')?.innerText.trim();`, 'the room title');
 		assert.equal(title, 'Room 2');
@@ -147,5 +155,62 @@ describe('survey screens in the real window', () => {
 		await shows('This survey is read-only.');
 		const complete = await until(`return { complete: !!find('Complete'), undo: !!find('Undo') };`, 'the header');
 		assert.deepEqual(complete, { complete: false, undo: false });
+	});
+
+	it('shows the heat loss of a room as its far side, U-value and region change, lists its checks and exports its plan', async () => {
+		await openSavedPlans();
+		await startTwoRooms('Heat house');
+		await tap('Room');
+		// The first case left the editor in millimetres.
+		await tap('m');
+		for (const key of ['2', '.', '4']) await tap(key);
+		await tap('Set ceiling height');
+		await shows('Ceiling 2.4 m');
+
+		await tap('Heat');
+		await shows('Outside -3.0 °C · UK default, set the region');
+		await shows('Age band not set');
+		await until(`return clickStarting('Wall 1 ');`, 'the row of wall 1');
+		await tap('Outside');
+		await tap('Solid brick, uninsulated pre-1919 2.10');
+		await shows('423 W');
+		await shows('523 W');
+		await shows('44 W/m² · fabric 423 W · air 100 W');
+		await shows('Leaves out 5 items');
+		await shows('Whole house 523 W so far · 2 rooms');
+		await until(`return clickStarting('Outside -3.0 °C');`, 'the house line');
+		await tap('South East England -2.4');
+		await shows('Outside -2.4 °C · South East England (indicative regional figure)');
+		await shows('508 W');
+		await tap('Undo');
+		await hides('508 W');
+		await shows('523 W');
+		await tap('1 to check');
+		await shows('Main house — 2 rooms look up at this roof and nothing is recorded for it.');
+		const shots = process.env.SOLVARO_SCREENSHOTS;
+		await mkdir(shots, { recursive: true });
+		await writeFile(join(shots, 'surveys-heat.png'), await window.screenshot());
+
+		// The export's entry, bundled, runs in this window on the program's own view of the survey.
+		const exported = await window.run(
+			// A statement first: the bundle's "use strict" may not open this function's body.
+			`const surveyId = location.pathname.split('/').pop();
+			 ${await planExportBundle()}
+			 window.PlanExport = PlanExport;
+			 const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId });
+			 return (${runPlanExport})({ view, unit: 'm', now: Date.now(), firm: 'Morvel Direct' });`
+		);
+		assert.equal(exported.error, undefined);
+		const names = exported.files.map((file) => file.fileName);
+		assert.deepEqual(names, ['Heat house plan.pdf', 'Heat house plan.png', 'Heat house plan.svg']);
+		for (const file of exported.files) await writeFile(join(shots, file.fileName), Buffer.from(file.base64, 'base64'));
+		const pdf = pdfPeers(join(shots, names[0]));
+		assert.equal(pdf.qpdf.status, 0, pdf.qpdf.out);
+		assert.deepEqual([pdf.pageSize, pdf.title, pdf.version], ['841.89 x 595.28 pts (A4)', 'Heat house plan', '1.4']);
+		assert.deepEqual(pdf.images.map((image) => [image.enc, image.width]), [['jpeg', 2400]]);
+		assert.equal(pngSize(join(shots, names[1])).width, 2400);
+		const svg = svgPeers(join(shots, names[2]), join(shots, 'Heat house plan, drawn by rsvg.png'));
+		assert.equal(svg.xmllint.status, 0, svg.xmllint.out);
+		assert.equal(svg.drawn?.width, 1600);
 	});
 });

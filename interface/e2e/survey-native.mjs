@@ -1,17 +1,9 @@
-// The survey commands of a browser test answered by the real program: each
-// call runs solvaro-invoke against one data folder signed in by a remembered
+// The survey commands of a browser test answered by the real program: one
+// solvaro-invoke process answers them against one data folder signed in by a remembered
 // identity, so the page receives the views the program really makes. A test
 // scripts a command in the page with `__SOLVARO_MOCK__.answer` to override it.
 
-import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-
-const program =
-	process.env.SOLVARO_INVOKE ??
-	fileURLToPath(new URL('../../build/ci/tools/solvaro-invoke/solvaro-invoke', import.meta.url));
+import { InvokeProcess } from '../src/lib/survey/testing/invoke-process.js';
 
 export const SURVEY_COMMANDS = [
 	'list_surveys',
@@ -45,31 +37,9 @@ export const SURVEY_COMMANDS = [
 	'survey_laser_shot'
 ];
 
-export class SurveyNative {
-	dataDir = mkdtempSync(join(tmpdir(), 'survey-e2e-'));
-
+export class SurveyNative extends InvokeProcess {
 	constructor() {
-		const signedInAt = new Date(Date.now() - 60_000).toISOString().replace(/\.\d+Z$/, '+00:00');
-		writeFileSync(
-			join(this.dataDir, 'offline_identity.json'),
-			JSON.stringify({
-				tenant_id: 'acme',
-				user_id: 'u1',
-				user_email: 'ann@acme.test',
-				user_role: 'engineer',
-				signed_in_at: signedInAt
-			})
-		);
-	}
-
-	/** One command: {ok} or {err}, as the page receives it. */
-	reply(command, args = {}) {
-		const ran = spawnSync(program, ['--data-dir', this.dataDir, command, JSON.stringify(args ?? {})], {
-			encoding: 'utf8'
-		});
-		if (ran.error) throw ran.error;
-		const out = ran.stdout.replace(/\n$/, '');
-		return ran.status === 0 ? { ok: JSON.parse(out) } : { err: out };
+		super('survey-e2e-');
 	}
 
 	ok(command, args) {
@@ -91,9 +61,5 @@ export class SurveyNative {
 				});
 			}
 		}, SURVEY_COMMANDS);
-	}
-
-	close() {
-		rmSync(this.dataDir, { recursive: true, force: true });
 	}
 }

@@ -35,6 +35,7 @@ import { DEFAULT_EMITTER_KIND } from './vocabulary';
 import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView } from './types';
 import { pickFromHit } from './canvas/plan-taps';
 import { RequestSequence } from './request-sequence';
+import { WallCapture } from './capture/capture.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -65,6 +66,7 @@ export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling';
 
 export class PlanEditor {
 	readonly queue: EditQueue;
+	readonly capture: WallCapture = new WallCapture(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -401,28 +403,29 @@ export class PlanEditor {
 		if (selectionKey(this.selection) === selectionKey(selection)) this.rawSelection = NO_SELECTION;
 	}
 
+	/** A selected wall's length text after its length changed elsewhere. */
+	refreshWallLength(wallIdx: number): void {
+		const selection = this.rawSelection;
+		const length = this.room?.walls[wallIdx]?.length_mm;
+		if (selection.kind === 'wall' && selection.wallIdx === wallIdx && length !== undefined) {
+			this.rawSelection = { ...selection, lengthText: formatLength(length, this.unit), typing: false };
+		}
+	}
+
+	/** A figure for the opening or emitter form's field; typing into that field ends. */
+	fillField(field: string, mm: number): void {
+		const text = formatLength(mm, this.unit);
+		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
+		else this.openingForm = { ...this.openingForm, [field]: text };
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall' && selection.detailField === field) this.rawSelection = { ...selection, typing: false };
+	}
+
 	/** The walk state of a room, all unknown until the room is walked. */
 	walks = $state<Record<string, WalkState>>({});
 
 	walkOf(roomId: string): WalkState {
 		return this.walks[roomId] ?? EMPTY_WALK;
-	}
-
-	/** The turn the next wall takes, as the sheet shows it; null when it cannot be worked out. */
-	async askSheetTurn(): Promise<number | null> {
-		const room = this.room;
-		if (!room) return null;
-		try {
-			const decision = await api.sheetTurn(
-				this.walkOf(room.id),
-				room.walls.map((wall) => wall.turn_deg),
-				{ deg: this.heading, flipped: this.flipped }
-			);
-			return (decision as { turn_deg: number }).turn_deg;
-		} catch (error) {
-			console.error('[survey] the sheet turn could not be worked out:', error);
-			return null;
-		}
 	}
 
 	/** Adds a wall to the current room; true when it was added. */
@@ -434,7 +437,7 @@ export class PlanEditor {
 	): Promise<boolean> {
 		const room = this.room;
 		if (!room) return false;
-		const turn = room.walls.length === 0 ? 0 : (options.turnDeg ?? (await this.askSheetTurn()));
+		const turn = room.walls.length === 0 ? 0 : (options.turnDeg ?? (await this.capture.refreshDecision())?.turn_deg ?? null);
 		if (turn === null) {
 			this.queue.notice({
 				kind: 'refusal',
@@ -520,11 +523,7 @@ export class PlanEditor {
 		if (!this.canSlide || !roomId) return;
 		await this.slideInFlight;
 		if (!(await this.queue.submitEdit(api.slideWallEdit(this.surveyId, roomId, wallIdx, dragOf(from, to))))) return;
-		const selection = this.rawSelection;
-		const length = this.room?.walls[wallIdx]?.length_mm;
-		if (selection.kind === 'wall' && selection.wallIdx === wallIdx && length !== undefined) {
-			this.rawSelection = { ...selection, lengthText: formatLength(length, this.unit) };
-		}
+		this.refreshWallLength(wallIdx);
 	}
 
 	slideCancel(): void {

@@ -1,42 +1,16 @@
-// Survey answers made by the real program at test time: solvaro-invoke runs
-// each command against a fresh data folder signed in by a remembered identity,
-// so tests hold the views the page really receives.
+// Survey answers made by the real program at test time: one solvaro-invoke
+// process runs each command against a fresh data folder signed in by a
+// remembered identity, so tests hold the views the page really receives.
 
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-
-// Tests run from interface/; the ci build sits beside it unless the test names another.
-const program = process.env.SOLVARO_INVOKE ?? join(process.cwd(), '../build/ci/tools/solvaro-invoke/solvaro-invoke');
+import { InvokeProcess } from './invoke-process.js';
 
 export type Reply = { ok: unknown } | { err: string };
 
-export class InvokeSession {
-	readonly dataDir = mkdtempSync(join(tmpdir(), 'survey-invoke-'));
-
+export class InvokeSession extends InvokeProcess {
 	constructor(role = 'engineer') {
-		const signedInAt = new Date(Date.now() - 60_000).toISOString().replace(/\.\d+Z$/, '+00:00');
-		writeFileSync(
-			join(this.dataDir, 'offline_identity.json'),
-			JSON.stringify({
-				tenant_id: 'acme',
-				user_id: 'u1',
-				user_email: 'ann@acme.test',
-				user_role: role,
-				signed_in_at: signedInAt
-			})
-		);
-	}
-
-	/** One command as the page would call it: its answer, or its rejection text. */
-	reply(command: string, args: Record<string, unknown> = {}): Reply {
-		const ran = spawnSync(program, ['--data-dir', this.dataDir, command, JSON.stringify(args)], {
-			encoding: 'utf8'
-		});
-		if (ran.error) throw ran.error;
-		const out = ran.stdout.replace(/\n$/, '');
-		return ran.status === 0 ? { ok: JSON.parse(out) } : { err: out };
+		super('survey-invoke-', role);
 	}
 
 	/** The answer of a command that must succeed. */
@@ -58,9 +32,5 @@ export class InvokeSession {
 			`json('{"at_ms":1,"op":"paint_the_walls"}')), op_count = op_count + 1 WHERE id = '${surveyId.replace(/'/g, "''")}';`;
 		const ran = spawnSync('sqlite3', [join(this.dataDir, 'solvaro.db'), sql], { encoding: 'utf8' });
 		if (ran.status !== 0) throw new Error(`sqlite3: ${ran.stderr}`);
-	}
-
-	close(): void {
-		rmSync(this.dataDir, { recursive: true, force: true });
 	}
 }

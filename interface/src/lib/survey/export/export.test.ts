@@ -176,7 +176,8 @@ const JPEG = Uint8Array.from(
 	(c) => c.charCodeAt(0)
 );
 
-describe('plan PDF', () => {
+// Its last case runs five other programs.
+describe('plan PDF', { timeout: 60_000 }, () => {
 	const latin1 = (bytes: Uint8Array) => new TextDecoder('latin1').decode(bytes);
 	const pdf = planPdf(JPEG, 4, 3, { title: 'Flat (2) \\ Łódź ✓ plan', producer: 'Morvel Direct survey app' });
 	const text = latin1(pdf);

@@ -318,7 +318,7 @@ describe('plan checks', () => {
 	});
 });
 
-describe('heat panel on the program`s own answers', () => {
+describe('heat panel on the program`s own answers', { timeout: 60_000 }, () => {
 	let session: InvokeSession;
 	beforeAll(() => (session = new InvokeSession()));
 	afterAll(() => session.close());

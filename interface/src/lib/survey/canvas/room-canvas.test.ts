@@ -19,6 +19,7 @@ beforeAll(() => {
 	]) {
 		view = op({ op: 'add_wall', room_id: 'r', length_mm, turn_deg, source: 'keypad' });
 	}
+	view = op({ op: 'add_opening', room_id: 'r', wall_idx: 1, kind: 'door', offset_mm: null, width_mm: 826, sill_mm: 0, head_mm: 1980, opening_id: 'd1' });
 	open = view.display.rooms[0];
 });
 afterAll(() => session.close());
@@ -61,5 +62,18 @@ describe('the room canvas taps', () => {
 		arrow?.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
 		expect(onnextwalltap).toHaveBeenCalledTimes(1);
 		tappable.done();
+	});
+
+	it("draws every wall's dimension line with Dims on, and only the dimension wall's otherwise", () => {
+		const spans = (target: HTMLElement) => target.querySelectorAll('polyline[fill="none"][stroke="currentColor"]').length;
+		const all = draw({ allDimensions: true });
+		expect(open.wall_dims.length).toBeGreaterThan(0);
+		expect(spans(all.target)).toBe(open.wall_dims.length);
+		expect(all.target.innerHTML).not.toContain('NaN');
+		all.done();
+		const one = draw({ dimensionWall: 1 });
+		expect(spans(one.target)).toBe(1);
+		expect([...one.target.querySelectorAll('text')].map((t) => t.textContent)).toEqual(expect.arrayContaining(['A', 'B']));
+		one.done();
 	});
 });

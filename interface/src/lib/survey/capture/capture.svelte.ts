@@ -22,7 +22,8 @@ export interface SheetDecision {
 }
 
 type ShotAction =
-	| { kind: 'add_wall'; mm: number; turn: TurnDecision }
+	// A room's first wall comes with no turn.
+	| { kind: 'add_wall'; mm: number; turn: TurnDecision | null }
 	| { kind: 'wall_thickness'; mm: number }
 	| { kind: 'start_room'; mm: number }
 	| { kind: 'set_wall_length'; wall_idx: number; mm: number }
@@ -279,8 +280,8 @@ export class WallCapture {
 			case 'add_wall': {
 				const roomId = editor.currentRoomId!;
 				const number = (editor.room?.walls.length ?? 0) + 1;
-				if (!(await editor.addWall(action.mm, 'disto', { turnDeg: action.turn.deg, walk }, readingId))) return notMade('the wall');
-				const words = turnWords(action.turn, number);
+				if (!(await editor.addWall(action.mm, 'disto', { turnDeg: action.turn?.deg, walk }, readingId))) return notMade('the wall');
+				const words = action.turn ? turnWords(action.turn, number) : { text: null, toast: null };
 				done({ kind: 'wall', roomId, turnText: words.text });
 				this.afterLaserEdit();
 				if (words.toast) editor.queue.notice({ kind: 'note', message: words.toast });

@@ -84,6 +84,11 @@ describe('laser shots in the editor', { timeout: 60_000 }, () => {
 	it('starts a room from a first shot, refuses a too-short one, and turns the next wall as the sheet shows', async () => {
 		const { editor, toasts, shoot } = await openEditor();
 		const first = await shoot({ distanceM: 3.2 });
+		await editor.startRoom();
+		const opening = await shoot({ distanceM: 2.5 });
+		expect(opening.outcome).toMatchObject({ kind: 'wall', turnText: null });
+		expect(editor.room?.walls.map((w) => [w.length_mm, w.turn_deg])).toEqual([[2500, 0]]);
+		editor.selectRoom(first.outcome.kind === 'wall' ? first.outcome.roomId : '');
 		expect(editor.room?.walls.map((w) => [w.length_mm, w.turn_deg])).toEqual([[3200, 0]]);
 		expect(first.outcome).toEqual({ kind: 'wall', roomId: editor.currentRoomId, turnText: null });
 

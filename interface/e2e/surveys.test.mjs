@@ -169,4 +169,37 @@ describe('surveys', () => {
 		assert.equal(await page.locator('svg.canvas line[stroke="#2563eb"]').count(), 0);
 		await context.close();
 	});
+
+	it('draws a room wall by wall, joins it to its start, and lands laser shots', async () => {
+		const id = survey('Walking');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Hall' });
+		const { context, page, errors, calls } = await open('Walking');
+		const type = async (figure) => {
+			for (const key of figure) await page.getByRole('button', { name: key, exact: true }).click();
+		};
+		await type('4');
+		await page.getByRole('button', { name: 'Add first wall' }).click();
+		await type('3');
+		await page.getByRole('button', { name: 'Add wall 2' }).click();
+		await type('4');
+		await page.getByRole('button', { name: 'Add wall 3' }).click();
+		await page.getByRole('button', { name: 'Join to start · 3 m' }).click();
+		await page.getByText('12.00 m²', { exact: true }).waitFor();
+		const turns = (await calls()).filter((c) => c.args?.op?.op === 'add_wall').map((c) => c.args.op.turn_deg);
+		assert.equal(turns[0], 0);
+
+		await page.getByRole('button', { name: /^Hall/ }).click();
+		await page.getByRole('menuitem', { name: 'Add room' }).click();
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		const deliver = (distanceM) => page.evaluate((d) => window.__SOLVARO_MOCK__.emit('disto://shot', { distanceM: d }), distanceM);
+		await deliver(3.2);
+		await page.getByText('3.2 m', { exact: true }).first().waitFor();
+		await deliver(0.03);
+		await page.getByText('Laser 0.03 m is too short for a wall').first().waitFor();
+		await page.getByRole('button', { name: 'Readings 2' }).click();
+		await page.getByText('Not used: Laser 0.03 m is too short for a wall').waitFor();
+		await page.getByText('Wall 1', { exact: true }).waitFor();
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
 });

@@ -6,9 +6,10 @@ import { reasonText } from '$lib/native';
 import type { LaserShot, LaserStatus, LaserSweep } from '$lib/laser/records';
 import { laserStatus, removeReading, reading as findReading, setOutcome, type ReadingOutcome } from '$lib/laser/store';
 import * as api from '../api';
-import { formatLength } from '../lengths';
+import { formatLength, parseLength } from '../lengths';
 import { RequestSequence } from '../request-sequence';
 import type { PlanEditor, WalkState } from '../editor.svelte';
+import type { PlanPoint } from '../types';
 import { refusalText, turnWords, unusedReason, type RefusalReason, type TurnDecision } from './shot-words';
 import { readingMm, type ReadingLookups } from './reading-words';
 
@@ -21,7 +22,8 @@ export interface SheetDecision {
 }
 
 type ShotAction =
-	| { kind: 'add_wall'; mm: number; turn: TurnDecision }
+	// A room's first wall comes with no turn.
+	| { kind: 'add_wall'; mm: number; turn: TurnDecision | null }
 	| { kind: 'wall_thickness'; mm: number }
 	| { kind: 'start_room'; mm: number }
 	| { kind: 'set_wall_length'; wall_idx: number; mm: number }
@@ -43,6 +45,9 @@ export class WallCapture {
 	decision = $state<{ roomId: string; answer: SheetDecision } | null>(null);
 	pickerOpen = $state(false);
 	private readonly decisions = new RequestSequence();
+	/** The next wall as the canvas draws it, [from, to], while one is previewed. */
+	arrow = $state<[PlanPoint, PlanPoint] | null>(null);
+	private readonly arrows = new RequestSequence();
 	private shots: Promise<void> = Promise.resolve();
 	private orientedFor = new Set<string>();
 
@@ -125,6 +130,55 @@ export class WallCapture {
 		if (!room || !next) return;
 		this.editor.flipped = !this.editor.flipped;
 		this.setWalk(room.id, { picked: { wall_idx: room.walls.length, hand: other(next) } });
+	}
+
+	/** Previews the next wall at the keypad's length, or a sensible one while the keypad does not read. */
+	async refreshArrow(): Promise<void> {
+		const editor = this.editor;
+		const room = editor.room;
+		const turn = this.nextTurn;
+		const token = this.arrows.begin();
+		if (!editor.editable || !room || room.closed != null || editor.sheetMode !== 'wall' || turn === null) {
+			this.arrow = null;
+			return;
+		}
+		const longest = Math.max(0, ...room.walls.map((wall) => wall.length_mm));
+		const mm = parseLength(editor.keypad, editor.unit) ?? Math.max(1000, Math.round(longest / 3));
+		try {
+			const arrow = await api.nextWallPreview(editor.surveyId, room.id, turn, mm);
+			if (this.arrows.isCurrent(token)) this.arrow = arrow;
+		} catch {
+			if (this.arrows.isCurrent(token)) this.arrow = null;
+		}
+	}
+
+	/** "Join to start" is offered on an open ring of two walls with a gap, or of three or more at none. */
+	joinOffer = $derived.by(() => {
+		const editor = this.editor;
+		const room = editor.room;
+		const gap = editor.displayRoom?.misclose?.gap_mm ?? 0;
+		if (!editor.editable || !room || room.closed != null) return null;
+		const walls = room.walls.length;
+		return (walls >= 2 && gap > 0) || walls >= 3 ? gap : null;
+	});
+
+	async joinToStart(): Promise<void> {
+		const editor = this.editor;
+		const roomId = editor.currentRoomId;
+		if (!roomId) return;
+		if (!(await editor.queue.submitEdit(api.joinToStartEdit(editor.surveyId, roomId)))) return;
+		if (editor.selection.kind === 'wall') editor.select({ kind: 'none' });
+		editor.flipped = false;
+	}
+
+	/** Turns the corner at the start of a wall the other way. */
+	async flipCorner(index: number): Promise<void> {
+		const editor = this.editor;
+		const room = editor.room;
+		const turn = room?.walls[index]?.turn_deg;
+		if (!room || index === 0 || turn === undefined || turn === 0) return;
+		if (!(await editor.queue.submitOp({ op: 'set_wall_turn', room_id: room.id, wall_idx: index, turn_deg: -turn }))) return;
+		editor.queue.notice({ kind: 'note', message: `Wall ${index + 1} now turns ${-turn > 0 ? 'left' : 'right'} off wall ${index}` });
 	}
 
 	// Laser shots.
@@ -226,8 +280,8 @@ export class WallCapture {
 			case 'add_wall': {
 				const roomId = editor.currentRoomId!;
 				const number = (editor.room?.walls.length ?? 0) + 1;
-				if (!(await editor.addWall(action.mm, 'disto', { turnDeg: action.turn.deg, walk }, readingId))) return notMade('the wall');
-				const words = turnWords(action.turn, number);
+				if (!(await editor.addWall(action.mm, 'disto', { turnDeg: action.turn?.deg, walk }, readingId))) return notMade('the wall');
+				const words = action.turn ? turnWords(action.turn, number) : { text: null, toast: null };
 				done({ kind: 'wall', roomId, turnText: words.text });
 				this.afterLaserEdit();
 				if (words.toast) editor.queue.notice({ kind: 'note', message: words.toast });

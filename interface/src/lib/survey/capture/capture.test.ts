@@ -2,6 +2,8 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { forward, mockControl } from '../testing/bridge';
 import { InvokeSession } from '../testing/solvaro-invoke';
+import type { Misclose } from '../types';
+import { gapAdvice, gapChip } from './misclose-words';
 import { outcomeText, tiltText, type ReadingLookups } from './reading-words';
 
 const COMMANDS = [
@@ -11,7 +13,9 @@ const COMMANDS = [
 	'survey_set_wall_length',
 	'survey_stamp_room',
 	'survey_sheet_turn',
-	'survey_laser_shot'
+	'survey_laser_shot',
+	'survey_join_to_start',
+	'survey_next_wall_preview'
 ];
 
 let session: InvokeSession;
@@ -80,6 +84,11 @@ describe('laser shots in the editor', { timeout: 60_000 }, () => {
 	it('starts a room from a first shot, refuses a too-short one, and turns the next wall as the sheet shows', async () => {
 		const { editor, toasts, shoot } = await openEditor();
 		const first = await shoot({ distanceM: 3.2 });
+		await editor.startRoom();
+		const opening = await shoot({ distanceM: 2.5 });
+		expect(opening.outcome).toMatchObject({ kind: 'wall', turnText: null });
+		expect(editor.room?.walls.map((w) => [w.length_mm, w.turn_deg])).toEqual([[2500, 0]]);
+		editor.selectRoom(first.outcome.kind === 'wall' ? first.outcome.roomId : '');
 		expect(editor.room?.walls.map((w) => [w.length_mm, w.turn_deg])).toEqual([[3200, 0]]);
 		expect(first.outcome).toEqual({ kind: 'wall', roomId: editor.currentRoomId, turnText: null });
 
@@ -140,5 +149,63 @@ describe('laser shots in the editor', { timeout: 60_000 }, () => {
 		expect((await editor.capture.refreshDecision())?.turn_deg).toBe(-90);
 		await legs(editor, ['3']);
 		expect(editor.room?.walls[1].turn_deg).toBe(-90);
+	});
+});
+
+describe('closing the ring and flipping corners', { timeout: 60_000 }, () => {
+	it('offers "Join to start" across the gap of 4, 3, 4 m and closes the ring with it', async () => {
+		const { editor } = await openEditor();
+		await editor.startRoom();
+		await legs(editor, ['4']);
+		expect(editor.capture.joinOffer).toBeNull();
+		await legs(editor, ['3', '4']);
+		expect(editor.capture.joinOffer).toBe(3000);
+		await editor.capture.refreshDecision();
+		await editor.capture.refreshArrow();
+		expect(editor.capture.arrow).toHaveLength(2);
+		await editor.capture.joinToStart();
+		expect(editor.room?.closed).not.toBeNull();
+		expect(editor.displayRoom?.area_m2).toBeCloseTo(12);
+		await editor.capture.refreshArrow();
+		expect(editor.capture.arrow).toBeNull();
+	});
+
+	it('turns a corner the other way, but never the first wall or a straight one', async () => {
+		const { editor, toasts } = await openEditor();
+		await editor.startRoom();
+		await legs(editor, ['4', '3']);
+		await editor.capture.flipCorner(1);
+		expect(editor.room?.walls.map((w) => w.turn_deg)).toEqual([0, -90]);
+		expect(toasts.at(-1)).toBe('Wall 2 now turns right off wall 1');
+		const calls = mockControl().calls.length;
+		await editor.capture.flipCorner(0);
+		expect(mockControl().calls.length).toBe(calls);
+	});
+});
+
+describe('the gap of an open ring', () => {
+	const gap = (over: Partial<Misclose>): Misclose => ({
+		gap_mm: 35,
+		ratio_denominator: null,
+		within_tolerance: false,
+		band: null,
+		remedy_is_turns: false,
+		largest_leg_correction_mm: null,
+		largest_leg_correction_wall: null,
+		...over
+	});
+	it.each([
+		[gap({ ratio_denominator: 400, band: 'amber' }), false, { text: 'Gap 35 mm · 1:400', band: 'amber' }],
+		[gap({ within_tolerance: true }), false, { text: 'Gap 35 mm', band: 'green' }],
+		[gap({}), false, { text: 'Gap 35 mm', band: 'red' }],
+		[gap({ gap_mm: 0 }), false, null],
+		[gap({}), true, null]
+	])('%j (closed %s) shows %j', (misclose, closed, chip) => {
+		expect(gapChip(misclose, closed)).toEqual(chip);
+	});
+	it('blames the turns for a red gap', () => {
+		expect(gapAdvice(gap({ remedy_is_turns: true, band: 'red' }), false)).toMatch(/^Check your turns/);
+		expect(gapAdvice(gap({ remedy_is_turns: true, band: 'amber' }), false)).toMatch(/^Outside the 20 mm band/);
+		expect(gapAdvice(gap({ band: 'red' }), false)).toBeNull();
 	});
 });

@@ -44,6 +44,14 @@ struct Url {
   [[nodiscard]] std::string href() const;      // the serialised URL
 };
 
+// Which bytes `percent_encode` escapes besides controls and non-ASCII: the
+// WHATWG sets of each URL part, and Unreserved, which keeps only RFC 3986's
+// unreserved characters so that any text becomes one path segment or query value.
+enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo, Unreserved };
+
+// Escapes the bytes of `set` as "%XX" in upper-case hex.
+std::string percent_encode(std::string_view text, EncodeSet set);
+
 // Parses an absolute URL. Failures carry one of the texts "relative URL
 // without a base", "empty host", "invalid port number", "invalid IPv4
 // address", "invalid IPv6 address", "invalid domain character" or "invalid

@@ -268,4 +268,14 @@ TEST(Url, ExposesTheParts) {
   EXPECT_EQ(core::parse_url("https://[::1]")->host_kind, core::HostKind::Ipv6);
 }
 
+TEST(PercentEncode, UnreservedKeepsAnIdOneSegment) {
+  EXPECT_EQ(core::percent_encode("a/b?c#d%e f", core::EncodeSet::Unreserved), "a%2Fb%3Fc%23d%25e%20f");
+  EXPECT_EQ(core::percent_encode("AZaz09-._~", core::EncodeSet::Unreserved), "AZaz09-._~");
+  EXPECT_EQ(core::percent_encode("+&=:@\xc3\xa9", core::EncodeSet::Unreserved), "%2B%26%3D%3A%40%C3%A9");
+  auto url = core::parse_url("https://h.test/jobs/" + core::percent_encode("x/../y?z", core::EncodeSet::Unreserved));
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->path.size(), 2U);
+  EXPECT_EQ(url->pathname(), "/jobs/x%2F..%2Fy%3Fz");
+}
+
 }  // namespace

@@ -286,8 +286,8 @@ TEST_F(RegistryFolder, KeepsFileOrderAndAppendsMissingBuiltIns) {
 
 TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
   TenantRegistryStore store = load();
-  store.provider_cache.providers["acme"] = nullptr;
-  store.provider_cache.providers["solvaro-app"] = nullptr;
+  (**store.provider_cache->write())["acme"] = nullptr;
+  (**store.provider_cache->write())["solvaro-app"] = nullptr;
 
   TenantEntry acme{.id = "acme",
                    .name = "Acme",
@@ -295,7 +295,7 @@ TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
                    .backend_config = CloudflareConfig{"https://api.acme.example", "acme", std::nullopt}};
   upsert_tenant(store, acme);
   EXPECT_THAT(ids(store), ElementsAre("morvel-direct", "solvaro-app", "acme"));
-  EXPECT_FALSE(store.provider_cache.providers.contains("acme"));
+  EXPECT_FALSE((**store.provider_cache->read()).contains("acme"));
 
   TenantEntry renamed = acme;
   renamed.id = "Solvaro-App";
@@ -303,7 +303,7 @@ TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
   upsert_tenant(store, renamed);
   EXPECT_THAT(ids(store), ElementsAre("morvel-direct", "Solvaro-App", "acme"));
   EXPECT_EQ(store.registry.tenants[1].name, "Replaced");
-  EXPECT_FALSE(store.provider_cache.providers.contains("solvaro-app"));
+  EXPECT_FALSE((**store.provider_cache->read()).contains("solvaro-app"));
   EXPECT_EQ(read_file(), built_in_file_text()) << "the file is not written";
 }
 

@@ -42,6 +42,7 @@ struct Url {
   [[nodiscard]] bool special() const;
   [[nodiscard]] std::string pathname() const;  // "/a/b" or the opaque path
   [[nodiscard]] std::string href() const;      // the serialised URL
+  friend bool operator==(const Url&, const Url&) = default;
 };
 
 // Parses an absolute URL. Failures carry one of the texts "relative URL

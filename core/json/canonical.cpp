@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/base/utf8.hpp"
 #include "core/json/writer.hpp"
 
 namespace core::json {
@@ -16,26 +17,11 @@ namespace {
 constexpr double kIntegerLimit = 9e15;
 constexpr double kEpsilon = 0x1p-52;
 
-// The next code point of UTF-8 `text` at `pos`; a byte that starts no valid
+// The next code point of `text` at `pos`; a byte that starts no valid
 // sequence stands for itself, so any bytes still get a total order.
 char32_t next_code_point(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length <= 1 || pos + length > text.size()) {
-    ++pos;
-    return lead;
-  }
-  char32_t cp = lead & (0xFF >> (length + 1));
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) {
-      ++pos;
-      return lead;
-    }
-    cp = (cp << 6) | (byte(pos + i) & 0x3F);
-  }
-  pos += length;
-  return cp;
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  return core::decode_utf8(text, pos).value_or(lead);
 }
 
 // The first UTF-16 unit of a code point, with the second one below it:

@@ -170,7 +170,7 @@ std::vector<std::string> run_node(const std::vector<std::string>& inputs) {
     std::ofstream out(list);
     for (const auto& input : inputs) out << hex(input) << '\n';
   }
-  auto script = std::filesystem::path(__FILE__).parent_path() / "url_oracle.mjs";
+  auto script = std::filesystem::path(TEST_SOURCE_DIR) / "url_oracle.mjs";
   std::string command = "node '" + script.string() + "' '" + list.string() + "'";
   std::vector<std::string> lines;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {

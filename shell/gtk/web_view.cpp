@@ -7,13 +7,13 @@
 
 #include <optional>
 
+#include "core/base/log.hpp"
 #include "packed/shell_page_scripts.hpp"
 #include "shell/brotli.hpp"
 #include "shell/context.hpp"
 #include "shell/frontend.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
-#include "shell/log.hpp"
 
 namespace shell {
 namespace gtk {
@@ -73,7 +73,7 @@ void serve_app(WebKitURISchemeRequest* request, gpointer data) {
   Frontend frontend{*impl.options.ui, impl.options.content_security_policy, random_u64};
   auto served = serve_app_path(frontend, webkit_uri_scheme_request_get_path(request));
   if (!served) {
-    logger("shell::frontend")->warn("{}", served.error().message);
+    core::logger("shell::frontend")->warn("{}", served.error().message);
     return respond(request, 404, "text/plain", served.error().message, {});
   }
   respond(request, 200, served->mime, std::move(served->body), {{"Content-Security-Policy", served->csp}});
@@ -85,7 +85,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   // The page fetches assets from its own origin, a different scheme.
   Header cors{"Access-Control-Allow-Origin", std::string(kAppOrigin)};
   if (!file) {
-    logger("shell::asset")->warn("{}", file.error().message);
+    core::logger("shell::asset")->warn("{}", file.error().message);
     int status = file.error().message.starts_with("forbidden") ? 403 : 404;
     return respond(request, status, "text/plain", file.error().message, {cors});
   }
@@ -120,7 +120,7 @@ void call_shim(Shell::Impl& impl, const char* body,
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (error) {
-          logger("shell::bridge")->warn("the page's shim could not be called: {}", error->message);
+          core::logger("shell::bridge")->warn("the page's shim could not be called: {}", error->message);
           g_error_free(error);
         }
         if (value) g_object_unref(value);
@@ -154,11 +154,11 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   // Only the page's own shim holds the secret. Anything else is never run and
   // never answered: its answer would land in the page's shim.
   if (!token || *token != impl.token) {
-    logger("shell::bridge")->warn("dropped a command message from outside the app's page");
+    core::logger("shell::bridge")->warn("dropped a command message from outside the app's page");
     return;
   }
   if (!id || !is_utf8(*id)) {
-    logger("shell::bridge")->warn("dropped a command message without an id");
+    core::logger("shell::bridge")->warn("dropped a command message without an id");
     return;
   }
   // Answers are queued to the main thread whichever thread gives them, and
@@ -204,7 +204,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   }
   if (impl.refused_uri != target) {
     impl.refused_uri = target;
-    logger("shell::navigation")->info("kept the main view from opening {}", target);
+    core::logger("shell::navigation")->info("kept the main view from opening {}", target);
     if (impl.external_navigation) impl.external_navigation(target);
   }
   if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
@@ -294,7 +294,7 @@ void create_web_view(Shell::Impl& impl) {
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {
   if (!impl.view) return;
   if (!is_utf8(event) || !is_utf8(payload_json)) {
-    logger("shell::events")->warn("event {} dropped: not valid UTF-8", event);
+    core::logger("shell::events")->warn("event {} dropped: not valid UTF-8", event);
     return;
   }
   call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__deliver(event, payload);",

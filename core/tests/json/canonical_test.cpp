@@ -166,7 +166,7 @@ TEST(CanonicalJson, AgreesWithJavaScriptOnGeneratedValues) {
     std::ofstream out(input, std::ios::binary);
     for (const Value& v : values) out << to_text(v) << '\n';
   }
-  const auto script = std::filesystem::path(__FILE__).parent_path().parent_path() / "jcs_oracle.mjs";
+  const auto script = std::filesystem::path(TEST_SOURCE_DIR) / "jcs_oracle.mjs";
   const std::string command = "node '" + script.string() + "' '" + input.string() + "'";
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/base/log.hpp"
 #include "desktop/plugins.hpp"
 #include "desktop/setup.hpp"
 #include "packed/solvaro_ui.hpp"
 #include "shell/acl/gate.hpp"
 #include "shell/context.hpp"
-#include "shell/log.hpp"
 #include "shell/stack_thread.hpp"
 
 namespace solvaro::desktop {
@@ -44,7 +44,7 @@ int run(std::vector<std::string> args) {
 
   // The setup step reports an unusable data folder in its own words, so a log
   // file that cannot be opened only costs the file.
-  if (auto logging = shell::init_logging({.folder = shell::log_dir(*app_data_dir)}); !logging) {
+  if (auto logging = core::init_logging({.folder = shell::log_dir(*app_data_dir)}); !logging) {
     std::fprintf(stderr, "%s\n", logging.error().message.c_str());
   }
 

@@ -9,7 +9,7 @@
 namespace solvaro::testing {
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = std::filesystem::path(TEST_SOURCE_DIR) / "database";
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);

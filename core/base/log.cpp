@@ -1,4 +1,4 @@
-#include "shell/log.hpp"
+#include "core/base/log.hpp"
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-namespace shell {
+namespace core {
 namespace {
 
 struct Outputs {
@@ -26,10 +26,10 @@ spdlog::level::level_enum level_for_target(std::string_view target) {
   return target.starts_with("hoptane") ? spdlog::level::debug : spdlog::level::warn;
 }
 
-core::Result<void> init_logging(const LogSettings& settings) {
+Result<void> init_logging(const LogSettings& settings) {
   std::error_code ec;
   std::filesystem::create_directories(settings.folder, ec);
-  if (ec) return core::fail("Failed to create log directory: " + ec.message());
+  if (ec) return fail("Failed to create log directory: " + ec.message());
 
   std::vector<spdlog::sink_ptr> sinks;
   if (settings.to_stdout) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
@@ -38,7 +38,7 @@ core::Result<void> init_logging(const LogSettings& settings) {
     sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         (settings.folder / settings.file_name).string(), settings.max_bytes, settings.kept_files));
   } catch (const spdlog::spdlog_ex& e) {
-    return core::fail(std::string("Failed to open log file: ") + e.what());
+    return fail(std::string("Failed to open log file: ") + e.what());
   }
 
   auto& out = outputs();
@@ -60,4 +60,4 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target) {
   return created;
 }
 
-}  // namespace shell
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "shell/log.hpp"
+#include "core/base/log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "temp_dir.hpp"
 
-namespace shell {
+namespace core {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,4 +66,4 @@ TEST(Log, UpdaterDebugReachesTheFileAndOtherInfoDoesNot) {
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace core

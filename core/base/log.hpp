@@ -12,7 +12,7 @@
 
 #include "core/base/result.hpp"
 
-namespace shell {
+namespace core {
 
 struct LogSettings {
   std::filesystem::path folder;
@@ -26,7 +26,7 @@ struct LogSettings {
 
 // Sends every logger, existing and future, to standard output and the
 // rotating file in `settings.folder` (created when missing).
-core::Result<void> init_logging(const LogSettings& settings);
+Result<void> init_logging(const LogSettings& settings);
 
 // Warn for everything; the updater's modules (target prefix "hoptane") at Debug.
 spdlog::level::level_enum level_for_target(std::string_view target);
@@ -34,4 +34,4 @@ spdlog::level::level_enum level_for_target(std::string_view target);
 // The logger of `target`, created on first use with the current outputs.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
 
-}  // namespace shell
+}  // namespace core

@@ -112,7 +112,7 @@ Result<Timestamp> parse_rfc3339(std::string_view text) {
   return TRY(parse_rfc3339_offset(text)).instant;
 }
 
-std::optional<std::string> format_rfc3339(const OffsetDateTime& time) {
+std::optional<std::string> format_rfc3339_offset(const OffsetDateTime& time) {
   const std::int64_t local = time.instant.seconds + time.offset_seconds;
   const std::int64_t days = floor_div(local, 86'400);
   const std::int64_t second_of_day = local - days * 86'400;

@@ -55,6 +55,6 @@ Result<OffsetDateTime> parse_rfc3339_offset(std::string_view text);
 // zero (nine digits, trailing zeros removed), then "Z" for UTC or "±HH:MM":
 // "2026-03-01T09:05:07.25Z". None when the local year is outside 0000-9999,
 // which RFC 3339 cannot write.
-std::optional<std::string> format_rfc3339(const OffsetDateTime& time);
+std::optional<std::string> format_rfc3339_offset(const OffsetDateTime& time);
 
 }  // namespace core

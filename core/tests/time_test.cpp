@@ -107,13 +107,13 @@ TEST(OffsetDateTime, KeepsTheOffsetItWasWrittenIn) {
     Result<OffsetDateTime> parsed = parse_rfc3339_offset(c.text);
     ASSERT_TRUE(parsed) << c.text;
     EXPECT_EQ(*parsed, c.time) << c.text;
-    EXPECT_EQ(format_rfc3339(*parsed), c.written);
+    EXPECT_EQ(format_rfc3339_offset(*parsed), c.written);
   }
   EXPECT_EQ(parse_rfc3339_offset("2026-03-01").error().message, "not an RFC 3339 time");
   // The local year must be one RFC 3339 can write.
-  EXPECT_EQ(format_rfc3339(OffsetDateTime{{253'402'300'799, 0}, 3600}), std::nullopt);
-  EXPECT_EQ(format_rfc3339(OffsetDateTime{{-62'167'219'201, 0}, 0}), std::nullopt);
-  EXPECT_EQ(format_rfc3339(OffsetDateTime{{-62'167'219'200, 0}, 0}), "0000-01-01T00:00:00Z");
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{253'402'300'799, 0}, 3600}), std::nullopt);
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'201, 0}, 0}), std::nullopt);
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'200, 0}, 0}), "0000-01-01T00:00:00Z");
 }
 
 TEST(Timestamp, FromSystemClockFloorsBeforeTheEpoch) {

@@ -162,7 +162,7 @@ int sidecar(const Arguments& args) {
   auto expired = hoptane::sidecar_is_expired(zk, now);
   if (!expired) return fail(hoptane::format_sidecar_error(expired.error()));
   if (*expired) {
-    const std::string now_text = core::format_rfc3339(core::OffsetDateTime{now, 0}).value_or("(out of range)");
+    const std::string now_text = core::format_rfc3339_offset(core::OffsetDateTime{now, 0}).value_or("(out of range)");
     return fail(hoptane::format_sidecar_error(hoptane::sidecar_error::ReleaseExpired{*zk.expires, now_text}));
   }
   std::cout << "verified by " << zk.sig.key_id << '\n';

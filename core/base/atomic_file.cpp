@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -17,16 +20,10 @@ std::unexpected<Error> system_failure(std::string_view step, const std::filesyst
   return fail(fmt::format("{} {}: {}", step, path.string(), std::strerror(error)));
 }
 
-}  // namespace
-
-Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
-                                   std::filesystem::perms mode) {
-  if (!path.has_filename()) return fail(fmt::format("Not a file path: {}", path.string()));
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return system_failure("Failed to create", temporary, errno);
+// Writes, flushes and closes `fd` (the open temporary file), then renames
+// the temporary file over `path`. `fd` is closed whatever happens.
+Result<void> finish_replacement(int fd, const std::filesystem::path& temporary, const std::filesystem::path& path,
+                                std::string_view bytes, std::filesystem::perms mode) {
   // An older temporary file may carry a wider mode than the one asked for.
   if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     const int error = errno;
@@ -50,9 +47,57 @@ Result<void> write_file_atomically(const std::filesystem::path& path, std::strin
     return system_failure("Failed to write", temporary, error);
   }
   if (::close(fd) != 0) return system_failure("Failed to write", temporary, errno);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    return system_failure("Failed to replace", path, errno);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) return system_failure("Failed to replace", path, errno);
   return {};
+}
+
+// Creates the missing folders of `folder`, each private to its owner.
+Result<void> create_private_folders(const std::filesystem::path& folder) {
+  if (folder.empty() || std::filesystem::is_directory(folder)) return {};
+  TRY(create_private_folders(folder.parent_path()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return system_failure("Failed to create", folder, errno);
+  return {};
+}
+
+// One mutex per path written through write_shared_file_atomically; the
+// table only grows, by one entry per distinct state file.
+std::mutex& path_mutex(const std::filesystem::path& path) {
+  static std::mutex table_mutex;
+  static std::map<std::string, std::unique_ptr<std::mutex>> table;
+  std::error_code ignored;
+  const std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
+  std::lock_guard lock(table_mutex);
+  auto& slot = table[key];
+  if (!slot) slot = std::make_unique<std::mutex>();
+  return *slot;
+}
+
+}  // namespace
+
+Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
+                                   std::filesystem::perms mode) {
+  if (!path.has_filename()) return fail(fmt::format("Not a file path: {}", path.string()));
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return system_failure("Failed to create", temporary, errno);
+  return finish_replacement(fd, temporary, path, bytes, mode);
+}
+
+Result<void> write_shared_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
+  if (!path.has_filename()) return fail(fmt::format("Not a file path: {}", path.string()));
+  TRY(create_private_folders(path.parent_path()));
+
+  std::lock_guard turn(path_mutex(path));
+  std::string pattern = (path.parent_path() / path.stem()).string() + ".XXXXXX.tmp";
+  const int fd = ::mkostemps(pattern.data(), 4, O_CLOEXEC);
+  if (fd < 0) return system_failure("Failed to create", pattern, errno);
+  const std::filesystem::path temporary = pattern;
+  Result<void> done = finish_replacement(fd, temporary, path, bytes,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  if (!done) ::unlink(temporary.c_str());
+  return done;
 }
 
 }  // namespace core

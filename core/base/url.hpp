@@ -42,6 +42,7 @@ struct Url {
   [[nodiscard]] bool special() const;
   [[nodiscard]] std::string pathname() const;  // "/a/b" or the opaque path
   [[nodiscard]] std::string href() const;      // the serialised URL
+  friend bool operator==(const Url&, const Url&) = default;
 };
 
 // Which bytes `percent_encode` escapes besides controls and non-ASCII: the

@@ -10,25 +10,28 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include <fmt/format.h>
 
 namespace core {
 namespace {
 
-std::unexpected<Error> system_failure(std::string_view step, const std::filesystem::path& path, int error) {
+std::unexpected<Error> system_failure(std::string_view step, const std::filesystem::path& path, int error,
+                                      FailureWording wording = FailureWording::step_and_path) {
+  if (wording == FailureWording::cause_only) return fail(std::strerror(error));
   return fail(fmt::format("{} {}: {}", step, path.string(), std::strerror(error)));
 }
 
 // Writes, flushes and closes `fd` (the open temporary file), then renames
 // the temporary file over `path`. `fd` is closed whatever happens.
 Result<void> finish_replacement(int fd, const std::filesystem::path& temporary, const std::filesystem::path& path,
-                                std::string_view bytes, std::filesystem::perms mode) {
-  // An older temporary file may carry a wider mode than the one asked for.
+                                std::string_view bytes, std::filesystem::perms mode, FailureWording wording) {
+  // The mode asked for, whatever the process's file-creation mask.
   if (::fchmod(fd, static_cast<mode_t>(mode)) != 0) {
     const int error = errno;
     ::close(fd);
-    return system_failure("Failed to create", temporary, error);
+    return system_failure("Failed to create", temporary, error, wording);
   }
   std::size_t written = 0;
   while (written < bytes.size()) {
@@ -37,17 +40,18 @@ Result<void> finish_replacement(int fd, const std::filesystem::path& temporary, 
     if (n < 0) {
       const int error = errno;
       ::close(fd);
-      return system_failure("Failed to write", temporary, error);
+      return system_failure("Failed to write", temporary, error, wording);
     }
     written += static_cast<std::size_t>(n);
   }
   if (::fsync(fd) != 0) {
     const int error = errno;
     ::close(fd);
-    return system_failure("Failed to write", temporary, error);
+    return system_failure("Failed to write", temporary, error, wording);
   }
-  if (::close(fd) != 0) return system_failure("Failed to write", temporary, errno);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) return system_failure("Failed to replace", path, errno);
+  if (::close(fd) != 0) return system_failure("Failed to write", temporary, errno, wording);
+  if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    return system_failure("Failed to replace", path, errno, wording);
   return {};
 }
 
@@ -59,8 +63,9 @@ Result<void> create_private_folders(const std::filesystem::path& folder) {
   return {};
 }
 
-// One mutex per path written through write_shared_file_atomically; the
-// table only grows, by one entry per distinct state file.
+// One mutex per target path: writers of one file in this process take turns
+// over its temporary file instead of writing into it at once. The table only
+// grows, by one entry per distinct file.
 std::mutex& path_mutex(const std::filesystem::path& path) {
   static std::mutex table_mutex;
   static std::map<std::string, std::unique_ptr<std::mutex>> table;
@@ -75,14 +80,19 @@ std::mutex& path_mutex(const std::filesystem::path& path) {
 }  // namespace
 
 Result<void> write_file_atomically(const std::filesystem::path& path, std::string_view bytes,
-                                   std::filesystem::perms mode) {
+                                   std::filesystem::perms mode, FailureWording wording) {
   if (!path.has_filename()) return fail(fmt::format("Not a file path: {}", path.string()));
   std::filesystem::path temporary = path;
   temporary += ".tmp";
 
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return system_failure("Failed to create", temporary, errno);
-  return finish_replacement(fd, temporary, path, bytes, mode);
+  std::lock_guard turn(path_mutex(path));
+  // A temporary file left by a crash goes first; the new one is created
+  // afresh, never opened through a link planted in its place.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT)
+    return system_failure("Failed to create", temporary, errno, wording);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return system_failure("Failed to create", temporary, errno, wording);
+  return finish_replacement(fd, temporary, path, bytes, mode, wording);
 }
 
 Result<void> write_shared_file_atomically(const std::filesystem::path& path, std::string_view bytes) {
@@ -95,7 +105,8 @@ Result<void> write_shared_file_atomically(const std::filesystem::path& path, std
   if (fd < 0) return system_failure("Failed to create", pattern, errno);
   const std::filesystem::path temporary = pattern;
   Result<void> done = finish_replacement(fd, temporary, path, bytes,
-                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         FailureWording::step_and_path);
   if (!done) ::unlink(temporary.c_str());
   return done;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace core {
 namespace {
@@ -57,6 +59,30 @@ TEST_F(AtomicFile, EachFailureNamesItsStepAndPath) {
   EXPECT_EQ(write_file_atomically(folder, "x").error().message,
             "Failed to replace " + folder.string() + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
+}
+
+TEST_F(AtomicFile, ALinkPlantedAtTheTemporaryNameIsNeverFollowed) {
+  const fs::path target = dir_ / "identity.json";
+  const fs::path elsewhere = dir_ / "elsewhere";
+  { std::ofstream(elsewhere) << "keep"; }
+  fs::create_symlink(elsewhere, dir_ / "identity.json.tmp");
+  ASSERT_TRUE(write_file_atomically(target, "new"));
+  EXPECT_EQ(read(target), "new");
+  EXPECT_EQ(read(elsewhere), "keep");
+}
+
+TEST_F(AtomicFile, WritersOfOnePathTakeTurns) {
+  const fs::path target = dir_ / "registry.json";
+  std::vector<std::thread> writers;
+  for (char letter : std::string("abcdefgh")) {
+    writers.emplace_back([&target, letter] {
+      for (int i = 0; i < 20; ++i) EXPECT_TRUE(write_file_atomically(target, std::string(65536, letter)));
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  const std::string last = read(target);
+  ASSERT_EQ(last.size(), 65536u);
+  EXPECT_EQ(last, std::string(65536, last[0]));
 }
 
 }  // namespace

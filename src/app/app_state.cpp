@@ -55,11 +55,14 @@ core::Result<void> store_session(AppState& state, auth::AuthSession session, cor
     auto slot = TRY(state.session->write());
     *slot = std::move(session);
   }
+  // The file is written under the identity lock, so the file and the slot
+  // always hold the same sign-in when two finish at once.
+  auto slot = state.offline_identity->write();
   if (auto saved = save_offline_identity(state.app_data_dir, identity); !saved) {
     warn << "⚠️ Signed in, but surveys will not open offline after a restart: " << saved.error().message
          << '\n';
   }
-  if (auto slot = state.offline_identity->write()) **slot = std::move(identity);
+  if (slot) **slot = std::move(identity);
   return {};
 }
 
@@ -68,7 +71,8 @@ core::Result<void> clear_session(AppState& state) {
     auto slot = TRY(state.session->write());
     slot->reset();
   }
-  if (auto slot = state.offline_identity->write()) (*slot)->reset();
+  auto slot = state.offline_identity->write();
+  if (slot) (*slot)->reset();
   return forget_offline_identity(state.app_data_dir);
 }
 

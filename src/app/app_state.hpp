@@ -51,13 +51,14 @@ core::Result<void> set_backend(AppState& state, std::shared_ptr<BackendProvider>
 core::Result<void> clear_backend(AppState& state);
 
 // Keeps the session and remembers its user offline: the session slot first
-// (a poisoned slot fails and nothing changes), then the identity file (a
-// failure only warns on `warn`), then the identity slot (skipped when poisoned).
+// (a poisoned slot fails and nothing changes), then, holding the identity
+// lock, the identity file (a failure only warns on `warn`) and the identity
+// slot (skipped when poisoned).
 core::Result<void> store_session(AppState& state, auth::AuthSession session, core::Timestamp now,
                                  std::ostream& warn = std::cerr);
 // Empties the session (a poisoned slot fails and nothing changes) and the
-// identity slot (skipped when poisoned), then forgets the identity file and
-// returns that result.
+// identity slot (skipped when poisoned) and, still holding its lock, forgets
+// the identity file and returns that result.
 core::Result<void> clear_session(AppState& state);
 
 // The system clock as the accessors and loaders take it.

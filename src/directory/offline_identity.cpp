@@ -1,12 +1,11 @@
 #include "solvaro/directory/offline_identity.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "core/base/atomic_file.hpp"
+#include "core/base/read_file.hpp"
 
 namespace solvaro {
 namespace {
@@ -15,6 +14,8 @@ namespace {
 constexpr std::int64_t kFutureToleranceSeconds = 300;
 // An identity is trusted offline for 14 days after its sign-in.
 constexpr std::int64_t kFreshForSeconds = 14 * 24 * 60 * 60;
+// The file holds five short fields; anything far larger is not ours.
+constexpr std::size_t kIdentityFileCap = 64 * 1024;
 
 std::filesystem::path identity_path(const std::filesystem::path& app_data_dir) {
   return app_data_dir / kOfflineIdentityFileName;
@@ -39,11 +40,9 @@ bool offline_identity_is_fresh(const OfflineIdentity& identity, core::Timestamp 
 
 std::optional<OfflineIdentity> load_offline_identity(const std::filesystem::path& app_data_dir,
                                                      core::Timestamp now) {
-  std::ifstream file(identity_path(app_data_dir), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) return std::nullopt;
-  auto identity = core::json::from_text<OfflineIdentity>(text);
+  auto text = core::read_file(identity_path(app_data_dir), kIdentityFileCap);
+  if (!text || !*text) return std::nullopt;
+  auto identity = core::json::from_text<OfflineIdentity>(**text);
   if (!identity || !offline_identity_is_fresh(*identity, now)) return std::nullopt;
   return std::move(*identity);
 }

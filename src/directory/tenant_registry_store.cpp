@@ -1,16 +1,14 @@
 #include "solvaro/directory/tenant_registry_store.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstddef>
+#include <optional>
 #include <mutex>
 
 #include <fmt/format.h>
 
+#include "core/base/atomic_file.hpp"
+#include "core/base/read_file.hpp"
 #include "core/base/utf8.hpp"
 #include "registry_settings.hpp"
 #include "solvaro/directory/address_checks.hpp"
@@ -18,10 +16,6 @@
 
 namespace solvaro {
 namespace {
-
-std::string os_error_text(int error) {
-  return std::strerror(error);
-}
 
 // Both built-in companies sign in through the same Google project.
 OAuthTenantConfig built_in_oauth() {
@@ -100,26 +94,10 @@ TenantRegistry merge_with_built_in(TenantRegistry file, std::ostream& log) {
   return file;
 }
 
-core::Result<std::string> read_utf8_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return core::fail(os_error_text(errno));
-  std::string text;
-  char buffer[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      return core::fail(os_error_text(error));
-    }
-    if (n == 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (!core::is_valid_utf8(text)) return core::fail("stream did not contain valid UTF-8");
-  return text;
-}
+// The registry holds keys and secrets.
+constexpr auto kOwnerOnly = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+// The registry file holds a handful of companies; far more is no registry.
+constexpr std::size_t kRegistryFileCap = 4 * 1024 * 1024;
 
 core::Result<TenantRegistry> reseed(const std::filesystem::path& path) {
   TenantRegistry registry = built_in_tenant_registry();
@@ -143,17 +121,13 @@ core::Result<TenantRegistryStore> load_tenant_registry(const std::filesystem::pa
   store.file_path = app_data_dir / kTenantRegistryFileName;
   const auto& path = store.file_path;
 
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
+  const std::optional<std::string> text = TRY(core::read_file(path, kRegistryFileCap));
+  if (!text) {
     store.registry = TRY(reseed(path));
     return store;
   }
-  if (::stat(path.c_str(), &info) != 0) {
-    store.registry = built_in_tenant_registry();
-    return store;
-  }
-  std::string text = TRY(read_utf8_file(path));
-  auto file = core::json::from_text<TenantRegistry>(text);
+  if (!core::is_valid_utf8(*text)) return core::fail("stream did not contain valid UTF-8");
+  auto file = core::json::from_text<TenantRegistry>(*text);
   if (!file) {
     log << fmt::format("[registry] on-disk registry is unreadable ({}), reseeding from defaults",
                        file.error().message)
@@ -171,28 +145,8 @@ core::Result<TenantRegistryStore> load_tenant_registry(const std::filesystem::pa
 }
 
 core::Result<void> save_tenant_registry(const TenantRegistry& registry, const std::filesystem::path& path) {
-  std::string text = tenant_registry_text(registry);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return core::fail(os_error_text(errno));
-  // An older file may have been created with wider rights; it holds secrets.
-  if (::fchmod(fd, 0600) != 0) {
-    int error = errno;
-    ::close(fd);
-    return core::fail(os_error_text(error));
-  }
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      return core::fail(os_error_text(error));
-    }
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (::close(fd) != 0) return core::fail(os_error_text(errno));
-  return {};
+  return core::write_file_atomically(path, tenant_registry_text(registry), kOwnerOnly,
+                                     core::FailureWording::cause_only);
 }
 
 std::vector<std::string> active_tenant_ids(const TenantRegistryStore& store) {

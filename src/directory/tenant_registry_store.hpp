@@ -45,7 +45,8 @@ core::Result<TenantRegistryStore> load_tenant_registry(const std::filesystem::pa
                                                        std::ostream& log = std::cout);
 
 // Writes the registry as two-space indented JSON with no final line break,
-// in place, readable by the owner only (it holds keys and secrets).
+// replacing the file whole, readable by the owner only (it holds keys and
+// secrets). Fails with the system's text ("No such file or directory").
 core::Result<void> save_tenant_registry(const TenantRegistry& registry, const std::filesystem::path& path);
 
 // Ids of the active tenants, in registry order.

@@ -2,14 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/base/atomic_file.hpp"
 #include "core/base/autostart_file.hpp"
+#include "core/base/read_file.hpp"
 #include "core/base/utf8.hpp"
 #include "solvaro/login_item/run_entry.hpp"
 
@@ -19,29 +16,20 @@ using core::read_exec_value;
 using core::replace_exec_value;
 namespace {
 
-core::Result<std::optional<std::string>> read_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (errno == ENOENT) return std::nullopt;
-    return core::fail(std::strerror(errno));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return core::fail(std::strerror(errno));
-  return std::move(text).str();
-}
+// A desktop entry is a few lines; anything far larger is not ours.
+constexpr std::size_t kEntryFileCap = 64 * 1024;
 
 }  // namespace
 
 core::Result<std::optional<std::string>> AutostartFileStore::read() {
-  const std::optional<std::string> file = TRY(read_file(file_));
+  const std::optional<std::string> file = TRY(core::read_file(file_, kEntryFileCap));
   if (!file) return std::nullopt;
   if (!core::is_valid_utf8(*file)) return core::fail("the autostart entry is not UTF-8 text");
   return TRY(read_exec_value(*file));
 }
 
 core::Result<void> AutostartFileStore::write(std::string_view command_line) {
-  const std::optional<std::string> file = TRY(read_file(file_));
+  const std::optional<std::string> file = TRY(core::read_file(file_, kEntryFileCap));
   if (!file) return core::fail("the autostart entry has gone");
   const std::string updated = TRY(replace_exec_value(*file, command_line));
 

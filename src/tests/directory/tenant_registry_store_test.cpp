@@ -183,7 +183,7 @@ TEST_F(RegistryFolder, ReseedsUnreadableOrOutdatedFilesInPlace) {
     EXPECT_EQ(read_file(), built_in_file_text()) << text;
     struct stat after {};
     ::stat(file().c_str(), &after);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced whole, never rewritten in place";
     EXPECT_EQ(after.st_mode & 0777, 0600u) << text;
   }
 }

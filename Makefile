@@ -18,9 +18,9 @@ test: deps
 	@ctest --preset ci
 
 bench: deps
-	@cmake --preset release >/dev/null
-	@cmake --build --preset release
-	@bash scripts/bench.sh build/release
+	@cmake --preset bench >/dev/null
+	@cmake --build --preset bench
+	@bash scripts/bench.sh build/bench
 
 clean:
 	rm -rf build

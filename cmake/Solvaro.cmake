@@ -4,6 +4,11 @@
 function(solvaro_warnings target)
   # Designated initializers leave members at their defaults on purpose.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(SOLVARO_WERROR)
+    # GCC's maybe-uninitialized misfires at -O1 inside std::variant and
+    # std::optional; it stays a warning.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=maybe-uninitialized)
+  endif()
 endfunction()
 
 # Exposes a module's headers under one prefix, e.g. "core/json/value.hpp".
@@ -96,6 +101,8 @@ function(solvaro_tests module)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   solvaro_warnings(${target})
+  # Fixture files are found from here: __FILE__ is relative under ccache.
+  target_compile_definitions(${target} PRIVATE TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # One ctest entry per suite: a process per case costs more than the cases.
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS ${name})

@@ -1,5 +1,7 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
+import { resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 /** @type {import('@sveltejs/kit').Config} */
 export default {
@@ -10,6 +12,10 @@ export default {
 		adapter: adapter({ fallback: 'index.html', strict: true }),
 		// Absolute asset paths: the single page is served under every route's
 		// address, so paths relative to the address would break below "/".
-		paths: { relative: false }
+		paths: { relative: false },
+		// The deployment's settings file, replaceable when the build is configured.
+		alias: {
+			$deployment: resolve(process.env.SOLVARO_INTERFACE_SETTINGS ?? fileURLToPath(new URL('deployment.json', import.meta.url)))
+		}
 	}
 };

@@ -16,7 +16,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-16 libclang-rt-16-dev
-  xvfb xauth x11-utils dbus-daemon webkit2gtk-driver chromium minisign qpdf poppler-utils
+  xvfb xauth x11-utils dbus-daemon webkit2gtk-driver chromium minisign qpdf poppler-utils curl librsvg2-bin libxml2-utils
   libglib2.0-bin
   rapidjson-dev nlohmann-json3-dev
 )

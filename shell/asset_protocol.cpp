@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "shell/mime.hpp"
 #include "shell/percent.hpp"
@@ -42,9 +45,15 @@ void add_pattern(std::string_view pattern, const fs::path& app_data, std::vector
   }
 }
 
-bool matches(const fs::path& path, const std::vector<fs::path>& files, const std::vector<fs::path>& trees) {
-  return std::ranges::find(files, path) != files.end() ||
-         std::ranges::any_of(trees, [&](const fs::path& root) { return is_under(path, root); });
+bool allowed(const AssetScope& scope, const fs::path& path) {
+  return std::ranges::find(scope.allow_files, path) != scope.allow_files.end() ||
+         std::ranges::any_of(scope.allow_trees, [&](const fs::path& root) { return is_under(path, root); });
+}
+
+bool denied(const AssetScope& scope, const fs::path& path) {
+  return std::ranges::any_of(scope.deny, [&](const std::string& pattern) {
+    return acl::path_pattern_matches(pattern, scope.variables, path.native());
+  });
 }
 
 }  // namespace
@@ -53,13 +62,13 @@ AssetScope make_asset_scope(const fs::path& app_data, std::span<const std::strin
                             std::span<const std::string_view> deny) {
   AssetScope scope;
   for (auto p : allow) add_pattern(p, app_data, scope.allow_files, scope.allow_trees);
-  for (auto p : deny) add_pattern(p, app_data, scope.deny_files, scope.deny_trees);
+  scope.variables = {{"$APPDATA", resolve_root(app_data).native()}};
+  scope.deny.assign(deny.begin(), deny.end());
   return scope;
 }
 
 bool asset_scope_allows(const AssetScope& scope, const fs::path& path) {
-  return matches(path, scope.allow_files, scope.allow_trees) &&
-         !matches(path, scope.deny_files, scope.deny_trees);
+  return allowed(scope, path) && !denied(scope, path);
 }
 
 core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_view request_path) {
@@ -78,13 +87,43 @@ core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_vi
     return core::fail(fmt::format("asset not found: {}", *decoded));
   }
   if (!asset_scope_allows(scope, path)) return core::fail(fmt::format("forbidden path: {}", *decoded));
-  if (!fs::is_regular_file(path, ec)) return core::fail(fmt::format("asset not found: {}", *decoded));
 
-  std::ifstream in(path, std::ios::binary);
-  std::string body{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in.good() && !in.eof()) return core::fail(fmt::format("asset not found: {}", *decoded));
-  auto mime = std::string(mime_type(path.string(), body));
-  return AssetFile{std::move(path), std::move(mime), std::move(body)};
+  // Opened at the canonical path without following a link put there since.
+  AssetFile file;
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  struct stat info {};
+  if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
+    return core::fail(fmt::format("asset not found: {}", *decoded));
+  file.size = static_cast<std::uint64_t>(info.st_size);
+  // The type is told by the first bytes, else by the name.
+  char head[64];
+  const ssize_t got = ::pread(file.fd, head, sizeof head, 0);
+  if (got < 0) return core::fail(fmt::format("asset not found: {}", *decoded));
+  file.mime = std::string(mime_type(path.string(), std::string_view(head, static_cast<std::size_t>(got))));
+  file.path = std::move(path);
+  return file;
+}
+
+AssetFile::AssetFile(AssetFile&& other) noexcept
+    : path(std::move(other.path)), mime(std::move(other.mime)), fd(other.release()), size(other.size) {}
+
+AssetFile& AssetFile::operator=(AssetFile&& other) noexcept {
+  if (this != &other) {
+    if (fd >= 0) ::close(fd);
+    path = std::move(other.path);
+    mime = std::move(other.mime);
+    fd = other.release();
+    size = other.size;
+  }
+  return *this;
+}
+
+AssetFile::~AssetFile() {
+  if (fd >= 0) ::close(fd);
+}
+
+int AssetFile::release() {
+  return std::exchange(fd, -1);
 }
 
 }  // namespace shell

@@ -51,6 +51,19 @@ bool Bridge::source_allowed(const CallSource& source) const {
 
 void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
   reply = once(std::move(reply));
+  // Nothing may unwind into the web view's C code, which called us: a
+  // failure anywhere below answers the call instead (unless it was answered).
+  const std::string command = call.command;
+  try {
+    route(source, std::move(call), reply);
+  } catch (const std::exception& e) {
+    reply(std::unexpected(fmt::format("Command {} failed: {}", command, e.what())));
+  } catch (...) {
+    reply(std::unexpected(fmt::format("Command {} failed", command)));
+  }
+}
+
+void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
   if (closed_) return reply(std::unexpected("The application is shutting down"));
   if (!source_allowed(source)) {
     return reply(std::unexpected(
@@ -62,7 +75,7 @@ void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
 
   std::string_view name = call.command;
   if (!name.starts_with(kPluginPrefix))
-    return commands_.invoke(name, std::move(call.args_json), std::move(reply));
+    return commands_.invoke(name, std::move(call.args_json), reply);
 
   auto address = name.substr(kPluginPrefix.size());
   auto bar = address.find('|');
@@ -79,7 +92,7 @@ void Bridge::dispatch(const CallSource& source, Call call, Reply reply) {
   auto plugin = plugins_.find(plugin_name);
   if (plugin == plugins_.end())
     return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
-  plugin->second->invoke(command, std::move(call.args_json), std::move(reply));
+  plugin->second->invoke(command, std::move(call.args_json), reply);
 }
 
 }  // namespace shell

@@ -65,6 +65,8 @@ class Bridge {
   void set_plugin_gate(PluginGate gate);
 
   // Accepts or refuses the call and answers it through `reply` exactly once.
+  // Throws nothing: a command or plugin that throws answers "Command <name>
+  // failed: <what>".
   void dispatch(const CallSource& source, Call call, Reply reply);
 
   // From now on every call is refused; commands already running still answer.
@@ -72,6 +74,7 @@ class Bridge {
 
  private:
   bool source_allowed(const CallSource& source) const;
+  void route(const CallSource& source, Call call, const Reply& reply);
 
   CommandHandler& commands_;
   std::string app_origin_;

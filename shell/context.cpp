@@ -21,8 +21,11 @@ struct Directive {
   std::initializer_list<WebSource> web;
 };
 
-// Nine directives in a fixed order. The two "http://…localhost" origins keep
-// the policy valid for a web view that serves the local protocols over plain HTTP.
+// Nine directives in a fixed order, then three that close what the page never
+// uses: plugins and embedded objects (which `default-src` would otherwise
+// let load from the asset protocol), a changed base address and form
+// submissions. The two "http://…localhost" origins keep the policy valid for
+// a web view that serves the local protocols over plain HTTP.
 constexpr std::string policy_text() {
   using namespace web_hosts;
   constexpr std::string_view https = "https://", below = "https://*.", wss_below = "wss://*.";
@@ -52,6 +55,9 @@ constexpr std::string policy_text() {
         {below, kFirebaseHostingDomain},
         {https, kFirebaseDownloadHost},
         {below, kFirebaseBucketDomain}}},
+      {"object-src 'none'", {}},
+      {"base-uri 'none'", {}},
+      {"form-action 'none'", {}},
   };
   std::string policy;
   for (const Directive& directive : directives) {

@@ -2,6 +2,7 @@
 // security policy and the asset scope. Compiled in; never read from disk.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string_view>
@@ -49,17 +50,25 @@ extern const std::string_view kContentSecurityPolicy;
 inline constexpr std::array<std::string_view, 5> kAssetScopeAllow{
     "$APPDATA/**", "$APPDATA/media/**", "$APPDATA/photos/**", "$APPDATA/documents/**",
     "$APPDATA/branding/**"};
-// The program's own state is never the page's to read, even inside $APPDATA.
-inline constexpr std::array<std::string_view, 10> kAssetScopeDeny{"$APPDATA/solvaro.db",
-                                                                  "$APPDATA/solvaro.db-wal",
-                                                                  "$APPDATA/solvaro.db-shm",
-                                                                  "$APPDATA/solvaro.db-journal",
-                                                                  "$APPDATA/offline_identity.json",
-                                                                  "$APPDATA/tenant_registry.json",
-                                                                  "$APPDATA/tenant_directory.json",
-                                                                  "$APPDATA/hoptane/**",
-                                                                  "$APPDATA/webview/**",
-                                                                  "$APPDATA/logs/**"};
+// The program's own state files inside the data folder: never the page's to
+// read or write, whatever a scope or a dialog says. Both the file plugin's
+// guard and the asset protocol refuse them. "*" stays within one name, "**"
+// reaches everything below a folder.
+inline constexpr std::array<std::string_view, 5> kProgramState{
+    "$APPDATA/solvaro.db*",         // with its -wal, -shm and -journal files
+    "$APPDATA/offline_identity.*",  // and its temporary file
+    "$APPDATA/tenant_registry.*",
+    "$APPDATA/tenant_directory.*",
+    "$APPDATA/hoptane/**",  // updater state
+};
+// The asset protocol also keeps the web view's storage and the logs from the page.
+inline constexpr auto kAssetScopeDeny = [] {
+  std::array<std::string_view, kProgramState.size() + 2> all{};
+  std::ranges::copy(kProgramState, all.begin());
+  all[kProgramState.size()] = "$APPDATA/webview/**";
+  all[kProgramState.size() + 1] = "$APPDATA/logs/**";
+  return all;
+}();
 
 // $XDG_DATA_HOME (or ~/.local/share) joined with the identifier.
 // Fails with "Failed to get app data directory" when neither is set.

@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "core/base/log.hpp"
 #include "shell/brotli.hpp"
 #include "shell/csp.hpp"
-#include "shell/log.hpp"
 #include "shell/mime.hpp"
 #include "shell/percent.hpp"
 
@@ -43,7 +43,8 @@ core::Result<ServedFile> serve_app_path(const Frontend& frontend, std::string_vi
   for (size_t i = 0; i < candidates.size() && !file; ++i) {
     file = find_file(frontend.assets, candidates[i]);
     if (!file && i + 1 < candidates.size()) {
-      logger("shell::frontend")->debug("{} not found; fallback to {}", candidates[i], candidates[i + 1]);
+      core::logger("shell::frontend")->debug("{} not found; fallback to {}", core::log_text(candidates[i]),
+                                             core::log_text(candidates[i + 1]));
     }
   }
   if (!file) return core::fail(fmt::format("{} not found", base));

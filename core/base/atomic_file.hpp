@@ -26,4 +26,13 @@ Result<void> write_file_atomically(
     std::filesystem::perms mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
     FailureWording wording = FailureWording::step_and_path);
 
+// The same for a file that several threads of the process may write at once
+// (updater state): missing parent folders are created with mode 0700, each
+// write goes through a temporary file of its own ("{stem}.XXXXXX.tmp", made
+// exclusively, removed when the write fails), and writers of one path take
+// turns, so the file is always one writer's whole bytes and the last writer
+// wins. Fails with "Failed to create {folder}: {cause}" or the texts above
+// (naming the temporary file it made).
+Result<void> write_shared_file_atomically(const std::filesystem::path& path, std::string_view bytes);
+
 }  // namespace core

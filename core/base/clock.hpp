@@ -1,22 +1,32 @@
-// The program's one clock and one source of new ids, handed to the services
-// that need them, so tests set the time and the ids instead of waiting.
+// The one source of the current time, injected wherever code stamps or
+// compares instants, so that tests can fix it.
 #pragma once
 
 #include <chrono>
-#include <functional>
-#include <string>
 
 #include "core/base/time.hpp"
-#include "core/base/uuid.hpp"
 
 namespace core {
 
-using Clock = std::function<Timestamp()>;
-// New record ids: UUID v4 text unless a test sets its own.
-using IdSource = std::function<std::string()>;
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  [[nodiscard]] virtual Timestamp now() const = 0;
+};
 
-inline Timestamp system_now() {
-  return Timestamp::from_system(std::chrono::system_clock::now());
-}
+class SystemClock final : public Clock {
+ public:
+  [[nodiscard]] Timestamp now() const override { return Timestamp::from_system(std::chrono::system_clock::now()); }
+};
+
+// A clock that always answers the same instant.
+class FixedClock final : public Clock {
+ public:
+  explicit FixedClock(Timestamp at) : at_(at) {}
+  [[nodiscard]] Timestamp now() const override { return at_; }
+
+ private:
+  Timestamp at_;
+};
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace core {
@@ -62,7 +63,7 @@ std::string format_rfc3339(Timestamp t, FractionDigits digits_wanted, UtcSuffix 
   return out;
 }
 
-Result<Timestamp> parse_rfc3339(std::string_view text) {
+Result<OffsetDateTime> parse_rfc3339_offset(std::string_view text) {
   auto bad = [] { return fail("not an RFC 3339 time"); };
   auto at = [&](std::size_t pos, char c) { return pos < text.size() && text[pos] == c; };
 
@@ -104,7 +105,35 @@ Result<Timestamp> parse_rfc3339(std::string_view text) {
 
   std::int64_t days = sys_days{date}.time_since_epoch().count();
   std::int64_t secs = days * 86'400 + *hour * 3600 + *minute * 60 + *second - offset;
-  return Timestamp{secs, nanos};
+  return OffsetDateTime{Timestamp{secs, nanos}, static_cast<std::int32_t>(offset)};
+}
+
+Result<Timestamp> parse_rfc3339(std::string_view text) {
+  return TRY(parse_rfc3339_offset(text)).instant;
+}
+
+std::optional<std::string> format_rfc3339_offset(const OffsetDateTime& time) {
+  const std::int64_t local = time.instant.seconds + time.offset_seconds;
+  const std::int64_t days = floor_div(local, 86'400);
+  const std::int64_t second_of_day = local - days * 86'400;
+  const year_month_day date{sys_days{std::chrono::days{days}}};
+  if (int(date.year()) < 0 || int(date.year()) > 9999) return std::nullopt;
+
+  std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", int(date.year()),
+                                unsigned(date.month()), unsigned(date.day()), second_of_day / 3600,
+                                second_of_day / 60 % 60, second_of_day % 60);
+  if (time.instant.nanos != 0) {
+    std::string fraction = fmt::format("{:09}", time.instant.nanos);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    out += "." + fraction;
+  }
+  if (time.offset_seconds == 0) {
+    out += "Z";
+  } else {
+    const std::int32_t minutes = std::abs(time.offset_seconds) / 60;
+    out += fmt::format("{}{:02}:{:02}", time.offset_seconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  }
+  return out;
 }
 
 }  // namespace core

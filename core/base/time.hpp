@@ -1,10 +1,12 @@
-// RFC 3339 time text: the one form the program writes (UTC, "+00:00", only
-// as many fraction digits as the instant needs) and a strict reader of any
-// offset. Stored texts of one form sort in time order, which queries rely on.
+// RFC 3339 time text: the one form the program stores (UTC, "+00:00", only
+// as many fraction digits as the instant needs), a strict reader of any
+// offset, and date-times that keep the offset they were given in. Stored
+// texts of one form sort in time order, which queries rely on.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +39,22 @@ std::string format_rfc3339(Timestamp t, FractionDigits digits = FractionDigits::
 // Fails with "not an RFC 3339 time" on anything else, including an
 // impossible date.
 Result<Timestamp> parse_rfc3339(std::string_view text);
+
+// A date-time as it was written: the instant and its offset from UTC.
+// Compare instants, not these: 10:00+01:00 and 09:00Z are the same moment.
+struct OffsetDateTime {
+  Timestamp instant;
+  std::int32_t offset_seconds = 0;  // east of UTC, whole minutes, under 24 hours
+  friend bool operator==(const OffsetDateTime&, const OffsetDateTime&) = default;
+};
+
+// The same reader, keeping the offset ("-00:00" reads as UTC).
+Result<OffsetDateTime> parse_rfc3339_offset(std::string_view text);
+
+// The local date and time at the offset, a fraction only when it is not
+// zero (nine digits, trailing zeros removed), then "Z" for UTC or "±HH:MM":
+// "2026-03-01T09:05:07.25Z". None when the local year is outside 0000-9999,
+// which RFC 3339 cannot write.
+std::optional<std::string> format_rfc3339_offset(const OffsetDateTime& time);
 
 }  // namespace core

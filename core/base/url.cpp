@@ -62,8 +62,6 @@ int hex_value(char c) {
 
 // ---- percent-encoding ----------------------------------------------------
 
-enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo };
-
 bool needs_encoding(unsigned char c, EncodeSet set) {
   if (c < 0x20 || c > 0x7E) return true;
   auto query = [c] { return c == ' ' || c == '"' || c == '#' || c == '<' || c == '>'; };
@@ -71,6 +69,9 @@ bool needs_encoding(unsigned char c, EncodeSet set) {
   switch (set) {
     case EncodeSet::C0Control:
       return false;
+    case EncodeSet::Unreserved:
+      return !((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+               c == '.' || c == '_' || c == '~');
     case EncodeSet::Fragment:
       return c == ' ' || c == '"' || c == '<' || c == '>' || c == '`';
     case EncodeSet::Query:
@@ -85,6 +86,8 @@ bool needs_encoding(unsigned char c, EncodeSet set) {
   }
   return true;
 }
+
+}  // namespace
 
 std::string percent_encode(std::string_view text, EncodeSet set) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -102,6 +105,8 @@ std::string percent_encode(std::string_view text, EncodeSet set) {
   }
   return out;
 }
+
+namespace {
 
 std::string percent_decode(std::string_view text) {
   std::string out;

@@ -42,7 +42,16 @@ struct Url {
   [[nodiscard]] bool special() const;
   [[nodiscard]] std::string pathname() const;  // "/a/b" or the opaque path
   [[nodiscard]] std::string href() const;      // the serialised URL
+  friend bool operator==(const Url&, const Url&) = default;
 };
+
+// Which bytes `percent_encode` escapes besides controls and non-ASCII: the
+// WHATWG sets of each URL part, and Unreserved, which keeps only RFC 3986's
+// unreserved characters so that any text becomes one path segment or query value.
+enum class EncodeSet { C0Control, Fragment, Query, SpecialQuery, Path, Userinfo, Unreserved };
+
+// Escapes the bytes of `set` as "%XX" in upper-case hex.
+std::string percent_encode(std::string_view text, EncodeSet set);
 
 // Parses an absolute URL. Failures carry one of the texts "relative URL
 // without a base", "empty host", "invalid port number", "invalid IPv4

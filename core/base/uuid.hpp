@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace core {
@@ -14,5 +15,9 @@ std::string uuid_v4_from_bytes(std::array<std::uint8_t, 16> bytes);
 
 // A new id from the operating system's secure random source.
 std::string new_uuid_v4();
+
+// Where the services take new record ids from: new_uuid_v4 unless a test
+// sets its own.
+using IdSource = std::function<std::string()>;
 
 }  // namespace core

@@ -1,12 +1,18 @@
 // Parse and write throughput of core/json against RapidJSON (DOM) and
-// nlohmann-json on one 1 MB document, reported as ratios at the end. The two
-// libraries are used here only; the program never links them.
+// nlohmann-json on three documents of different shapes (job records, a
+// Firestore-style reply, a survey journal), reported as ratios at the end
+// with the heap each parsed document holds. The two libraries are used here
+// only; the program never links them. The heap is set up as the program's
+// main sets it up.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <malloc.h>
+
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -14,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/record.hpp"
 #include "core/json/writer.hpp"
@@ -22,7 +29,7 @@ namespace {
 
 // Records shaped like the program's own: ids, texts with the odd escape and
 // accent, whole numbers, coordinates, flags, nulls, short lists and maps.
-const std::string& document() {
+const std::string& jobs_document() {
   static const std::string text = [] {
     std::mt19937_64 random(42);
     core::json::Array records;
@@ -51,6 +58,88 @@ const std::string& document() {
   }();
   return text;
 }
+
+// A Firestore-style reply: every field a typed wrapper object, many short
+// strings, numbers written as strings, nested maps and arrays; about 1 MB.
+const std::string& firestore_document() {
+  static const std::string text = [] {
+    using core::json::Array;
+    using core::json::Object;
+    using core::json::Value;
+    std::mt19937_64 random(7);
+    auto wrap = [](const char* type, Value v) { return Value(Object{{type, std::move(v)}}); };
+    Array documents;
+    std::size_t size = 0;
+    for (int i = 0; size < 1'000'000; ++i) {
+      Array tags;
+      for (int t = 0; t < 3; ++t) tags.push_back(wrap("stringValue", fmt::format("tag{}", random() % 50)));
+      Object site{{"postcode", wrap("stringValue", "SO20 8HT")},
+                  {"lat", wrap("doubleValue", 51.0 + static_cast<double>(random() % 100000) / 1e5)},
+                  {"lng", wrap("doubleValue", -1.5 + static_cast<double>(random() % 100000) / 1e5)}};
+      Object fields{
+          {"title", wrap("stringValue", fmt::format("Survey {}", i))},
+          {"status", wrap("stringValue", i % 2 ? "open" : "done")},
+          {"count", wrap("integerValue", std::to_string(random() % 1000))},
+          {"done", wrap("booleanValue", i % 3 == 0)},
+          {"removed", wrap("nullValue", nullptr)},
+          {"tags", wrap("arrayValue", Object{{"values", std::move(tags)}})},
+          {"site", wrap("mapValue", Object{{"fields", std::move(site)}})},
+      };
+      Value document(Object{
+          {"name", fmt::format("projects/solvaro/databases/(default)/documents/jobs/{:016x}", random())},
+          {"fields", std::move(fields)},
+          {"createTime", "2024-05-01T09:30:12.123456Z"},
+          {"updateTime", "2024-05-02T17:02:55.654321Z"}});
+      size += core::json::to_text(document).size() + 1;
+      documents.push_back(std::move(document));
+    }
+    return core::json::to_text(Value(Object{{"documents", std::move(documents)}}));
+  }();
+  return text;
+}
+
+// A survey journal of 50,000 flat entries: a tag, a time and a few ids and
+// coordinates each.
+const std::string& journal_document() {
+  static const std::string text = [] {
+    using core::json::Array;
+    using core::json::Object;
+    std::mt19937_64 random(11);
+    constexpr const char* kOps[] = {"move_point", "add_wall", "set_room_name", "close_ring", "set_height"};
+    Array entries;
+    for (int i = 0; i < 50'000; ++i) {
+      Object entry{{"op", kOps[i % 5]},
+                   {"at_ms", 1'700'000'000'000 + i * 250},
+                   {"room", fmt::format("room-{}", random() % 40)}};
+      switch (i % 5) {
+        case 0:
+        case 1:
+          entry.push_back({"x", static_cast<double>(random() % 20000) / 1000.0});
+          entry.push_back({"y", -static_cast<double>(random() % 20000) / 1000.0});
+          entry.push_back({"index", static_cast<std::int64_t>(random() % 12)});
+          break;
+        case 2:
+          entry.push_back({"name", i % 10 ? "Kitchen" : "Bedroom \"blue\""});
+          break;
+        case 3:
+          break;
+        default:
+          entry.push_back({"height_m", 2.4});
+          break;
+      }
+      entries.push_back(std::move(entry));
+    }
+    return core::json::to_text(core::json::Value(std::move(entries)));
+  }();
+  return text;
+}
+
+struct Document {
+  const char* name;
+  const std::string& (*text)();
+};
+constexpr Document kDocuments[] = {
+    {"jobs", jobs_document}, {"firestore", firestore_document}, {"journal", journal_document}};
 
 // The same document read straight into records, as stored records are read:
 // no tree is built.
@@ -92,76 +181,106 @@ constexpr auto json_record(const JobRecord*) {
 }
 
 void parse_records_solvaro(benchmark::State& state) {
+  const std::string& text = jobs_document();
   for (auto _ : state) {
-    auto records = core::json::from_text<std::vector<JobRecord>>(document());
+    auto records = core::json::from_text<std::vector<JobRecord>>(text);
     if (!records) state.SkipWithError(records.error().message.c_str());
     benchmark::DoNotOptimize(records);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void parse_solvaro(benchmark::State& state) {
-  for (auto _ : state) {
-    auto value = core::json::parse(document());
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
-}
+// One parse of each library, its result dropped at the end of each round.
+const std::map<std::string, std::function<void(const std::string&)>> kParsers = {
+    {"solvaro",
+     [](const std::string& text) {
+       auto value = core::json::parse(text);
+       benchmark::DoNotOptimize(value);
+     }},
+    {"rapidjson",
+     [](const std::string& text) {
+       rapidjson::Document value;
+       value.Parse(text.data(), text.size());
+       benchmark::DoNotOptimize(value);
+     }},
+    {"nlohmann",
+     [](const std::string& text) {
+       auto value = nlohmann::json::parse(text);
+       benchmark::DoNotOptimize(value);
+     }},
+};
 
-void parse_rapidjson(benchmark::State& state) {
-  for (auto _ : state) {
-    rapidjson::Document value;
-    value.Parse(document().data(), document().size());
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
-}
-
-void parse_nlohmann(benchmark::State& state) {
-  for (auto _ : state) {
-    auto value = nlohmann::json::parse(document());
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+void parse(benchmark::State& state, const Document& document, const std::string& library) {
+  const std::string& text = document.text();
+  const auto& parse_once = kParsers.at(library);
+  for (auto _ : state) parse_once(text);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
 void write_solvaro(benchmark::State& state) {
-  core::json::Value value = *core::json::parse(document());
+  core::json::Value value = *core::json::parse(jobs_document());
   for (auto _ : state) {
     std::string text = core::json::to_text(value);
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * jobs_document().size()));
 }
 
 void write_rapidjson(benchmark::State& state) {
   rapidjson::Document value;
-  value.Parse(document().data(), document().size());
+  value.Parse(jobs_document().data(), jobs_document().size());
   for (auto _ : state) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     value.Accept(writer);
     benchmark::DoNotOptimize(buffer.GetString());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * jobs_document().size()));
 }
 
 void write_nlohmann(benchmark::State& state) {
-  auto value = nlohmann::json::parse(document());
+  auto value = nlohmann::json::parse(jobs_document());
   for (auto _ : state) {
     std::string text = value.dump();
     benchmark::DoNotOptimize(text);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * jobs_document().size()));
 }
 
-BENCHMARK(parse_solvaro);
 BENCHMARK(parse_records_solvaro);
-BENCHMARK(parse_rapidjson);
-BENCHMARK(parse_nlohmann);
 BENCHMARK(write_solvaro);
 BENCHMARK(write_rapidjson);
 BENCHMARK(write_nlohmann);
+
+// Heap bytes in use while a parsed document is held.
+std::size_t heap_in_use() {
+  struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+template <class Parse>
+std::size_t held_bytes(Parse parse_and_hold) {
+  std::size_t before = heap_in_use();
+  auto held = parse_and_hold();
+  std::size_t during = heap_in_use();
+  benchmark::DoNotOptimize(held);
+  return during - before;
+}
+
+void print_memory() {
+  for (const Document& document : kDocuments) {
+    const std::string& text = document.text();
+    std::size_t ours = held_bytes([&] { return core::json::parse(text); });
+    std::size_t theirs = held_bytes([&] {
+      auto value = std::make_unique<rapidjson::Document>();
+      value->Parse(text.data(), text.size());
+      return value;
+    });
+    fmt::print("heap held by the parsed {} document ({} bytes of text): core/json {:.2f} MB, RapidJSON {:.2f} MB, "
+               "{:.2f}x\n",
+               document.name, text.size(), static_cast<double>(ours) / 1e6, static_cast<double>(theirs) / 1e6,
+               static_cast<double>(ours) / static_cast<double>(theirs));
+  }
+}
 
 // Keeps each run's time per iteration so the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -173,15 +292,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void print_ratios() const {
-    for (const char* task : {"parse", "parse_records", "write"}) {
+    auto ratio = [&](const std::string& ours, const std::string& theirs, const std::string& label) {
+      auto a = seconds_.find(ours);
+      auto b = seconds_.find(theirs);
+      if (a == seconds_.end() || b == seconds_.end()) return;
+      fmt::print("{}: {:.2f}x\n", label, b->second / a->second);
+    };
+    for (const Document& document : kDocuments) {
       for (const char* other : {"rapidjson", "nlohmann"}) {
-        auto ours = seconds_.find(fmt::format("{}_solvaro", task));
-        // Records are compared with the other libraries' tree parse.
-        std::string_view base = std::string_view(task) == "write" ? "write" : "parse";
-        auto theirs = seconds_.find(fmt::format("{}_{}", base, other));
-        if (ours == seconds_.end() || theirs == seconds_.end()) continue;
-        fmt::print("{} throughput, core/json vs {}: {:.2f}x\n", task, other, theirs->second / ours->second);
+        ratio(fmt::format("parse_solvaro/{}", document.name), fmt::format("parse_{}/{}", other, document.name),
+              fmt::format("parse {} throughput, core/json vs {}", document.name, other));
       }
+    }
+    // Records are compared with the other libraries' tree parse.
+    for (const char* other : {"rapidjson", "nlohmann"}) {
+      ratio("parse_records_solvaro", fmt::format("parse_{}/jobs", other),
+            fmt::format("parse jobs into records, core/json vs {}", other));
+      ratio("write_solvaro", fmt::format("write_{}", other), fmt::format("write jobs, core/json vs {}", other));
     }
   }
 
@@ -192,8 +319,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  core::keep_freed_memory();
   benchmark::Initialize(&argc, argv);
-  fmt::print("document: {} bytes\n", document().size());
+  for (const Document& document : kDocuments) {
+    fmt::print("{} document: {} bytes\n", document.name, document.text().size());
+    for (const auto& [library, _] : kParsers) {
+      benchmark::RegisterBenchmark(fmt::format("parse_{}/{}", library, document.name).c_str(),
+                                   [&document, library = library](benchmark::State& state) {
+                                     parse(state, document, library);
+                                   });
+    }
+  }
+  print_memory();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratios();

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/base/utf8.hpp"
 #include "core/json/unexpected.hpp"
@@ -30,6 +34,18 @@ constexpr std::uint64_t needs_look(std::uint64_t w) {
   return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
          has_zero_byte(w ^ ('\\' * kOnes));
 }
+
+#if defined(__SSE2__)
+// The same marks for 16 bytes, one bit each and all exact: a signed compare
+// below 0x20 takes the controls and every non-ASCII byte at once.
+unsigned needs_look16(const char* p) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), low)));
+}
+#endif
 
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -112,15 +128,6 @@ Error Reader::error_at(std::string_view message, const char* at) const {
     }
   }
   return Error{fmt::format("{} at line {} column {}", message, line, at - line_start)};
-}
-
-int Reader::peek() {
-  while (pos_ != end_) {
-    char c = *pos_;
-    if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return static_cast<unsigned char>(c);
-    ++pos_;
-  }
-  return kEnd;
 }
 
 Result<void> Reader::enter() {
@@ -291,6 +298,15 @@ Result<std::string_view> Reader::string(std::string& scratch) {
   bool escaped = false;
   bool bad_utf8 = false;
   for (;;) {
+#if defined(__SSE2__)
+    while (end_ - pos_ >= 16) {
+      if (unsigned marks = needs_look16(pos_)) {
+        pos_ += std::countr_zero(marks);
+        break;
+      }
+      pos_ += 16;
+    }
+#endif
     while (end_ - pos_ >= 8) {
       std::uint64_t w;
       std::memcpy(&w, pos_, 8);
@@ -337,95 +353,149 @@ Result<std::string_view> Reader::string(std::string& scratch) {
   }
 }
 
-namespace {
-
-// The text of a string just read, taking over the scratch buffer when it holds it.
-std::string take_text(std::string_view text, std::string& scratch) {
-  if (!scratch.empty() && text.data() == scratch.data()) return std::move(scratch);
-  return std::string(text);
-}
-
-}  // namespace
-
 Result<Value> Reader::value() {
-  Value out;
-  TRY(read(out));
+  std::size_t base = tokens_.size();
+  TRY(read_token());
+  Value out = build(tokens_.back());
+  drop_from(base, decoded_.size(), built_.size());
   return out;
 }
 
-Result<void> Reader::read(Value& out) {
+Result<void> Reader::read_token() {
   int c = peek();
+  Token& token = tokens_.emplace_back();
   switch (c) {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
     case 'n':
+      token.kind = Kind::null;
       return literal("null");
     case 't':
-      out = Value(true);
+      token.kind = Kind::boolean;
+      token.truth = true;
       return literal("true");
     case 'f':
-      out = Value(false);
+      token.kind = Kind::boolean;
+      token.truth = false;
       return literal("false");
     case '"': {
-      std::string scratch;
-      std::string_view text = TRY(string(scratch));
-      out = Value(take_text(text, scratch));
+      scratch_.clear();
+      std::string_view text = TRY(string(scratch_));
+      hold_text(tokens_.back(), text);
       return {};
     }
     case '[':
-      return read_array(out);
+      return read_container(Kind::array);
     case '{':
-      return read_object(out);
+      return read_container(Kind::object);
     default:
-      if (c == '-' || is_digit(c)) {
-        out = TRY(number());
-        return {};
-      }
-      return std::unexpected(error_next("expected value"));
+      break;
   }
-}
-
-// Elements and members gather on one stack per reader and move once into a
-// container of their exact size; a nested container uses the stack above.
-Result<void> Reader::read_array(Value& out) {
-  TRY(enter());
-  ++pos_;
-  if (!stacks_) stacks_ = std::make_unique<Stacks>();
-  std::deque<Value>& elements = stacks_->elements;
-  std::size_t base = elements.size();
-  bool first = true;
-  // A deque keeps the slot in place while nested containers push above it.
-  while (TRY(next_element(first))) TRY(read(elements.emplace_back()));
-  leave();
-  auto from = elements.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Array(std::make_move_iterator(from), std::make_move_iterator(elements.end())));
-  elements.erase(from, elements.end());
+  if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
+  Value number = TRY(this->number());
+  token.kind = number.kind();
+  switch (token.kind) {
+    case Kind::u64:
+      token.u = number.as_u64();
+      break;
+    case Kind::i64:
+      token.i = number.as_i64();
+      break;
+    default:
+      token.f = number.as_f64();
+      break;
+  }
   return {};
 }
 
-Result<void> Reader::read_object(Value& out) {
+void Reader::hold_text(Token& token, std::string_view text) {
+  token.kind = Kind::string;
+  token.size = text.size();
+  token.decoded = !scratch_.empty() && text.data() == scratch_.data();
+  if (token.decoded) {
+    // Decoded escapes live in one buffer until their container is built.
+    token.offset = decoded_.size();
+    decoded_ += text;
+  } else {
+    token.text = text.data();
+  }
+}
+
+// The container's own token stands below its children's while they are
+// read; once it closes, the children are built into it where they will stay
+// and their tokens, decoded texts and built containers are dropped.
+Result<void> Reader::read_container(Kind kind) {
   TRY(enter());
   ++pos_;
-  if (!stacks_) stacks_ = std::make_unique<Stacks>();
-  std::deque<Member>& members = stacks_->members;
-  std::size_t base = members.size();
+  std::size_t self = tokens_.size() - 1;
+  std::size_t base = tokens_.size();
+  std::size_t decoded_base = decoded_.size();
+  std::size_t built_base = built_.size();
   bool first = true;
-  std::string scratch;
-  std::string_view key;
-  while (TRY(next_key(first, key, scratch))) {
-    Member& member = members.emplace_back();
-    member.key = take_text(key, scratch);
-    TRY(colon());
-    TRY(read(member.value));
+  if (kind == Kind::array) {
+    while (TRY(next_element(first))) TRY(read_token());
+  } else {
+    std::string_view key;
+    while (TRY(next_key(first, key, scratch_))) {
+      hold_text(tokens_.emplace_back(), key);
+      TRY(colon());
+      TRY(read_token());
+    }
   }
   leave();
-  auto from = members.begin() + static_cast<std::ptrdiff_t>(base);
-  out = Value(Object(std::make_move_iterator(from), std::make_move_iterator(members.end())));
-  members.erase(from, members.end());
+  Value container;
+  if (kind == Kind::array) {
+    Array elements;
+    elements.reserve(tokens_.size() - base);
+    for (std::size_t i = base; i < tokens_.size(); ++i) elements.emplace_back(Built{this, &tokens_[i]});
+    container = Value(std::move(elements));
+  } else {
+    Object members;
+    members.reserve((tokens_.size() - base) / 2);
+    for (std::size_t i = base; i < tokens_.size(); i += 2)
+      members.emplace_back(Built{this, &tokens_[i]}, Built{this, &tokens_[i + 1]});
+    container = Value(std::move(members));
+  }
+  drop_from(base, decoded_base, built_base);
+  tokens_[self].kind = kind;
+  tokens_[self].built = built_.size();
+  built_.push_back(std::move(container));
   return {};
 }
 
-Result<bool> Reader::next_element(bool& first) {
+std::string_view Reader::text_of(const Token& token) const {
+  if (token.decoded) return std::string_view(decoded_).substr(token.offset, token.size);
+  return std::string_view(token.text, token.size);
+}
+
+Value Reader::build(const Token& token) {
+  switch (token.kind) {
+    case Kind::null:
+      return Value();
+    case Kind::boolean:
+      return Value(token.truth);
+    case Kind::u64:
+      return Value(token.u);
+    case Kind::i64:
+      return Value(token.i);
+    case Kind::f64:
+      return Value(token.f);
+    case Kind::string:
+      return Value(text_of(token));
+    case Kind::array:
+    case Kind::object:
+      break;
+  }
+  return std::move(built_[token.built]);
+}
+
+void Reader::drop_from(std::size_t tokens, std::size_t decoded, std::size_t built) {
+  tokens_.resize(tokens);
+  decoded_.resize(decoded);
+  built_.resize(built);
+}
+
+Result<bool> Reader::next_element_in_full(bool& first) {
   int c = peek();
   if (c == ']') {
     ++pos_;
@@ -449,7 +519,7 @@ Result<bool> Reader::next_element(bool& first) {
   return true;
 }
 
-Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+Result<bool> Reader::next_key_in_full(bool& first, std::string_view& key, std::string& scratch) {
   int c = peek();
   if (c == '}') {
     ++pos_;
@@ -474,14 +544,10 @@ Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& s
   return true;
 }
 
-Result<void> Reader::colon() {
-  int c = peek();
-  if (c == ':') {
-    ++pos_;
-    return {};
-  }
-  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
-  return std::unexpected(error_next("expected `:`"));
+Error Reader::colon_failure() const {
+  // Whitespace is already passed over.
+  if (pos_ == end_) return error("EOF while parsing an object");
+  return error_next("expected `:`");
 }
 
 Result<void> Reader::close_array() {

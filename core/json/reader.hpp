@@ -8,10 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/result.hpp"
 #include "core/json/value.hpp"
@@ -34,7 +33,14 @@ class Reader {
 
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
-  int peek();
+  int peek() {
+    while (pos_ != end_) {
+      auto c = static_cast<unsigned char>(*pos_);
+      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
+      ++pos_;
+    }
+    return kEnd;
+  }
   void bump() { ++pos_; }
 
   // One value, whatever its kind.
@@ -60,7 +66,13 @@ class Reader {
   // Inside an object after '{' was taken; `first` tracks the first member.
   // True with the key read and ':' not yet taken; false once '}' is taken.
   Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch);
-  Result<void> colon();
+  Result<void> colon() {
+    if (peek() == ':') {
+      ++pos_;
+      return {};
+    }
+    return std::unexpected(colon_failure());
+  }
   // Inside an array after '[' was taken: true when an element follows (its
   // first byte not taken), false once ']' is taken.
   Result<bool> next_element(bool& first);
@@ -81,9 +93,42 @@ class Reader {
   [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  Result<void> read(Value& out);
-  Result<void> read_array(Value& out);
-  Result<void> read_object(Value& out);
+  // One value read but not yet built: a scalar, a string's place in the text
+  // (or in the decoded buffer) or a container already built.
+  struct Token {
+    Kind kind = Kind::null;
+    bool decoded = false;
+    bool truth = false;
+    std::size_t size = 0;
+    union {
+      std::uint64_t u;
+      std::int64_t i;
+      double f;
+      const char* text;
+      std::size_t offset;
+      std::size_t built;
+    };
+  };
+  Result<void> read_token();
+  // A string just read into `scratch_` or found in the text.
+  void hold_text(Token& token, std::string_view text);
+  Result<void> read_container(Kind kind);
+  [[nodiscard]] std::string_view text_of(const Token& token) const;
+  Value build(const Token& token);
+  // Builds a token where its value or key is to stay, so nothing is copied
+  // twice: emplacing converts it in place.
+  struct Built {
+    Reader* reader;
+    const Token* token;
+    operator Value() const { return reader->build(*token); }
+    operator std::string() const { return std::string(reader->text_of(*token)); }
+  };
+  void drop_from(std::size_t tokens, std::size_t decoded, std::size_t built);
+  // The full forms of the two above, with every message; the inline ones
+  // take only the common compact steps themselves.
+  Result<bool> next_key_in_full(bool& first, std::string_view& key, std::string& scratch);
+  Result<bool> next_element_in_full(bool& first);
+  [[nodiscard]] Error colon_failure() const;
   Result<void> escape(std::string& scratch);
   Result<std::uint16_t> hex4();
 
@@ -91,12 +136,55 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
-  // Made on the first array or object: readers of records build no tree.
-  struct Stacks {
-    std::deque<Value> elements;
-    std::deque<Member> members;
-  };
-  std::unique_ptr<Stacks> stacks_;
+  // Values are read as tokens and built when their container closes, each
+  // straight into its place: readers of records build no tree and leave
+  // these empty.
+  std::vector<Token> tokens_;
+  std::string decoded_;
+  std::vector<Value> built_;
+  std::string scratch_;
 };
+
+inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+  if (pos_ != end_) {
+    char c = *pos_;
+    if (c == '}') {
+      ++pos_;
+      return false;
+    }
+    const char* quote = first ? pos_ : pos_ + 1;
+    if ((first || c == ',') && quote != end_ && *quote == '"') {
+      pos_ = quote;
+      first = false;
+      scratch.clear();
+      key = TRY(string(scratch));
+      return true;
+    }
+  }
+  return next_key_in_full(first, key, scratch);
+}
+
+inline Result<bool> Reader::next_element(bool& first) {
+  if (pos_ != end_) {
+    auto c = static_cast<unsigned char>(*pos_);
+    if (c == ']') {
+      ++pos_;
+      return false;
+    }
+    if (first) {
+      if (c > ' ') {
+        first = false;
+        return true;
+      }
+    } else if (c == ',' && end_ - pos_ >= 2) {
+      auto after = static_cast<unsigned char>(pos_[1]);
+      if (after > ' ' && after != ']') {
+        ++pos_;
+        return true;
+      }
+    }
+  }
+  return next_element_in_full(first);
+}
 
 }  // namespace core::json

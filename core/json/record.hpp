@@ -503,10 +503,20 @@ struct By {
   }
 };
 
-// A list written, or an optional value read and written, by codec C where
-// the element type alone does not pick it.
+// A list or an optional value read and written by codec C where the
+// element type alone does not pick it (`.as<ListOf<UrlText>>()`).
+// (D only defers the look-up of C::read, so write-only codecs serve too.)
 template <class C>
 struct ListOf {
+  template <class S, class D = C>
+  static auto read(S& in) -> Result<std::vector<typename decltype(D::read(in))::value_type>> {
+    using Read = typename decltype(D::read(in))::value_type;
+    if (TRY(in.next()) != Next::array) return detail::invalid_kind<S, std::vector<Read>>(in, "a sequence");
+    std::vector<Read> out;
+    auto cursor = TRY(in.begin_array());
+    while (TRY(in.next_element(cursor))) out.push_back(TRY(D::read(in)));
+    return out;
+  }
   template <class List>
   static void write(Writer& out, const List& v) {
     out.begin_array();
@@ -517,7 +527,6 @@ struct ListOf {
 template <class C>
 struct OptionalOf {
   // Null gives none; anything else is read by C (`.as<OptionalOf<Usize>>()`).
-  // (D only defers the look-up of C::read, so write-only codecs serve too.)
   template <class S, class D = C>
   static auto read(S& in) -> Result<std::optional<typename decltype(D::read(in))::value_type>> {
     using Read = typename decltype(D::read(in))::value_type;

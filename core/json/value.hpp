@@ -32,8 +32,8 @@ class Value {
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n);
   Value(double d) : kind_(Kind::f64) { data_.f = d; }
-  Value(const char* s) : Value(std::string(s)) {}
-  Value(std::string_view s) : Value(std::string(s)) {}
+  Value(const char* s) : Value(std::string_view(s)) {}
+  Value(std::string_view s) : kind_(Kind::string) { new (&data_.s) std::string(s); }
   Value(std::string s) : kind_(Kind::string) { new (&data_.s) std::string(std::move(s)); }
   Value(Array a) : kind_(Kind::array) { new (&data_.a) Array(std::move(a)); }
   Value(Object o);

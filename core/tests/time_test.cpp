@@ -91,6 +91,31 @@ TEST(Rfc3339, RoundTripsWhatItWrites) {
   }
 }
 
+TEST(OffsetDateTime, KeepsTheOffsetItWasWrittenIn) {
+  struct Case {
+    const char* text;
+    OffsetDateTime time;
+    const char* written;
+  };
+  for (const Case& c : {
+           Case{"2026-03-01T09:05:07.250Z", {{1'772'355'907, 250'000'000}, 0}, "2026-03-01T09:05:07.25Z"},
+           Case{"2026-03-01T10:05:07+01:00", {{1'772'355'907, 0}, 3600}, "2026-03-01T10:05:07+01:00"},
+           Case{"2026-03-01T03:35:07.000000001-05:30", {{1'772'355'907, 1}, -19'800},
+                "2026-03-01T03:35:07.000000001-05:30"},
+           Case{"2026-03-01T09:05:07-00:00", {{1'772'355'907, 0}, 0}, "2026-03-01T09:05:07Z"},
+       }) {
+    Result<OffsetDateTime> parsed = parse_rfc3339_offset(c.text);
+    ASSERT_TRUE(parsed) << c.text;
+    EXPECT_EQ(*parsed, c.time) << c.text;
+    EXPECT_EQ(format_rfc3339_offset(*parsed), c.written);
+  }
+  EXPECT_EQ(parse_rfc3339_offset("2026-03-01").error().message, "not an RFC 3339 time");
+  // The local year must be one RFC 3339 can write.
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{253'402'300'799, 0}, 3600}), std::nullopt);
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'201, 0}, 0}), std::nullopt);
+  EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'200, 0}, 0}), "0000-01-01T00:00:00Z");
+}
+
 TEST(Timestamp, FromSystemClockFloorsBeforeTheEpoch) {
   using namespace std::chrono;
   auto t = Timestamp::from_system(system_clock::time_point{milliseconds{-1}});

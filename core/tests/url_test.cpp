@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+
 namespace {
 
 // Addresses where our parser must read exactly as Node's URL does.
@@ -170,7 +171,7 @@ std::vector<std::string> run_node(const std::vector<std::string>& inputs) {
     std::ofstream out(list);
     for (const auto& input : inputs) out << hex(input) << '\n';
   }
-  auto script = std::filesystem::path(__FILE__).parent_path() / "url_oracle.mjs";
+  auto script = std::filesystem::path(TEST_SOURCE_DIR) / "url_oracle.mjs";
   std::string command = "node '" + script.string() + "' '" + list.string() + "'";
   std::vector<std::string> lines;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -265,6 +266,16 @@ TEST(Url, ExposesTheParts) {
   EXPECT_EQ(core::parse_url("file:///x")->host_kind, core::HostKind::Empty);
   EXPECT_EQ(core::parse_url("mailto:x")->host_kind, core::HostKind::None);
   EXPECT_EQ(core::parse_url("https://[::1]")->host_kind, core::HostKind::Ipv6);
+}
+
+TEST(PercentEncode, UnreservedKeepsAnIdOneSegment) {
+  EXPECT_EQ(core::percent_encode("a/b?c#d%e f", core::EncodeSet::Unreserved), "a%2Fb%3Fc%23d%25e%20f");
+  EXPECT_EQ(core::percent_encode("AZaz09-._~", core::EncodeSet::Unreserved), "AZaz09-._~");
+  EXPECT_EQ(core::percent_encode("+&=:@\xc3\xa9", core::EncodeSet::Unreserved), "%2B%26%3D%3A%40%C3%A9");
+  auto url = core::parse_url("https://h.test/jobs/" + core::percent_encode("x/../y?z", core::EncodeSet::Unreserved));
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->path.size(), 2U);
+  EXPECT_EQ(url->pathname(), "/jobs/x%2F..%2Fy%3Fz");
 }
 
 }  // namespace

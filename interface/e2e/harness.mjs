@@ -11,6 +11,7 @@ import { fileURLToPath } from 'node:url';
 import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 import { installMockBridge } from '../src/lib/native/mock-bridge.js';
+import { installMockCloud } from '../src/lib/cloud/mock-cloud.js';
 
 const buildFolder = fileURLToPath(new URL('../build', import.meta.url));
 const uiServe = fileURLToPath(new URL('../../build/ci/tools/ui-serve/ui-serve', import.meta.url));
@@ -58,16 +59,35 @@ export async function startHarness() {
 
 	/**
 	 * A fresh context and page. `bridge` scripts the native commands
-	 * ({commands: {name: {ok} | {err}}}); `storage` seeds local storage.
+	 * ({commands: {name: {ok} | {err}}}); `native`, a self-contained function
+	 * given the bridge's control and `nativeArg`, scripts answers that need code;
+	 * `cloud` installs the in-memory cloud with that script; `storage` seeds
+	 * local storage; `reachable` lists loopback origins (fake services) the
+	 * page may reach besides the test server. The scripted HTTP plugin fetches
+	 * them from the page, where the shell's plugin would fetch from outside it,
+	 * so such a page is not held to the page's connection policy.
 	 */
-	async function newPage({ bridge = {}, storage = {}, colorScheme = 'light', permissions = [] } = {}) {
-		const context = await browser.newContext({ colorScheme, permissions });
+	async function newPage({
+		bridge = {},
+		native,
+		nativeArg = null,
+		cloud,
+		storage = {},
+		colorScheme = 'light',
+		permissions = [],
+		reachable = []
+	} = {}) {
+		const context = await browser.newContext({ colorScheme, permissions, bypassCSP: reachable.length > 0 });
 		await context.route(
-			(url) => url.origin !== server.origin,
+			(url) => url.origin !== server.origin && !reachable.includes(url.origin),
 			(route) => route.abort('blockedbyclient')
 		);
 		await context.addInitScript({
-			content: `(${installMockBridge})(window, ${JSON.stringify(bridge)});
+			content: `{
+				const control = (${installMockBridge})(window, ${JSON.stringify(bridge)});
+				${native ? `(${native})(control, ${JSON.stringify(nativeArg)});` : ''}
+				${cloud ? `(${installMockCloud})(window, ${JSON.stringify(cloud)});` : ''}
+			}
 				for (const [key, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(key, value);`
 		});
 		const page = await context.newPage();

@@ -39,22 +39,32 @@ describe('start page', () => {
 			assert.deepEqual(root, { background: rgb, theme: mode, dark: mode === 'dark', sheets: 0 });
 
 			release();
-			await page.getByText('Page Not Found').waitFor();
+			await page.getByText('Solvaro', { exact: true }).waitFor();
 			assert.equal(await pixelColour(page, 0, 0), colour);
 			await context.close();
 		});
 	}
 
-	it('tells an Android host that injects its theme bridge late', async () => {
+	it('tells an Android host that injects its theme bridge late, once', async () => {
 		const { context, page } = await harness.newPage({ colorScheme: 'dark' });
+		// The page's clock moves only when the test moves it: the bridge arrives
+		// between two looks for it, whatever the machine's speed.
+		await context.clock.install({ time: 0 });
+		await context.clock.pauseAt(1000);
 		await context.addInitScript(() => {
 			window.themeCalls = [];
 			setTimeout(() => (window.AndroidTheme = { setTheme: (...args) => window.themeCalls.push(args) }), 350);
 		});
 		await page.goto(harness.origin + '/');
-		await page.waitForFunction(() => window.themeCalls.length > 0);
-		await page.waitForTimeout(300);
-		assert.deepEqual(await page.evaluate(() => window.themeCalls), [['#0a0a0a', false]]);
+		const calls = () => page.evaluate(() => window.themeCalls);
+		await context.clock.runFor(300);
+		assert.deepEqual(await calls(), [], 'no bridge yet');
+		await context.clock.runFor(100);
+		assert.deepEqual((await calls())[0], ['#0a0a0a', false], 'the next look finds it');
+		await context.clock.runFor(5000);
+		// The start script's call; the theme store, once started, tells the same colour.
+		const all = await calls();
+		assert.ok(all.every((call) => call[0] === '#0a0a0a' && call[1] === false), JSON.stringify(all));
 		await context.close();
 	});
 

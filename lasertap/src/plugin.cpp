@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <thread>
 
+#include "core/base/log.hpp"
 #include "core/json/command_args.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
@@ -43,7 +43,16 @@ DistoPlugin::DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& 
     : bridge_(std::move(bridge)),
       poller_(bridge_ ? bridge_ : std::make_shared<UnavailableBridge>(),
               [&events](const DistoStatus& s) { events.emit(kStateEvent, disto_status_json(s)); }),
-      runner_(std::move(runner)) {}
+      runner_(std::move(runner)) {
+  if (!runner_) {
+    runner_ = [this](std::function<void()> work) {
+      // A request that cannot get a thread answers nothing; the page's call
+      // then fails when the plugin goes. Rare enough to log.
+      if (auto started = jobs_.start([work = std::move(work)](std::stop_token) { work(); }); !started)
+        core::logger("lasertap")->warn("{}", started.error().message);
+    };
+  }
+}
 
 void DistoPlugin::invoke(std::string_view command, std::string args_json, shell::Reply reply) {
   if (std::find(kCommands.begin(), kCommands.end(), command) == kCommands.end()) {
@@ -82,8 +91,7 @@ void DistoPlugin::run_with_bridge(std::string command, std::string request_json,
 }
 
 std::unique_ptr<DistoPlugin> build_laser_plugin(shell::EventSink& events) {
-  return std::make_unique<DistoPlugin>(
-      nullptr, events, [](std::function<void()> work) { std::thread(std::move(work)).detach(); });
+  return std::make_unique<DistoPlugin>(nullptr, events);
 }
 
 }  // namespace lasertap

@@ -14,6 +14,7 @@
 #include "lasertap/poller.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/bridge.hpp"
+#include "shell/task_threads.hpp"
 
 namespace lasertap {
 
@@ -25,8 +26,9 @@ using BlockingRunner = std::function<void(std::function<void()>)>;
 
 class DistoPlugin final : public shell::CommandHandler {
  public:
-  // `bridge` is null on a build without a laser bridge.
-  DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events, BlockingRunner runner);
+  // `bridge` is null on a build without a laser bridge. Without a `runner`
+  // the plugin runs requests on threads of its own, joined when it goes.
+  DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events, BlockingRunner runner = {});
 
   void invoke(std::string_view command, std::string args_json, shell::Reply reply) override;
 
@@ -39,6 +41,7 @@ class DistoPlugin final : public shell::CommandHandler {
   std::shared_ptr<LaserBridge> bridge_;
   Poller poller_;
   BlockingRunner runner_;
+  shell::TaskThreads jobs_;  // after the poller: joined before it goes
 };
 
 // The plugin as this build registers it: no laser bridge.

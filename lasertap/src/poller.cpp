@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <condition_variable>
 #include <system_error>
 #include <thread>
 
@@ -38,10 +39,13 @@ void Poller::refresh(Shared& shared, bool from_poller) {
   publish(shared, status ? *status : stopped_answering(status.error().message), from_poller);
 }
 
-void Poller::poll(std::shared_ptr<Shared> shared) {
-  while (shared->running.load()) {
+void Poller::poll(std::stop_token stop, std::shared_ptr<Shared> shared) {
+  std::mutex pause_lock;
+  std::condition_variable_any pause;
+  while (shared->running.load() && !stop.stop_requested()) {
     refresh(*shared, true);
-    std::this_thread::sleep_for(kPause);
+    std::unique_lock guard(pause_lock);
+    pause.wait_for(guard, stop, kPause, [] { return false; });
   }
 }
 
@@ -54,11 +58,14 @@ void Poller::refresh_status() {
 }
 
 void Poller::start_poller() {
+  std::lock_guard guard(thread_lock_);
   if (shared_->running.exchange(true)) return;
+  // An earlier thread told to stop ends within its pause, cut short here.
+  thread_.request_stop();
+  if (thread_.joinable()) thread_.join();
   try {
-    std::thread thread(poll, shared_);
-    pthread_setname_np(thread.native_handle(), "disto-poll");
-    thread.detach();
+    thread_ = std::jthread(poll, shared_);
+    pthread_setname_np(thread_.native_handle(), "disto-poll");
   } catch (const std::system_error&) {
     shared_->running.store(false);
   }

@@ -4,8 +4,8 @@
 // Poller states: stopped (running false, no thread) -> running (start_poller
 // found it false and spawned the thread) -> stopping (stop_poller cleared it;
 // the thread finishes its refresh and pause) -> stopped (the thread saw the
-// flag and ended). The thread owns a reference to the shared state, so it may
-// outlive the Poller object that started it.
+// flag and ended). The Poller owns the thread: destroying it stops the thread
+// at once (its pause is cut short) and waits for it.
 #pragma once
 
 #include <atomic>
@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "lasertap/bridge.hpp"
 #include "lasertap/status.hpp"
@@ -51,9 +53,11 @@ class Poller {
   // that was under way never lands after the status that stopped it.
   static void publish(Shared& shared, const DistoStatus& status, bool from_poller = false);
   static void refresh(Shared& shared, bool from_poller = false);
-  static void poll(std::shared_ptr<Shared> shared);
+  static void poll(std::stop_token stop, std::shared_ptr<Shared> shared);
 
   std::shared_ptr<Shared> shared_;
+  std::mutex thread_lock_;  // guards thread_
+  std::jthread thread_;     // last: stopped and joined first
 };
 
 }  // namespace lasertap

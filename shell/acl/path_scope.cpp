@@ -6,21 +6,13 @@
 #include <optional>
 
 #include "shell/acl/glob.hpp"
+#include "shell/context.hpp"
 #include "shell/percent.hpp"
 
 namespace shell::acl {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Never the page's, whatever a scope or a dialog says.
-constexpr std::array<ScopeEntry, 5> kProgramState{{
-    {ScopeKind::Path, "$APPDATA/solvaro.db*"},         // with its -wal, -shm and -journal files
-    {ScopeKind::Path, "$APPDATA/offline_identity.*"},  // and its temporary file
-    {ScopeKind::Path, "$APPDATA/tenant_registry.*"},
-    {ScopeKind::Path, "$APPDATA/tenant_directory.*"},
-    {ScopeKind::Path, "$APPDATA/hoptane/**"},  // updater state
-}};
 
 constexpr std::array<ScopeEntry, 4> kPageWritable{{
     {ScopeKind::Path, "$APPDATA/photos/**"},
@@ -62,7 +54,7 @@ core::Result<fs::path> canonicalise_path(const fs::path& path) {
   return canonical;
 }
 
-PathGuard::PathGuard(std::vector<std::pair<std::string, std::string>> variables, Canonicalise canonicalise)
+PathGuard::PathGuard(ScopeVariables variables, Canonicalise canonicalise)
     : variables_(std::move(variables)),
       canonicalise_(std::move(canonicalise)),
       picked_(std::make_shared<Picked>()) {}
@@ -76,7 +68,7 @@ core::Result<PathGuard> PathGuard::create(const ScopeFolders& folders, Canonical
       {"$APPLOG", &folders.app_log},
       {"$WEBVIEWDATA", &folders.web_view_data},
   }};
-  std::vector<std::pair<std::string, std::string>> variables;
+  ScopeVariables variables;
   for (const auto& [name, folder] : named) {
     if (!folder->is_absolute()) return core::fail(std::string(name) + " is not an absolute folder");
     const fs::path canonical = TRY(canonicalise(*folder));
@@ -85,26 +77,28 @@ core::Result<PathGuard> PathGuard::create(const ScopeFolders& folders, Canonical
   return PathGuard(std::move(variables), std::move(canonicalise));
 }
 
-// "$VAR/tail" matches when the path begins with the variable's folder and the
-// rest matches the tail; "X/**" also matches the folder X itself.
-bool PathGuard::matches(const ScopeEntry& entry, const std::string& path) const {
-  if (entry.kind != ScopeKind::Path) return false;
-  std::string_view pattern = entry.pattern;
-  std::string_view text = path;
+bool path_pattern_matches(std::string_view pattern, const ScopeVariables& variables, std::string_view path) {
   if (pattern.starts_with('$')) {
     const std::size_t end = std::min(pattern.find('/'), pattern.size());
     const auto var =
-        std::ranges::find(variables_, pattern.substr(0, end), &std::pair<std::string, std::string>::first);
-    if (var == variables_.end() || !text.starts_with(var->second)) return false;
+        std::ranges::find(variables, pattern.substr(0, end), &std::pair<std::string, std::string>::first);
+    if (var == variables.end() || !path.starts_with(var->second)) return false;
     pattern.remove_prefix(end);
-    text.remove_prefix(var->second.size());
+    path.remove_prefix(var->second.size());
   }
-  if (glob_match(pattern, text, GlobMode::Path)) return true;
-  return pattern.ends_with("/**") && glob_match(pattern.substr(0, pattern.size() - 3), text, GlobMode::Path);
+  if (glob_match(pattern, path, GlobMode::Path)) return true;
+  return pattern.ends_with("/**") && glob_match(pattern.substr(0, pattern.size() - 3), path, GlobMode::Path);
 }
 
 bool PathGuard::any_matches(std::span<const ScopeEntry> entries, const std::string& path) const {
-  return std::ranges::any_of(entries, [&](const ScopeEntry& e) { return matches(e, path); });
+  return std::ranges::any_of(entries, [&](const ScopeEntry& e) {
+    return e.kind == ScopeKind::Path && path_pattern_matches(e.pattern, variables_, path);
+  });
+}
+
+bool PathGuard::is_program_state(const std::string& path) const {
+  return std::ranges::any_of(kProgramState,
+                             [&](std::string_view p) { return path_pattern_matches(p, variables_, path); });
 }
 
 core::Result<fs::path> PathGuard::check(std::string_view page_path, Access access,
@@ -116,7 +110,7 @@ core::Result<fs::path> PathGuard::check(std::string_view page_path, Access acces
   if (!canonical) return forbidden();
   const std::string& text = canonical->native();
 
-  if (any_matches(kProgramState, text) || any_matches(scopes.global.deny, text)) return forbidden();
+  if (is_program_state(text) || any_matches(scopes.global.deny, text)) return forbidden();
   for (const Scope& s : scopes.command)
     if (any_matches(s.deny, text)) return forbidden();
 

@@ -40,6 +40,15 @@ using Canonicalise = std::function<core::Result<std::filesystem::path>(const std
 
 [[nodiscard]] core::Result<std::filesystem::path> canonicalise_path(const std::filesystem::path& path);
 
+// Folder variables ("$APPDATA") and the canonical folders they stand for.
+using ScopeVariables = std::vector<std::pair<std::string, std::string>>;
+
+// Whether the canonical `path` matches the path pattern: "$VAR/tail" matches
+// when the path begins with the variable's folder and the rest matches the
+// tail; "X/**" also matches the folder X itself.
+[[nodiscard]] bool path_pattern_matches(std::string_view pattern, const ScopeVariables& variables,
+                                        std::string_view path);
+
 class PathGuard {
  public:
   // The folders are canonicalised once here, so a symlinked home still matches.
@@ -57,12 +66,12 @@ class PathGuard {
 
  private:
   struct Picked;
-  PathGuard(std::vector<std::pair<std::string, std::string>> variables, Canonicalise canonicalise);
+  PathGuard(ScopeVariables variables, Canonicalise canonicalise);
 
-  [[nodiscard]] bool matches(const ScopeEntry& entry, const std::string& path) const;
   [[nodiscard]] bool any_matches(std::span<const ScopeEntry> entries, const std::string& path) const;
+  [[nodiscard]] bool is_program_state(const std::string& path) const;
 
-  std::vector<std::pair<std::string, std::string>> variables_;  // "$APPDATA" → canonical folder
+  ScopeVariables variables_;
   Canonicalise canonicalise_;
   std::shared_ptr<Picked> picked_;
 };

@@ -169,10 +169,32 @@ core::Result<std::string> check_redirect(std::string_view from, std::string_view
   return check_fetch_url(target, scopes);
 }
 
+namespace {
+
+// A mail address may carry a subject, a body and more recipients for the
+// mail program, nothing else: a parameter such as "attach=" would hand it a
+// file of the user's. A name must be written plainly to count.
+bool mail_parameters_allowed(std::string_view mailto) {
+  const std::size_t query = mailto.find('?');
+  if (query == std::string_view::npos) return true;
+  std::string_view rest = mailto.substr(query + 1);
+  while (true) {
+    const std::size_t amp = rest.find('&');
+    const std::string_view pair = rest.substr(0, amp);
+    const std::string name = lowered(pair.substr(0, pair.find('=')));
+    if (name != "subject" && name != "body" && name != "cc" && name != "bcc") return false;
+    if (amp == std::string_view::npos) return true;
+    rest.remove_prefix(amp + 1);
+  }
+}
+
+}  // namespace
+
 core::Result<void> check_open_url(std::string_view url, const CallScopes& scopes) {
   const std::size_t colon = scheme_length(url);
   std::string normal = lowered(url.substr(0, colon)) + std::string(url.substr(colon));
-  if (colon == 0 || std::ranges::any_of(url, is_control) || !allowed_by(scopes, normal))
+  if (colon == 0 || std::ranges::any_of(url, is_control) || !allowed_by(scopes, normal) ||
+      (normal.starts_with("mailto:") && !mail_parameters_allowed(normal)))
     return core::fail("Not allowed to open url " + std::string(url));
   return {};
 }

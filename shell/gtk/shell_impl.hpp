@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,10 @@ struct Shell::Impl {
   int exit_code = 0;
   std::function<void(std::string)> external_navigation;
   std::string refused_uri;  // the foreign address last kept from the main view
+  // The page now showing: whether it is the app's, and which load of it.
+  // Answers go only to the load that made the call, events only to the app.
+  bool app_page_showing = false;
+  std::uint64_t page_load = 0;
   // Cleared on the main thread when the shell shuts down; queued tasks hold a
   // copy and do nothing once it is false.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

@@ -2,18 +2,20 @@
 // bridge's native half and the navigation rule (the view never leaves the
 // app's origin).
 #include <fmt/format.h>
+#include <gio/gunixinputstream.h>
 #include <libsoup/soup.h>
 #include <sys/random.h>
 
+#include <chrono>
 #include <optional>
 
+#include "core/base/log.hpp"
 #include "packed/shell_page_scripts.hpp"
 #include "shell/brotli.hpp"
 #include "shell/context.hpp"
 #include "shell/frontend.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
-#include "shell/log.hpp"
 
 namespace shell {
 namespace gtk {
@@ -28,6 +30,12 @@ uint64_t random_u64() {
   if (getrandom(&value, sizeof value, 0) != sizeof value) value = g_random_int() * 0x100000001ull;
   return value;
 }
+
+// Warnings the page can provoke at will: at most one line a minute of each.
+constexpr auto kWarningWindow = std::chrono::minutes(1);
+core::LogThrottle g_unsigned_messages{kWarningWindow};
+core::LogThrottle g_messages_without_id{kWarningWindow};
+core::LogThrottle g_refused_files{kWarningWindow};
 
 std::string random_token() {
   return fmt::format("{:016x}{:016x}", random_u64(), random_u64());
@@ -46,14 +54,11 @@ struct Header {
   std::string value;
 };
 
-void respond(WebKitURISchemeRequest* request, int status, std::string_view mime, std::string body,
-             std::initializer_list<Header> headers) {
-  auto size = body.size();
-  auto* owned = new std::string(std::move(body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
+// Finishes `request` with `stream` (its `size` bytes), read by WebKit as the
+// page consumes it, off the main loop.
+void respond_stream(WebKitURISchemeRequest* request, int status, std::string_view mime, GInputStream* stream,
+                    gint64 size, std::initializer_list<Header> headers) {
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(mime).c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -64,32 +69,68 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view mime,
   webkit_uri_scheme_response_set_http_headers(response, soup_headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
+}
+
+void respond(WebKitURISchemeRequest* request, int status, std::string_view mime, std::string body,
+             std::initializer_list<Header> headers) {
+  auto size = body.size();
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  respond_stream(request, status, mime, stream, static_cast<gint64>(size), headers);
   g_object_unref(stream);
   g_bytes_unref(bytes);
 }
 
-void serve_app(WebKitURISchemeRequest* request, gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
+// A scheme handler is called from WebKit's C code: a failure (running out of
+// memory) ends the request with an error instead of unwinding into it.
+template <class Serve>
+void serve_guarded(WebKitURISchemeRequest* request, Serve serve) noexcept {
+  try {
+    serve();
+  } catch (...) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the request could not be served");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+  }
+}
+
+void serve_app_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   Frontend frontend{*impl.options.ui, impl.options.content_security_policy, random_u64};
   auto served = serve_app_path(frontend, webkit_uri_scheme_request_get_path(request));
   if (!served) {
-    logger("shell::frontend")->warn("{}", served.error().message);
+    g_refused_files.warn("shell::frontend", core::log_text(served.error().message));
     return respond(request, 404, "text/plain", served.error().message, {});
   }
   respond(request, 200, served->mime, std::move(served->body), {{"Content-Security-Policy", served->csp}});
 }
 
-void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
+void serve_asset_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   auto file = serve_asset_path(impl.asset_scope, webkit_uri_scheme_request_get_path(request));
   // The page fetches assets from its own origin, a different scheme.
   Header cors{"Access-Control-Allow-Origin", std::string(kAppOrigin)};
+  Header policy{"Content-Security-Policy", std::string(kAssetPolicy)};
+  Header no_sniff{"X-Content-Type-Options", std::string(kNoSniff)};
+  // The page may see that both are in force.
+  Header exposed{"Access-Control-Expose-Headers", "Content-Security-Policy, X-Content-Type-Options"};
   if (!file) {
-    logger("shell::asset")->warn("{}", file.error().message);
+    g_refused_files.warn("shell::asset", core::log_text(file.error().message));
     int status = file.error().message.starts_with("forbidden") ? 403 : 404;
-    return respond(request, status, "text/plain", file.error().message, {cors});
+    return respond(request, status, "text/plain", file.error().message, {cors, policy, no_sniff, exposed});
   }
-  respond(request, 200, file->mime, std::move(file->body), {cors});
+  GInputStream* stream = g_unix_input_stream_new(file->release(), /*close_fd=*/TRUE);
+  respond_stream(request, 200, file->mime, stream, static_cast<gint64>(file->size),
+                 {cors, policy, no_sniff, exposed});
+  g_object_unref(stream);
+}
+
+void serve_app(WebKitURISchemeRequest* request, gpointer data) {
+  serve_guarded(request, [&] { serve_app_file(request, *static_cast<Shell::Impl*>(data)); });
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  serve_guarded(request, [&] { serve_asset_file(request, *static_cast<Shell::Impl*>(data)); });
 }
 
 std::optional<std::string> string_property(JSCValue* object, const char* name) {
@@ -120,7 +161,8 @@ void call_shim(Shell::Impl& impl, const char* body,
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         if (error) {
-          logger("shell::bridge")->warn("the page's shim could not be called: {}", error->message);
+          core::logger("shell::bridge")
+              ->warn("the page's shim could not be called: {}", core::log_text(error->message));
           g_error_free(error);
         }
         if (value) g_object_unref(value);
@@ -132,9 +174,10 @@ bool is_utf8(const std::string& text) {
   return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
 }
 
-// Resolves or rejects the page's call `id` (main thread).
-void answer(Shell::Impl& impl, const std::string& id, const Outcome& outcome) {
-  if (!impl.view) return;
+// Resolves or rejects the page's call `id`, made by the page load `load`
+// (main thread). Another page, or a later load of this one, never sees it.
+void answer(Shell::Impl& impl, std::uint64_t load, const std::string& id, const Outcome& outcome) {
+  if (!impl.view || !impl.app_page_showing || impl.page_load != load) return;
   const std::string& text = outcome ? *outcome : outcome.error();
   bool valid = is_utf8(text);
   call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__reply(id, ok, value);",
@@ -143,8 +186,7 @@ void answer(Shell::Impl& impl, const std::string& id, const Outcome& outcome) {
              {"value", g_variant_new_string(valid ? text.c_str() : "Reply is not valid UTF-8")}});
 }
 
-void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
+void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   // The message lives only during this signal: read everything now.
   auto id = string_property(message, "id");
@@ -154,18 +196,18 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   // Only the page's own shim holds the secret. Anything else is never run and
   // never answered: its answer would land in the page's shim.
   if (!token || *token != impl.token) {
-    logger("shell::bridge")->warn("dropped a command message from outside the app's page");
+    g_unsigned_messages.warn("shell::bridge", "dropped a command message from outside the app's page");
     return;
   }
   if (!id || !is_utf8(*id)) {
-    logger("shell::bridge")->warn("dropped a command message without an id");
+    g_messages_without_id.warn("shell::bridge", "dropped a command message without an id");
     return;
   }
   // Answers are queued to the main thread whichever thread gives them, and
   // dropped once the shell is shutting down.
-  Reply reply = [&impl, alive = impl.alive, id = *id](Outcome outcome) {
-    post_to_main([&impl, alive, id, outcome = std::move(outcome)] {
-      if (*alive) answer(impl, id, outcome);
+  Reply reply = [&impl, alive = impl.alive, load = impl.page_load, id = *id](Outcome outcome) {
+    post_to_main([&impl, alive, load, id, outcome = std::move(outcome)] {
+      if (*alive) answer(impl, load, id, outcome);
     });
   };
   if (!command || !args) return reply(std::unexpected("Malformed command message"));
@@ -174,43 +216,89 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
   impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(reply));
 }
 
-// New windows are never opened; an address on another origin goes to the opener.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  std::string target = uri ? uri : "";
-  webkit_policy_decision_ignore(decision);
-  if (impl.external_navigation && !same_origin(target, kAppOrigin)) impl.external_navigation(target);
-  return TRUE;
+void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  try {
+    receive_message(*static_cast<Shell::Impl*>(data), result);
+  } catch (const std::exception& e) {
+    // The call, if it got as far as the bridge, was answered there.
+    core::logger("shell::bridge")->error("a command message failed: {}", core::log_text(e.what()));
+  }
 }
 
-// The main frame never leaves the app's origin. Frames inside the page may
-// (the policy's frame-src decides), so the rule sits on the main frame's own
-// load events rather than on navigation decisions, which cover every frame.
-// A navigation the page starts shows its address only once committed; the
-// app's page is then loaded again at once. The foreign page never gets the
-// bridge: the shim is injected on the app's origin only.
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  auto& impl = *static_cast<Shell::Impl*>(data);
+// Hands an address the main view was kept from to the opener, once in a row.
+void refuse_navigation(Shell::Impl& impl, const std::string& target) {
+  if (impl.refused_uri == target) return;
+  impl.refused_uri = target;
+  core::logger("shell::navigation")->info("kept the main view from opening {}", core::log_text(target));
+  if (impl.external_navigation) impl.external_navigation(target);
+}
+
+// New windows are never opened; an address on another origin goes to the
+// opener. The main frame's document never comes from another origin: its
+// response is refused before anything of it is shown or run. (Frames inside
+// the page may load other origins, as the policy's frame-src decides.)
+gboolean decide_policy(Shell::Impl& impl, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    std::string target = uri ? uri : "";
+    webkit_policy_decision_ignore(decision);
+    if (impl.external_navigation && !same_origin(target, kAppOrigin)) impl.external_navigation(target);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+    auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+    const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+    std::string target = uri ? uri : "";
+    if (same_origin(target, kAppOrigin)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    refuse_navigation(impl, target);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
+  try {
+    return decide_policy(*static_cast<Shell::Impl*>(data), decision, type);
+  } catch (...) {
+    webkit_policy_decision_ignore(decision);  // refused when in doubt
+    return TRUE;
+  }
+}
+
+// The second line of the rule above, for addresses that bring no response to
+// refuse (a "mailto:" link in the main frame): the load is stopped as it
+// starts, and the app's page loaded again should anything commit. Each commit
+// tells which page now shows, for the delivery of answers and events.
+void load_changed(Shell::Impl& impl, WebKitWebView* view, WebKitLoadEvent event) {
   const char* uri = webkit_web_view_get_uri(view);
   std::string target = uri ? uri : "";
-  if (same_origin(target, kAppOrigin) || target.empty() || target == "about:blank") {
+  const bool app = same_origin(target, kAppOrigin);
+  if (event == WEBKIT_LOAD_COMMITTED) {
+    impl.app_page_showing = app;
+    ++impl.page_load;
+  }
+  if (app || target.empty() || target == "about:blank") {
     if (event == WEBKIT_LOAD_COMMITTED) impl.refused_uri.clear();
     return;
   }
-  if (impl.refused_uri != target) {
-    impl.refused_uri = target;
-    logger("shell::navigation")->info("kept the main view from opening {}", target);
-    if (impl.external_navigation) impl.external_navigation(target);
-  }
+  refuse_navigation(impl, target);
   if (event == WEBKIT_LOAD_STARTED || event == WEBKIT_LOAD_REDIRECTED) {
     webkit_web_view_stop_loading(view);
   } else if (event == WEBKIT_LOAD_COMMITTED) {
     webkit_web_view_load_uri(view, start_uri().c_str());
+  }
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  try {
+    load_changed(*static_cast<Shell::Impl*>(data), view, event);
+  } catch (const std::exception& e) {
+    core::logger("shell::navigation")->error("a load event failed: {}", core::log_text(e.what()));
   }
 }
 
@@ -292,9 +380,9 @@ void create_web_view(Shell::Impl& impl) {
 }
 
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {
-  if (!impl.view) return;
+  if (!impl.view || !impl.app_page_showing) return;
   if (!is_utf8(event) || !is_utf8(payload_json)) {
-    logger("shell::events")->warn("event {} dropped: not valid UTF-8", event);
+    core::logger("shell::events")->warn("event {} dropped: not valid UTF-8", core::log_text(event));
     return;
   }
   call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__deliver(event, payload);",

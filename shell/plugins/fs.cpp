@@ -53,6 +53,8 @@ core::Result<std::string> read_bytes(const fs::path& path) {
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return std::unexpected(io_failure("read file", path, errno));
   if (!S_ISREG(info.st_mode)) return std::unexpected(io_failure("read file", path, EISDIR));
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxReadBytes)
+    return std::unexpected(io_failure("read file", path, EFBIG));
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
@@ -61,6 +63,9 @@ core::Result<std::string> read_bytes(const fs::path& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(io_failure("read file", path, errno));
     if (n == 0) return bytes;
+    // The file may have grown since it was measured.
+    if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadBytes)
+      return std::unexpected(io_failure("read file", path, EFBIG));
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }
@@ -89,7 +94,9 @@ void FsPlugin::invoke(std::string_view command, std::string args_json, Reply rep
       {"mkdir", &FsPlugin::mkdir},
       {"read_dir", &FsPlugin::read_dir},
   };
-  route(*this, kPlugin, kRoutes, command, args_json, reply);
+  auto started = threads_.start([this, command = std::string(command), args_json = std::move(args_json),
+                                 reply](std::stop_token) { route(*this, kPlugin, kRoutes, command, args_json, reply); });
+  if (!started) reply(std::unexpected(started.error().message));
 }
 
 core::Result<fs::path> FsPlugin::checked_path(std::string_view command, const Payload& args,

@@ -10,12 +10,20 @@
 #include "core/json/command_args.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/bridge.hpp"
+#include "shell/task_threads.hpp"
 
 namespace shell::plugins {
 
+// Files larger than this are not read for the page (each byte travels as a
+// number of up to four characters).
+inline constexpr std::size_t kMaxReadBytes = 64u << 20;
+
 class FsPlugin final : public CommandHandler {
  public:
-  explicit FsPlugin(const acl::PathGuard& guard) : guard_(guard) {}
+  // Every call runs on a thread of its own, never on the caller's (the main
+  // loop's) thread; threads still running are joined when the plugin goes.
+  explicit FsPlugin(const acl::PathGuard& guard, TaskThreads::Spawn spawn = TaskThreads::spawn_thread)
+      : guard_(guard), threads_(64, std::move(spawn)) {}
 
   // exists {path} → bool; read_file {path} → bytes as numbers;
   // read_text_file {path} → text; write_file {path, data: numbers} → null;
@@ -35,6 +43,7 @@ class FsPlugin final : public CommandHandler {
   core::Result<std::string> read_dir(std::string_view command, const Payload& args);
 
   const acl::PathGuard& guard_;
+  TaskThreads threads_;  // last: joined before the guard reference is dropped
 };
 
 }  // namespace shell::plugins

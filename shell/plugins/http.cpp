@@ -7,7 +7,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
@@ -49,6 +48,8 @@ struct Response {
 struct Transfer {
   Response response;
   const std::atomic<bool>* cancelled;
+  std::size_t max_body;
+  bool body_too_large = false;
 };
 
 std::string_view trim(std::string_view s) {
@@ -75,7 +76,12 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 }
 
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<Transfer*>(user)->response.body.append(data, size * count);
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (size * count > transfer.max_body - transfer.response.body.size()) {
+    transfer.body_too_large = true;
+    return 0;  // ends the transfer
+  }
+  transfer.response.body.append(data, size * count);
   return size * count;
 }
 
@@ -85,6 +91,19 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The methods the page's requests use, as the method token goes on the
+// request line: anything else (a line break smuggling a second request
+// included) is refused before anything is sent.
+core::Result<std::string> request_method(std::string_view method) {
+  static constexpr std::string_view kMethods[] = {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+  if (method.empty()) return std::string("GET");
+  for (std::string_view known : kMethods) {
+    if (known.size() == method.size() && strncasecmp(known.data(), method.data(), known.size()) == 0)
+      return std::string(known);
+  }
+  return core::fail(fmt::format("invalid method: {}", method));
 }
 
 core::Result<void> check_headers(const HttpRequestConfig& config) {
@@ -113,7 +132,7 @@ core::Result<Response> exchange(const std::string& url, const std::string& metho
   }
   const auto connect =
       config.connect_timeout ? std::chrono::milliseconds(*config.connect_timeout) : limits.connect_timeout;
-  Transfer transfer{{}, &cancelled};
+  Transfer transfer{{}, &cancelled, limits.max_body_bytes};
   CURL* c = curl.get();
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -142,6 +161,10 @@ core::Result<Response> exchange(const std::string& url, const std::string& metho
   }
   const CURLcode code = curl_easy_perform(c);
   if (cancelled) return core::fail("Request cancelled");
+  if (transfer.body_too_large) {
+    return core::fail(fmt::format("error sending request for url ({}): response body larger than {} bytes", url,
+                                  limits.max_body_bytes));
+  }
   if (code != CURLE_OK)
     return core::fail(fmt::format("error sending request for url ({}): {}", url, curl_easy_strerror(code)));
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &transfer.response.status);
@@ -157,7 +180,7 @@ core::Result<Response> perform(const HttpRequestConfig& config, std::string url,
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + limits.request_timeout;
   const std::uint32_t max_redirections = config.max_redirections.value_or(limits.max_redirections);
-  std::string method = config.method.empty() ? "GET" : config.method;
+  std::string method = TRY(request_method(config.method));
   std::optional<std::vector<std::uint8_t>> data = config.data;
   for (std::uint32_t redirects = 0;; ++redirects) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -190,20 +213,30 @@ std::string response_json(const Response& response, std::uint64_t body_rid) {
 
 }  // namespace
 
-HttpPlugin::HttpPlugin(HttpLimits limits, HttpScopes scopes) : limits_(limits), scopes_(std::move(scopes)) {
+HttpPlugin::HttpPlugin(HttpLimits limits, HttpScopes scopes, TaskThreads::Spawn spawn)
+    : limits_(limits), scopes_(std::move(scopes)), transfers_(64, std::move(spawn)) {
   static std::once_flag curl_ready;
   std::call_once(curl_ready, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   if (!scopes_) scopes_ = [](std::string_view command) { return call_scopes(kPlugin, command); };
 }
 
 HttpPlugin::~HttpPlugin() {
-  std::unique_lock guard(lock_);
-  for (auto& [rid, request] : requests_) request->cancelled = true;
-  idle_.wait(guard, [this] { return running_ == 0; });
+  {
+    std::lock_guard guard(lock_);
+    for (auto& [rid, request] : requests_) request->cancelled = true;
+  }
+  transfers_.stop_and_join();
 }
 
 std::uint64_t HttpPlugin::next_id() {
   return ++last_id_;
+}
+
+void HttpPlugin::drop_stale_bodies() {
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(bodies_, [&](const auto& entry) {
+    return now - entry.second.kept_since >= limits_.unread_body_lifetime;
+  });
 }
 
 void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
@@ -219,6 +252,7 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   if (command == "fetch_send") return send(*rid, std::move(reply));
 
   std::lock_guard guard(lock_);
+  drop_stale_bodies();
   if (command == "fetch_cancel") {
     if (auto r = requests_.find(*rid); r != requests_.end()) r->second->cancelled = true;
     return reply(json(nullptr));
@@ -229,7 +263,7 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
     return reply(json(nullptr));
   }
   if (body == bodies_.end()) return reply(std::unexpected(std::string(kUnknownRequest)));
-  std::string bytes = std::move(body->second);
+  std::string bytes = std::move(body->second.bytes);
   bodies_.erase(body);
   reply(bytes_json(bytes));
 }
@@ -239,6 +273,7 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
   auto request = std::make_shared<Request>();
   request->scopes = TRY(scopes_(command));
   request->url = TRY(acl::check_fetch_url(config.url, request->scopes));
+  config.method = TRY(request_method(config.method));
   TRY(check_headers(config));
   request->config = std::move(config);
   std::lock_guard guard(lock_);
@@ -248,29 +283,38 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
 }
 
 void HttpPlugin::send(std::uint64_t rid, Reply reply) {
-  std::lock_guard guard(lock_);
-  auto found = requests_.find(rid);
-  if (found == requests_.end() || found->second->sent)
-    return reply(std::unexpected(std::string(kUnknownRequest)));
-  std::shared_ptr<Request> request = found->second;
-  request->sent = true;
-  ++running_;
-  std::thread([this, rid, request, reply = std::move(reply)] {
-    auto response = perform(request->config, request->url, request->scopes, limits_, request->cancelled);
-    Outcome outcome = std::unexpected(response ? std::string() : response.error().message);
+  std::shared_ptr<Request> request;
+  {
+    std::lock_guard guard(lock_);
+    auto found = requests_.find(rid);
+    if (found == requests_.end() || found->second->sent)
+      return reply(std::unexpected(std::string(kUnknownRequest)));
+    request = found->second;
+    request->sent = true;
+  }
+  auto started = transfers_.start([this, rid, request, reply](std::stop_token) { transfer(rid, request, reply); });
+  if (!started) {
     {
       std::lock_guard guard(lock_);
       requests_.erase(rid);
-      if (response) {
-        const std::uint64_t body_rid = next_id();
-        bodies_.emplace(body_rid, std::move(response->body));
-        outcome = response_json(*response, body_rid);
-      }
     }
-    reply(std::move(outcome));
+    reply(std::unexpected(fmt::format("could not start the request: {}", started.error().message)));
+  }
+}
+
+void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply) {
+  auto response = perform(request->config, request->url, request->scopes, limits_, request->cancelled);
+  Outcome outcome = std::unexpected(response ? std::string() : response.error().message);
+  {
     std::lock_guard guard(lock_);
-    if (--running_ == 0) idle_.notify_all();
-  }).detach();
+    requests_.erase(rid);
+    if (response) {
+      const std::uint64_t body_rid = next_id();
+      bodies_.emplace(body_rid, Body{std::move(response->body), std::chrono::steady_clock::now()});
+      outcome = response_json(*response, body_rid);
+    }
+  }
+  reply(std::move(outcome));
 }
 
 }  // namespace shell::plugins

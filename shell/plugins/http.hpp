@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +24,7 @@
 #include "core/json/command_args.hpp"
 #include "shell/acl/permission_tables.hpp"
 #include "shell/bridge.hpp"
+#include "shell/task_threads.hpp"
 
 namespace shell::plugins {
 
@@ -43,6 +43,10 @@ struct HttpLimits {
   std::chrono::milliseconds connect_timeout{30'000};   // when the page sets none
   std::chrono::milliseconds request_timeout{300'000};  // one whole request, each redirect included
   std::uint32_t max_redirections = 20;
+  // A response body is buffered until the page reads it: larger ones end the
+  // transfer, and one the page never reads is dropped after a while.
+  std::size_t max_body_bytes = 64u << 20;
+  std::chrono::milliseconds unread_body_lifetime{120'000};
 };
 
 // The scopes of "plugin:http|<command>"; the permission tables by default.
@@ -50,25 +54,33 @@ using HttpScopes = std::function<core::Result<acl::CallScopes>(std::string_view 
 
 class HttpPlugin final : public CommandHandler {
  public:
-  explicit HttpPlugin(HttpLimits limits = {}, HttpScopes scopes = {});
+  // Each transfer runs on a thread of `spawn`'s making, joined at the latest
+  // when the plugin is destroyed (transfers still going are cancelled first).
+  explicit HttpPlugin(HttpLimits limits = {}, HttpScopes scopes = {},
+                      TaskThreads::Spawn spawn = TaskThreads::spawn_thread);
   ~HttpPlugin() override;
 
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
 
  private:
   struct Request;
+  struct Body {
+    std::string bytes;
+    std::chrono::steady_clock::time_point kept_since;
+  };
   core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args);
   void send(std::uint64_t rid, Reply reply);
-  std::uint64_t next_id();  // under lock_
+  void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
+  std::uint64_t next_id();    // under lock_
+  void drop_stale_bodies();  // under lock_
 
   HttpLimits limits_;
   HttpScopes scopes_;
   std::mutex lock_;
   std::uint64_t last_id_ = 0;
   std::map<std::uint64_t, std::shared_ptr<Request>> requests_;
-  std::map<std::uint64_t, std::string> bodies_;
-  std::condition_variable idle_;
-  std::size_t running_ = 0;  // detached transfers still going
+  std::map<std::uint64_t, Body> bodies_;
+  TaskThreads transfers_;  // last: joined before the members above go
 };
 
 }  // namespace shell::plugins

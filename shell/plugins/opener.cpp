@@ -35,14 +35,18 @@ core::Result<std::string> OpenerPlugin::open_url(std::string_view command, const
 }
 
 core::Result<std::string> OpenerPlugin::reveal_item_in_dir(std::string_view command, const Payload& args) {
-  const std::filesystem::path path = TRY(core::json::arg<std::string>(command, "path", args));
+  const std::string page_path = TRY(core::json::arg<std::string>(command, "path", args));
+  const auto refused = [&] { return core::fail("Not allowed to open path " + page_path); };
+  // Held to what the page may read, before anything is looked at on the
+  // disk, so the answer tells nothing about paths outside it.
+  if (reveal_scope_ == nullptr) return refused();
+  const auto path = reveal_scope_->check(page_path, acl::Access::Read, TRY(call_scopes("fs", "read_file")));
+  if (!path) return refused();
   std::error_code ec;
   // Only an existing absolute path: the folder handed on can then never read
   // as an option or a relative name.
-  if (!path.is_absolute() || !std::filesystem::exists(path, ec)) {
-    return core::fail("Not allowed to open path " + path.string());
-  }
-  TRY(launch_({std::string(kDesktopOpen), path.parent_path().string()}));
+  if (!path->is_absolute() || !std::filesystem::exists(*path, ec)) return refused();
+  TRY(launch_({std::string(kDesktopOpen), path->parent_path().string()}));
   return json(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/json/command_args.hpp"
+#include "shell/acl/path_scope.hpp"
 #include "shell/bridge.hpp"
 #include "shell/plugins/spawn.hpp"
 
@@ -14,10 +15,13 @@ namespace shell::plugins {
 
 class OpenerPlugin final : public CommandHandler {
  public:
-  explicit OpenerPlugin(Launch launch = spawn_detached) : launch_(std::move(launch)) {}
+  // Without `reveal_scope` no folder is ever shown.
+  explicit OpenerPlugin(Launch launch = spawn_detached, const acl::PathGuard* reveal_scope = nullptr)
+      : launch_(std::move(launch)), reveal_scope_(reveal_scope) {}
 
   // open_url {url} → null, "Not allowed to open url <url>" outside the
-  // scope; reveal_item_in_dir {path} → null, opens the file's folder.
+  // scope; reveal_item_in_dir {path} → null, opens the folder of a file the
+  // page may read, "Not allowed to open path <path>" for any other path.
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
 
   // An address the main view was kept from navigating to: opened under the
@@ -30,6 +34,7 @@ class OpenerPlugin final : public CommandHandler {
   core::Result<std::string> reveal_item_in_dir(std::string_view command, const Payload& args);
 
   Launch launch_;
+  const acl::PathGuard* reveal_scope_;
 };
 
 }  // namespace shell::plugins

@@ -1,12 +1,11 @@
 #include "shell/plugins/spawn.hpp"
 
+#include <glib.h>
 #include <spawn.h>
-#include <sys/wait.h>
 
 #include <fmt/format.h>
 
 #include <cstring>
-#include <thread>
 
 extern char** environ;
 
@@ -22,11 +21,9 @@ core::Result<void> spawn_detached(const std::vector<std::string>& argv) {
   if (const int error = ::posix_spawnp(&pid, raw[0], nullptr, nullptr, raw.data(), environ); error != 0) {
     return core::fail(fmt::format("could not start {}: {}", argv[0], std::strerror(error)));
   }
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  // Reaped by the main loop when it ends: no thread waits for it, so quitting
+  // never waits for a program the user opened.
+  g_child_watch_add(pid, [](GPid ended, gint, gpointer) { g_spawn_close_pid(ended); }, nullptr);
   return {};
 }
 

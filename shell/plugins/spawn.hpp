@@ -11,8 +11,8 @@ namespace shell::plugins {
 
 using Launch = std::function<core::Result<void>(const std::vector<std::string>& argv)>;
 
-// Starts argv[0] (looked up on PATH) with the rest as its arguments and
-// reaps it in the background when it ends.
+// Starts argv[0] (looked up on PATH) with the rest as its arguments; the
+// main loop reaps it when it ends.
 [[nodiscard]] core::Result<void> spawn_detached(const std::vector<std::string>& argv);
 
 }  // namespace shell::plugins

@@ -44,7 +44,7 @@ TEST_F(AssetFixture, ServesFilesInsideTheScopeWithTheirType) {
   auto photo = serve_asset_path(scope, encode((app_data / "media/t1/photo.png").string()));
   ASSERT_TRUE(photo) << photo.error().message;
   EXPECT_EQ(photo->mime, "image/png");
-  EXPECT_EQ(photo->body.size(), 12u);
+  EXPECT_EQ(photo->size, 12u);
 
   auto logo = serve_asset_path(scope, (app_data / "branding/logo.svg").string());  // unencoded form
   ASSERT_TRUE(logo) << logo.error().message;
@@ -69,6 +69,20 @@ TEST_F(AssetFixture, RefusesWhatResolvesOutsideOrIsDenied) {
     auto served = serve_asset_path(scope, request);
     ASSERT_FALSE(served) << request;
     EXPECT_TRUE(served.error().message.starts_with("forbidden path: ")) << served.error().message;
+  }
+}
+
+// One row for each state file the program keeps beside the media: each is
+// refused though the allow list grants the whole data folder.
+TEST_F(AssetFixture, RefusesEveryStateFileOfTheProgram) {
+  for (const char* rel : {"solvaro.db", "solvaro.db-wal", "solvaro.db-shm", "solvaro.db-journal",
+                          "offline_identity.json", "offline_identity.json.tmp", "tenant_registry.json",
+                          "tenant_registry.json.tmp", "tenant_directory.json", "hoptane/sequences.json",
+                          "webview/storage/localstorage.sqlite3", "logs/solvaro.log"}) {
+    auto file = root.write(std::string("data/") + rel, "state");
+    auto served = serve_asset_path(scope, encode(file.string()));
+    ASSERT_FALSE(served) << rel;
+    EXPECT_EQ(served.error().message, "forbidden path: " + file.string()) << rel;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "shell/context.hpp"
@@ -39,6 +41,14 @@ TEST_F(BridgeFixture, CommandsFromTheAppPageReachTheTable) {
   EXPECT_EQ(replies[0], Outcome("\"get_sync_status\""));
   ASSERT_EQ(commands.calls.size(), 1u);
   EXPECT_EQ(commands.calls[0].second, R"({"a":1})");
+}
+
+TEST_F(BridgeFixture, EveryAddressOfTheAppPageIsAccepted) {
+  for (const char* uri : {"solvaro://localhost", "solvaro://localhost/", "solvaro://localhost?tab=calls",
+                          "solvaro://localhost/activity?tab=calls", "solvaro://localhost#top",
+                          "solvaro://localhost/jobs/1#photos"}) {
+    EXPECT_EQ(call(CallSource{"main", uri, true}, "logout"), std::vector<Outcome>{Outcome("\"logout\"")}) << uri;
+  }
 }
 
 TEST_F(BridgeFixture, CallsFromAnyOtherSourceAreRefused) {
@@ -93,6 +103,9 @@ TEST_F(BridgeFixture, PluginAddressesGoToTheirPluginThroughTheGate) {
 }
 
 TEST_F(BridgeFixture, OversizedArgumentsAndCallsAfterShutdownAreAnswered) {
+  auto at_limit = call(kPage, "upload_media_file_base64", std::string(kMaxArgsBytes, ' '));
+  EXPECT_EQ(at_limit, std::vector<Outcome>{Outcome("\"upload_media_file_base64\"")});
+  commands.calls.clear();
   auto big = call(kPage, "upload_media_file_base64", std::string(kMaxArgsBytes + 1, ' '));
   ASSERT_EQ(big.size(), 1u);
   EXPECT_EQ(big[0],
@@ -116,6 +129,32 @@ TEST_F(BridgeFixture, OnlyTheFirstAnswerReachesThePage) {
   std::vector<Outcome> replies;
   b.dispatch(kPage, {"x", "{}"}, [&](Outcome o) { replies.push_back(o); });
   EXPECT_EQ(replies, std::vector<Outcome>{Outcome("1")});
+}
+
+// Whatever a command or plugin throws, the call is answered and the bridge
+// goes on serving; nothing unwinds into the caller (the web view's C code).
+TEST_F(BridgeFixture, AThrowingCommandOrPluginAnswersAnError) {
+  struct Throws : CommandHandler {
+    void invoke(std::string_view command, std::string, Reply) override {
+      if (command == "alloc" || command == "plugin_alloc") throw std::bad_alloc();
+      if (command == "thread") throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      throw 42;
+    }
+  } throws;
+  Bridge b(throws, std::string(kAppOrigin));
+  b.add_plugin("boom", throws);
+  struct Case {
+    std::string command;
+    std::string message;
+  };
+  for (const Case& c : {Case{"alloc", "Command alloc failed: std::bad_alloc"},
+                        Case{"thread", "Command thread failed: Resource temporarily unavailable"},
+                        Case{"odd", "Command odd failed"},
+                        Case{"plugin:boom|plugin_alloc", "Command plugin:boom|plugin_alloc failed: std::bad_alloc"}}) {
+    std::vector<Outcome> replies;
+    EXPECT_NO_THROW(b.dispatch(kPage, {c.command, "{}"}, [&](Outcome o) { replies.push_back(o); }));
+    EXPECT_EQ(replies, std::vector<Outcome>{Outcome(std::unexpected(c.message))}) << c.command;
+  }
 }
 
 }  // namespace

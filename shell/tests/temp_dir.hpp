@@ -1,32 +1,8 @@
-// A fresh folder for one test, removed afterwards.
+// The shell's tests use the one temporary-folder fixture of core's tests.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
+#include "core/tests/temp_dir.hpp"
 
 namespace shell::testing {
-
-struct TempDir {
-  std::filesystem::path path;
-
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "shell-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  // Never throws: a helper process may still be writing into the folder.
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-
-  std::filesystem::path write(const std::string& relative, const std::string& body) const {
-    auto file = path / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << body;
-    return file;
-  }
-};
-
+using core::testing::TempDir;
 }  // namespace shell::testing

@@ -1,5 +1,6 @@
 #include "solvaro/app/app_state.hpp"
 
+#include <chrono>
 #include <system_error>
 
 namespace solvaro {
@@ -13,7 +14,7 @@ core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir,
   AppState state;
   DatabaseHooks hooks;
   hooks.say = [&log](std::string_view line) { log << line << '\n'; };
-  hooks.clock = state.clock;  // the one clock the services are handed too
+  hooks.clock = [clock = state.clock] { return clock->now(); };  // the one clock the services are handed too
   auto database = open_database(app_data_dir / "solvaro.db", std::move(hooks));
   if (!database) return std::unexpected(database.error().context("Failed to initialize database"));
   auto registry = load_tenant_registry(app_data_dir, log);
@@ -77,7 +78,7 @@ core::Result<void> clear_session(AppState& state) {
 }
 
 core::Timestamp now_utc() {
-  return core::system_now();
+  return core::Timestamp::from_system(std::chrono::system_clock::now());
 }
 
 }  // namespace solvaro

@@ -15,6 +15,7 @@
 
 #include "core/base/clock.hpp"
 #include "core/base/guarded.hpp"
+#include "core/base/uuid.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/auth/auth_session.hpp"
@@ -35,7 +36,7 @@ struct AppState {
   std::shared_ptr<core::SharedGuarded<std::shared_ptr<BackendProvider>>> backend;  // null: none active
   std::shared_ptr<core::Guarded<std::optional<auth::PendingOAuth>>> pending_oauth;
   // The one clock and id source the services are handed; tests set them.
-  core::Clock clock = core::system_now;
+  std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   core::IdSource new_id = core::new_uuid_v4;
 };
 

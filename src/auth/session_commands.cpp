@@ -8,7 +8,7 @@ core::Result<std::optional<OfflineIdentity>> get_offline_identity(SignInState& s
     auto slot = TRY(sign_in.offline_identity->read());
     held = *slot;
   }
-  if (held && !offline_identity_is_fresh(*held, sign_in.clock())) held.reset();
+  if (held && !offline_identity_is_fresh(*held, sign_in.clock->now())) held.reset();
   return held;
 }
 

@@ -20,7 +20,7 @@ namespace solvaro::auth {
 struct SignInState {
   std::shared_ptr<core::SharedGuarded<std::optional<AuthSession>>> session;
   std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
-  core::Clock clock = core::system_now;
+  std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
 };
 
 // The remembered identity while it is fresh now, else none. A stale one

@@ -1,12 +1,124 @@
-// A company's back end as the rest of the program uses it. AppState holds the
-// active one; its operations arrive with the back-end code.
+// A company's back end as the rest of the program uses it: seventeen
+// operations, the same for every kind of back end. Operations block the
+// command's worker task that calls them. A provider never changes after it
+// is built, so any number of operations may run on it at once.
 #pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "solvaro/backend/backend_error.hpp"
+#include "solvaro/backend/photo_upload.hpp"
+#include "solvaro/directory/tenant_branding.hpp"
+#include "solvaro/sync/admin_task.hpp"
+#include "solvaro/sync/compliance_photo.hpp"
+#include "solvaro/sync/job.hpp"
+#include "solvaro/sync/validation_result.hpp"
 
 namespace solvaro {
 
+namespace backend {
+
+struct AuthResult {
+  std::string user_id;
+  std::string email;      // empty after a Firebase refresh
+  std::string tenant_id;  // empty after a Firebase refresh
+  std::string role;       // empty after a Firebase refresh
+  std::string access_token;                  // a secret: never logged
+  std::optional<std::string> refresh_token;  // a secret: never logged
+  std::int64_t expires_at = 0;               // Unix seconds
+  friend bool operator==(const AuthResult&, const AuthResult&) = default;
+};
+
+struct TenantConfig {
+  std::string tenant_id;
+  std::string name;
+  std::string slug;
+  TenantBranding branding;
+  std::vector<std::string> licensed_types;  // installation type words
+  friend bool operator==(const TenantConfig&, const TenantConfig&) = default;
+};
+
+// One job's cloud status as the pull reads it.
+struct CloudJobUpdate {
+  std::string id;
+  std::string status;  // empty when the document has none
+  std::optional<std::string> workflow_status;
+  std::optional<std::string> approved_at;
+  std::optional<std::string> approved_by;
+  std::optional<std::string> rejection_reason;
+  std::optional<std::string> payout_status;
+  std::optional<double> payout_amount;
+  std::optional<std::string> payout_date;
+  std::string updated_at;  // empty when the document has none
+  friend bool operator==(const CloudJobUpdate&, const CloudJobUpdate&) = default;
+};
+
+struct SyncResult {
+  std::vector<CloudJobUpdate> job_updates;
+  std::vector<ValidationResult> validation_results;
+  std::vector<AdminTask> admin_tasks;
+  std::string synced_at;  // when the pull began; the tenant's next last_pull_at
+  friend bool operator==(const SyncResult&, const SyncResult&) = default;
+};
+
+}  // namespace backend
+
 class BackendProvider {
  public:
+  using AuthResult = backend::AuthResult;
+  template <class T>
+  using Result = backend::BackendResult<T>;
+
   virtual ~BackendProvider() = default;
+
+  [[nodiscard]] virtual std::string_view provider_name() const = 0;
+  [[nodiscard]] virtual Result<bool> health_check() const = 0;
+  [[nodiscard]] virtual Result<AuthResult> authenticate(std::string_view email, std::string_view password,
+                                                        std::string_view tenant_id) const = 0;
+  [[nodiscard]] virtual Result<AuthResult> refresh_token(std::string_view refresh_token) const = 0;
+  [[nodiscard]] virtual Result<void> sign_out(std::string_view access_token) const = 0;
+  [[nodiscard]] virtual Result<backend::TenantConfig> get_tenant_config(std::string_view tenant_id) const = 0;
+  [[nodiscard]] virtual Result<TenantBranding> get_branding(std::string_view tenant_id) const = 0;
+  [[nodiscard]] virtual Result<std::vector<sync::Job>> list_jobs(std::string_view tenant_id,
+                                                                 std::string_view id_token,
+                                                                 std::optional<std::string_view> status) const = 0;
+  [[nodiscard]] virtual Result<std::optional<sync::Job>> get_job(std::string_view tenant_id,
+                                                                 std::string_view job_id,
+                                                                 std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<sync::Job> create_job(std::string_view tenant_id, const sync::Job& job,
+                                                     std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<sync::Job> update_job(std::string_view tenant_id, const sync::Job& job,
+                                                     std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
+                                                std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<std::vector<CompliancePhoto>> list_photos(std::string_view tenant_id,
+                                                                         std::string_view job_id,
+                                                                         std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<CompliancePhoto> upload_photo(std::string_view tenant_id,
+                                                             const CompliancePhoto& photo,
+                                                             std::span<const std::uint8_t> image,
+                                                             std::string_view id_token) const = 0;
+  // Whether a photo whose manifest cannot be written must not be sent.
+  [[nodiscard]] bool requires_upload_manifest() const { return true; }
+  [[nodiscard]] virtual Result<backend::VerifiedUploadOutcome> upload_verified_photo(
+      std::string_view tenant_id, const backend::VerifiedPhotoUpload& upload, std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<backend::SyncResult> sync(std::string_view tenant_id, std::string_view user_id,
+                                                         std::optional<std::string_view> last_pull_at,
+                                                         std::string_view id_token) const = 0;
 };
+
+namespace backend {
+
+// The failure of an operation whose code has not landed yet.
+inline std::unexpected<BackendError> not_built_yet(std::string_view operation) {
+  return backend_failure(fmt::format("{} is not built yet", operation));
+}
+
+}  // namespace backend
 
 }  // namespace solvaro

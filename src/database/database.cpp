@@ -76,7 +76,7 @@ Database::Database(sqlite::Connection connection, DatabaseHooks hooks)
     : connection_(std::move(connection)), hooks_(std::move(hooks)) {}
 
 core::Timestamp Database::current_time() const {
-  return hooks_.clock ? hooks_.clock() : core::system_now();
+  return hooks_.clock ? hooks_.clock() : core::Timestamp::from_system(std::chrono::system_clock::now());
 }
 
 std::string Database::now() const {
@@ -94,11 +94,13 @@ void Database::say(std::string_view line) const {
 
 core::Result<Database> open_database(const std::filesystem::path& path, DatabaseHooks hooks) {
   TRY(make_private(path));
-  auto connection = TRY(sqlite::Connection::open(path));
-  TRY(
-      connection.execute_batch("PRAGMA foreign_keys = ON;\n"
-                               "PRAGMA journal_mode = WAL;\n"
-                               "PRAGMA busy_timeout = 5000;"));
+  auto connection = TRY(sqlite::Connection::open(path, hooks.busy_timeout));
+  const std::string pragmas = fmt::format(
+      "PRAGMA foreign_keys = ON;\n"
+      "PRAGMA journal_mode = WAL;\n"
+      "PRAGMA busy_timeout = {};",
+      hooks.busy_timeout.count());
+  TRY(connection.execute_batch(pragmas.c_str()));
   TRY(connection.execute_batch(kSchemaScript));
   Database db(std::move(connection), std::move(hooks));
   TRY(add_missing_media_columns(db));

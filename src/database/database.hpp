@@ -5,12 +5,12 @@
 // Every query borrows the Database from a caller holding the database lock.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "core/base/clock.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/database/sqlite.hpp"
@@ -20,10 +20,13 @@ namespace solvaro {
 // Where the database's own lines go ("Migration: Added column …"); standard
 // output unless a test catches them.
 using LineSink = std::function<void(std::string_view line)>;
+using Clock = std::function<core::Timestamp()>;
 
 struct DatabaseHooks {
-  LineSink say;       // empty: one line on standard output
-  core::Clock clock;  // empty: the system clock
+  LineSink say;  // empty: one line on standard output
+  Clock clock;   // empty: the system clock
+  // How long a statement waits for another connection's lock before "database is locked".
+  std::chrono::milliseconds busy_timeout{5000};
 };
 
 class Database {

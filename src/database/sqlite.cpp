@@ -230,7 +230,8 @@ int Statement::column_count() const {
 
 // Connection --------------------------------------------------------------
 
-core::Result<Connection> Connection::open(const std::filesystem::path& path) {
+core::Result<Connection> Connection::open(const std::filesystem::path& path,
+                                          std::chrono::milliseconds busy_timeout) {
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
   const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -241,7 +242,7 @@ core::Result<Connection> Connection::open(const std::filesystem::path& path) {
   }
   Connection connection(db);
   // Another process holding the file makes us wait this long before "database is locked".
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, static_cast<int>(busy_timeout.count()));
   return connection;
 }
 

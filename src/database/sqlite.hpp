@@ -5,6 +5,7 @@
 // the page expect ("Invalid column type Null at index: 0, name: id", ...).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -104,8 +105,10 @@ class Statement {
 class Connection {
  public:
   // Opens read-write, creating the file, URI names accepted, without
-  // SQLite's own connection mutex (the caller serialises every use).
-  static core::Result<Connection> open(const std::filesystem::path& path);
+  // SQLite's own connection mutex (the caller serialises every use). A file
+  // held by another connection is waited for up to `busy_timeout`.
+  static core::Result<Connection> open(const std::filesystem::path& path,
+                                       std::chrono::milliseconds busy_timeout);
 
   Connection(Connection&& other) noexcept;
   Connection& operator=(Connection&& other) noexcept;

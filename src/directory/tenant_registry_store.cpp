@@ -170,8 +170,8 @@ void upsert_tenant(TenantRegistryStore& store, TenantEntry entry) {
   else
     tenants.push_back(std::move(entry));
 
-  std::unique_lock lock(store.provider_cache.mutex);
-  store.provider_cache.providers.erase(key);
+  // A poisoned cache answers no one again, so there is nothing to drop.
+  if (auto cache = store.provider_cache->write()) (*cache)->erase(key);
 }
 
 }  // namespace solvaro

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
@@ -25,19 +26,12 @@ namespace solvaro {
 class BackendProvider;
 
 // Back-end providers built so far, keyed by `tenant_cache_key`.
-struct ProviderCache {
-  ProviderCache() = default;
-  // Moved only while the store is being built, before anyone shares it.
-  ProviderCache(ProviderCache&& other) noexcept : providers(std::move(other.providers)) {}
-
-  std::shared_mutex mutex;
-  std::map<std::string, std::shared_ptr<BackendProvider>> providers;
-};
+using ProviderCache = core::SharedGuarded<std::map<std::string, std::shared_ptr<BackendProvider>>>;
 
 struct TenantRegistryStore {
   TenantRegistry registry;
   std::filesystem::path file_path;  // <app data>/tenant_registry.json
-  ProviderCache provider_cache;
+  std::unique_ptr<ProviderCache> provider_cache = std::make_unique<ProviderCache>();  // never null
 };
 
 inline constexpr std::string_view kTenantRegistryFileName = "tenant_registry.json";

@@ -40,7 +40,7 @@ core::Result<SurveyView> append(SurveyStore& store, std::string_view survey_id,
 }  // namespace
 
 core::Result<SurveySummary> create_survey(SurveyStore& store, const CreateSurveyArgs& args) {
-  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   SurveySummary summary{.id = {}, .name = TRY(survey_name(args.name)), .status = "draft"};
   auto db = TRY(store.db->lock());
   summary.created_at = db->now();
@@ -51,7 +51,7 @@ core::Result<SurveySummary> create_survey(SurveyStore& store, const CreateSurvey
 }
 
 core::Result<std::vector<SurveySummary>> list_surveys(SurveyStore& store) {
-  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   return list_survey_summaries(*db, tenant_id);
 }
@@ -74,7 +74,7 @@ core::Result<SurveyView> append_survey_ops(SurveyStore& store, const AppendOpsAr
 }
 
 core::Result<void> delete_survey(SurveyStore& store, const SurveyRef& args) {
-  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   return delete_survey_row(*db, tenant_id, args.survey_id);
 }
@@ -82,14 +82,14 @@ core::Result<void> delete_survey(SurveyStore& store, const SurveyRef& args) {
 core::Result<void> set_survey_status(SurveyStore& store, const SurveyStatusArgs& args) {
   if (args.status != "draft" && args.status != "complete")
     return core::fail(fmt::format("Invalid survey status '{}'", args.status));
-  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   return changed_one(TRY(update_survey_status(*db, tenant_id, args.survey_id, args.status, db->now())),
                      args.survey_id);
 }
 
 core::Result<void> rename_survey(SurveyStore& store, const RenameSurveyArgs& args) {
-  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  const std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   const std::string trimmed = TRY(survey_name(args.name));
   auto db = TRY(store.db->lock());
   return changed_one(TRY(update_survey_name(*db, tenant_id, args.survey_id, trimmed, db->now())),

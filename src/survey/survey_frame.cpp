@@ -8,7 +8,7 @@ namespace solvaro::survey {
 
 core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
                              const std::function<core::Result<void>(OpenSurvey&)>& body) {
-  std::string tenant_id = TRY(survey_tenant_id(store, store.clock()));
+  std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   SurveyRow row = TRY(access == Access::edit ? load_draft_survey(*db, tenant_id, survey_id)
                                              : load_survey_row(*db, tenant_id, survey_id));

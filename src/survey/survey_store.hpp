@@ -21,6 +21,7 @@
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
+#include "core/base/uuid.hpp"
 #include "planfold/journal.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
@@ -39,7 +40,7 @@ struct SurveyStore {
   std::shared_ptr<core::Guarded<Database>> db;
   std::shared_ptr<core::SharedGuarded<std::optional<auth::AuthSession>>> session;
   std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
-  core::Clock clock = core::system_now;
+  std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   core::IdSource new_id = core::new_uuid_v4;
 };
 

@@ -4,7 +4,7 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,6 +12,9 @@ import { setTimeout as sleep } from 'node:timers/promises';
 
 /** The address the program's window starts at. */
 export const APP_ORIGIN = 'solvaro://localhost';
+
+/** The program's own folder under the data home. */
+const IDENTIFIER = 'uk.co.halvern.solvaro';
 
 async function freePort() {
 	const server = createServer();
@@ -34,10 +37,16 @@ async function waitFor(check, what, limitMs = 60_000) {
 /**
  * Starts `program` through a fresh WebKitWebDriver and opens a session on it.
  * `startedAt` is the wall-clock time just before the driver was asked to
- * launch the program.
+ * launch the program. `seed` may fill the program's data folder (`dataDir`)
+ * before the program starts.
  */
-export async function startProgram(program, { env = {} } = {}) {
+export async function startProgram(program, { env = {}, seed } = {}) {
 	const home = await mkdtemp(join(tmpdir(), 'solvaro-ui-'));
+	const dataDir = join(home, 'data', IDENTIFIER);
+	if (seed) {
+		await mkdir(dataDir, { recursive: true, mode: 0o700 });
+		await seed(dataDir);
+	}
 	const port = await freePort();
 	const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
 		stdio: ['ignore', 'ignore', 'inherit'],
@@ -74,7 +83,7 @@ export async function startProgram(program, { env = {} } = {}) {
 			}
 		}));
 		await call('POST', `/session/${session}/timeouts`, { script: 30_000 });
-		return { home, startedAt, ...driven(call, `/session/${session}`), close };
+		return { home, dataDir, startedAt, ...driven(call, `/session/${session}`), close };
 	} catch (error) {
 		await close();
 		throw error;

@@ -1,5 +1,5 @@
 // The real program's window under a virtual display, driven through
-// WebKitWebDriver: the packed interface shows, a page call reaches a native
+// WebKitWebDriver: the packed interface opens on the sign-in page, a page call reaches a native
 // command and comes back, and a native event reaches the page's listener.
 // Needs SOLVARO_PROGRAM, SOLVARO_FAKE_NOTIFICATIONS (run on a private session
 // bus) and SOLVARO_SCREENSHOTS (the folder screenshots are saved to).
@@ -50,16 +50,18 @@ describe('the real window', () => {
 		await notifications?.close();
 	});
 
-	it('shows the interface from its start page, painted in the theme colour', async () => {
+	it('opens on the sign-in page, a first start on the terms, painted in the theme colour', async () => {
 		// Rendered is not yet painted: the screenshot waits for the first contentful paint.
 		const start = await window.until(
-			"return document.querySelector('main') && performance.getEntriesByName('first-contentful-paint').length && " +
-				'{ path: location.pathname, theme: document.documentElement.dataset.theme, text: document.body.innerText };',
-			'the interface to paint'
+			"return document.body.innerText.includes('Terms of Use') && performance.getEntriesByName('first-contentful-paint').length && " +
+				'{ path: location.pathname, theme: document.documentElement.dataset.theme, text: document.body.innerText, title: document.title };',
+			'the sign-in page to paint'
 		);
 		assert.equal(start.path, '/');
 		assert.equal(start.theme, 'light');
-		assert.notEqual(start.text.trim(), '');
+		assert.equal(start.title, 'Sign In · Solvaro');
+		assert.match(start.text, /Welcome/);
+		assert.doesNotMatch(start.text, /Page Not Found/);
 
 		const png = await window.screenshot();
 		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
@@ -102,20 +104,33 @@ describe('the real window', () => {
 		assert.deepEqual(notifications.shown, ['Smoke test']);
 	});
 
-	it('routes inside the window: redirects keep the query, an unknown path shows the error page', async () => {
-		await window.navigate(`${APP_ORIGIN}/calls?x=1`);
-		const redirected = await window.until(
-			"return location.pathname === '/activity' && location.search;",
-			'the redirect'
-		);
-		assert.equal(redirected, '?x=1&tab=calls');
-
+	it('routes inside the window: an unknown path shows the error page; signed out, a redirect keeps its query and ends on the sign-in page', async () => {
 		await window.navigate(`${APP_ORIGIN}/no/such/place`);
 		const shown = await window.until(
 			"const h = document.querySelector('h1'); return location.pathname === '/no/such/place' && h && document.body.innerText.includes('/no/such/place') && { title: h.textContent, text: document.body.innerText };",
 			'the error page'
 		);
 		assert.equal(shown.title, 'Page Not Found');
-		assert.match(shown.text, /\/no\/such\/place/);
+
+		// Every address the router moves through, then a click on a link to a redirect route.
+		await window.run(`
+			window.__addresses = [];
+			for (const name of ['pushState', 'replaceState']) {
+				const original = history[name].bind(history);
+				history[name] = (state, unused, url) => {
+					if (url != null) window.__addresses.push(new URL(String(url), location.href).pathname + new URL(String(url), location.href).search);
+					return original(state, unused, url);
+				};
+			}
+			const link = document.createElement('a');
+			link.href = '/calls?x=1';
+			document.body.append(link);
+			link.click();
+			return true;`);
+		const addresses = await window.until(
+			"return location.pathname === '/' && document.body.innerText.includes('Terms of Use') && window.__addresses;",
+			'the sign-in page'
+		);
+		assert.ok(addresses.includes('/activity?x=1&tab=calls'), JSON.stringify(addresses));
 	});
 });

@@ -6,11 +6,17 @@
 //   reads request lines {"cmd":…,"args":{…}} from standard input and prints
 //   one line per answer, {"ok":…} or {"err":"…"}, keeping state between lines.
 //
+// Test builds also take --session FILE after DIR: the AuthSession JSON in
+// FILE becomes the signed-in session and its company's provider the current
+// back end, so signed-in commands run without a sign-in.
+//
 // Standard output carries answers only: every line the program itself
 // writes there goes to standard error instead.
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -19,6 +25,9 @@
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
+#ifdef SOLVARO_INVOKE_SESSION
+#include "solvaro/backend/tenant_providers.hpp"
+#endif
 
 namespace {
 
@@ -29,10 +38,38 @@ constexpr std::string_view kUsage =
 // Exit code of a start-up failure, as the application's own.
 constexpr int kStartupFailed = 101;
 
+#ifdef SOLVARO_INVOKE_SESSION
+core::Result<void> install_session(solvaro::AppState& state, const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return core::fail(std::string("cannot read ") + path);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  auto session = TRY(core::json::from_text<solvaro::auth::AuthSession>(text));
+  std::shared_ptr<solvaro::BackendProvider> provider;
+  {
+    auto registry = TRY(state.registry->read());
+    provider = TRY(solvaro::provider_for_tenant(*registry, session.tenant_id));
+  }
+  {
+    auto slot = state.session->write();
+    if (!slot) return std::unexpected(slot.error());
+    **slot = std::move(session);
+  }
+  return solvaro::set_backend(state, std::move(provider));
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   core::keep_freed_memory();
+#ifdef SOLVARO_INVOKE_SESSION
+  const char* session_file = nullptr;
+  if (argc >= 5 && std::string_view(argv[3]) == "--session") {
+    session_file = argv[4];
+    for (int i = 5; i <= argc; ++i) argv[i - 2] = argv[i];  // argv[argc] is null
+    argc -= 2;
+  }
+#endif
   if (!(argc == 3 || argc == 5) || std::string_view(argv[1]) != "--data-dir") {
     std::cerr << kUsage;
     return 2;
@@ -51,6 +88,14 @@ int main(int argc, char** argv) {
     std::cerr << state.error().message << '\n';
     return kStartupFailed;
   }
+#ifdef SOLVARO_INVOKE_SESSION
+  if (session_file != nullptr) {
+    if (auto installed = install_session(*state, session_file); !installed) {
+      std::cerr << installed.error().message << '\n';
+      return 2;
+    }
+  }
+#endif
   solvaro::app::HeadlessHandle handle;
   int status = 0;
   {

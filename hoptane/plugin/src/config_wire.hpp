@@ -1,8 +1,9 @@
-// The updater plugin's configuration as given (the "hoptane" section of the
-// plugin configuration), before its endpoints are checked. Keys are
-// camelCase, most with a kebab-case second name; messages name the
-// camelCase one. Only `pubkey` is required in the object form; the array
-// form must reach `windows` (position 7), which may be null.
+// The updater plugin's configuration (the "hoptane" section of the plugin
+// configuration): `ConfigWire` as given, and `UpdaterConfig` once its
+// endpoints passed the transport check. Keys are camelCase, most with a
+// kebab-case second name; messages name the camelCase one. Only `pubkey` is
+// required in the object form; the array form must reach `windows`
+// (position 7), which may be null. Each endpoint must parse as a URL.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/base/result.hpp"
+#include <expected>
+
+#include "core/base/url.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "hoptane/sidecar.hpp"
+#include "hoptane/updater_error.hpp"
+#include "hoptane/url_field.hpp"
 
 namespace hoptane {
 
@@ -37,7 +42,7 @@ struct ConfigWire {
   bool dangerous_insecure_transport_protocol = false;
   bool dangerous_accept_invalid_certs = false;
   bool dangerous_accept_invalid_hostnames = false;
-  std::vector<std::string> endpoints;
+  std::vector<core::Url> endpoints;  // placeholders still in them
   std::string pubkey;
   bool require_signed_version = true;
   bool allow_downgrades = false;
@@ -73,7 +78,7 @@ constexpr auto json_record(const ConfigWire*) {
       field("dangerousAcceptInvalidHostnames", &C::dangerous_accept_invalid_hostnames)
           .alias("dangerous-accept-invalid-hostnames")
           .defaulted(),
-      field("endpoints", &C::endpoints).defaulted(), field("pubkey", &C::pubkey),
+      field("endpoints", &C::endpoints).as<core::json::ListOf<UrlText>>().defaulted(), field("pubkey", &C::pubkey),
       field("requireSignedVersion", &C::require_signed_version).alias("require-signed-version").defaulted(),
       field("allowDowngrades", &C::allow_downgrades).alias("allow-downgrades").defaulted(),
       field("windows", &C::windows), field("channel", &C::channel).alias("release-channel").defaulted(),
@@ -85,7 +90,13 @@ constexpr auto json_record(const ConfigWire*) {
       field("trustList", &C::trust_list).alias("trust-list").defaulted(), field("app", &C::app).defaulted());
 }
 
-// The configuration from its parsed value; failures carry the reader's message.
-core::Result<ConfigWire> read_config_wire(const core::json::Value& value);
+// The effective configuration: only ever made by read_updater_config (and
+// changed afterwards only by the plugin's own overrides).
+struct UpdaterConfig : ConfigWire {};
+
+// Reads and checks the section. Fails with `Json` (the reader's message) or
+// `InsecureEndpoint` for the first endpoint whose scheme is not "https",
+// unless `dangerousInsecureTransportProtocol` allows it.
+std::expected<UpdaterConfig, UpdaterError> read_updater_config(const core::json::Value& section);
 
 }  // namespace hoptane

@@ -5,6 +5,8 @@
 #include "core/json/reader.hpp"
 #include "hoptane/config_wire.hpp"
 #include "hoptane/release_wire.hpp"
+#include "hoptane/shipped_section.hpp"
+#include "hoptane/update.hpp"
 
 namespace hoptane {
 namespace {
@@ -109,49 +111,150 @@ TEST(ConfigWire, RefusesWrongShapesNamingTheCamelCaseKey) {
   });
 }
 
-TEST(Release, VersionAndStoreAddressReadUnderEitherName) {
-  InnerRemoteRelease by_version =
-      read<InnerRemoteRelease>(R"({"version":"v1.2.0","url":"u","signature":"s"})").value();
-  EXPECT_EQ(read<InnerRemoteRelease>(R"({"name":"v1.2.0","url":"u","signature":"s"})").value(), by_version);
-  EXPECT_EQ(by_version, (InnerRemoteRelease{.version = "v1.2.0", .url = "u", .signature = "s"}));
-  EXPECT_EQ(read<InnerRemoteRelease>(R"({"version":"1","storeUrl":"x"})").value().store_url, "x");
-  EXPECT_EQ(read<Wire>(R"({"url":"u","signature":"s","store_url":"x"})").value(), (Wire{"u", "s", "x"}));
+TEST(UpdaterConfig, EndpointsMustBeHttpsUnlessInsecureTransportIsAllowed) {
+  auto read_config = [](const std::string& text) { return read_updater_config(core::json::parse(text).value()); };
+  auto config = read_config(R"({"pubkey":"k","endpoints":["HTTPS://u.example/{{target}}","https://v.example"]})");
+  ASSERT_TRUE(config);
+  ASSERT_EQ(config->endpoints.size(), 2u);
+  EXPECT_EQ(config->endpoints[0].host, "u.example");
+  EXPECT_TRUE(read_config(R"({"pubkey":"k","endpoints":[]})"));
+  EXPECT_TRUE(read_config(R"({"pubkey":"k","dangerousInsecureTransportProtocol":true,"endpoints":["http://u"]})"));
+
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{R"({"pubkey":"k","endpoints":["https://u","http://u"]})",
+                "The configured updater endpoint must use a secure protocol like `https`."},
+           Case{R"({"pubkey":"k","endpoints":["ftp://u"]})",
+                "The configured updater endpoint must use a secure protocol like `https`."},
+           Case{R"({"pubkey":"k","endpoints":["/relative"]})", "relative URL without a base"},
+           Case{R"({"pubkey":"k","endpoints":[5]})", "invalid type: integer `5`, expected a string"},
+           Case{"{}", "missing field `pubkey`"},
+       }) {
+    auto got = read_config(c.text);
+    ASSERT_FALSE(got) << c.text;
+    EXPECT_EQ(write_updater_error(got.error()), c.message) << c.text;
+  }
 }
 
-TEST(Release, PlatformsAndSidecarRead) {
-  InnerRemoteRelease release =
-      read<InnerRemoteRelease>(
-          R"({"version":"2.0.0","platforms":{"windows-x86_64":["u","s"]},)"
-          R"("zk":{"channel":"stable","sequence":18446744073709551615,"expires":null,)"
-          R"("rollout":{"percent":150},"minimumVersion":"1.0.0","sig":{"keyId":"zk-2026a","ed25519":"e"}}})")
+TEST(UpdaterConfig, ShippedSectionReadsWithItsDeploymentValues) {
+  UpdaterConfig config = read_updater_config(shipped_section()).value();
+  EXPECT_EQ(config.channel, "stable");
+  ASSERT_EQ(config.endpoints.size(), 1u);
+  EXPECT_EQ(config.endpoints[0].scheme, "https");
+  // The parser percent-encodes the braces of the placeholders.
+  EXPECT_TRUE(config.endpoints[0].href().ends_with(
+      "/solvaro/%7B%7Btarget%7D%7D-%7B%7Barch%7D%7D-%7B%7Bbundle_type%7D%7D/%7B%7Bcurrent_version%7D%7D"))
+      << config.endpoints[0].href();
+  EXPECT_EQ(config.pubkey.size(), 152u);
+  EXPECT_TRUE(config.require_sidecar);
+  EXPECT_TRUE(config.require_signed_version);
+  ASSERT_TRUE(config.trust_list);
+  ASSERT_EQ(config.trust_list->keys.size(), 1u);
+  EXPECT_EQ(config.trust_list->keys[0].key_id, "zk-2026a");
+  EXPECT_EQ(config.trust_list->keys[0].public_key.size(), 44u);
+  EXPECT_FALSE(config.trust_list->keys[0].not_after);
+  EXPECT_TRUE(config.trust_list->revoked.empty());
+  EXPECT_EQ(config.windows, (WindowsConfig{{}, WindowsUpdateInstallMode::passive}));
+  EXPECT_FALSE(config.app);
+  EXPECT_FALSE(config.allow_downgrades || config.allow_legacy_signatures);
+}
+
+std::expected<RemoteRelease, std::string> release(std::string_view body) {
+  auto got = read_remote_release(body);
+  if (!got) return std::unexpected(write_updater_error(got.error()));
+  return std::move(*got);
+}
+
+TEST(Release, ReadsTheDynamicForm) {
+  RemoteRelease r = release(R"({"version":"vv1.2.0","url":"https://d.example/a.msi","signature":"s"})").value();
+  EXPECT_EQ(r.version, core::parse_semver("1.2.0").value());
+  EXPECT_FALSE(r.notes || r.pub_date || r.zk);
+  ASSERT_TRUE(std::holds_alternative<Dynamic>(r.data));
+  const ReleaseManifestPlatform& entry = std::get<Dynamic>(r.data).platform;
+  EXPECT_EQ(entry.url.href(), "https://d.example/a.msi");
+  EXPECT_EQ(entry.signature, "s");
+  EXPECT_FALSE(entry.store_url);
+
+  // `name` reads like `version`; the raw address text is kept as given.
+  RemoteRelease named = release(R"({"name":"1.2.0","url":"HTTPS://D.example:443/a.msi","signature":"s",)"
+                                R"("storeUrl":"https://store.example","notes":"n","pub_date":"2026-03-01T10:05:07+01:00"})")
+                            .value();
+  const ReleaseManifestPlatform& named_entry = std::get<Dynamic>(named.data).platform;
+  EXPECT_EQ(named_entry.raw_url, "HTTPS://D.example:443/a.msi");
+  EXPECT_EQ(named_entry.url.href(), "https://d.example/a.msi");
+  EXPECT_EQ(named_entry.store_url->href(), "https://store.example/");
+  EXPECT_EQ(named.notes, "n");
+  EXPECT_EQ(named.pub_date, (core::OffsetDateTime{{1'772'355'907, 0}, 3600}));
+}
+
+TEST(Release, ReadsTheStaticFormAndItsSidecar) {
+  RemoteRelease r =
+      release(R"({"version":"2.0.0","url":"not a url","platforms":{"windows-x86_64":["https://d.example/i","s"]},)"
+              R"("zk":{"channel":"stable","sequence":18446744073709551615,"expires":null,)"
+              R"("rollout":{"percent":150},"minimumVersion":"1.0.0","sig":{"keyId":"zk-2026a","ed25519":"e"}}})")
           .value();
-  ASSERT_TRUE(release.platforms);
-  EXPECT_EQ(release.platforms->at("windows-x86_64"), (Wire{"u", "s", std::nullopt}));
-  EXPECT_EQ(release.zk, (Sidecar{.channel = "stable",
-                                 .sequence = 18446744073709551615u,
-                                 .rollout = Rollout{.percent = 150},
-                                 .minimum_version = "1.0.0",
-                                 .sig = {"zk-2026a", "e"}}));
-  EXPECT_FALSE(read<InnerRemoteRelease>(R"({"version":"1","platforms":null})").value().platforms);
-  EXPECT_EQ(read<InnerRemoteRelease>(R"(["1",null,null,null,null,"u","s"])").value(),
-            (InnerRemoteRelease{.version = "1", .url = "u", .signature = "s"}));
+  ASSERT_TRUE(std::holds_alternative<Static>(r.data));
+  const auto& platforms = std::get<Static>(r.data).platforms;
+  ASSERT_EQ(platforms.size(), 1u);
+  EXPECT_EQ(platforms.at("windows-x86_64").raw_url, "https://d.example/i");
+  EXPECT_EQ(r.zk, (Sidecar{.channel = "stable",
+                           .sequence = 18446744073709551615u,
+                           .rollout = Rollout{.percent = 150},
+                           .minimum_version = "1.0.0",
+                           .sig = {"zk-2026a", "e"}}));
+  EXPECT_FALSE(release(R"({"version":"1.0.0","url":"https://u","signature":"s","zk":null})").value().zk);
+  EXPECT_EQ(release(R"(["1.0.0",null,null,null,null,"https://u","s"])").value().version.text(), "1.0.0");
 }
 
-TEST(Release, RefusesWrongShapes) {
-  expect_refusals<InnerRemoteRelease>({
-      {R"({"url":"u"})", "missing field `version`"},
-      {R"({"version":"1","name":"1"})", "duplicate field `version`"},
-      {R"({"version":"1","store_url":"a","storeUrl":"b"})", "duplicate field `store_url`"},
-      {R"({"version":"1","notes":5})", "invalid type: integer `5`, expected a string"},
-      {R"({"version":"1","platforms":[]})", "invalid type: sequence, expected a map"},
-      {R"({"version":"1","platforms":{"linux":{"url":"u"}}})", "missing field `signature`"},
-      {R"(["1",null,null,null,null,"u"])",
-       "invalid length 6, expected struct InnerRemoteRelease with 8 elements"},
-  });
-  expect_refusals<Wire>({
-      {R"({"url":"u","signature":"s","storeUrl":"a","store_url":"b"})", "duplicate field `storeUrl`"},
-      {R"(["u"])", "invalid length 1, expected struct Wire with 3 elements"},
-  });
+TEST(Release, RefusesWithTheReaderMessageAndPosition) {
+  struct Case {
+    std::string body;
+    std::string message;
+  };
+  const std::string zk = R"("sig":{"keyId":"k","ed25519":"e"})";
+  for (const Case& c : std::vector<Case>{
+           {R"({"url":"u"})", "missing field `version` at line 1 column 11"},
+           {R"({"version":"1.0.0","name":"1.0.0"})", "duplicate field `version` at line 1 column 25"},
+           {R"({"version":"1.0.0","store_url":"a","storeUrl":"b"})", "duplicate field `store_url` at line 1 column 45"},
+           {R"({"version":"1.0"})", "unexpected end of input while parsing patch version number at line 1 column 16"},
+           {R"({"version":"1.0.0","notes":5})", "invalid type: integer `5`, expected a string at line 1 column 28"},
+           {R"({"version":"1.0.0","platforms":[]})", "invalid type: sequence, expected a map at line 1 column 31"},
+           {R"({"version":"1.0.0","platforms":{"a":{"url":"https://u"},"b":["https://u","s"]}})",
+            "missing field `signature` at line 1 column 55"},
+           {R"({"version":"1.0.0","platforms":{"a":["/x","s"]}})", "relative URL without a base at line 1 column 46"},
+           {R"({"version":"1.0.0","platforms":null})",
+            "the `url` field was not set on the updater response at line 1 column 36"},
+           {R"({"version":"1.0.0","url":"https://u"})",
+            "the `signature` field was not set on the updater response at line 1 column 37"},
+           {R"({"version":"1.0.0","url":"nope"})", "relative URL without a base at line 1 column 32"},
+           {R"({"version":"1.0.0","url":"https://u","signature":"s","store_url":"nope"})",
+            "relative URL without a base at line 1 column 72"},
+           {R"({"version":"1.0.0","url":"https://u","signature":"s","pub_date":"2026-03-01"})",
+            "invalid value for `pub_date`: not an RFC 3339 time at line 1 column 77"},
+           {R"({"version":"1.0.0","url":"https://u","signature":"s","zk":{"channel":"c","sequence":1.5,)" + zk + "}}",
+            "invalid type: floating point `1.5`, expected u64 at line 1 column 87"},
+           {R"({"version":"1.0.0","url":"https://u","signature":"s"} x)", "trailing characters at line 1 column 55"},
+       }) {
+    auto got = release(c.body);
+    ASSERT_FALSE(got) << c.body;
+    EXPECT_EQ(got.error(), c.message) << c.body;
+  }
+}
+
+TEST(Update, ACopyForOneCallLeavesTheKeptRecordAndSharesTheHooks) {
+  Update kept{.download_url = core::parse_url("https://d.example/i").value(),
+              .sidecar_state = std::make_shared<SidecarState>(),
+              .on_before_exit = std::make_shared<const std::function<void()>>([] {})};
+  Update once = kept;
+  once.restart_after_install = false;
+  once.headers.emplace_back("x-extra", "1");
+  EXPECT_TRUE(kept.restart_after_install);
+  EXPECT_TRUE(kept.headers.empty());
+  EXPECT_EQ(once.on_before_exit, kept.on_before_exit);
+  EXPECT_EQ(once.sidecar_state, kept.sidecar_state);
 }
 
 TEST(Sidecar, NumbersAreCheckedByWidthAndCriticalMustBeABoolean) {

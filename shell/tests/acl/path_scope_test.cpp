@@ -5,6 +5,8 @@
 
 #include <fstream>
 
+#include "../temp_dir.hpp"
+
 namespace shell::acl {
 namespace {
 
@@ -12,18 +14,19 @@ namespace fs = std::filesystem;
 
 // A real folder tree: the data folder is reached through a symlink (as a
 // symlinked home would be), with state files, media and a few escape routes.
-class PathScope : public testing::Test {
+class PathScope : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("solvaro-acl-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     for (const char* dir : {"real/data/photos", "real/data/hoptane", "real/data/EBWebView",
                             "real/data/webview", "config", "cache", "outside"})
       fs::create_directories(root_ / dir);
     fs::create_directory_symlink(root_ / "real", root_ / "home");
     for (const char* file :
-         {"real/data/solvaro.db", "real/data/solvaro.db-wal", "real/data/offline_identity.json",
-          "real/data/tenant_registry.json", "real/data/hoptane/sequences.json", "real/data/apns_token",
+         {"real/data/solvaro.db", "real/data/solvaro.db-wal", "real/data/solvaro.db-shm",
+          "real/data/solvaro.db-journal", "real/data/offline_identity.json",
+          "real/data/offline_identity.json.tmp", "real/data/tenant_registry.json",
+          "real/data/tenant_registry.json.tmp", "real/data/tenant_directory.json",
+          "real/data/hoptane/sequences.json", "real/data/apns_token",
           "real/data/notes.txt", "real/data/EBWebView/Cookies", "real/data/webview/storage",
           "outside/secret.txt", "outside/picked.pdf"})
       std::ofstream(root_ / file) << "x";
@@ -35,7 +38,6 @@ class PathScope : public testing::Test {
     guard_.emplace(
         *PathGuard::create({root_ / "config", data, data, root_ / "cache", data / "logs", data / "webview"}));
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   std::string at(const char* rel) const { return (root_ / rel).string(); }
   core::Result<fs::path> check(const std::string& path, Access access,
@@ -43,7 +45,8 @@ class PathScope : public testing::Test {
     return guard_->check(path, access, *authorize(key, "main", Origin::App));
   }
 
-  fs::path root_;
+  shell::testing::TempDir dir_;
+  const fs::path root_ = dir_.path;
   std::optional<PathGuard> guard_;
 };
 
@@ -60,9 +63,13 @@ TEST_F(PathScope, ReadsTheAppFoldersButNeverTheProgramsState) {
                         Case{"cache", true},
                         Case{"home/data/solvaro.db", false},
                         Case{"home/data/solvaro.db-wal", false},
+                        Case{"home/data/solvaro.db-shm", false},
+                        Case{"home/data/solvaro.db-journal", false},
                         Case{"home/data/offline_identity.json", false},
                         Case{"home/data/offline_identity.json.tmp", false},
                         Case{"home/data/tenant_registry.json", false},
+                        Case{"home/data/tenant_registry.json.tmp", false},
+                        Case{"home/data/tenant_directory.json", false},
                         Case{"home/data/hoptane/sequences.json", false},
                         Case{"home/data/hoptane", false},
                         Case{"home/data/EBWebView/Cookies", false},

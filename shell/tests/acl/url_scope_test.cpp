@@ -104,10 +104,15 @@ TEST(FetchScope, EveryRedirectIsHeldToTheSameScope) {
 TEST(OpenerScope, OpensMailPhoneAndWebAddressesOnly) {
   const CallScopes scopes = scopes_of("plugin:opener|open_url");
   for (const char* ok :
-       {"mailto:a@b.c", "tel:+44 20 7946 0000", "https://x.y/z", "http://x.y", "HTTPS://X.Y/"})
+       {"mailto:a@b.c", "tel:+44 20 7946 0000", "https://x.y/z", "http://x.y", "HTTPS://X.Y/",
+        "mailto:a@b.c?subject=Hi%20there&body=Line&cc=c@d.e&bcc=f@g.h", "MAILTO:a@b.c?Subject=Hi",
+        "mailto:a@b.c?body=attach=x"})
     EXPECT_TRUE(check_open_url(ok, scopes)) << ok;
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "smb://host/share", "/usr/bin/xterm",
-                          "https://x.y/\n--arg", "ftp://x"}) {
+                          "https://x.y/\n--arg", "ftp://x",
+                          // A mail program would attach a file of the user's.
+                          "mailto:a@b.c?attach=/home/u/.ssh/id_rsa", "mailto:a@b.c?subject=x&attachment=~/a",
+                          "mailto:a@b.c?%61ttach=/etc/passwd", "mailto:a@b.c?subject=x&", "mailto:?to=a@b.c"}) {
     const auto got = check_open_url(bad, scopes);
     ASSERT_FALSE(got) << bad;
     EXPECT_EQ(got.error().message, std::string("Not allowed to open url ") + bad);

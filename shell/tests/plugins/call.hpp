@@ -1,6 +1,10 @@
 // Calls a plugin command the way the bridge does and keeps its one answer.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,13 +13,24 @@
 
 namespace shell::testing {
 
+// Waits for the answer, which some plugins give from a thread of their own;
+// nothing when none came within the deadline.
 inline std::optional<Outcome> call(CommandHandler& plugin, std::string_view command,
                                    std::string args = "{}") {
-  std::optional<Outcome> got;
-  plugin.invoke(command, std::move(args), [&](Outcome o) {
-    if (!got) got = std::move(o);
+  struct Answer {
+    std::mutex lock;
+    std::condition_variable given;
+    std::optional<Outcome> outcome;
+  };
+  auto answer = std::make_shared<Answer>();
+  plugin.invoke(command, std::move(args), [answer](Outcome o) {
+    std::lock_guard guard(answer->lock);
+    if (!answer->outcome) answer->outcome = std::move(o);
+    answer->given.notify_all();
   });
-  return got;
+  std::unique_lock guard(answer->lock);
+  answer->given.wait_for(guard, std::chrono::seconds(30), [&] { return answer->outcome.has_value(); });
+  return answer->outcome;
 }
 
 inline Outcome ok(std::string json) {

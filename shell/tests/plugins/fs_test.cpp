@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <system_error>
 
 #include "shell/plugins/dialog.hpp"
 #include "shell/tests/plugins/call.hpp"
@@ -47,6 +48,24 @@ class FsPluginTest : public ::testing::Test {
   std::optional<acl::PathGuard> guard_;
   std::optional<FsPlugin> plugin_;
 };
+
+TEST_F(FsPluginTest, AFileLargerThanTheReadLimitIsRefused) {
+  const auto past = dir_.write("data/exports/past.bin", "");
+  fs::resize_file(past, kMaxReadBytes + 1);  // sparse: no real 64 MiB on the disk
+  EXPECT_EQ(run("read_text_file", path_arg(past)),
+            refused("failed to read file at path: " + past.string() + " with error: File too large"));
+  EXPECT_EQ(run("read_file", path_arg(past)),
+            refused("failed to read file at path: " + past.string() + " with error: File too large"));
+}
+
+TEST_F(FsPluginTest, AThreadThatCannotStartAnswersAnError) {
+  FsPlugin starved(*guard_, [](TaskThreads::Work) -> std::jthread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  const auto answer = call(starved, "exists", path_arg(data_ / "notes.txt"));
+  ASSERT_TRUE(answer && !*answer);
+  EXPECT_TRUE(answer->error().starts_with("could not start a thread: ")) << answer->error();
+}
 
 TEST_F(FsPluginTest, ReadsFilesInScopeAsTextBytesAndExistence) {
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));

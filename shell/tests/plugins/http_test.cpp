@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include "core/json/reader.hpp"
@@ -36,6 +38,10 @@ class HttpPluginTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::seconds(1));
       res.set_content("late", "text/plain");
     });
+    server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "application/octet-stream");
+    });
+    server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_seen_; });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -76,6 +82,7 @@ class HttpPluginTest : public ::testing::Test {
   std::string base_;
   std::string pattern_;
   acl::ScopeEntry entries_[1];
+  std::atomic<int> requests_seen_ = 0;
 };
 
 TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
@@ -127,6 +134,12 @@ TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
                 "invalid header: X"},
            Case{R"({"url":")" + base_ + R"("})",
                 "invalid args `clientConfig` for command `fetch`: missing field `method`"},
+           // A line break in the method would put a second request on the wire.
+           Case{R"({"method":"GET /echo HTTP/1.1\r\nHost: x\r\n\r\nPOST","url":")" + base_ + R"(/echo"})",
+                "invalid method: GET /echo HTTP/1.1\r\nHost: x\r\n\r\nPOST"},
+           Case{R"({"method":"GET\n","url":")" + base_ + R"(/echo"})", "invalid method: GET\n"},
+           Case{R"({"method":"G ET","url":")" + base_ + R"(/echo"})", "invalid method: G ET"},
+           Case{R"({"method":"TRACE","url":")" + base_ + R"(/echo"})", "invalid method: TRACE"},
        }) {
     EXPECT_EQ(run(http, "fetch", R"({"clientConfig":)" + c.config + "}"), refused(c.message)) << c.config;
   }
@@ -135,6 +148,50 @@ TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
       run(http, "fetch_send", "{}"),
       refused("invalid args `rid` for command `fetch_send`: command fetch_send missing required key rid"));
   EXPECT_EQ(run(http, "fetch_all", "{}"), refused("Command plugin:http|fetch_all not found"));
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+TEST_F(HttpPluginTest, AMethodInLowerCaseIsSentAsItsStandardName) {
+  HttpPlugin http = plugin();
+  const auto response = send(http, R"({"method":"post","url":")" + base_ + R"(/echo","data":[120]})");
+  ASSERT_TRUE(response) << response.error().message;
+  const std::string body_rid = std::to_string(response->find("rid")->as_u64());
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[80,79,83,84,32,120]"));
+}
+
+TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
+  HttpPlugin http = plugin({.max_body_bytes = 100'000});
+  const auto at_cap = send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/100000"})");
+  ASSERT_TRUE(at_cap) << at_cap.error().message;
+  const auto past = send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/100001"})");
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().message, "error sending request for url (" + base_ +
+                                      "/bytes/100001): response body larger than 100000 bytes");
+  // Nothing of the refused body is kept: its id would have been the next one.
+  const std::uint64_t next = at_cap->find("rid")->as_u64() + 2;
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + std::to_string(next) + "}"),
+            refused("the request id is not known"));
+}
+
+TEST_F(HttpPluginTest, ABodyNeverReadIsDroppedAfterItsLifetime) {
+  HttpPlugin http = plugin({.unread_body_lifetime = std::chrono::milliseconds(0)});
+  const auto response = send(http, R"({"method":"GET","url":")" + base_ + R"(/echo"})");
+  ASSERT_TRUE(response) << response.error().message;
+  const std::string body_rid = std::to_string(response->find("rid")->as_u64());
+  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), refused("the request id is not known"));
+}
+
+TEST_F(HttpPluginTest, AThreadThatCannotStartAnswersAnErrorAndTheDestructorReturns) {
+  HttpPlugin http({}, [this](std::string_view) -> core::Result<acl::CallScopes> {
+    return acl::CallScopes{{acl::Scope{entries_, {}}}, {}};
+  }, [](TaskThreads::Work) -> std::jthread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  const auto failed = send(http, R"({"method":"GET","url":")" + base_ + R"(/echo"})");
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(failed.error().message.starts_with("could not start the request: could not start a thread: "))
+      << failed.error().message;
+  EXPECT_EQ(requests_seen_, 0);
 }
 
 TEST_F(HttpPluginTest, GivesUpAtTheRequestTimeLimit) {

@@ -46,6 +46,31 @@ TEST(OpenerPlugin, HandsOnlyScopedAddressesToTheDesktopAsOneArgument) {
             refused("Not allowed to open path relative/x"));
 }
 
+TEST(OpenerPlugin, RevealsOnlyWhatThePageMayReadAndTellsNothingOfOtherPaths) {
+  testing::TempDir dir;
+  const fs::path data = dir.path / "data";
+  const auto photo = dir.write("data/photos/a.jpg", "x");
+  dir.write("data/solvaro.db", "state");
+  dir.write("home/.ssh/id_rsa", "key");
+  const auto guard = acl::PathGuard::create(
+      {dir.path / "config", data, data, dir.path / "cache", data / "logs", data / "webview"});
+  ASSERT_TRUE(guard);
+  std::vector<std::vector<std::string>> launched;
+  OpenerPlugin opener(
+      [&](const std::vector<std::string>& argv) -> core::Result<void> {
+        launched.push_back(argv);
+        return {};
+      },
+      &*guard);
+  EXPECT_EQ(call(opener, "reveal_item_in_dir", fmt::format(R"({{"path":"{}"}})", photo.string())), ok("null"));
+  for (const fs::path& p : {dir.path / "home/.ssh/id_rsa", dir.path / "home/.ssh/missing", data / "solvaro.db",
+                            data / "photos/missing.jpg"}) {
+    EXPECT_EQ(call(opener, "reveal_item_in_dir", fmt::format(R"({{"path":"{}"}})", p.string())),
+              refused("Not allowed to open path " + p.string()));
+  }
+  EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", (data / "photos").string()}}));
+}
+
 TEST(OpenerPlugin, ReportsAProgramThatCannotStart) {
   OpenerPlugin opener(
       [](const std::vector<std::string>&) { return spawn_detached({"/nonexistent/opener"}); });

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/base/log.hpp"
 #include "core/json/reader.hpp"
 #include "packed/shell_test_page.hpp"
 #include "shell/acl/path_scope.hpp"
@@ -95,6 +96,11 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The log goes where the program's goes, for the tests to read.
+  if (auto logging = core::init_logging({.folder = data_dir / "logs", .to_stdout = false}); !logging) {
+    std::fprintf(stderr, "%s\n", logging.error().message.c_str());
+    return 101;
+  }
   ProbeCommands commands;
   PingPlugin ping;
   auto shell = shell::Shell::create({.ui = &packed::shell_test_page(),

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,7 @@ struct World {
   httplib::Server foreign;
   std::thread foreign_thread;
   int foreign_port = 0;
+  std::atomic<int> landing_ran = 0;
   pid_t driver = -1;
   std::unique_ptr<shell::testing::WebDriverSession> session;
 
@@ -71,6 +73,15 @@ struct World {
           "parent.postMessage({from: 'frame', handler: !!h}, '*');"
           "</script>",
           "text/html");
+    });
+    // A page that would tell, were it ever loaded in the main view: its image
+    // and its script each ask this server for "/ran".
+    foreign.Get("/landing.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<img src='/ran'><script>fetch('/ran');</script>", "text/html");
+    });
+    foreign.Get("/ran", [this](const httplib::Request&, httplib::Response& res) {
+      ++landing_ran;
+      res.set_content("", "text/plain");
     });
     foreign_port = foreign.bind_to_any_port("127.0.0.1");
     foreign_thread = std::thread([this] { foreign.listen_after_bind(); });
@@ -97,8 +108,20 @@ struct World {
 
 World* g_world = nullptr;
 
+// Polls `done` until it holds or `limit` passes.
+template <class F>
+bool eventually(F done, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
+
+// Every case starts on a freshly loaded app page, whatever the one before did.
 class RealWindow : public ::testing::Test {
  protected:
+  void SetUp() override { w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}}); }
   static void SetUpTestSuite() { g_world = new World(); }
   static void TearDownTestSuite() {
     delete g_world;
@@ -170,10 +193,13 @@ TEST_F(RealWindow, MalformedOrUnsignedMessagesChangeNothingAndTheWindowLivesOn) 
     h.postMessage('just text');
     h.postMessage({id: 3, cmd: 5, args: null});
     h.postMessage(null);
-    await new Promise(r => setTimeout(r, 1000));
+    // A signed call sent after them: its tick arrives after anything theirs would.
+    const marker = new Promise((resolve) => window.__SOLVARO__.listen('probe:tick', (e) => e.payload.n === 1 && resolve()));
+    await window.__SOLVARO__.invoke('emit_from_worker', {n: 1});
+    await marker;
     stop();
     return {ticks, alive: await window.__SOLVARO__.invoke('echo', {still: 'alive'})};)");
-  EXPECT_EQ(r, json::parse(R"({"ticks": [], "alive": {"still": "alive"}})"));
+  EXPECT_EQ(r, json::parse(R"({"ticks": [{"n": 1}], "alive": {"still": "alive"}})"));
 }
 
 TEST_F(RealWindow, HtmlComesWithThePolicyAndRoutesFallBackToThePage) {
@@ -246,11 +272,13 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
       "  document.body.appendChild(f);"
       "  setTimeout(() => resolve('frame never ran'), 8000);"
       "});"
-      "await new Promise(r => setTimeout(r, 1000));"
+      "const marker = new Promise((resolve) => window.__SOLVARO__.listen('probe:tick', (e) => e.payload.n === 1 && resolve()));"
+      "await window.__SOLVARO__.invoke('emit_from_worker', {n: 1});"
+      "await marker;"
       "stop();"
       "return {frame, ticks};",
       json::array({w.foreign_port}));
-  EXPECT_EQ(r["ticks"], json::array()) << r.dump();
+  EXPECT_EQ(r["ticks"], json::array({{{"n", 1}}})) << r.dump();
   EXPECT_EQ(r["frame"], json({{"from", "frame"}, {"handler", true}}))
       << "the foreign frame must load and try";
 }
@@ -259,14 +287,136 @@ TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {
   auto link = w.post(w.path("/element"), {{"using", "css selector"}, {"value", "#docs"}})["value"];
   w.post(w.path("/element/") + link.begin().value().get<std::string>() + "/click", json::object());
   w.run("location.href = `http://127.0.0.1:${a[0]}/frame.html`;", json::array({w.foreign_port}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const json expected = json::array({"https://example.com/docs",
+                                     "http://127.0.0.1:" + std::to_string(w.foreign_port) + "/frame.html"});
+  json externals;
+  EXPECT_TRUE(eventually([&] {
+    try {
+      externals = w.run("return await window.__SOLVARO__.invoke('externals');");
+    } catch (const std::exception&) {
+      return false;  // between two loads
+    }
+    return externals == expected;
+  })) << externals.dump();
 
   auto url = w.get(w.path("/url"))["value"].get<std::string>();
   EXPECT_TRUE(url.starts_with("solvaro://localhost/")) << url;
   EXPECT_EQ(w.get(w.path("/window/handles"))["value"].size(), 1u);
-  auto externals = w.run("return await window.__SOLVARO__.invoke('externals');");
-  EXPECT_EQ(externals, json::array({"https://example.com/docs",
-                                    "http://127.0.0.1:" + std::to_string(w.foreign_port) + "/frame.html"}));
+}
+
+// A plain link, or the page's script, taking the main view to another origin:
+// the foreign document never loads (nothing of it runs), the opener gets the
+// address, and events and answers keep reaching the app's page only.
+TEST_F(RealWindow, AForeignPageNeverLoadsInTheMainView) {
+  const std::string landing = "http://127.0.0.1:" + std::to_string(w.foreign_port) + "/landing.html";
+  auto r = w.run(R"(
+    window.stayed = true;
+    const ticks = [];
+    window.__SOLVARO__.listen('probe:tick', (e) => ticks.push(e.payload.n));
+    const pending = window.__SOLVARO__.invoke('slow', {ms: 1500, tag: 'kept'});
+    const link = document.createElement('a');
+    link.href = a[0];
+    link.textContent = 'away';
+    document.body.appendChild(link);
+    link.click();
+    for (;;) {
+      const seen = await window.__SOLVARO__.invoke('externals');
+      if (seen.includes(a[0])) break;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await window.__SOLVARO__.invoke('emit_from_worker', {n: 5});
+    const answer = await pending;
+    while (ticks.length === 0) await new Promise((r) => setTimeout(r, 20));
+    return {stayed: window.stayed === true, answer: answer.tag, ticks, origin: location.origin};)",
+                 json::array({landing}));
+  EXPECT_EQ(r, json::parse(R"({"stayed": true, "answer": "kept", "ticks": [5], "origin": "solvaro://localhost"})"));
+  EXPECT_EQ(w.landing_ran, 0) << "the foreign page must never load";
+}
+
+// Documents from the data folder shown through the asset protocol run no
+// script, whatever their type, and every asset answer says so in its headers.
+TEST_F(RealWindow, AssetDocumentsRunNoScript) {
+  const auto html = w.dir.write("data/documents/evil.html",
+                                "<script>parent.postMessage('ran:html', '*')</script>"
+                                "<img src=x onerror=\"parent.postMessage('ran:img', '*')\">");
+  const auto svg = w.dir.write(
+      "data/documents/evil.svg",
+      "<svg xmlns='http://www.w3.org/2000/svg'><script>parent.postMessage('ran:svg', '*')</script></svg>");
+  const auto xml = w.dir.write("data/documents/evil.xml",
+                               "<x xmlns:h='http://www.w3.org/1999/xhtml'>"
+                               "<h:script>parent.postMessage('ran:xml', '*')</h:script></x>");
+  auto r = w.run(R"(
+    const ran = [];
+    addEventListener('message', (e) => ran.push(String(e.data)));
+    const headers = [];
+    for (const path of a) {
+      const src = window.__SOLVARO__.convertFileSrc(path);
+      const res = await fetch(src);
+      headers.push([res.status, res.headers.get('content-security-policy'), res.headers.get('x-content-type-options')]);
+      // Embedded as an object, which the probe's own policy lets load from asset:.
+      await new Promise((resolve) => {
+        const o = document.createElement('object');
+        o.data = src;
+        o.onload = o.onerror = resolve;
+        document.body.appendChild(o);
+      });
+    }
+    // Any message a script had posted is queued before this one.
+    await new Promise((resolve) => { addEventListener('message', (e) => e.data === 'done' && resolve()); postMessage('done', '*'); });
+    return {ran: ran.filter((m) => m !== 'done'), headers};)",
+                 json::array({html.string(), svg.string(), xml.string()}));
+  EXPECT_EQ(r["ran"], json::array()) << r.dump();
+  const json expected = {200, "sandbox; default-src 'none'; img-src 'self' data:; media-src 'self'; style-src 'unsafe-inline'",
+                         "nosniff"};
+  EXPECT_EQ(r["headers"], json::array({expected, expected, expected})) << r.dump();
+}
+
+// A file served as a stream arrives whole while the page's calls go on
+// being answered. (The longest answer time is printed: the bound the stream
+// should meet is not settled yet.)
+TEST_F(RealWindow, AStreamedAssetArrivesWholeWhileCallsAreAnswered) {
+  const auto big = w.dir.write("data/media/big.bin", "");
+  constexpr std::uintmax_t kSize = 2u << 20;
+  fs::resize_file(big, kSize);
+  auto r = w.run(R"(
+    let loading = true, longest = 0, calls = 0;
+    const ticker = (async () => {
+      while (loading) {
+        const t = performance.now();
+        await window.__SOLVARO__.invoke('echo', {});
+        longest = Math.max(longest, performance.now() - t);
+        calls++;
+      }
+    })();
+    const res = await fetch(window.__SOLVARO__.convertFileSrc(a[0]));
+    const size = (await res.arrayBuffer()).byteLength;
+    loading = false;
+    await ticker;
+    return {size, calls, longest};)",
+                 json::array({big.string()}));
+  EXPECT_EQ(r["size"], kSize) << r.dump();
+  EXPECT_GE(r["calls"].get<int>(), 1) << r.dump();
+  std::fprintf(stderr, "streamed asset: %s\n", r.dump().c_str());
+  fs::remove(big);
+}
+
+// What the page can make the shell log: a flood of unsigned messages gives a
+// line or two, not one each, and a path cannot write a line of its own.
+TEST_F(RealWindow, ThePageCannotFloodOrForgeTheLog) {
+  w.run(R"(
+    for (let i = 0; i < 1000; i++) window.webkit.messageHandlers.solvaro.postMessage({id: String(i), cmd: 'echo', args: '{}'});
+    await fetch(window.__SOLVARO__.convertFileSrc(a[0])).catch(() => null);
+    await window.__SOLVARO__.invoke('echo', {});
+    return true;)",
+        json::array({(w.data / "none\n[2099-01-01 00:00:00.000] [shell::bridge] [error] forged").string()}));
+  std::ifstream log(w.data / "logs/solvaro.log");
+  int dropped = 0;
+  for (std::string line; std::getline(log, line);) {
+    EXPECT_FALSE(line.starts_with("[2099-01-01")) << line;
+    if (line.find("dropped a command message from outside the app's page") != std::string::npos) ++dropped;
+  }
+  EXPECT_GE(dropped, 1);
+  EXPECT_LE(dropped, 3);  // one a minute of the whole run, with its count
 }
 
 TEST_F(RealWindow, OpensAt1400By900AndNeverBelow800By600) {
@@ -278,7 +428,6 @@ TEST_F(RealWindow, OpensAt1400By900AndNeverBelow800By600) {
   EXPECT_GE(shrunk["height"].get<int>(), 600) << shrunk.dump();
 }
 
-// Last of the shared-window tests: it reloads the page.
 TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
   // Messages with guessable ids and no secret, while a call is pending.
   auto forged = w.run(R"(
@@ -294,7 +443,13 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
     window.__SOLVARO__.invoke('slow', {ms: 2500, tag: 'before reload'});
     setTimeout(() => location.reload(), 0);
     return true;)");
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(eventually([&] {
+    try {
+      return w.run("return window.beforeReload === undefined && !!window.__SOLVARO__;") == true;
+    } catch (const std::exception&) {
+      return false;  // between two loads
+    }
+  }));
   auto after = w.run(R"(
     const calls = Array.from({length: 200}, (_, i) => window.__SOLVARO__.invoke('slow', {ms: 3500, tag: i}));
     return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag)};)");

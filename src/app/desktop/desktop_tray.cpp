@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/log.hpp"
+#include "core/base/log.hpp"
 #include "shell/window_icon.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
@@ -69,7 +69,7 @@ void on_menu_item(shell::Shell& shell, std::string_view item_id) {
   }
   if (auto event = tray::global_menu_event(item_id)) {
     if (auto sent = shell.emit_now(*event, "null"); !sent) {
-      shell::logger(tray::kUpdateLogTarget)
+      core::logger(tray::kUpdateLogTarget)
           ->error("{}", tray::check_for_updates_unreachable(sent.error().message));
     }
   }

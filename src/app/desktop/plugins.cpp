@@ -34,7 +34,7 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
   auto post = [&shell](std::function<void()> task) { shell.post(std::move(task)); };
   auto& bridge = shell.bridge();
 
-  plugins.opener = std::make_unique<OpenerPlugin>();
+  plugins.opener = std::make_unique<OpenerPlugin>(spawn_detached, plugins.guard.get());
   bridge.add_plugin("opener", *plugins.opener);
   shell.on_external_navigation(
       [opener = plugins.opener.get()](std::string uri) { (void)opener->open_external(uri); });

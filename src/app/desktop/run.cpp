@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/base/log.hpp"
+#include "core/base/private_folder.hpp"
 #include "desktop/plugins.hpp"
 #include "desktop/setup.hpp"
 #include "packed/solvaro_ui.hpp"
 #include "shell/acl/gate.hpp"
 #include "shell/context.hpp"
-#include "shell/log.hpp"
 #include "shell/stack_thread.hpp"
 
 namespace solvaro::desktop {
@@ -42,9 +43,10 @@ int run(std::vector<std::string> args) {
   auto app_data_dir = shell::app_data_dir();
   if (!app_data_dir) return fatal(app_data_dir.error().message);
 
-  // The setup step reports an unusable data folder in its own words, so a log
-  // file that cannot be opened only costs the file.
-  if (auto logging = shell::init_logging({.folder = shell::log_dir(*app_data_dir)}); !logging) {
+  // The setup step reports an unusable data folder in its own words, so a
+  // folder or log file that cannot be made only costs the file here.
+  (void)core::create_private_folder(*app_data_dir);
+  if (auto logging = core::init_logging({.folder = shell::log_dir(*app_data_dir)}); !logging) {
     std::fprintf(stderr, "%s\n", logging.error().message.c_str());
   }
 

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "core/base/autostart_file.hpp"
+#include "core/base/log.hpp"
 #include "shell/context.hpp"
-#include "shell/log.hpp"
 #include "shell/startup.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/directory/tenant_registry_store.hpp"
-#include "core/base/autostart_file.hpp"
 #include "solvaro/login_item/launch_at_login.hpp"
 
 namespace solvaro::desktop {
@@ -30,7 +30,7 @@ void print_startup_lines(const std::filesystem::path& app_data_dir, std::size_t 
 
 // Only ever logs: a broken entry must not keep the program from starting.
 void check_login_item() {
-  auto log = shell::logger(login_item::kLogTarget);
+  auto log = core::logger(login_item::kLogTarget);
   auto entry = core::autostart_entry_path(shell::kProductName, std::getenv("XDG_CONFIG_HOME"),
                                                 std::getenv("HOME"));
   if (!entry) {

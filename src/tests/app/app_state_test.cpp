@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "../data_folder.hpp"
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 namespace solvaro {
 namespace {
@@ -73,7 +74,8 @@ TEST_F(AppStateTest, EachFatalStepNamesItself) {
 TEST_F(AppStateTest, TheBackendSlotAnswersNotLoggedInWhenEmpty) {
   AppState state = load();
   EXPECT_EQ(current_backend(state).error().message, "Not logged in - no backend provider active");
-  auto provider = std::make_shared<BackendProvider>();
+  std::shared_ptr<BackendProvider> provider =
+      backend::cloudflare::new_cloudflare_provider({}, std::make_shared<core::SystemClock>()).value();
   ASSERT_TRUE(set_backend(state, provider));
   EXPECT_EQ(*current_backend(state), provider);
   ASSERT_TRUE(clear_backend(state));

@@ -6,9 +6,11 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../app_state_folder.hpp"
@@ -48,6 +50,10 @@ core::Result<void> throw_in_db(survey::SurveyStore& store) {
   auto db = TRY(store.db->lock());
   throw std::runtime_error("disk on fire");
 }
+core::Result<void> throw_other_in_db(survey::SurveyStore& store) {
+  auto db = TRY(store.db->lock());
+  throw 42;  // not a standard exception: there is no text to pass on
+}
 core::Result<std::string> use_the_db(survey::SurveyStore& store) {
   auto db = TRY(store.db->lock());
   return (*db).now().substr(0, 2);
@@ -58,6 +64,7 @@ constexpr std::array kTestCommands{
     Command{"where_inline", Mode::inline_call, &command::run<where>},
     Command{"where_task", Mode::task, &command::run<where>},
     Command{"throw_in_db", Mode::task, &command::run<throw_in_db>},
+    Command{"throw_other_in_db", Mode::task, &command::run<throw_other_in_db>},
     Command{"use_the_db", Mode::task, &command::run<use_the_db>},
 };
 static_assert(command::valid_command_table(kTestCommands));
@@ -138,14 +145,22 @@ TEST_F(DispatcherTest, InlineCommandsRunOnTheCallersThreadAndTasksOnAWorker) {
 }
 
 TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
-  Dispatcher dispatcher(kTestCommands, &*state_, handle_);
-  EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
-            "Command throw_in_db failed: disk on fire");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
-            "poisoned lock: another task failed inside");
-  EXPECT_EQ(invoke_and_wait(dispatcher, "throw_in_db", "{}").error(),
-            "poisoned lock: another task failed inside");
+  const std::pair<std::string, std::string> cases[] = {
+      {"throw_in_db", "Command throw_in_db failed: disk on fire"},
+      {"throw_other_in_db", "Command throw_other_in_db failed"},
+  };
+  for (const auto& [name, answer] : cases) {
+    std::ostringstream log;
+    auto state = load_app_state(dir_ / name, now_utc(), log);  // each case poisons a state of its own
+    ASSERT_TRUE(state) << state.error().message;
+    Dispatcher dispatcher(kTestCommands, &*state, handle_);
+    EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
+    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), answer);
+    EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
+              "poisoned lock: another task failed inside")
+        << name;
+    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), "poisoned lock: another task failed inside");
+  }
 }
 
 TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {

@@ -4,13 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../temp_folder.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -26,16 +25,6 @@ template <class T>
 std::string error_of(const core::Result<T>& result) {
   return result ? "ok" : result.error().message;
 }
-
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class DatabaseTest : public ::testing::Test {
  protected:
@@ -59,21 +48,6 @@ class DatabaseTest : public ::testing::Test {
   std::vector<std::string> lines_;
   std::optional<Database> db_;
 };
-
-inline TempFolder::TempFolder() {
-  // Memory-backed when the machine has it: a real file, without waiting on the disk's syncs.
-  std::error_code no_shm;
-  const auto base = std::filesystem::is_directory("/dev/shm", no_shm) && ::access("/dev/shm", W_OK) == 0
-                        ? std::filesystem::path("/dev/shm")
-                        : std::filesystem::temp_directory_path();
-  std::string pattern = (base / "solvaro-db-XXXXXX").string();
-  path_ = ::mkdtemp(pattern.data());
-}
-
-inline TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 inline void DatabaseTest::SetUp() {
   file_ = folder_.path() / "solvaro.db";

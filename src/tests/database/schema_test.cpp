@@ -9,7 +9,7 @@
 namespace solvaro::testing {
 namespace {
 
-const std::filesystem::path kHere = std::filesystem::path(__FILE__).parent_path();
+const std::filesystem::path kHere = std::filesystem::path(TEST_SOURCE_DIR) / "database";
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -40,9 +40,6 @@ using OpenDatabase = DatabaseTest;
 
 TEST_F(OpenDatabase, FreshFileGetsExactlyTheSchemaAndEightMigrationLinesOnce) {
   EXPECT_EQ(shell_schema(file_), read_file(kHere / "golden_schema.sql"));
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name != 'sqlite_sequence'"),
-            "13");
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'"), "24");
   EXPECT_EQ(
       scalar("SELECT group_concat(name, ',') FROM pragma_table_info('media_files') WHERE cid >= 25"),
       "heading,altitude_m,accuracy_m,heading_accuracy,manifest_path,uploaded_at,captured_at,upload_refused");

@@ -69,6 +69,14 @@ TEST_F(RowReads, TextMustBeUtf8AndKeepsEmbeddedNul) {
        "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
       {"CAST(x'c0af' AS TEXT) AS t",
        "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+      // Overlong forms and code points past U+10FFFF fail at their second byte.
+      {"CAST(x'41e08080' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 1"},
+      {"CAST(x'f08fbfbf' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+      {"CAST(x'f4908080' AS TEXT) AS t",
+       "Conversion error from type Text at index: 0, invalid utf-8 sequence of 1 bytes from index 0"},
+      {"CAST(x'e0a080f48fbfbf' AS TEXT) AS t", "ok"},  // the lowest three-byte and highest four-byte forms
   };
   for (const auto& [select, expected] : cases) {
     SCOPED_TRACE(select);
@@ -108,6 +116,31 @@ TEST_F(RowReads, TransactionRollsBackUnlessCommitted) {
     ASSERT_TRUE(c.execute("INSERT INTO settings (key, value) VALUES ('kept', 'x')", {}));
     ASSERT_TRUE(t->commit());
   }
+  EXPECT_EQ(scalar("SELECT group_concat(key) FROM settings"), "kept");
+}
+
+// A deferred foreign key is checked only at COMMIT: the failed commit says
+// why, keeps nothing of the transaction, and the next one starts cleanly.
+TEST_F(RowReads, AFailedCommitKeepsNothingAndTheNextTransactionStarts) {
+  auto& c = db_->connection();
+  {
+    auto t = sqlite::Transaction::begin(c);
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(c.execute_batch("PRAGMA defer_foreign_keys = ON"));
+    ASSERT_TRUE(c.execute("INSERT INTO settings (key, value) VALUES ('lost', 'x')", {}));
+    ASSERT_TRUE(
+        c.execute("INSERT INTO workflows (id, tenant_id, job_id, definition_id, current_stage, stages, "
+                  "started_at) VALUES ('w', 't', 'no-such-job', 'd', 's', '[]', 'x')",
+                  {}));
+    EXPECT_EQ(error_of(t->commit()), "FOREIGN KEY constraint failed");
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM settings"), "0");
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM workflows"), "0");
+
+  auto next = sqlite::Transaction::begin(c);
+  ASSERT_TRUE(next) << next.error().message;
+  ASSERT_TRUE(c.execute("INSERT INTO settings (key, value) VALUES ('kept', 'x')", {}));
+  ASSERT_TRUE(next->commit());
   EXPECT_EQ(scalar("SELECT group_concat(key) FROM settings"), "kept");
 }
 

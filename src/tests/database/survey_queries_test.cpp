@@ -35,8 +35,11 @@ TEST_F(SurveyQueries, RowsBelongToTheirTenantAndListNewestFirst) {
   // Another tenant's id changes nothing and reports no row changed.
   EXPECT_EQ(*update_survey_status(*db_, "t1", "c", "complete", "2026-03-01T00:00:00+00:00"), 0);
   EXPECT_EQ(*update_survey_name(*db_, "t1", "c", "Mine", "2026-03-01T00:00:00+00:00"), 0);
+  ASSERT_TRUE(update_survey_journal(*db_, "t1", "c", "J-mine", 9, 9, "2026-03-01T00:00:00+00:00"));
   ASSERT_TRUE(delete_survey_row(*db_, "t1", "c"));
   EXPECT_EQ(scalar("SELECT name || status FROM surveys WHERE id = 'c'"), "Theirsdraft");
+  EXPECT_EQ(scalar("SELECT journal || op_count || room_count || updated_at FROM surveys WHERE id = 'c'"),
+            "J-c002026-01-02T00:00:00+00:00");
 }
 
 TEST_F(SurveyQueries, UpdatesTouchOnlyTheirColumns) {

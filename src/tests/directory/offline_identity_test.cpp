@@ -90,7 +90,9 @@ TEST_F(OfflineIdentityFile, LoadsOnlyAReadableFreshIdentity) {
     write("offline_identity.json", text);
     auto loaded = load_offline_identity(dir_, kNow);
     EXPECT_EQ(loaded.has_value(), loads_as.has_value()) << text;
-    if (loaded && loads_as) EXPECT_EQ(loaded->user_role, *loads_as) << text;
+    if (loaded && loads_as) {
+      EXPECT_EQ(loaded->user_role, *loads_as) << text;
+    }
     EXPECT_TRUE(std::filesystem::exists(dir_ / "offline_identity.json")) << "the file stays: " << text;
   }
   std::filesystem::remove(dir_ / "offline_identity.json");

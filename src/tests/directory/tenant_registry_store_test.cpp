@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "../data_folder.hpp"
 #include "solvaro/directory/address_checks.hpp"
 
 namespace solvaro {
@@ -20,17 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 
-class RegistryFolder : public ::testing::Test {
+class RegistryFolder : public testing::DataFolder {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           fmt::format("registry_{}_{}", ::getpid(),
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path file() const { return dir_ / "tenant_registry.json"; }
   void write_file(const std::string& text) const { std::ofstream(file(), std::ios::binary) << text; }
   std::string read_file() const {
@@ -43,7 +35,6 @@ class RegistryFolder : public ::testing::Test {
     return std::move(*store);
   }
 
-  fs::path dir_;
   std::ostringstream log_;
 };
 
@@ -295,8 +286,8 @@ TEST_F(RegistryFolder, KeepsFileOrderAndAppendsMissingBuiltIns) {
 
 TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
   TenantRegistryStore store = load();
-  store.provider_cache.providers["acme"] = nullptr;
-  store.provider_cache.providers["solvaro-app"] = nullptr;
+  (**store.provider_cache->write())["acme"] = nullptr;
+  (**store.provider_cache->write())["solvaro-app"] = nullptr;
 
   TenantEntry acme{.id = "acme",
                    .name = "Acme",
@@ -304,7 +295,7 @@ TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
                    .backend_config = CloudflareConfig{"https://api.acme.example", "acme", std::nullopt}};
   upsert_tenant(store, acme);
   EXPECT_THAT(ids(store), ElementsAre("morvel-direct", "solvaro-app", "acme"));
-  EXPECT_FALSE(store.provider_cache.providers.contains("acme"));
+  EXPECT_FALSE((**store.provider_cache->read()).contains("acme"));
 
   TenantEntry renamed = acme;
   renamed.id = "Solvaro-App";
@@ -312,7 +303,7 @@ TEST_F(RegistryFolder, UpsertReplacesInPlaceAndDropsTheCachedProvider) {
   upsert_tenant(store, renamed);
   EXPECT_THAT(ids(store), ElementsAre("morvel-direct", "Solvaro-App", "acme"));
   EXPECT_EQ(store.registry.tenants[1].name, "Replaced");
-  EXPECT_FALSE(store.provider_cache.providers.contains("solvaro-app"));
+  EXPECT_FALSE((**store.provider_cache->read()).contains("solvaro-app"));
   EXPECT_EQ(read_file(), built_in_file_text()) << "the file is not written";
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace solvaro::survey {
 namespace {
@@ -28,8 +29,12 @@ TEST(Catalogues, ListsHoldTheirRowsInOrder) {
   EXPECT_EQ(std::ranges::count_if(archetypes, &ArchetypeInfo::is_flat), 1);
 
   EXPECT_EQ(roof_template_catalogue().size(), 8u);
-  EXPECT_EQ(wall_template_catalogue().size(), 10u);
-  EXPECT_EQ(to_text(wall_template_catalogue()), to_text(wall_template_catalogue()));
+  std::vector<std::string> wall_ids;
+  for (const WallTemplateInfo& wall : wall_template_catalogue()) wall_ids.push_back(wall.id);
+  EXPECT_EQ(wall_ids,
+            (std::vector<std::string>{"solid_brick_9", "solid_brick_13", "cavity_early", "cavity_filled",
+                                      "timber_frame_brick_clad", "no_fines_concrete", "stone_rubble_uk",
+                                      "stone_rubble_es", "hollow_block_camara_es", "modern_full_fill"}));
 }
 
 TEST(Catalogues, RoofTemplatesWriteSevenRoofKeysAndBareLayers) {

@@ -1,7 +1,7 @@
 #include "solvaro/survey/survey_commands.hpp"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <array>
 #include <charconv>
@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <string_view>
+#include <utility>
 
 #include "core/base/time.hpp"
 #include "core/base/uuid.hpp"
@@ -23,7 +24,6 @@ namespace solvaro::testing {
 namespace {
 
 namespace op = planfold::op;
-using ::testing::StartsWith;
 
 using SurveyCommands = SurveyTest;
 
@@ -241,6 +241,34 @@ TEST_F(SurveyCommands, AWalkedRoomClosesWithTheEnginesAreaAndHeat) {
   EXPECT_EQ(survey::get_survey_display(store_, {.survey_id = id})->model, expected);
 }
 
+TEST_F(SurveyCommands, TheFourByThreeRoomLosesTheHandWorkedHeat) {
+  const std::string id = create();
+  ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = rectangle("r1", 4000, 3000)}));
+  const auto wall_u = [](planfold::Index wall) {
+    return op::SetUValue{.room_id = "r1",
+                         .target = planfold::FabricTarget{.element = planfold::FabricTarget::Wall{wall}},
+                         .u_value = planfold::UValue{.w_m2k = 2.0}};
+  };
+  auto view = survey::append_survey_ops(store_, {.survey_id = id, .ops = {op::SetCeilingHeight{.room_id = "r1", .height_mm = 2500},
+       op::SetWallAdjacency{.room_id = "r1", .wall_idx = 0, .adjacency = "external"},
+       op::SetWallAdjacency{.room_id = "r1", .wall_idx = 1, .adjacency = "external"}, wall_u(0), wall_u(1)}});
+  ASSERT_TRUE(view) << view.error().message;
+  // No room type and no age band: 18 °C inside; no stated outside figure: -3 °C; ΔT = 21 K.
+  //   wall 0: 4 m × 2.5 m = 10 m²  at U 2.0: 10  × 2.0 × 21 = 420 W
+  //   wall 1: 3 m × 2.5 m = 7.5 m² at U 2.0: 7.5 × 2.0 × 21 = 315 W
+  //   walls 2 and 3, ceiling and floor: no far side known, not priced
+  //   air: an outside wall gives 0.5 changes an hour of 4 × 3 × 2.5 = 30 m³:
+  //        0.33 × 0.5 × 30 × 21 = 103.95 W
+  //   total: 420 + 315 + 103.95 = 838.95 W, over 12 m² of floor = 69.9125 W/m²
+  ASSERT_EQ(view->heat.rooms.size(), 1u);
+  const planfold::RoomHeat& room = view->heat.rooms[0];
+  EXPECT_NEAR(room.fabric_w, 735.0, 1e-9);
+  EXPECT_NEAR(*room.ventilation_w, 103.95, 1e-9);
+  EXPECT_NEAR(view->heat.total_w, 838.95, 1e-9);
+  EXPECT_NEAR(*room.w_per_m2, 69.9125, 1e-9);
+  EXPECT_FALSE(view->heat.complete);
+}
+
 TEST_F(SurveyCommands, UndoTakesBackTheLastCommandAndRedoPutsItBack) {
   const std::string id = create();
   auto undone_empty = survey::undo_survey_op(store_, {.survey_id = id});
@@ -319,6 +347,15 @@ TEST_F(SurveyCommands, AnOperationThatChangesNothingIsNotRecordedButTheRowIsSave
   // An empty list writes nothing at all.
   ASSERT_TRUE(survey::append_survey_ops(store_, {.survey_id = id, .ops = {}}));
   EXPECT_EQ(row(id).summary.updated_at, after.summary.updated_at);
+
+  // An empty redo is still a successful redo: the row is written again.
+  auto redone = survey::redo_survey_ops(store_, {.survey_id = id, .entries = {}});
+  ASSERT_TRUE(redone) << redone.error().message;
+  const SurveyRow after_redo = row(id);
+  EXPECT_EQ(after_redo.journal, before.journal);
+  EXPECT_EQ(after_redo.summary.op_count, 6);
+  EXPECT_GT(after_redo.summary.updated_at, after.summary.updated_at);
+  EXPECT_EQ(redone->meta.updated_at, after_redo.summary.updated_at);
 }
 
 // Each refusal answers its text and leaves the stored row byte for byte.
@@ -386,17 +423,45 @@ TEST_F(SurveyCommands, AJournalThisBuildCannotReadIsShownButNotEdited) {
   EXPECT_EQ(row(id).journal, newer);
   EXPECT_EQ(row(id).summary.updated_at, row(id).summary.created_at);
 
-  for (const std::string damaged : {"not json", "{\"schema\":\"survey/2\",\"entries\":[]}"}) {
+  const std::pair<std::string, std::string> damaged_journals[] = {
+      {"not json", "not a survey journal: expected ident at line 1 column 2"},
+      {"", "not a survey journal: EOF while parsing a value at line 1 column 0"},
+      {"{\"schema\":\"survey/2\",\"entries\":[]}",
+       "unsupported schema 'survey/2' (this build reads survey/1)"},
+  };
+  for (const auto& [damaged, message] : damaged_journals) {
     set_journal(id, damaged);
-    const std::string shown_error = message_of(survey::get_survey_display(store_, {.survey_id = id}));
-    EXPECT_THAT(shown_error,
-                ::testing::AnyOf(StartsWith("not a survey journal: "),
-                                 ::testing::Eq("unsupported schema 'survey/2' (this build reads survey/1)")));
-    EXPECT_EQ(message_of(survey::append_survey_op(
-                  store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r", .name = "x"}})),
-              shown_error);
+    EXPECT_EQ(message_of(survey::get_survey_display(store_, {.survey_id = id})), message) << damaged;
+    EXPECT_EQ(message_of(survey::append_survey_op(store_, {.survey_id = id, .op = op::StartRoom{.room_id = "r", .name = "x"}})),
+              message)
+        << damaged;
     EXPECT_EQ(row(id).journal, damaged);
   }
+}
+
+// Another process holding the file's write lock: a write waits out the busy
+// time-out, then answers SQLite's own text, and goes through once it is free.
+TEST_F(SurveyCommands, AWriteWaitsOutAnotherProcesssLockThenAnswersDatabaseIsLocked) {
+  const std::string id = create();
+  constexpr auto kWait = std::chrono::milliseconds(200);
+  auto db = open_database(dir_ / "solvaro.db",
+                          DatabaseHooks{.say = [](std::string_view) {}, .busy_timeout = kWait});
+  ASSERT_TRUE(db) << db.error().message;
+  state_->db = std::make_shared<core::Guarded<Database>>(std::move(*db));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir_ / "solvaro.db").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(message_of(survey::rename_survey(store_, {.survey_id = id, .name = "Kitchen"})), "database is locked");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kWait);
+  EXPECT_EQ(message_of(survey::create_survey(store_, {.name = "Second"})), "database is locked");
+  EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  ASSERT_TRUE(survey::rename_survey(store_, {.survey_id = id, .name = "Kitchen"}));
+  EXPECT_EQ(row(id).summary.name, "Kitchen");
+  EXPECT_EQ(survey::list_surveys(store_)->size(), 1u);
 }
 
 }  // namespace

@@ -20,23 +20,8 @@ Pixel at(const std::vector<std::uint8_t>& img, std::uint32_t w, std::uint32_t x,
   return {img[i], img[i + 1], img[i + 2], img[i + 3]};
 }
 
-TEST(BadgeGeometry, FollowsTheShorterSideAndRaisesAThinRingToOnePixel) {
-  const BadgeGeometry g32 = badge_geometry(32, 32);
-  EXPECT_FLOAT_EQ(g32.dot_radius, 5.44f);
-  EXPECT_FLOAT_EQ(g32.ring_width, 1.28f);
-  EXPECT_FLOAT_EQ(g32.centre_x, 25.28f);
-  EXPECT_FLOAT_EQ(g32.centre_y, 6.72f);
-
-  const BadgeGeometry g16 = badge_geometry(16, 16);
-  EXPECT_EQ(g16.ring_width, 1.0f);
-  EXPECT_FLOAT_EQ(g16.outer_radius, 2.72f + 1.0f);
-
-  const BadgeGeometry wide = badge_geometry(64, 32);  // touches top and right
-  EXPECT_FLOAT_EQ(wide.centre_x, 64.0f - 6.72f);
-  EXPECT_FLOAT_EQ(wide.centre_y, 6.72f);
-}
-
 struct PixelCase {
+  std::uint32_t width, height;
   std::uint32_t x, y;
   Pixel before;
   Pixel after;
@@ -44,10 +29,10 @@ struct PixelCase {
 
 class BadgePixels : public testing::TestWithParam<PixelCase> {};
 
-TEST_P(BadgePixels, BlendOn32By32) {
+TEST_P(BadgePixels, Blend) {
   const PixelCase& c = GetParam();
-  const auto out = badge_icon(filled(32, 32, c.before), 32, 32);
-  EXPECT_EQ(at(out, 32, c.x, c.y), c.after);
+  const auto out = badge_icon(filled(c.width, c.height, c.before), c.width, c.height);
+  EXPECT_EQ(at(out, c.width, c.x, c.y), c.after);
 }
 
 constexpr Pixel kClear{0, 0, 0, 0};
@@ -55,13 +40,21 @@ constexpr Pixel kHalfBlue{0, 0, 255, 128};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadgePixels,
-    testing::Values(PixelCase{25, 6, kClear, {255, 59, 48, 255}},         // centre of the dot
-                    PixelCase{20, 7, kHalfBlue, {255, 59, 48, 255}},      // inside the dot
-                    PixelCase{19, 8, kClear, {255, 255, 255, 255}},       // fully on the ring
-                    PixelCase{13, 6, kClear, kClear},                     // just outside: untouched
-                    PixelCase{0, 31, kHalfBlue, kHalfBlue},               // far corner
-                    PixelCase{20, 11, kHalfBlue, {117, 117, 255, 186}},   // ring's soft outer edge
-                    PixelCase{19, 6, kHalfBlue, {255, 224, 223, 255}}));  // dot's soft edge
+    testing::Values(PixelCase{32, 32, 25, 6, kClear, {255, 59, 48, 255}},        // centre of the dot
+                    PixelCase{32, 32, 20, 7, kHalfBlue, {255, 59, 48, 255}},     // inside the dot
+                    PixelCase{32, 32, 19, 8, kClear, {255, 255, 255, 255}},      // fully on the ring
+                    PixelCase{32, 32, 13, 6, kClear, kClear},                    // just outside: untouched
+                    PixelCase{32, 32, 0, 31, kHalfBlue, kHalfBlue},              // far corner
+                    PixelCase{32, 32, 20, 11, kHalfBlue, {117, 117, 255, 186}},  // ring's soft outer edge
+                    PixelCase{32, 32, 19, 6, kHalfBlue, {255, 224, 223, 255}},   // dot's soft edge
+                    // 16 × 16: a ring of 0.64 px would cover this pixel 56 %; raised to one pixel, 92 %.
+                    PixelCase{16, 16, 9, 5, kClear, {234, 234, 234, 234}},
+                    PixelCase{16, 16, 12, 3, kClear, {255, 59, 48, 255}},  // centre of the dot
+                    // 64 × 32: sized by the shorter side, against the top and right edges.
+                    PixelCase{64, 32, 57, 6, kClear, {255, 59, 48, 255}},    // centre of the dot
+                    PixelCase{64, 32, 63, 6, kClear, {254, 254, 254, 254}},  // ring at the right edge
+                    PixelCase{64, 32, 57, 0, kClear, {254, 254, 254, 254}},  // ring at the top edge
+                    PixelCase{64, 32, 25, 6, kClear, kClear}));              // where 32 wide has its dot
 
 TEST(BadgeIcon, LeavesPicturesOfNoOrInconsistentSizeUnchanged) {
   const auto pixels = filled(4, 4, kHalfBlue);

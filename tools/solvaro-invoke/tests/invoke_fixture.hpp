@@ -19,6 +19,7 @@
 
 #include <fmt/format.h>
 
+#include "../../../src/tests/temp_folder.hpp"
 #include "core/base/time.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/value.hpp"
@@ -36,15 +37,6 @@ struct Ran {
 
 class SolvaroInvoke : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            fmt::format("solvaro_invoke_{}_{}", ::getpid(),
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   fs::path data() const { return root_ / "data"; }
 
   static std::string slurp(const fs::path& path) {
@@ -82,7 +74,8 @@ class SolvaroInvoke : public ::testing::Test {
     return result;
   }
 
-  fs::path root_;
+  TempFolder folder_;
+  fs::path root_ = folder_.path();
 };
 
 // Survey commands one call at a time, signed in by a remembered identity.

@@ -116,4 +116,21 @@ TEST_F(SolvaroInvoke, AFolderThatCannotBeMadeEndsLikeAFailedStartUp) {
   EXPECT_THAT(result.err, HasSubstr("Failed to create app data directory: "));
 }
 
+TEST_F(SolvaroInvoke, ASessionFileSignsInItsCompanyOrStopsBeforeAnyCommand) {
+  std::ofstream(root_ / "known.json") << R"({"tenant_id":"SOLVARO-APP","tenant_slug":"s","user_id":"u1",)"
+                                         R"("user_email":"a@b.test","user_role":"admin","branding":{"company_name":"S",)"
+                                         R"("primary_color":"#000000","secondary_color":"#000000","accent_color":"#000000"},)"
+                                         R"("licensed_types":[],"access_token":"t","token_expires_at":0})";
+  std::ofstream(root_ / "unknown.json") << R"({"tenant_id":"nobody","tenant_slug":"s","user_id":"u1",)"
+                                           R"("user_email":"a@b.test","user_role":"admin","branding":{"company_name":"S",)"
+                                           R"("primary_color":"#000000","secondary_color":"#000000","accent_color":"#000000"},)"
+                                           R"("licensed_types":[],"access_token":"t","token_expires_at":0})";
+  Ran known = run({"--session", (root_ / "known.json").string(), "ping_test", "{}"});
+  EXPECT_EQ(known.status, 0) << known.out << known.err;
+  Ran unknown = run({"--session", (root_ / "unknown.json").string(), "ping_test", "{}"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_THAT(unknown.err, HasSubstr("We don't recognise that company yet."));
+}
+
 }  // namespace

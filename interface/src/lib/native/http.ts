@@ -56,6 +56,8 @@ async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Res
 	});
 	const cancel = () => void call('fetch_cancel', { rid }).catch(() => {});
 	signal?.addEventListener('abort', cancel, { once: true });
+	// Aborted while the request was being registered: no event will come.
+	if (signal?.aborted) cancel();
 	try {
 		const sent = await call<SentResponse>('fetch_send', { rid });
 		if (signal?.aborted) {

@@ -5,11 +5,14 @@
 // self-contained: it is sent to the browser as source text).
 //
 // script.commands maps a command name to {ok: value} or {err: "message"}.
+// script.http maps origins the HTTP plugin may reach to the loopback origins
+// that stand for them; the plugin's commands forward there and refuse any
+// other address as the shell's scope does.
 // The returned control records calls, scripts more answers and sends events.
 
 /**
  * @typedef {{ ok?: unknown, err?: string } | ((args: unknown) => unknown)} MockAnswer
- * @typedef {{ commands?: Record<string, MockAnswer> }} MockScript
+ * @typedef {{ commands?: Record<string, MockAnswer>, http?: Record<string, string> }} MockScript
  * @typedef {{
  *   calls: { command: string, args: unknown }[],
  *   answer(command: string, answer: MockAnswer): void,
@@ -24,8 +27,63 @@
  * @returns {MockControl}
  */
 export function installMockBridge(target, script = {}) {
+	/**
+	 * The shell's HTTP plugin over the page's own fetch, to mapped origins only.
+	 * @param {Record<string, string>} origins
+	 * @returns {Record<string, MockAnswer>}
+	 */
+	function httpPlugin(origins) {
+		/** @type {Map<number, any>} */
+		const held = new Map();
+		let next = 1;
+		return {
+			'plugin:http|fetch': (/** @type {any} */ { clientConfig }) => {
+				const url = new URL(clientConfig.url);
+				const to = origins[url.origin];
+				if (!to) throw `url not allowed on the configured scope: ${clientConfig.url}`;
+				const rid = next++;
+				held.set(rid, { config: clientConfig, target: to + url.pathname + url.search, controller: new AbortController() });
+				return rid;
+			},
+			'plugin:http|fetch_send': async (/** @type {any} */ { rid }) => {
+				const request = held.get(rid);
+				const { method, headers, data } = request.config;
+				let response;
+				try {
+					response = await fetch(request.target, {
+						method,
+						headers,
+						body: data ? new Uint8Array(data) : undefined,
+						signal: request.controller.signal
+					});
+				} catch (error) {
+					throw request.controller.signal.aborted ? 'Request cancelled' : String(error);
+				}
+				const bodyRid = next++;
+				held.set(bodyRid, { response });
+				return {
+					status: response.status,
+					statusText: response.statusText,
+					url: request.config.url,
+					headers: [...response.headers.entries()],
+					rid: bodyRid
+				};
+			},
+			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) =>
+				Array.from(new Uint8Array(await held.get(rid).response.arrayBuffer())),
+			'plugin:http|fetch_cancel': (/** @type {any} */ { rid }) => {
+				held.get(rid)?.controller.abort();
+				return null;
+			},
+			'plugin:http|fetch_cancel_body': (/** @type {any} */ { rid }) => {
+				held.delete(rid);
+				return null;
+			}
+		};
+	}
+
 	/** @type {Map<string, MockAnswer>} */
-	const answers = new Map(Object.entries(script.commands ?? {}));
+	const answers = new Map(Object.entries({ ...httpPlugin(script.http ?? {}), ...script.commands }));
 	/** @type {Map<string, Set<(delivered: { event: string, payload: unknown }) => void>>} */
 	const listeners = new Map();
 	/** @type {MockControl} */

@@ -47,6 +47,17 @@ bool eventually(F done, std::chrono::seconds limit = 60s) {
   return done();
 }
 
+// Whether `still` keeps holding, polled, for all of `span`: a state that
+// must last, such as a window that stays hidden or a program that runs on.
+template <class F>
+bool holds_for(F still, std::chrono::milliseconds span) {
+  for (auto end = std::chrono::steady_clock::now() + span; std::chrono::steady_clock::now() < end;) {
+    if (!still()) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return still();
+}
+
 // What `command` printed, or nothing when it failed.
 inline std::optional<std::string> output_of(const std::string& command) {
   FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");

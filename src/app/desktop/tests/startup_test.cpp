@@ -3,6 +3,7 @@
 // without "--hidden" and the update marker, closing that only hides the
 // window, and the fatal start-up failures.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +24,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace solvaro::testing;
 
+unsigned mode_of(const fs::path& p) {
+  struct stat info {};
+  EXPECT_EQ(::stat(p.c_str(), &info), 0) << p;
+  return info.st_mode & 0777;
+}
+
+// The data and log folders are the owner's only, and so is the log file,
+// whether or not the start got as far as the database.
+void expect_private_data_folder(const Program& p) {
+  EXPECT_EQ(mode_of(p.app_data), 0700u);
+  EXPECT_EQ(mode_of(p.app_data / "logs"), 0700u);
+  EXPECT_EQ(mode_of(p.app_data / "logs/solvaro.log"), 0600u);
+}
+
 TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   start();
   ASSERT_TRUE(eventually([&] { return started(); })) << out() << err();
@@ -41,8 +56,8 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
   // The window carries the application's 32 × 32 icon (the tray's picture too).
   auto icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
   EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(running()) << err();
+  EXPECT_TRUE(holds_for([&] { return running(); }, 1s)) << err();
+  expect_private_data_folder(*this);
 }
 
 // Asks the window to close, as its title bar's close button does (the
@@ -70,8 +85,7 @@ TEST_F(Program, ClosingTheWindowOnlyHidesIt) {
   ASSERT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
   ASSERT_TRUE(request_close(main_window_id()));
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsUnMapped"; }, 20s)) << window_map_state();
-  std::this_thread::sleep_for(1s);
-  EXPECT_TRUE(running()) << err();
+  EXPECT_TRUE(holds_for([&] { return running(); }, 1s)) << err();
 }
 
 struct VisibilityCase {
@@ -90,12 +104,10 @@ TEST_P(Visibility, FollowsHiddenArgumentAndUpdateMarker) {
   start(c.hidden_argument ? std::vector<std::string>{"--hidden"} : std::vector<std::string>{});
   ASSERT_TRUE(eventually([&] { return started(); })) << out() << err();
 
-  // The setup step settles the window right after the lines.
+  // The setup step settles the window right after the lines, and it stays so.
   std::string expected = c.shown ? "IsViewable" : "IsUnMapped";
-  std::this_thread::sleep_for(2s);
   EXPECT_TRUE(eventually([&] { return window_map_state() == expected; }, 20s)) << window_map_state();
-  std::this_thread::sleep_for(1s);
-  EXPECT_EQ(window_map_state(), expected);
+  EXPECT_TRUE(holds_for([&] { return window_map_state() == expected; }, 1s)) << window_map_state();
   EXPECT_EQ(fs::exists(app_data / "show-window-after-update"), c.marker_left);
   EXPECT_TRUE(running()) << err();
 }
@@ -112,6 +124,7 @@ struct FatalCase {
   const char* name;
   void (*prepare)(Program&);
   const char* message;
+  bool private_data_folder = false;  // the data folder exists after the failure
 };
 
 class Fatal : public Program, public ::testing::WithParamInterface<FatalCase> {};
@@ -125,6 +138,7 @@ TEST_P(Fatal, ExitsWith101AndSaysWhy) {
   EXPECT_EQ(*code, 101);
   EXPECT_NE(err().find(c.message), std::string::npos) << err();
   EXPECT_EQ(out().find("🌱"), std::string::npos) << out();
+  if (c.private_data_folder) expect_private_data_folder(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, Fatal,
@@ -142,9 +156,18 @@ INSTANTIATE_TEST_SUITE_P(Startup, Fatal,
                                                      "Failed to create app data directory: "},
                                            FatalCase{"DatabaseIsAFolder",
                                                      [](Program& p) {
+                                                       // An older, wider data folder.
                                                        fs::create_directories(p.app_data / "solvaro.db");
+                                                       fs::permissions(p.app_data, fs::perms(0755));
                                                      },
-                                                     "Failed to initialize database: "}),
+                                                     "Failed to initialize database: ", true},
+                                           FatalCase{"DatabaseIsGarbage",
+                                                     [](Program& p) {
+                                                       fs::create_directories(p.app_data);
+                                                       std::ofstream(p.app_data / "solvaro.db")
+                                                           << std::string(4096, 'x');
+                                                     },
+                                                     "Failed to initialize database: file is not a database", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,124 @@
+#include "core/base/log.hpp"
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <vector>
+
+#include "core/base/private_folder.hpp"
+
+namespace core {
+namespace {
+
+struct Outputs {
+  std::mutex mutex;
+  std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>()};
+};
+
+Outputs& outputs() {
+  static Outputs instance;
+  return instance;
+}
+
+// Opened before spdlog opens the file (at start and after each rotation), so
+// the file exists with mode 0600 before its first line.
+void make_private_file(const spdlog::filename_t& name) {
+  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return;  // spdlog's own open then reports the failure
+  ::fchmod(fd, 0600);
+  ::close(fd);
+}
+
+}  // namespace
+
+spdlog::level::level_enum level_for_target(std::string_view target) {
+  return target.starts_with("hoptane") ? spdlog::level::debug : spdlog::level::warn;
+}
+
+Result<void> init_logging(const LogSettings& settings) {
+  if (auto folder = create_private_folder(settings.folder); !folder)
+    return fail("Failed to create log directory: " + folder.error().message);
+
+  std::vector<spdlog::sink_ptr> sinks;
+  if (settings.to_stdout) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+  spdlog::file_event_handlers private_files;
+  private_files.before_open = make_private_file;
+  try {
+    // spdlog reports a file it cannot open by throwing; nothing else here throws.
+    sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+        (settings.folder / settings.file_name).string(), settings.max_bytes, settings.kept_files,
+        /*rotate_on_open=*/false, private_files));
+  } catch (const spdlog::spdlog_ex& e) {
+    return fail(std::string("Failed to open log file: ") + e.what());
+  }
+
+  auto& out = outputs();
+  std::lock_guard lock(out.mutex);
+  out.sinks = sinks;
+  spdlog::apply_all([&](const std::shared_ptr<spdlog::logger>& l) { l->sinks() = sinks; });
+  return {};
+}
+
+std::shared_ptr<spdlog::logger> logger(std::string_view target) {
+  auto& out = outputs();
+  std::lock_guard lock(out.mutex);
+  std::string name(target);
+  if (auto existing = spdlog::get(name)) return existing;
+  auto created = std::make_shared<spdlog::logger>(name, out.sinks.begin(), out.sinks.end());
+  created->set_level(level_for_target(target));
+  created->flush_on(spdlog::level::warn);
+  spdlog::register_logger(created);
+  return created;
+}
+
+std::string log_text(std::string_view outside) {
+  std::string out;
+  out.reserve(outside.size());
+  for (const char c : outside) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      fmt::format_to(std::back_inserter(out), "\\x{:02x}", byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+LogThrottle::LogThrottle(std::chrono::steady_clock::duration window, Clock now)
+    : window_(window), now_(std::move(now)) {}
+
+std::optional<std::uint64_t> LogThrottle::admit() {
+  const auto now = now_();
+  std::lock_guard guard(lock_);
+  if (last_ && now - *last_ < window_) {
+    ++held_;
+    return std::nullopt;
+  }
+  last_ = now;
+  return std::exchange(held_, 0);
+}
+
+void LogThrottle::warn(std::string_view target, std::string_view line) {
+  const auto held = admit();
+  if (!held) return;
+  if (*held == 0) return logger(target)->warn("{}", line);
+  logger(target)->warn("{} ({} more like it held back)", line, *held);
+}
+
+}  // namespace core

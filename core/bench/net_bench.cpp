@@ -1,0 +1,123 @@
+// The HTTP client against the loopback fakes over TLS: 200 GETs through one
+// client (its connection cache reuses one connection) against 200 GETs with a
+// client each (a TLS handshake each), and a 16 MiB PUT against the curl
+// command-line tool sending the same file in the same run. Goals: one client
+// at least 3x faster; the PUT within 1.25x of curl's time.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "core/net/client.hpp"
+#include "core/net/test_transport.hpp"
+#include "fake_cloud.hpp"
+
+namespace {
+
+constexpr int kGets = 200;
+const std::string kBase = "https://updates.solvaro.test";
+
+struct Setup {
+  fakes::FakeCloud cloud;
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("net-bench-{}", ::getpid());
+  std::string payload = std::string(16u << 20, 'p');
+  Setup() {
+    cloud.write_transport(dir);
+    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
+    std::ofstream(dir / "payload.bin", std::ios::binary) << payload;
+    cloud.with_world([](fakes::World& w) {
+      w.scripted["updates.solvaro.test GET /ping"] = fakes::FakeReply::text(200, "pong");
+      w.scripted["updates.solvaro.test PUT /upload"] = fakes::FakeReply::text(200, "");
+    });
+  }
+  ~Setup() { std::filesystem::remove_all(dir); }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+void gets_one_client(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    const auto client = core::net::Client::create({});
+    for (int i = 0; i < kGets; ++i) {
+      if (!client->send({.url = kBase + "/ping"})) state.SkipWithError("GET failed");
+    }
+  }
+}
+BENCHMARK(gets_one_client)->Unit(benchmark::kMillisecond);
+
+void gets_client_each(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    for (int i = 0; i < kGets; ++i) {
+      if (!core::net::Client::create({})->send({.url = kBase + "/ping"})) state.SkipWithError("GET failed");
+    }
+  }
+}
+BENCHMARK(gets_client_each)->Unit(benchmark::kMillisecond);
+
+void put_16mib_client(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    const auto client = core::net::Client::create({});
+    const auto r = client->send({.method = "PUT",
+                                 .url = kBase + "/upload",
+                                 .headers = {{"Content-Type", "application/octet-stream"}},
+                                 .body = s.payload});
+    if (!r || r->status != 200) state.SkipWithError("PUT failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
+}
+BENCHMARK(put_16mib_client)->Unit(benchmark::kMillisecond);
+
+void put_16mib_curl_cli(benchmark::State& state) {
+  Setup& s = setup();
+  const std::string command =
+      fmt::format("curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
+                  "--cacert {} -T {} {}/upload",
+                  s.cloud.port(), (s.dir / "ca.pem").string(), (s.dir / "payload.bin").string(), kBase);
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
+}
+BENCHMARK(put_16mib_curl_cli)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.iterations > 0) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratios() const {
+    const auto ratio = [&](const char* a, const char* b) {
+      return seconds_.contains(a) && seconds_.contains(b) ? seconds_.at(a) / seconds_.at(b) : 0.0;
+    };
+    fmt::print("200 GETs, a client each vs one client: {:.2f}x (goal >= 3)\n", ratio("gets_client_each", "gets_one_client"));
+    fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time (goal <= 1.25)\n",
+               ratio("put_16mib_client", "put_16mib_curl_cli"));
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,269 @@
+#include "core/net/client.hpp"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <mutex>
+
+#include "core/base/url.hpp"
+#include "core/net/status.hpp"
+#ifdef SOLVARO_TESTS
+#include "core/net/test_transport_apply.hpp"
+#endif
+
+namespace core::net {
+
+namespace {
+
+// Connections one client keeps open, busy or idle; more threads than this
+// sending at once would close and reopen connections.
+constexpr long kMaxConnections = 32;
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string origin_and_path(const Url& url) {
+  std::string text = url.scheme + "://" + url.host;
+  if (url.port) text += fmt::format(":{}", *url.port);
+  return text + url.pathname();
+}
+
+HttpError make_error(ErrorKind kind, std::string message, std::string_view cause) {
+  std::string detail = message;
+  if (!cause.empty()) detail += fmt::format(" ({})", cause);
+  return HttpError{kind, std::move(message), std::move(detail)};
+}
+
+// What one transfer collects while libcurl runs it.
+struct Transfer {
+  const Request* request = nullptr;
+  Response response;
+  bool head_complete = false;  // the final response head has arrived
+  bool too_large = false;
+  bool stopped = false;
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // A new status line (after 100 Continue, say) starts the head again.
+    t.response.headers.clear();
+    t.head_complete = false;
+  } else if (line.empty()) {
+    t.head_complete = true;
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    t.response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+  }
+  return size * count;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view piece(data, size * count);
+  const Request& request = *t.request;
+  if (request.on_body) {
+    if (!request.on_body(piece)) {
+      t.stopped = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return piece.size();
+  }
+  if (request.body_limit && t.response.body.size() + piece.size() > *request.body_limit) {
+    t.too_large = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  t.response.body.append(piece);
+  return piece.size();
+}
+
+ErrorKind kind_of(CURLcode code, bool head_complete) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return ErrorKind::Timeout;
+    // The address and scheme were checked before sending, so an unsupported
+    // protocol here is a reply libcurl refused (an HTTP/0.9 line, say).
+    case CURLE_URL_MALFORMAT:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_FAILED_INIT:
+      return ErrorKind::Build;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+      return ErrorKind::Connect;
+    default:
+      return head_complete ? ErrorKind::Body : ErrorKind::Request;
+  }
+}
+
+// libcurl's share interface locks each kind of shared data with its own mutex.
+struct ShareLocks {
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes;
+};
+
+void lock_share(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+  static_cast<ShareLocks*>(user)->mutexes[data].lock();
+}
+void unlock_share(CURL*, curl_lock_data data, void* user) { static_cast<ShareLocks*>(user)->mutexes[data].unlock(); }
+
+}  // namespace
+
+HttpError HttpError::decode(std::string_view cause) {
+  HttpError error{ErrorKind::Decode, "error decoding response body", "error decoding response body"};
+  if (!cause.empty()) error.detail += fmt::format(": {}", cause);
+  return error;
+}
+
+std::string Response::status_text() const { return net::status_text(status); }
+
+std::optional<std::string_view> Response::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (iequals(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::string loggable_url(std::string_view url) {
+  const auto parsed = parse_url(url);
+  return parsed ? origin_and_path(*parsed) : "<invalid url>";
+}
+
+struct Client::Shared {
+  ClientSettings settings;
+  ShareLocks locks;
+  CURLSH* share = nullptr;
+
+  ~Shared() {
+    if (share != nullptr) curl_share_cleanup(share);
+  }
+};
+
+HttpResult<Client> Client::create(ClientSettings settings) {
+  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (global != CURLE_OK) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
+  auto shared = std::make_shared<Shared>();
+  shared->settings = std::move(settings);
+  shared->share = curl_share_init();
+  if (shared->share == nullptr) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
+  // One connection cache, name cache and TLS session cache for every thread of the client.
+  curl_share_setopt(shared->share, CURLSHOPT_LOCKFUNC, lock_share);
+  curl_share_setopt(shared->share, CURLSHOPT_UNLOCKFUNC, unlock_share);
+  curl_share_setopt(shared->share, CURLSHOPT_USERDATA, &shared->locks);
+  for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+    curl_share_setopt(shared->share, CURLSHOPT_SHARE, data);
+  }
+  return Client(std::move(shared));
+}
+
+const ClientSettings& Client::settings() const { return shared_->settings; }
+
+HttpResult<Response> Client::send(const Request& request) const {
+  const auto url = parse_url(request.url);
+  if (!url) {
+    return std::unexpected(make_error(ErrorKind::Build, "builder error: the address is not a URL", url.error().message));
+  }
+  const std::string shown = origin_and_path(*url);
+  if (url->scheme != "http" && url->scheme != "https") {
+    return std::unexpected(make_error(ErrorKind::Build, fmt::format("builder error for url ({}): URL scheme is not allowed", shown), ""));
+  }
+  if (url->host.empty()) {
+    return std::unexpected(make_error(ErrorKind::Build, fmt::format("builder error for url ({}): the address has no host", shown), ""));
+  }
+
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  if (!easy) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
+  CURL* c = easy.get();
+  const ClientSettings& settings = shared_->settings;
+
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  bool has_content_type = false;
+  const auto add_header = [&](const std::string& line) {
+    headers.reset(curl_slist_append(headers.release(), line.c_str()));
+  };
+  for (const auto& [name, value] : request.headers) {
+    has_content_type = has_content_type || iequals(name, "Content-Type");
+    // "Name;" is libcurl's way of sending a header with an empty value.
+    add_header(value.empty() ? name + ";" : name + ": " + value);
+  }
+  if (!has_content_type) add_header("Content-Type:");  // libcurl would add a form type to bodies
+  add_header("Expect:");                              // no 100-continue pause before large bodies
+
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  Transfer transfer{.request = &request};
+
+  curl_easy_setopt(c, CURLOPT_SHARE, shared_->share);
+  // The shared cache counts busy connections too: room for every thread's.
+  curl_easy_setopt(c, CURLOPT_MAXCONNECTS, kMaxConnections);
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  if (!settings.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, settings.user_agent.c_str());
+  if (settings.proxy) curl_easy_setopt(c, CURLOPT_PROXY, settings.proxy->c_str());
+  if (settings.connect_timeout) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout->count()));
+  if (const auto timeout = request.timeout ? request.timeout : settings.timeout) {
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout->count(), 1)));
+  }
+  if (settings.speed_floor) {
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, settings.speed_floor->bytes_per_second);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.speed_floor->period.count()));
+  }
+  if (request.method == "GET" && request.body.empty()) {
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else {
+    if (request.method != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (!request.body.empty() || request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+      curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+      curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+  }
+
+#ifdef SOLVARO_TESTS
+  const std::uint16_t port = url->port.value_or(url->scheme == "https" ? 443 : 80);
+  auto applied = apply_test_transport(c, url->host, port);
+  if (!applied) return std::unexpected(make_error(ErrorKind::Build, applied.error().message, ""));
+#endif
+
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK) {
+    const ErrorKind kind = transfer.too_large || transfer.stopped ? ErrorKind::Body : kind_of(code, transfer.head_complete);
+    std::string cause = transfer.too_large ? fmt::format("the body is longer than {} bytes", *request.body_limit)
+                        : transfer.stopped ? std::string("the receiver stopped the transfer")
+                                           : std::string(curl_easy_strerror(code));
+    const std::string what = kind == ErrorKind::Body ? "error reading response body from" : "error sending request for";
+    return std::unexpected(make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), error_buffer));
+  }
+  long status = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  transfer.response.status = static_cast<std::uint16_t>(status);
+  transfer.response.reason = std::string(reason_phrase(transfer.response.status));
+  return std::move(transfer.response);
+}
+
+}  // namespace core::net

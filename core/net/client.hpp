@@ -1,0 +1,111 @@
+// The one HTTP client of the program (libcurl). Every cloud caller sends its
+// requests through a Client; nothing else in the program talks to libcurl.
+//
+// Outcomes come in three classes: no response (an HttpError of a kind),
+// a response with a 2xx status, and a response with any other status. A
+// redirect is a response like any other: redirects are never followed, so a
+// bearer token never reaches a host it was not meant for. Only http and
+// https addresses are sent.
+//
+// Error texts name the origin and path of the address only: never its query
+// (keys, tokens) nor its user information.
+//
+// A Client and its copies share one connection cache; any number of threads
+// may send through it at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace core::net {
+
+enum class ErrorKind {
+  Build,    // the request could not be formed (bad address, unsupported scheme)
+  Connect,  // no connection: refused, unresolved, TLS handshake or verification
+  Timeout,  // a time-out of the client or of the request ran out
+  Request,  // the exchange failed before the response head was complete
+  Body,     // the response head arrived but its body did not
+  Decode,   // the body arrived but is not what the caller expected
+};
+
+struct HttpError {
+  ErrorKind kind = ErrorKind::Request;
+  std::string message;  // the one-line text callers show
+  std::string detail;   // the message with the cause, for logs
+
+  // A decoding failure of a body the caller read; `cause` is the reader's text.
+  static HttpError decode(std::string_view cause);
+};
+
+template <class T>
+using HttpResult = std::expected<T, HttpError>;
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct ClientSettings {
+  std::optional<std::chrono::milliseconds> connect_timeout;
+  std::optional<std::chrono::milliseconds> timeout;  // the whole exchange
+  std::string user_agent;                            // none when empty
+  std::optional<std::string> proxy;                  // none: the environment decides
+  // Abort a transfer slower than `bytes_per_second` for `period`.
+  struct SpeedFloor {
+    long bytes_per_second = 0;
+    std::chrono::seconds period{0};
+  };
+  std::optional<SpeedFloor> speed_floor;
+};
+
+struct Request {
+  std::string method = "GET";
+  std::string url;
+  Headers headers;                                   // sent in this order
+  std::string_view body;                             // read in place; the caller keeps it alive
+  std::optional<std::chrono::milliseconds> timeout;  // replaces the client's whole-exchange time-out
+  std::optional<std::size_t> body_limit;             // a longer response body is a Body error
+  // Receives the response body piece by piece instead of collecting it;
+  // returning false stops the transfer with a Body error.
+  std::function<bool(std::string_view piece)> on_body;
+};
+
+struct Response {
+  std::uint16_t status = 0;
+  std::string reason;  // the registered phrase, empty for an unregistered code
+  Headers headers;     // in arrival order, names as sent
+  std::string body;    // empty when the request had on_body
+
+  [[nodiscard]] bool success() const { return status >= 200 && status <= 299; }
+  // "200 OK", "599 <unknown status code>".
+  [[nodiscard]] std::string status_text() const;
+  // The first header of that name, compared ignoring ASCII case.
+  [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
+};
+
+class Client {
+ public:
+  // Fails with a Build error when libcurl cannot start.
+  static HttpResult<Client> create(ClientSettings settings = {});
+
+  // Sends one request and waits for the whole response.
+  [[nodiscard]] HttpResult<Response> send(const Request& request) const;
+
+  [[nodiscard]] const ClientSettings& settings() const;
+
+ private:
+  struct Shared;
+  explicit Client(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  std::shared_ptr<Shared> shared_;
+};
+
+// "https://host/path" of an address for error texts: no user information,
+// no query, no fragment. An address that does not parse gives "<invalid url>".
+std::string loggable_url(std::string_view url);
+
+}  // namespace core::net

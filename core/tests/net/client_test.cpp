@@ -1,0 +1,190 @@
+// The HTTP client over real TLS on loopback against the fakes, reached by
+// the services' real names through the test transport.
+#include "core/net/client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "core/net/status.hpp"
+#include "core/net/test_transport.hpp"
+#include "fake_cloud.hpp"
+
+namespace core::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::string_view kHost = "updates.solvaro.test";
+const std::string kBase = "https://updates.solvaro.test";
+
+class ClientTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cloud_ = new fakes::FakeCloud();
+    dir_ = std::filesystem::temp_directory_path() / ("net-test-" + std::to_string(::getpid()));
+    cloud_->write_transport(dir_);
+    auto transport = read_test_transport((dir_ / "transport.json").string());
+    ASSERT_TRUE(transport) << transport.error().message;
+    set_test_transport(*transport);
+  }
+  static void TearDownTestSuite() {
+    set_test_transport(std::nullopt);
+    delete cloud_;
+    std::filesystem::remove_all(dir_);
+  }
+  void SetUp() override { cloud().clear_requests(); }
+
+  static fakes::FakeCloud& cloud() { return *cloud_; }
+  static void script(std::string method, std::string path, fakes::FakeReply reply) {
+    cloud().with_world([&](fakes::World& w) { w.scripted[std::string(kHost) + " " + method + " " + path] = std::move(reply); });
+  }
+  static Client client(ClientSettings settings = {.timeout = 30s}) { return *Client::create(std::move(settings)); }
+  static void fault(std::string path, fakes::Fault f) { cloud().push_fault({std::string(kHost), std::move(path), ""}, std::move(f)); }
+
+  static inline fakes::FakeCloud* cloud_ = nullptr;
+  static inline std::filesystem::path dir_;
+};
+
+TEST(StatusText, RegisteredAndUnknownCodes) {
+  EXPECT_EQ(status_text(200), "200 OK");
+  EXPECT_EQ(status_text(404), "404 Not Found");
+  EXPECT_EQ(status_text(503), "503 Service Unavailable");
+  EXPECT_EQ(status_text(418), "418 I'm a teapot");
+  EXPECT_EQ(status_text(599), "599 <unknown status code>");
+  EXPECT_EQ(status_text(0), "0 <unknown status code>");
+  EXPECT_EQ(reason_phrase(306), "");
+}
+
+TEST(LoggableUrl, DropsQueryFragmentAndUserInformation) {
+  EXPECT_EQ(loggable_url("https://user:pw@api.example.com:8443/v1/x?key=secret#frag"), "https://api.example.com:8443/v1/x");
+  EXPECT_EQ(loggable_url("not a url"), "<invalid url>");
+}
+
+TEST_F(ClientTest, HeadersAndBodiesArriveByteForByte) {
+  const std::string sent("\0binary\xff\r\n body", 16);
+  const std::string answered("\x01\x00reply\xfe", 8);
+  script("PUT", "/echo", fakes::FakeReply{.status = 200, .headers = {{"X-Reply", "a b"}}, .body = answered,
+                                          .content_type = "application/octet-stream"});
+  const auto response = client().send({.method = "PUT",
+                                       .url = kBase + "/echo?x=1",
+                                       .headers = {{"X-First", "1"}, {"Content-Type", "application/octet-stream"}, {"X-Second", "2 3"}},
+                                       .body = sent});
+  ASSERT_TRUE(response) << response.error().detail;
+  EXPECT_EQ(response->status_text(), "200 OK");
+  EXPECT_EQ(response->body, answered);
+  EXPECT_EQ(response->header("x-reply"), "a b");
+  const auto log = cloud().requests();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].body, sent);
+  EXPECT_EQ(log[0].query, "x=1");
+  std::vector<std::string> mine;
+  for (const auto& [name, value] : log[0].headers) {
+    if (name.starts_with("X-")) mine.push_back(name + "=" + value);
+  }
+  EXPECT_EQ(mine, (std::vector<std::string>{"X-First=1", "X-Second=2 3"}));
+}
+
+TEST_F(ClientTest, EveryStatusIsAResponseAndRedirectsAreNotFollowed) {
+  script("GET", "/teapot", fakes::FakeReply::text(599, "odd"));
+  script("GET", "/moved", fakes::FakeReply{.status = 302, .headers = {{"Location", "https://accounts.google.com/"}}});
+  const auto missing = client().send({.url = kBase + "/nothing-here"});
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status_text(), "404 Not Found");
+  const auto odd = client().send({.url = kBase + "/teapot"});
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->status_text(), "599 <unknown status code>");
+  EXPECT_EQ(odd->body, "odd");
+  cloud().clear_requests();
+  const auto moved = client().send({.url = kBase + "/moved"});
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->status, 302);
+  EXPECT_EQ(cloud().requests().size(), 1u);
+}
+
+struct FailureCase {
+  const char* name;
+  fakes::Fault fault;
+  ErrorKind kind;
+};
+
+TEST_F(ClientTest, FailuresComeBackAsTheirKindWithinTheTimeOutAndNeverShowTheQuery) {
+  const std::string big_head = "HTTP/1.1 200 OK\r\n" + std::string(1 << 20, 'h') + ": x\r\n\r\n";
+  const FailureCase cases[] = {
+      {"stall", fakes::Fault::wait(5s), ErrorKind::Timeout},
+      {"drop", fakes::Fault::drop(), ErrorKind::Request},
+      {"cut", fakes::Fault::cut(fakes::FakeReply::text(200, std::string(1000, 'b')), 10), ErrorKind::Body},
+      {"garbled status line", fakes::Fault::raw_bytes("HTTQ/9 two hundred\r\n\r\n"), ErrorKind::Request},
+      {"1 MiB of headers", fakes::Fault::raw_bytes(big_head), ErrorKind::Request},
+      {"broken chunking", fakes::Fault::raw_bytes("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n"), ErrorKind::Body},
+      {"endless body", fakes::Fault::raw_bytes("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nstart"), ErrorKind::Body},
+  };
+  for (const auto& c : cases) {
+    fault("/fail", c.fault);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = client().send({.url = kBase + "/fail?key=SECRET-KEY", .timeout = 1s});
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_EQ(result.error().kind, c.kind) << c.name << ": " << result.error().detail;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << c.name;
+    EXPECT_EQ(result.error().detail.find("SECRET"), std::string::npos) << c.name;
+    EXPECT_NE(result.error().message.find("https://updates.solvaro.test/fail"), std::string::npos) << result.error().message;
+  }
+}
+
+TEST_F(ClientTest, UnmappedHostsAndOtherSchemesNeverLeaveTheMachine) {
+  const auto unmapped = client().send({.url = "https://example.com/?token=SECRET"});
+  ASSERT_FALSE(unmapped);
+  EXPECT_EQ(unmapped.error().kind, ErrorKind::Connect);
+  EXPECT_EQ(unmapped.error().message.find("SECRET"), std::string::npos);
+  const auto ftp = client().send({.url = "ftp://updates.solvaro.test/x"});
+  ASSERT_FALSE(ftp);
+  EXPECT_EQ(ftp.error().kind, ErrorKind::Build);
+  const auto garbage = client().send({.url = "::nonsense::"});
+  ASSERT_FALSE(garbage);
+  EXPECT_EQ(garbage.error().kind, ErrorKind::Build);
+}
+
+TEST_F(ClientTest, BodyLimitAndStreamingReceiver) {
+  script("GET", "/large", fakes::FakeReply::text(200, std::string(100'000, 'z')));
+  const auto limited = client().send({.url = kBase + "/large", .body_limit = 1000});
+  ASSERT_FALSE(limited);
+  EXPECT_EQ(limited.error().kind, ErrorKind::Body);
+  std::size_t received = 0;
+  const auto streamed = client().send({.url = kBase + "/large", .on_body = [&](std::string_view piece) {
+                                         received += piece.size();
+                                         return true;
+                                       }});
+  ASSERT_TRUE(streamed);
+  EXPECT_EQ(received, 100'000u);
+  EXPECT_TRUE(streamed->body.empty());
+}
+
+TEST_F(ClientTest, ThreadsShareOneConnectionCache) {
+  const Client shared = client();
+  const std::size_t before = cloud().tls_connections();
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 100; ++i) {
+        const auto r = shared.send({.url = kBase + "/nothing"});
+        if (r && r->status == 404) ++ok;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), 800);
+  EXPECT_LE(cloud().tls_connections() - before, 8u);
+}
+
+TEST(DecodeError, CarriesTheReadersMessageInItsDetail) {
+  const HttpError e = HttpError::decode("missing field `ok` at line 1 column 2");
+  EXPECT_EQ(e.kind, ErrorKind::Decode);
+  EXPECT_EQ(e.message, "error decoding response body");
+  EXPECT_EQ(e.detail, "error decoding response body: missing field `ok` at line 1 column 2");
+}
+
+}  // namespace
+}  // namespace core::net

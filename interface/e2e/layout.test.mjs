@@ -1,0 +1,82 @@
+// The signed-in layout in the built interface: guard, bars, dock and title.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+import { clientGo, nativeSession } from './native-session.mjs';
+import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+/** A page whose native side holds `session`; the cloud knows `cloud`. */
+function signedIn(session, { cloud = cloudScript([session.user_role]), storage = {} } = {}) {
+	return {
+		native: nativeSession,
+		nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
+		cloud,
+		storage
+	};
+}
+
+describe('signed-in layout', () => {
+	let harness;
+	before(async () => (harness = await startHarness()));
+	after(() => harness?.close());
+
+	it('sends a signed-out user from a signed-in screen to the sign-in page', async () => {
+		const { context, page } = await harness.newPage({ native: nativeSession, nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [] } });
+		await page.goto(harness.origin + '/jobs');
+		await page.waitForURL(harness.origin + '/');
+		await context.close();
+	});
+
+	it('shows an engineer his dock and the dashboard, and turns a sales user away from field jobs', async () => {
+		const { context, page } = await harness.newPage(signedIn(authSession('engineer')));
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		const dock = page.getByRole('navigation', { name: 'Bottom bar' });
+		assert.deepEqual(await dock.getByRole('link').allInnerTexts(), ['Home', 'Jobs', 'Camera', '2D Plan Editor', 'Gallery']);
+		assert.equal(await page.title(), 'Dashboard · Solvaro');
+		assert.equal(await dock.getByRole('link', { name: 'Home' }).getAttribute('aria-current'), 'page');
+		await context.close();
+
+		const sales = await harness.newPage(signedIn(authSession('sales'), { storage: { 'kowa-dock:u-sales:sales': '["/activity","/calls"]' } }));
+		await sales.page.goto(harness.origin + '/');
+		await sales.page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(sales.page, '/admin/jobs');
+		await sales.page.waitForURL(harness.origin + '/activity');
+		await clientGo(sales.page, '/activity?tab=calls');
+		await sales.page.waitForURL(harness.origin + '/activity?tab=calls');
+		const salesDock = sales.page.getByRole('navigation', { name: 'Bottom bar' });
+		assert.equal(await salesDock.locator('[aria-current="page"]').innerText(), 'Calls');
+		await sales.context.close();
+	});
+
+	it('says why the data cannot load, as text, when the page’s cloud sign-in fails', async () => {
+		const cloud = cloudScript(['sales']);
+		cloud.projects['halvern-v3'].accounts[0].error = '<img src=x onerror=window.hit=1>';
+		const { context, page } = await harness.newPage({
+			...signedIn(authSession('sales'), { cloud }),
+			nativeArg: { ...signedIn(authSession('sales')).nativeArg, signedIn: null }
+		});
+		await page.goto(harness.origin + '/');
+		await page.getByRole('button', { name: 'Continue' }).click();
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByLabel('Password').fill(PASSWORD);
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
+		await alert.waitFor();
+		assert.match(await alert.innerText(), /Firebase session failed \(email\/password: Firebase: Error \(<img src=x onerror=window\.hit=1>\)\.\)/);
+		assert.equal(await page.evaluate(() => window.hit), undefined);
+		await context.close();
+	});
+
+	it('opens People when the tray asks', async () => {
+		const { context, page } = await harness.newPage(signedIn(authSession('admin')));
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('tray:open-leads'));
+		await page.waitForURL(harness.origin + '/people');
+		await context.close();
+	});
+});

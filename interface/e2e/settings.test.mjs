@@ -1,0 +1,94 @@
+// The settings page and its screens in the built interface.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+import { clientGo, nativeSession } from './native-session.mjs';
+import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+describe('settings', () => {
+	let harness;
+	before(async () => (harness = await startHarness()));
+	after(() => harness?.close());
+
+	it('unlocks the developer tools with seven taps, and shows the debug logs', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: {
+				sessions: [],
+				password: PASSWORD,
+				config: firebaseConfig,
+				companies: [morvelDirect],
+				signedIn: authSession('engineer')
+			},
+			bridge: { commands: { 'plugin:app|version': { ok: '1.1.0' } } },
+			cloud: cloudScript(['engineer'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings');
+		const version = page.getByRole('button', { name: /^Version/ });
+		await version.waitFor();
+		assert.match(await version.innerText(), /1\.1\.0/);
+		assert.equal(await page.getByText('Platform').count(), 1);
+		for (let i = 0; i < 3; i++) await version.click();
+		await page.getByText('4 more to show developer tools').waitFor();
+		for (let i = 0; i < 4; i++) await version.click();
+		await page.getByRole('link', { name: /Debug Logs/ }).click();
+		await page.waitForURL(harness.origin + '/settings/debug');
+		await page.getByText('[App] Debug log capture started').waitFor();
+		assert.match(await page.getByText(/^Showing \d+ logs$/).innerText(), /Showing \d+ logs/);
+		assert.equal(await page.evaluate(() => localStorage.getItem('devToolsEnabled')), '1');
+		// No update section on linux, and no check asked for.
+		await clientGo(page, '/settings');
+		await version.waitFor();
+		assert.equal(await page.getByRole('heading', { name: 'Updates' }).count(), 0);
+		const asked = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'update_check').length);
+		assert.equal(asked, 0);
+		await context.close();
+	});
+
+	it('keeps the bottom bar the user chose, and drops it when it equals the standard one', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: {
+				sessions: [],
+				password: PASSWORD,
+				config: firebaseConfig,
+				companies: [morvelDirect],
+				signedIn: authSession('sales')
+			},
+			cloud: cloudScript(['sales'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings/dock');
+		await page.getByText('This is the standard bar for Sales.').waitFor();
+		await page.getByRole('button', { name: 'Move People left' }).click();
+		await page.getByText('This is your own bar.').waitFor();
+		const dock = page.getByRole('navigation', { name: 'Bottom bar' });
+		assert.deepEqual(await dock.getByRole('link').allInnerTexts(), ['People', 'Activity', 'Roof Designer', 'Quotes']);
+		await page.getByRole('button', { name: 'Add Calls to the bar' }).click();
+		assert.ok(await page.getByRole('button', { name: 'Add Calendar to the bar' }).isDisabled());
+		assert.match(await page.getByRole('heading', { name: /Other screens/ }).textContent(), /\(the bar is full: take one out to add another\)/);
+		await page.getByRole('button', { name: 'Take Calls out of the bar' }).click();
+		await page.getByRole('button', { name: 'Move Activity left' }).click();
+		await page.getByText('This is the standard bar for Sales.').waitFor();
+		assert.equal(await page.evaluate(() => localStorage.getItem('kowa-dock:u-sales:sales')), null);
+		await context.close();
+	});
+
+	it('shows desktop notifications as on while the app runs, with nothing to enable', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('engineer') },
+			cloud: cloudScript(['engineer'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings/notifications');
+		await page.getByText('On while the app is running').waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Enable' }).count(), 0);
+		await context.close();
+	});
+});

@@ -1,0 +1,161 @@
+// The sign-in road in the built interface: scripted native commands, the
+// in-memory cloud, fresh storage.
+
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+import { nativeSession } from './native-session.mjs';
+import { authSession, cloudScript, companyInfo, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+const sales = authSession('sales');
+const engineer = authSession('engineer');
+
+function session({ sessions = [sales, engineer], companies = [morvelDirect], cloud = cloudScript(), ...rest } = {}) {
+	return {
+		native: nativeSession,
+		nativeArg: { sessions, password: PASSWORD, config: firebaseConfig, companies },
+		cloud,
+		...rest
+	};
+}
+
+/** The chunk of the cloud SDK, from the build's manifest. */
+async function sdkChunk() {
+	const manifest = JSON.parse(
+		await readFile(new URL('../.svelte-kit/output/client/.vite/manifest.json', import.meta.url), 'utf8')
+	);
+	return manifest['src/lib/cloud/sdk.ts'].file;
+}
+
+const ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
+
+describe('sign-in page', () => {
+	let harness;
+	before(async () => (harness = await startHarness()));
+	after(() => harness?.close());
+
+	it('goes from the splash and the terms to the layout, restores on reload and signs out', async () => {
+		const { context, page } = await harness.newPage(session());
+		const addresses = [];
+		page.on('framenavigated', (frame) => frame === page.mainFrame() && addresses.push(frame.url()));
+		await page.goto(harness.origin + '/');
+		await page.getByText('Solvaro', { exact: true }).waitFor();
+		await page.getByRole('heading', { name: 'Welcome' }).waitFor();
+		assert.equal(await page.title(), 'Sign In · Solvaro');
+		await page.getByRole('button', { name: 'Continue' }).click();
+		assert.equal(JSON.parse(await page.evaluate(() => localStorage.getItem('termsAccepted'))).version, '1');
+
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByLabel('Password').fill('wrong');
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await page.getByText('Incorrect email or password. Please try again.').waitFor();
+		assert.equal(new URL(page.url()).pathname, '/');
+
+		await page.getByLabel('Password').fill(PASSWORD);
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await page.waitForURL(harness.origin + '/dashboard');
+		await page.getByRole('navigation', { name: 'Bottom bar' }).waitFor();
+		assert.equal(await page.title(), 'Activity · Solvaro');
+
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+
+		await page.getByRole('button', { name: 'Sign Out' }).click();
+		await page.waitForURL(harness.origin + '/');
+		await page.getByRole('button', { name: 'Sign In', exact: true }).waitFor();
+		assert.ok(addresses.every((address) => !address.includes(encodeURIComponent(PASSWORD)) && !address.includes('wrong')));
+		await context.close();
+	});
+
+	it('shows two companies and signs in with neither until one is chosen', async () => {
+		const acme = companyInfo('acme', '<b>Acme</b>');
+		const twice = authSession('sales', { tenant_id: 'acme' });
+		const { context, page } = await harness.newPage(
+			session({ sessions: [sales, twice], companies: [morvelDirect, acme], storage: ACCEPTED })
+		);
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('Which company are you signing into?').waitFor();
+		assert.ok(await page.getByRole('button', { name: '<b>Acme</b>' }).isVisible());
+		assert.ok(await page.getByRole('button', { name: 'Sign in with Google' }).isDisabled());
+		assert.ok(await page.getByText('Choose your company above to sign in with Google or Apple.').isVisible());
+		await page.getByRole('button', { name: '<b>Acme</b>' }).click();
+		assert.ok(await page.getByRole('button', { name: 'Sign in with Google' }).isEnabled());
+		await context.close();
+	});
+
+	it('never calls login for an address no company knows', async () => {
+		const { context, page } = await harness.newPage(session({ storage: ACCEPTED }));
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('nobody@example.com');
+		await page.getByLabel('Password').fill('x');
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await page.getByText("We don't recognise that address. Check it, or ask whoever set up your account.").first().waitFor();
+		const calls = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.map((c) => c.command));
+		assert.ok(!calls.includes('login'));
+		await context.close();
+	});
+
+	it('shows a rejection that carries markup as text', async () => {
+		const { context, page } = await harness.newPage({
+			...session({ storage: ACCEPTED }),
+			bridge: { commands: {} }
+		});
+		await page.goto(harness.origin + '/');
+		await page.evaluate(() =>
+			window.__SOLVARO_MOCK__.answer('login', { err: '<img src=x onerror="window.hit=1">' })
+		);
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await page.getByText('<img src=x onerror="window.hit=1">').waitFor();
+		assert.equal(await page.evaluate(() => window.hit), undefined);
+		await context.close();
+	});
+
+	it('loads the cloud SDK only at the first sign-in, and without a network its sign-in fails as text', async () => {
+		const sdk = await sdkChunk();
+		const { context, page } = await harness.newPage({ ...session({ storage: ACCEPTED }), cloud: undefined });
+		const loaded = [];
+		page.on('response', (response) => loaded.push(new URL(response.url()).pathname));
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		assert.ok(!loaded.includes('/' + sdk), 'the start page carries no cloud SDK');
+		await page.getByLabel('Password').fill(PASSWORD);
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
+		await alert.waitFor({ timeout: 60_000 });
+		assert.match(await alert.innerText(), /\(email\/password: Firebase/);
+		assert.ok(loaded.includes('/' + sdk));
+		await context.close();
+	});
+
+	it('refuses a Google answer carrying another state', async () => {
+		const { context, page } = await harness.newPage({
+			...session({ storage: ACCEPTED }),
+			bridge: {
+				commands: {
+					start_google_oauth: { ok: { auth_url: 'https://accounts.google.com/o', redirect_uri: 'http://127.0.0.1:9/', state: 's1' } },
+					'plugin:opener|open_url': { ok: null }
+				}
+			}
+		});
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByRole('button', { name: 'Sign in with Google' }).click();
+		await page.getByRole('button', { name: 'Connecting to Google...' }).waitFor();
+		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('oauth-callback', { code: 'c', state: 'forged' }));
+		await page.getByText('OAuth state mismatch - possible CSRF attack').waitFor();
+		assert.ok(await page.getByRole('button', { name: 'Sign in with Google' }).isEnabled());
+		await context.close();
+	});
+});

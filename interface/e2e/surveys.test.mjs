@@ -1,0 +1,205 @@
+// The survey list and the plan editor in the built interface, their survey
+// commands answered by the real program (solvaro-invoke) unless a test
+// scripts one.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+import { SurveyNative } from './survey-native.mjs';
+
+describe('surveys', () => {
+	let harness;
+	let native;
+	before(async () => {
+		harness = await startHarness();
+		native = new SurveyNative();
+	});
+	after(async () => {
+		await harness?.close();
+		native?.close();
+	});
+
+	const IDENTITY = {
+		tenant_id: 'acme',
+		user_id: 'u1',
+		user_email: 'ann@acme.test',
+		user_role: 'engineer',
+		signed_in_at: new Date().toISOString()
+	};
+
+	/**
+	 * A page signed out and offline whose survey commands the program answers
+	 * (`commands` scripts others), opened on the plans saved on this device and
+	 * then, by tapping, on the survey named `survey`.
+	 */
+	async function open(survey, commands = {}) {
+		const { context, page } = await harness.newPage({
+			bridge: { commands: { get_offline_identity: { ok: IDENTITY }, ...commands } },
+			storage: { termsAccepted: JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }) }
+		});
+		const errors = [];
+		page.on('pageerror', (error) => errors.push(error));
+		await context.addInitScript(() => Object.defineProperty(navigator, 'onLine', { configurable: true, get: () => false }));
+		await native.serve(context, page);
+		for (const [command, answer] of Object.entries(commands)) {
+			await context.addInitScript(([c, a]) => window.__SOLVARO_MOCK__.answer(c, a), [command, answer]);
+		}
+		await page.goto(harness.origin + '/');
+		await page.getByRole('button', { name: 'Open saved plans' }).click();
+		await page.waitForURL(harness.origin + '/surveys');
+		if (survey) await page.getByRole('link', { name: new RegExp(`^${survey}`) }).click();
+		return { context, page, errors, calls: () => page.evaluate(() => window.__SOLVARO_MOCK__.calls) };
+	}
+
+	const survey = (name = 'Test survey') => native.ok('create_survey', { name }).id;
+	const op = (surveyId, o) => native.ok('append_survey_op', { surveyId, op: o });
+	const walls = (surveyId, roomId, legs) => {
+		op(surveyId, { op: 'start_room', room_id: roomId, name: roomId });
+		for (const [length_mm, turn_deg] of legs) {
+			op(surveyId, { op: 'add_wall', room_id: roomId, length_mm, turn_deg, source: 'keypad' });
+		}
+	};
+
+	it('starts no survey of a blank name', async () => {
+		const { context, page } = await open();
+		await page.getByRole('button', { name: 'New' }).click();
+		const name = page.getByPlaceholder('12 Acacia Avenue');
+		await name.fill('   ');
+		assert.equal(await page.getByRole('button', { name: 'Start' }).isDisabled(), true);
+		await name.press('Enter');
+		assert.equal(new URL(page.url()).pathname, '/surveys');
+		await name.fill(' Flat 2 ');
+		assert.equal(await page.getByRole('button', { name: 'Start' }).isDisabled(), false);
+		await context.close();
+	});
+
+	it('opens a survey blank after a toast when its template would not lay down', async () => {
+		const { context, page, calls } = await open(undefined, { survey_stamp_house: { err: 'The template broke' } });
+		await page.getByRole('button', { name: 'New' }).click();
+		await page.getByPlaceholder('12 Acacia Avenue').fill('Stamp fails');
+		await page.getByRole('button', { name: /^Semi-detached|^Detached/ }).first().click();
+		await page.getByRole('button', { name: 'Start' }).click();
+		await page.getByText('Started blank — the template would not lay down: The template broke').waitFor();
+		await page.waitForURL(/\/surveys\/[0-9a-f-]{36}$/);
+		await page.getByRole('button', { name: 'Start first room' }).waitFor();
+		const stamped = (await calls()).filter((c) => c.command === 'survey_stamp_house');
+		assert.equal(stamped.length, 1);
+		assert.equal(stamped[0].args.hallSide, 'right');
+		await context.close();
+	});
+
+	it('asks before deleting a survey, then removes its row', async () => {
+		survey('12 Acacia Avenue');
+		const { context, page, calls } = await open(undefined, { 'plugin:dialog|message': { ok: true } });
+		const row = page.getByRole('listitem').filter({ hasText: '12 Acacia Avenue' });
+		await row.getByRole('button', { name: 'Delete survey' }).click();
+		await page.getByText('Survey deleted').waitFor();
+		assert.equal(await row.count(), 0);
+		const asked = (await calls()).find((c) => c.command === 'plugin:dialog|message');
+		assert.deepEqual(asked.args, {
+			message: 'Delete "12 Acacia Avenue"? The survey and its rooms are removed from this device.',
+			title: 'Delete survey',
+			kind: 'warning',
+			buttons: 'OkCancel'
+		});
+		assert.equal(new URL(page.url()).pathname, '/surveys');
+		await context.close();
+	});
+
+	it('carries the keypad figure into the other unit', async () => {
+		const id = survey('Keypad');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Room 1' });
+		const { context, page, errors } = await open('Keypad');
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		for (const key of ['2', '.', '4']) await page.getByRole('button', { name: key, exact: true }).click();
+		const readout = page.getByRole('status', { name: 'Wall length' });
+		assert.equal((await readout.innerText()).replace(/\s+/g, ' '), '2.4 m');
+		await page.getByRole('button', { name: 'mm', exact: true }).click();
+		assert.equal((await readout.innerText()).replace(/\s+/g, ' '), '2400 mm');
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
+	it('snaps shut only the rings within tolerance on Complete, then marks the survey complete', async () => {
+		const id = survey('Closing');
+		walls(id, 'near', [[4000, 0], [3000, 90], [4000, 90], [2990, 90]]);
+		walls(id, 'far', [[4000, 0], [3000, 90], [4000, 90], [1500, 90]]);
+		const { context, page, calls } = await open('Closing');
+		await page.getByRole('button', { name: 'Complete' }).click();
+		await page.getByText('Signed off. Reopen to make changes.').waitFor();
+		const made = (await calls())
+			.filter((c) => c.command === 'append_survey_op' || c.command === 'set_survey_status')
+			.map((c) => [c.command, c.args.op?.op ?? c.args.status, c.args.op?.room_id]);
+		assert.deepEqual(made, [
+			['append_survey_op', 'close_ring', 'near'],
+			['set_survey_status', 'complete', undefined]
+		]);
+		assert.ok(await page.getByRole('button', { name: 'Reopen' }).isVisible());
+		await context.close();
+	});
+
+	it('selects an opening by a tap on the plan, and an undo that removes it deselects it', async () => {
+		const id = survey('Undo opening');
+		native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const view = op(id, {
+			op: 'add_opening',
+			room_id: 'r1',
+			wall_idx: 0,
+			kind: 'door',
+			offset_mm: 1000,
+			width_mm: 838,
+			sill_mm: 0,
+			head_mm: 1980,
+			style: 'single',
+			opening_id: 'door-1'
+		});
+		const tick = view.display.rooms[0].opening_ticks[0];
+		const { context, page } = await open('Undo opening');
+		const sheetTitle = page.locator('.sheet-head h2');
+		await sheetTitle.filter({ hasText: 'New wall' }).waitFor();
+		const at = await page.evaluate(([from, to]) => {
+			const svg = document.querySelector('svg.canvas');
+			const point = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
+			return { x: point.x, y: point.y };
+		}, [tick.from, tick.to]);
+		await page.mouse.click(at.x, at.y);
+		await sheetTitle.filter({ hasText: 'Opening' }).waitFor();
+		await page.keyboard.press('Control+z');
+		await sheetTitle.filter({ hasText: 'New wall' }).waitFor();
+		assert.equal(await page.locator('svg.canvas line[stroke="#2563eb"]').count(), 0);
+		await context.close();
+	});
+
+	it('draws a room wall by wall, joins it to its start, and lands laser shots', async () => {
+		const id = survey('Walking');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Hall' });
+		const { context, page, errors, calls } = await open('Walking');
+		const type = async (figure) => {
+			for (const key of figure) await page.getByRole('button', { name: key, exact: true }).click();
+		};
+		await type('4');
+		await page.getByRole('button', { name: 'Add first wall' }).click();
+		await type('3');
+		await page.getByRole('button', { name: 'Add wall 2' }).click();
+		await type('4');
+		await page.getByRole('button', { name: 'Add wall 3' }).click();
+		await page.getByRole('button', { name: 'Join to start · 3 m' }).click();
+		await page.getByText('12.00 m²', { exact: true }).waitFor();
+		const turns = (await calls()).filter((c) => c.args?.op?.op === 'add_wall').map((c) => c.args.op.turn_deg);
+		assert.equal(turns[0], 0);
+
+		await page.getByRole('button', { name: /^Hall/ }).click();
+		await page.getByRole('menuitem', { name: 'Add room' }).click();
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		const deliver = (distanceM) => page.evaluate((d) => window.__SOLVARO_MOCK__.emit('disto://shot', { distanceM: d }), distanceM);
+		await deliver(3.2);
+		await page.getByText('3.2 m', { exact: true }).first().waitFor();
+		await deliver(0.03);
+		await page.getByText('Laser 0.03 m is too short for a wall').first().waitFor();
+		await page.getByRole('button', { name: 'Readings 2' }).click();
+		await page.getByText('Not used: Laser 0.03 m is too short for a wall').waitFor();
+		await page.getByText('Wall 1', { exact: true }).waitFor();
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+});

@@ -1,0 +1,7 @@
+// Who may see what: roles, the screen table, approval and the bottom bar.
+
+export * from './roles';
+export * from './screens';
+export * from './approval';
+export * from './dock';
+export * from './dock-store';

@@ -1,0 +1,32 @@
+// Values of the deployment: the branded firm, the web services and their
+// origins. They come from one settings file chosen at configure time
+// (SOLVARO_INTERFACE_SETTINGS, default interface/deployment.json).
+
+import settings from '$deployment';
+
+export interface ServiceRow {
+	websiteUrl: string;
+	salesMailbox: string;
+	emailDomain: string;
+}
+
+export interface Deployment {
+	/** The placeholder origin every website request is written against. */
+	websiteBase: string;
+	brandedFirm: {
+		name: string;
+		slug: string;
+		tradingName: string;
+		themeId: string;
+		infoMailbox: string;
+		terms: string;
+		privacy: string;
+		cookies: string;
+	};
+	serviceRows: Record<string, ServiceRow>;
+	/** The maker's access-request service; the key is a public client id, trusted by nobody. */
+	accessRequest: { origin: string; appKey: string };
+	makerSite: string;
+}
+
+export const deployment: Deployment = settings;

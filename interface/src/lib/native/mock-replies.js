@@ -1,0 +1,63 @@
+// Native replies as the sign-in, company and configuration commands write
+// them (snake_case records; the cloud configuration in camelCase), shared by
+// the unit and browser tests. Not part of the page.
+
+/** @param {string} role @param {Partial<Record<string, unknown>>} [changes] */
+export function authSession(role, changes = {}) {
+	return {
+		tenant_id: 'morvel-direct',
+		tenant_slug: 'morvel-direct',
+		user_id: `u-${role}`,
+		user_email: `${role}@morvelenergy.co.uk`,
+		user_role: role,
+		branding: {
+			company_name: 'Morvel Direct',
+			primary_color: '#22c55e',
+			secondary_color: '#16a34a',
+			accent_color: '#10B981',
+			logo_url: null,
+			favicon_url: null,
+			custom_css: null
+		},
+		licensed_types: ['solar', 'heat_pump'],
+		access_token: `native-access.${role}`,
+		token_expires_at: 4102444800,
+		refresh_token: null,
+		...changes
+	};
+}
+
+export const firebaseConfig = {
+	apiKey: 'AIzaSyPlaceholder0Web0Api0Key0000000000',
+	authDomain: 'halvern-v3.firebaseapp.com',
+	projectId: 'halvern-v3',
+	storageBucket: 'halvern-v3.appspot.com'
+};
+
+/** @param {string} id @param {string} name @param {string | null} [primary] */
+export function companyInfo(id, name, primary = '#22c55e') {
+	return {
+		id,
+		name,
+		exists: true,
+		branding: primary ? { primary_color: primary, secondary_color: '#16a34a', logo_url: null } : null
+	};
+}
+
+export const morvelDirect = companyInfo('morvel-direct', 'Morvel Direct');
+
+/** The password every fake account of the browser tests signs in with. */
+export const PASSWORD = 'correct horse';
+
+/** The cloud's view of the same users: one project, one account per role. */
+export function cloudScript(roles = ['sales', 'engineer'], project = {}) {
+	return {
+		projects: {
+			'halvern-v3': {
+				accounts: roles.map((role) => ({ uid: `u-${role}`, email: `${role}@morvelenergy.co.uk`, password: PASSWORD })),
+				documents: Object.fromEntries(roles.map((role) => [`users/u-${role}`, { role }])),
+				...project
+			}
+		}
+	};
+}

@@ -1,0 +1,195 @@
+import { get } from 'svelte/store';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { installMockBridge } from '$lib/native/mock-bridge.js';
+import { installMockCloud } from '$lib/cloud/mock-cloud.js';
+import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
+
+// Each test gets fresh module state: one page load of the interface.
+async function load() {
+	vi.resetModules();
+	return import('./index');
+}
+
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+let bridge: ReturnType<typeof installMockBridge>;
+let cloud: ReturnType<typeof installMockCloud>;
+
+function script(project: Record<string, unknown> = {}, projectId = 'halvern-v3') {
+	const base = cloudScript(['sales', 'engineer']).projects['halvern-v3'];
+	cloud = installMockCloud(window, { projects: { [projectId]: { ...base, ...project } } });
+}
+
+beforeEach(() => {
+	bridge = installMockBridge(window, {
+		commands: {
+			login: { ok: authSession('sales') },
+			get_firebase_config: { ok: firebaseConfig },
+			logout: { ok: null }
+		}
+	});
+	script();
+	document.title = 'Solvaro';
+});
+
+afterEach(() => {
+	vi.useRealTimers();
+	delete window.__SOLVARO_CLOUD__;
+});
+
+describe('login', () => {
+	it('adopts the context, then signs the page in to the cloud', async () => {
+		const session = await load();
+		const context = await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		expect(context.user_id).toBe('u-sales');
+		expect(get(session.tenant)).toEqual(context);
+		expect(document.title).toBe('Morvel Direct');
+		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		expect(get(session.webviewAuthError)).toBeNull();
+		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'get_firebase_config']);
+		expect(bridge.calls[0].args).toEqual({ email: 'sales@morvelenergy.co.uk', password: PASSWORD, companyId: 'morvel-direct' });
+		expect(cloud.calls.map(([name]) => name)).toEqual([
+			'initializeApp',
+			'initializeAuth',
+			'initializeFirestore',
+			'signInWithEmailAndPassword',
+			'documentExists'
+		]);
+	});
+
+	it('returns while two hung cloud sign-ins time out, and keeps their cause', async () => {
+		vi.useFakeTimers();
+		script({ hang: true });
+		const session = await load();
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		expect(get(session.tenant)?.user_id).toBe('u-sales');
+		await vi.advanceTimersByTimeAsync(20_000);
+		expect(get(session.webviewAuthError)).toBe('email/password: Firebase Auth timed out after 10s');
+		expect(get(session.webviewSignedIn)).toBe(false);
+		expect(cloud.calls.filter(([name]) => name === 'signInWithEmailAndPassword')).toHaveLength(2);
+	});
+
+	it('signs out a cloud user of another account found on restore', async () => {
+		script({ restoredUser: { uid: 'u-someone-else' } });
+		bridge.answer('get_current_tenant', { ok: authSession('engineer') });
+		const session = await load();
+		const warn = vi.spyOn(console, 'warn');
+		expect((await session.loadTenantContext())?.user_id).toBe('u-engineer');
+		expect(cloud.calls).toContainEqual(['signOut', 'u-someone-else']);
+		expect(warn).toHaveBeenCalledWith('Webview Firebase session belongs to another account — signing it out.');
+		expect([get(session.webviewSignedIn), get(session.webviewAuthError)]).toEqual([false, 'no session for this account']);
+	});
+
+	it('records a configuration the cloud refuses as a failed set-up, the sign-in standing', async () => {
+		bridge.answer('get_firebase_config', { ok: { apiKey: 'k' } });
+		const session = await load();
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		await vi.waitFor(() => expect(get(session.webviewAuthError)).toMatch(/^setup failed: /));
+		expect(get(session.tenant)?.user_id).toBe('u-sales');
+	});
+
+	it('signs in to a second company after signing out of the first', async () => {
+		const accounts = cloudScript(['sales']).projects['halvern-v3'];
+		cloud = installMockCloud(window, { projects: { 'halvern-v3': accounts, 'acme-project': accounts } });
+		const session = await load();
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		await session.logout();
+		bridge.answer('get_firebase_config', { ok: { ...firebaseConfig, projectId: 'acme-project' } });
+		bridge.answer('login', { ok: authSession('sales', { tenant_id: 'acme' }) });
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'acme');
+		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		expect(get(session.webviewAuthError)).toBeNull();
+		const apps = cloud.calls.filter(([name]) => name === 'initializeApp' || name === 'deleteApp');
+		expect(apps).toEqual([
+			['initializeApp', 'halvern-v3'],
+			['deleteApp', 'halvern-v3'],
+			['initializeApp', 'acme-project']
+		]);
+	});
+});
+
+describe('refusals', () => {
+	it('turns a restore reply that is no session into none', async () => {
+		bridge.answer('get_current_tenant', { ok: { tenant_id: 'x' } });
+		const session = await load();
+		const error = vi.spyOn(console, 'error');
+		expect(await session.loadTenantContext()).toBeNull();
+		expect(error.mock.calls[0][0]).toBe('Failed to load tenant context:');
+		expect(get(session.tenant)).toBeNull();
+	});
+
+	it('fails a Google callback of another state and keeps the pending session', async () => {
+		bridge.answer('start_google_oauth', { ok: { auth_url: 'https://accounts.google.com/x', redirect_uri: 'http://127.0.0.1:1/', state: 's1' } });
+		bridge.answer('plugin:opener|open_url', { ok: null });
+		const session = await load();
+		const errors: unknown[] = [];
+		window.addEventListener('google-signin-error', (event) => errors.push((event as CustomEvent).detail));
+		expect(await session.startGoogleSignIn('morvel-direct')).toBe('s1');
+		bridge.emit('oauth-callback', { code: 'c', state: 'forged' });
+		await vi.waitFor(() => expect(errors).toEqual([{ error: 'OAuth state mismatch - possible CSRF attack' }]));
+		expect(session.hasPendingOAuthSession()).toBe(true);
+		expect(bridge.calls.some((c) => c.command === 'complete_google_oauth')).toBe(false);
+		await expect(session.completeGoogleSignIn('c', 'other')).rejects.toThrow('OAuth state mismatch - possible CSRF attack');
+	});
+
+	it('signs out locally whatever fails on the way', async () => {
+		const session = await load();
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		await flush();
+		bridge.answer('logout', { err: 'native side unreachable' });
+		vi.spyOn(cloud.app.auth, 'user', 'get').mockImplementation(() => {
+			throw new Error('cloud gone');
+		});
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		await session.logout();
+		expect(get(session.tenant)).toBeNull();
+		expect(document.title).toBe('Solvaro');
+		expect(document.documentElement.dataset.provider).toBe('morvel');
+	});
+});
+
+describe('helpers', () => {
+	it.each([
+		['ab@x.com', 'ab***@x.com'],
+		['a@x.com', 'a***@x.com'],
+		['abcdef@x.com', 'ab***@x.com'],
+		['no-at-sign', '***'],
+		['@x.com', '***']
+	])('masks %s as %s', async (email, masked) => {
+		const { maskEmail } = await import('./mask');
+		expect(maskEmail(email)).toBe(masked);
+	});
+
+	it.each([
+		['  Vantory-Test ', 'vantory'],
+		['my-vantory-co', 'vantory'],
+		['morvel-direct', 'morvel'],
+		['someone', 'morvel']
+	])('gives %s the provider theme %s', async (slug, id) => {
+		const { getProviderIdForTenant } = await import('./branding');
+		expect(getProviderIdForTenant(slug)).toBe(id);
+	});
+
+	it('puts a company style in as text, never as markup', async () => {
+		const { applyBranding, DEFAULT_BRANDING } = await import('./branding');
+		applyBranding({ ...DEFAULT_BRANDING, custom_css: '</style><img src=x>' });
+		const style = document.getElementById('tenant-custom-css')!;
+		expect([style.textContent, style.children.length]).toEqual(['</style><img src=x>', 0]);
+	});
+
+	it('calls every news listener even when one throws', async () => {
+		const { onNews, announceNews } = await import('./news');
+		const heard: number[] = [];
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const stop = onNews(() => heard.push(1));
+		onNews(() => {
+			throw new Error('x');
+		});
+		onNews(() => heard.push(3));
+		announceNews();
+		stop();
+		announceNews();
+		expect(heard).toEqual([1, 3, 3]);
+	});
+});

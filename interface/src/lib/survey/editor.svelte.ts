@@ -1,0 +1,554 @@
+// The plan editor page's state: the loaded survey and its queue, the current
+// room, tool and unit, selection and placement, the typed texts, and the
+// page's own actions (starting and stamping rooms, renaming, the ceiling,
+// completing). What the sheet shows is decided in sheet-rules.
+
+import { get } from 'svelte/store';
+import { reasonText } from '$lib/native';
+import * as api from './api';
+import { checkedView } from './api';
+import { EditQueue, type ToastTone } from './edit-queue.svelte';
+import { convertLengthText, formatLength, parseLength, pressKey, type KeypadKey, type LengthUnit } from './lengths';
+import {
+	FIGURE_REFUSALS,
+	IDLE,
+	NO_SELECTION,
+	displayRoom,
+	mainAction,
+	modelRoom,
+	readFigure,
+	ringsToClose,
+	selectionKey,
+	sheetHint,
+	sheetMode,
+	sheetTitle,
+	validMode,
+	validSelection,
+	type FigureKind,
+	type PlacementMode,
+	type Selection,
+	type SheetState
+} from './sheet-rules';
+import { surveyUnit } from './unit.svelte';
+import type { OpeningKind, Tool } from './vocabulary';
+import { DEFAULT_EMITTER_KIND } from './vocabulary';
+import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView } from './types';
+import { pickFromHit } from './canvas/plan-taps';
+import { RequestSequence } from './request-sequence';
+import { WallCapture } from './capture/capture.svelte';
+
+const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
+	from_x: fromX,
+	from_y: fromY,
+	to_x: toX,
+	to_y: toY
+});
+
+export interface WalkState {
+	last_bearing_deg: number | null;
+	room_side: string | null;
+	picked: { wall_idx: number; hand: 'left' | 'right' } | null;
+	chosen_hand: 'left' | 'right' | null;
+}
+
+export const EMPTY_WALK: WalkState = { last_bearing_deg: null, room_side: null, picked: null, chosen_hand: null };
+
+export interface FigureEntry {
+	key: string;
+	kind: FigureKind;
+	text: string;
+	/** The room, tool, mode and selection the entry was opened for; it shows only while they hold. */
+	owner: string;
+	apply: (value: number) => boolean | void | Promise<boolean | void>;
+}
+
+export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling';
+
+export class PlanEditor {
+	readonly queue: EditQueue;
+	readonly capture: WallCapture = new WallCapture(this);
+	loading = $state(true);
+	loadError = $state<string | null>(null);
+	tool = $state<Tool>('measure');
+	unit = $state<LengthUnit>(get(surveyUnit));
+	wholePlan = $state(false);
+	neighbours = $state(false);
+	sheetCollapsed = $state(false);
+	wide = $state(false);
+	roomMenuOpen = $state(false);
+	renaming = $state(false);
+	renameText = $state('');
+
+	keypad = $state('');
+	ceilingText = $state('');
+	ceilingRoomId = $state<string | null>(null);
+	heading = $state(90);
+	flipped = $state(false);
+	figureEntry = $state<FigureEntry | null>(null);
+	openingForm = $state({ offset: '', width: '0.826', sill: '0', head: '1.98' });
+	openingKind = $state<OpeningKind>('door');
+	emitterForm = $state({ offset: '0.2', width: '1.2', height: '0.6', mount: '0.15' });
+	emitterKind = $state(DEFAULT_EMITTER_KIND);
+
+	archetypes = $state<Archetype[]>([]);
+	fixtureKinds = $state<FixtureKind[]>([]);
+	wallTemplates = $state<unknown[]>([]);
+	roofTemplates = $state<unknown[]>([]);
+	heatLibrary = $state<unknown>(null);
+
+	private rawSelection = $state<Selection>(NO_SELECTION);
+	private rawMode = $state<PlacementMode>(IDLE);
+	private loadedOnce = false;
+
+	view = $derived.by(() => this.queue.view);
+	currentRoomId = $derived.by(() => this.queue.currentRoomId);
+	selection = $derived.by(() => validSelection(this.view, this.currentRoomId, this.rawSelection));
+	mode = $derived.by(() => validMode(this.view, { currentRoomId: this.currentRoomId, tool: this.tool, mode: this.rawMode }));
+	sheetState = $derived.by(
+		(): SheetState => ({
+			currentRoomId: this.currentRoomId,
+			tool: this.tool,
+			selection: this.selection,
+			mode: this.mode,
+			busy: this.queue.busy,
+			unit: this.unit,
+			keypad: this.keypad,
+			ceilingText: this.ceilingText,
+			openingKind: this.openingKind,
+			detailWidthText: this.tool === 'fittings' ? this.emitterForm.width : this.openingForm.width
+		})
+	);
+	sheetMode = $derived.by(() => sheetMode(this.view, this.sheetState));
+	title = $derived.by(() => sheetTitle(this.sheetMode, this.view, this.sheetState));
+	hint = $derived.by(() => sheetHint(this.sheetMode));
+	mainAction = $derived.by(() => mainAction(this.view, this.sheetState, this.sheetMode));
+	room = $derived.by(() => modelRoom(this.view, this.currentRoomId));
+	displayRoom = $derived.by(() => displayRoom(this.view, this.currentRoomId));
+	editable = $derived.by(() => this.view?.editable ?? false);
+	/** The owner of a figure entry: it shows only while this is unchanged. */
+	owner = $derived.by(() => [this.currentRoomId, this.tool, this.sheetMode, selectionKey(this.selection)].join('|'));
+	openEntry = $derived.by(() => (this.figureEntry?.owner === this.owner ? this.figureEntry : null));
+
+	constructor(
+		readonly surveyId: string,
+		private readonly toast: (message: string, tone: ToastTone) => void
+	) {
+		this.queue = new EditQueue({ toast, afterHistory: () => this.afterHistory() });
+	}
+
+	// Loading.
+
+	async load(): Promise<void> {
+		this.loading = true;
+		try {
+			const view = checkedView(await api.getSurveyDisplay(this.surveyId));
+			this.queue.applyView(view, false);
+			if (!this.loadedOnce) {
+				this.loadedOnce = true;
+				this.wholePlan = view.display.rooms.filter((room) => room.placed).length > 1;
+			}
+			this.loadError = null;
+		} catch (error) {
+			this.loadError = reasonText(error);
+		} finally {
+			this.loading = false;
+		}
+	}
+
+	loadCatalogues(): void {
+		api.surveyArchetypes().then((list) => (this.archetypes = list), () => (this.archetypes = []));
+		api.fixtureKinds().then((list) => (this.fixtureKinds = list), () => (this.fixtureKinds = []));
+		api.wallTemplates().then(
+			(list) => (this.wallTemplates = list),
+			(error) => console.error('[Survey] Could not load build-up templates:', error)
+		);
+		api.roofTemplates().then(
+			(list) => (this.roofTemplates = list),
+			(error) => console.error('[Survey] Could not load roof templates:', error)
+		);
+		api.surveyHeatLibrary().then(
+			(library) => (this.heatLibrary = library),
+			(error) => console.error('[Survey] Could not load the heat-loss library:', error)
+		);
+	}
+
+	// Selection and rooms.
+
+	select(selection: Selection): void {
+		this.rawSelection = selection;
+		if (selection.kind !== 'none') this.sheetCollapsed = false;
+	}
+
+	setMode(mode: PlacementMode): void {
+		this.rawMode = mode;
+	}
+
+	/** Undo and redo clear the selection; a selected unit stays selected with its entry closed. */
+	private afterHistory(): void {
+		const selection = this.rawSelection;
+		this.rawSelection = selection.kind === 'fixture' ? { ...selection, entry: null } : NO_SELECTION;
+	}
+
+	private makeCurrent(roomId: string): void {
+		this.queue.currentRoomId = roomId;
+		this.rawSelection = NO_SELECTION;
+		this.rawMode = IDLE;
+		this.keypad = '';
+	}
+
+	selectRoom(roomId: string): void {
+		this.makeCurrent(roomId);
+		this.roomMenuOpen = false;
+	}
+
+	private nextRoomName(): string {
+		return `Room ${(this.view?.model.rooms.length ?? 0) + 1}`;
+	}
+
+	async startRoom(): Promise<boolean> {
+		const roomId = crypto.randomUUID();
+		if (!(await this.queue.submitOp({ op: 'start_room', room_id: roomId, name: this.nextRoomName() }))) return false;
+		this.makeCurrent(roomId);
+		this.heading = 90;
+		this.flipped = false;
+		this.sheetCollapsed = false;
+		return true;
+	}
+
+	async stampSquareRoom(): Promise<boolean> {
+		const roomId = crypto.randomUUID();
+		this.roomMenuOpen = false;
+		const edit = api.stampRoomEdit(this.surveyId, roomId, this.nextRoomName(), 4000, 3000);
+		if (!(await this.queue.submitEdit(edit))) return false;
+		this.makeCurrent(roomId);
+		this.sheetCollapsed = false;
+		this.selectWall(0);
+		return true;
+	}
+
+	selectWall(wallIdx: number): void {
+		const room = this.room;
+		if (!room || !this.currentRoomId) return;
+		const length = room.walls[wallIdx]?.length_mm;
+		this.select({
+			kind: 'wall',
+			roomId: this.currentRoomId,
+			wallIdx,
+			lengthText: length === undefined ? '' : formatLength(length, this.unit),
+			detailField: 'width',
+			typing: false,
+			run: null
+		});
+	}
+
+	// Renaming.
+
+	startRenaming(): void {
+		this.roomMenuOpen = false;
+		this.renameText = this.room?.name ?? '';
+		this.renaming = true;
+	}
+
+	async finishRenaming(): Promise<void> {
+		if (!this.renaming) return;
+		const name = this.renameText.trim();
+		const room = this.room;
+		this.renaming = false;
+		if (!room || !name || name === room.name) return;
+		await this.queue.submitOp({ op: 'set_name', room_id: room.id, name });
+	}
+
+	// Tools, unit and typing.
+
+	setTool(tool: Tool): void {
+		this.tool = tool;
+		this.endTyping();
+		if (tool === 'room') {
+			const ceiling = this.room?.ceiling_mm;
+			this.ceilingText = ceiling === null || ceiling === undefined ? '' : formatLength(ceiling, this.unit);
+			this.ceilingRoomId = this.currentRoomId;
+		}
+	}
+
+	private endTyping(): void {
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall') {
+			this.rawSelection = { ...selection, typing: false, run: selection.run && { ...selection.run, typing: false } };
+		}
+	}
+
+	/** Switches the unit, carrying every length being typed into it. */
+	setUnit(unit: LengthUnit): void {
+		const from = this.unit;
+		if (from === unit) return;
+		const carry = (text: string) => convertLengthText(text, from, unit);
+		this.keypad = carry(this.keypad);
+		this.ceilingText = carry(this.ceilingText);
+		this.openingForm = {
+			offset: carry(this.openingForm.offset),
+			width: carry(this.openingForm.width),
+			sill: carry(this.openingForm.sill),
+			head: carry(this.openingForm.head)
+		};
+		this.emitterForm = {
+			offset: carry(this.emitterForm.offset),
+			width: carry(this.emitterForm.width),
+			height: carry(this.emitterForm.height),
+			mount: carry(this.emitterForm.mount)
+		};
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall') {
+			this.rawSelection = {
+				...selection,
+				lengthText: carry(selection.lengthText),
+				run: selection.run && { ...selection.run, lengthText: carry(selection.run.lengthText) }
+			};
+		} else if (selection.kind === 'fixture' && selection.entry) {
+			this.rawSelection = { ...selection, entry: { ...selection.entry, text: carry(selection.entry.text) } };
+		}
+		if (this.figureEntry?.kind === 'length') this.figureEntry = { ...this.figureEntry, text: carry(this.figureEntry.text) };
+		this.unit = unit;
+		surveyUnit.set(unit);
+	}
+
+	/** Which text the sheet's keypad edits in the present mode, if any. */
+	keypadTarget = $derived.by((): KeypadTarget | null => {
+		if (!this.editable) return null;
+		if (this.sheetMode === 'wall' && this.room && this.room.closed === null) return 'wall';
+		if (this.sheetMode === 'wallEdit') return 'wallLength';
+		if (this.sheetMode === 'ceiling') return 'ceiling';
+		return null;
+	});
+
+	keypadText = $derived.by(() => {
+		const selection = this.selection;
+		switch (this.keypadTarget) {
+			case 'wall':
+				return this.keypad;
+			case 'wallLength':
+				return selection.kind === 'wall' ? selection.lengthText : '';
+			case 'ceiling':
+				return this.ceilingText;
+			default:
+				return '';
+		}
+	});
+
+	press(key: KeypadKey): void {
+		const selection = this.rawSelection;
+		switch (this.keypadTarget) {
+			case 'wall':
+				this.keypad = pressKey(this.keypad, key);
+				break;
+			case 'wallLength':
+				if (selection.kind === 'wall') this.rawSelection = { ...selection, lengthText: pressKey(selection.lengthText, key) };
+				break;
+			case 'ceiling':
+				this.ceilingText = pressKey(this.ceilingText, key);
+				this.ceilingRoomId = this.currentRoomId;
+				break;
+		}
+	}
+
+	// Figure entry.
+
+	openFigureEntry(key: string, kind: FigureKind, apply: FigureEntry['apply']): void {
+		if (this.openEntry?.key === key) {
+			this.figureEntry = null;
+			return;
+		}
+		this.figureEntry = { key, kind, text: '', owner: this.owner, apply };
+	}
+
+	closeFigureEntry(): void {
+		this.figureEntry = null;
+	}
+
+	async applyFigureEntry(): Promise<void> {
+		const entry = this.openEntry;
+		if (!entry) return;
+		const value = readFigure(entry.kind, entry.text, this.unit);
+		if (value === null) {
+			this.queue.notice({ kind: 'refusal', message: FIGURE_REFUSALS[entry.kind] });
+			return;
+		}
+		const answer = await entry.apply(value);
+		if (answer !== false && this.figureEntry === entry) this.figureEntry = null;
+	}
+
+	// Main actions.
+
+	async setCeiling(): Promise<void> {
+		const room = this.room;
+		const mm = parseLength(this.ceilingText, this.unit);
+		if (!room || mm === null) {
+			this.queue.notice({ kind: 'refusal', message: 'Enter the ceiling height first' });
+			return;
+		}
+		if (await this.queue.submitOp({ op: 'set_ceiling_height', room_id: room.id, height_mm: mm })) {
+			if (this.ceilingRoomId === room.id) this.ceilingText = '';
+		}
+	}
+
+	async saveEditedLength(): Promise<void> {
+		const selection = this.selection;
+		if (selection.kind !== 'wall') return;
+		const mm = parseLength(selection.lengthText, this.unit);
+		if (mm === null) {
+			this.queue.notice({ kind: 'refusal', message: FIGURE_REFUSALS.length });
+			return;
+		}
+		const edit = api.setWallLengthEdit(this.surveyId, selection.roomId, selection.wallIdx, mm, 'keypad');
+		if (!(await this.queue.submitEdit(edit))) return;
+		if (selectionKey(this.selection) === selectionKey(selection)) this.rawSelection = NO_SELECTION;
+	}
+
+	/** A selected wall's length text after its length changed elsewhere. */
+	refreshWallLength(wallIdx: number): void {
+		const selection = this.rawSelection;
+		const length = this.room?.walls[wallIdx]?.length_mm;
+		if (selection.kind === 'wall' && selection.wallIdx === wallIdx && length !== undefined) {
+			this.rawSelection = { ...selection, lengthText: formatLength(length, this.unit), typing: false };
+		}
+	}
+
+	/** A figure for the opening or emitter form's field; typing into that field ends. */
+	fillField(field: string, mm: number): void {
+		const text = formatLength(mm, this.unit);
+		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
+		else this.openingForm = { ...this.openingForm, [field]: text };
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall' && selection.detailField === field) this.rawSelection = { ...selection, typing: false };
+	}
+
+	/** The walk state of a room, all unknown until the room is walked. */
+	walks = $state<Record<string, WalkState>>({});
+
+	walkOf(roomId: string): WalkState {
+		return this.walks[roomId] ?? EMPTY_WALK;
+	}
+
+	/** Adds a wall to the current room; true when it was added. */
+	async addWall(
+		mm: number,
+		source: 'keypad' | 'disto',
+		options: { turnDeg?: number; walk?: WalkState } = {},
+		readingId?: string
+	): Promise<boolean> {
+		const room = this.room;
+		if (!room) return false;
+		const turn = room.walls.length === 0 ? 0 : (options.turnDeg ?? (await this.capture.refreshDecision())?.turn_deg ?? null);
+		if (turn === null) {
+			this.queue.notice({
+				kind: 'refusal',
+				message: 'The turn into that wall could not be worked out, so it was not added. Try again.'
+			});
+			return false;
+		}
+		const kept = this.walkOf(room.id);
+		this.walks[room.id] = options.walk ?? { ...kept, last_bearing_deg: null, picked: null };
+		const op: SurveyOp = { op: 'add_wall', room_id: room.id, length_mm: mm, turn_deg: turn, source };
+		if (readingId !== undefined) op.reading = readingId;
+		if (!(await this.queue.submitOp(op))) {
+			this.walks[room.id] = kept;
+			return false;
+		}
+		this.keypad = '';
+		this.heading = 90;
+		this.flipped = false;
+		if (this.rawSelection.kind === 'wall') this.rawSelection = NO_SELECTION;
+		return true;
+	}
+
+	async addKeypadWall(): Promise<void> {
+		const mm = parseLength(this.keypad, this.unit);
+		if (mm === null) {
+			this.queue.notice({ kind: 'refusal', message: 'Enter the wall length first' });
+			return;
+		}
+		await this.addWall(mm, 'keypad');
+	}
+
+	// The plan.
+
+	/** The ring of a wall slide's preview, drawn as a ghost. */
+	wallGhost = $state<PlanPoint[] | null>(null);
+	private readonly slides = new RequestSequence();
+	private slideInFlight: Promise<void> | null = null;
+
+	/** A wall slides only in an editable survey, on a closed ring, while no room is being placed. */
+	canSlide = $derived.by(
+		() => this.editable && this.room?.closed != null && this.mode.kind !== 'placingRoom'
+	);
+
+	/** A tap on the plan selects what the native hit test finds there, or clears the selection. */
+	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
+		const roomId = this.currentRoomId;
+		if (!roomId || this.mode.kind === 'flippingCorners') return;
+		try {
+			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
+			if (this.currentRoomId !== roomId) return;
+			const pick = pickFromHit(hit, this.tool === 'measure' && this.room?.closed === null);
+			if (pick.kind === 'opening') this.select({ kind: 'opening', roomId, openingId: pick.id });
+			else if (pick.kind === 'radiator') this.select({ kind: 'radiator', roomId, emitterId: pick.id });
+			else if (pick.kind === 'fixture')
+				this.select({ kind: 'fixture', roomId, fixtureId: pick.id, nextFigure: 'width', entry: null, nameText: '' });
+			else if (pick.kind === 'wall') this.selectWall(pick.wallIdx);
+			else this.select(NO_SELECTION);
+		} catch (error) {
+			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
+		}
+	}
+
+	/** While a wall is dragged, one preview at a time draws where it would go. */
+	slideDrag(wallIdx: number, from: PlanPoint, to: PlanPoint): void {
+		const roomId = this.currentRoomId;
+		if (!this.canSlide || !roomId || this.slideInFlight) return;
+		const token = this.slides.begin();
+		this.slideInFlight = api
+			.slideWallPreview(this.surveyId, roomId, wallIdx, dragOf(from, to))
+			.then(
+				(preview) => {
+					if (this.slides.isCurrent(token)) this.wallGhost = preview.ring;
+				},
+				() => {}
+			)
+			.finally(() => (this.slideInFlight = null));
+	}
+
+	async slideDrop(wallIdx: number, from: PlanPoint, to: PlanPoint): Promise<void> {
+		const roomId = this.currentRoomId;
+		this.slides.begin();
+		this.wallGhost = null;
+		if (!this.canSlide || !roomId) return;
+		await this.slideInFlight;
+		if (!(await this.queue.submitEdit(api.slideWallEdit(this.surveyId, roomId, wallIdx, dragOf(from, to))))) return;
+		this.refreshWallLength(wallIdx);
+	}
+
+	slideCancel(): void {
+		this.slides.begin();
+		this.wallGhost = null;
+	}
+
+	// Completing and reopening.
+
+	async completeOrReopen(): Promise<void> {
+		const view = this.view;
+		if (this.queue.busy || !view) return;
+		const completing = view.meta.status !== 'complete';
+		if (completing) {
+			for (const roomId of ringsToClose(view)) await this.queue.submitOp({ op: 'close_ring', room_id: roomId, method: 'snap' });
+		}
+		this.queue.busy = true;
+		try {
+			await api.setSurveyStatus(this.surveyId, completing ? 'complete' : 'draft');
+			this.queue.applyView(checkedView(await api.getSurveyDisplay(this.surveyId)), false);
+			this.queue.notice({ kind: 'confirmation', message: completing ? 'Survey marked complete' : 'Survey reopened' });
+		} catch (error) {
+			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
+		} finally {
+			this.queue.busy = false;
+		}
+	}
+}

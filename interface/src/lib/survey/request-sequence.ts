@@ -1,0 +1,16 @@
+// Latest answer wins: every preview or late answer is accepted only while no
+// later request of the same kind has begun.
+
+export class RequestSequence {
+	private latest = 0;
+
+	/** Starts a request; its token stays current until the next `begin`. */
+	begin(): number {
+		this.latest += 1;
+		return this.latest;
+	}
+
+	isCurrent(token: number): boolean {
+		return token === this.latest;
+	}
+}

@@ -1,0 +1,238 @@
+// The survey as the native survey commands answer it, snake_case as written.
+// Only the fields the page reads are named; an absent part of a hit is null.
+
+export type PlanPoint = [number, number];
+
+export type SurveyStatus = 'draft' | 'complete';
+
+export interface SurveySummary {
+	id: string;
+	name: string;
+	op_count: number;
+	room_count: number;
+	status: SurveyStatus | string;
+	job_id: string | null;
+	created_at: string;
+	updated_at: string;
+}
+
+export interface Misclose {
+	gap_mm: number;
+	ratio_denominator: number | null;
+	within_tolerance: boolean;
+	band: 'green' | 'amber' | 'red' | null;
+	remedy_is_turns: boolean;
+	largest_leg_correction_mm: number | null;
+	largest_leg_correction_wall: number | null;
+}
+
+export interface OpeningTick {
+	id: string;
+	wall_idx: number;
+	kind: string;
+	from: PlanPoint;
+	to: PlanPoint;
+	before_mm: number;
+	after_mm: number;
+	centre_mm: number;
+	width_mm: number;
+}
+
+export interface OpeningClash {
+	opening_id: string;
+	wall_idx: number;
+	overlap_mm: number;
+}
+
+export interface DisplayFixture {
+	fixture_id: string;
+	kind: string;
+	title: string;
+	outline: PlanPoint[];
+	label_at: PlanPoint;
+	label_deg: number;
+	dashed: boolean;
+	width_mm: number;
+	depth_mm: number;
+	height_mm: number;
+	elevation_mm: number;
+	height_stated: boolean;
+	elevation_stated: boolean;
+	against_wall: number | null;
+}
+
+export interface DisplayRoom {
+	room_id: string;
+	name: string;
+	closed: boolean;
+	placed: boolean;
+	storey: number;
+	building_part: number;
+	outline: PlanPoint[];
+	area_m2: number | null;
+	as_drawn_area_m2: number | null;
+	gap_line: [PlanPoint, PlanPoint] | null;
+	misclose: Misclose | null;
+	wall_labels: { at: PlanPoint; outward: PlanPoint; mm: number }[];
+	wall_dims: {
+		wall_idx: number;
+		outward: PlanPoint;
+		stops: { at: PlanPoint }[];
+		spans: { mm: number; opening_idx: number | null; opening_id: string | null }[];
+	}[];
+	opening_ticks: OpeningTick[];
+	opening_clashes: OpeningClash[];
+	emitter_blocks: { id: string; wall_idx: number; from: PlanPoint; to: PlanPoint; before_mm: number; after_mm: number }[];
+	wall_features: { id: string; from: PlanPoint; to: PlanPoint }[];
+	fixtures: DisplayFixture[];
+}
+
+export interface Layer {
+	material: string;
+	thickness_mm: number;
+	proposed: boolean;
+}
+
+export interface ModelWall {
+	length_mm: number;
+	turn_deg: number;
+	reading: string | null;
+	remeasured_by: string[];
+	adjacency: string | null;
+	thickness_mm: number | null;
+	layers: Layer[];
+}
+
+export interface ModelOpening {
+	id: string;
+	wall_idx: number;
+	kind: string;
+	width_mm: number;
+	offset_mm: number;
+	sill_mm: number | null;
+	head_mm: number | null;
+	style: string | null;
+}
+
+export interface ModelEmitter {
+	id: string;
+	wall_idx: number;
+	kind: string;
+	width_mm: number;
+	height_mm: number;
+	offset_mm: number;
+	mount_mm: number | null;
+}
+
+export interface ModelRoom {
+	id: string;
+	name: string;
+	room_type: string | null;
+	storey: number;
+	building_part: number;
+	floor_type: string | null;
+	ceiling_mm: number | null;
+	wall_thickness_mm: number | null;
+	closed: { method: string } | null;
+	placement: unknown;
+	walls: ModelWall[];
+	openings: ModelOpening[];
+	emitters: ModelEmitter[];
+	fixtures: { fixture_id: string; name: string | null }[];
+	features: { id: string; wall_idx: number; kind: string; width_mm: number; depth_mm: number }[];
+}
+
+export interface RoomExtras {
+	room_id: string;
+	can_snap_close?: boolean;
+	walls_derived: {
+		wall_idx: number;
+		layers_thickness_mm: number;
+		proposed_addition_mm: number;
+		faces: { source: string; value: string | null };
+	}[];
+	[key: string]: unknown;
+}
+
+export interface SurveyMeta {
+	id: string;
+	name: string;
+	status: SurveyStatus | string;
+	op_count: number;
+	room_count: number;
+}
+
+export interface SurveyView {
+	meta: SurveyMeta;
+	editable: boolean;
+	skipped_unknown: number;
+	refused: number;
+	display: { rooms: DisplayRoom[] };
+	model: { rooms: ModelRoom[]; roofs: unknown[] };
+	room_extras: RoomExtras[];
+	findings: Record<string, unknown>;
+	heat: Record<string, unknown>;
+}
+
+/** A journal entry as `undo_survey_op` hands it back; the page only passes it on. */
+export type JournalEntry = Record<string, unknown>;
+
+/** One survey operation, tagged by `op`, fields snake_case. */
+export type SurveyOp = { op: string } & Record<string, unknown>;
+
+export interface Archetype {
+	id: string;
+	label: string;
+	is_flat: boolean;
+	attachment: string;
+}
+
+export interface FixtureKind {
+	id: string;
+	title: string;
+	width_mm: number;
+	depth_mm: number;
+	height_mm: number;
+	elevation_mm: number;
+	kitchen: boolean;
+}
+
+export interface Drag {
+	from_x: number;
+	from_y: number;
+	to_x: number;
+	to_y: number;
+}
+
+export interface FixtureRun {
+	wall_idx: number;
+	length_mm: number;
+	unit_width_mm: number;
+	kind: string;
+	from_end: boolean;
+	id_prefix: string;
+}
+
+export interface HitResult {
+	opening: { id: string; off_mm: number } | null;
+	emitter: { id: string; off_mm: number } | null;
+	fixture: { fixture_id: string } | null;
+	wall: { wall_idx: number } | null;
+	place: { wall_idx: number; offset_mm: number; from: PlanPoint; to: PlanPoint } | null;
+}
+
+export interface WallHit {
+	room_id: string;
+	wall_idx: number;
+	along_mm: number;
+	wall_length_mm: number;
+	off_mm: number;
+}
+
+export interface PlacementSuggestion {
+	rotation_deg: number;
+	tx_mm: number;
+	ty_mm: number;
+	gap_mm: number;
+	width_difference_mm: number;
+}

@@ -1,0 +1,191 @@
+// The page's look: the colour mode, the user's colour theme and the company's
+// provider theme, written as CSS custom properties on the document root.
+
+import { derived, get, readable, writable, type Readable } from 'svelte/store';
+import { setNativeTheme } from '$lib/native';
+import { readJson, readKey, writeKey } from './storage';
+import {
+	BRANDED_THEME_ID,
+	DEFAULT_PRESET,
+	PRESETS,
+	providerTheme,
+	type ColourSet,
+	type ColourTheme
+} from './tables';
+
+export type ColourMode = 'light' | 'dark' | 'system';
+
+const MODE_KEY = 'theme-mode';
+const NAME_KEY = 'active-theme-name';
+const CUSTOM_KEY = 'custom-theme';
+const PROVIDER_KEY = 'provider-theme';
+export const CUSTOM_NAME = 'Custom';
+
+function storedMode(): ColourMode {
+	const value = readKey(MODE_KEY);
+	return value === 'light' || value === 'dark' ? value : 'system';
+}
+
+function isColourTheme(value: unknown): value is ColourTheme {
+	const theme = value as ColourTheme | null;
+	return (
+		!!theme &&
+		typeof theme === 'object' &&
+		typeof theme.name === 'string' &&
+		!!theme.light &&
+		typeof theme.light === 'object' &&
+		!!theme.dark &&
+		typeof theme.dark === 'object'
+	);
+}
+
+function storedCustomTheme(): ColourTheme | null {
+	const value = readJson(CUSTOM_KEY, 'custom theme');
+	return isColourTheme(value) ? value : null;
+}
+
+const systemQuery = () =>
+	typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
+
+/** Whether the system prefers dark, followed while anybody listens. */
+export const systemDark: Readable<boolean> = readable(systemQuery()?.matches ?? false, (set) => {
+	const query = systemQuery();
+	if (!query) return;
+	set(query.matches);
+	const changed = (event: MediaQueryListEvent) => set(event.matches);
+	query.addEventListener('change', changed);
+	return () => query.removeEventListener('change', changed);
+});
+
+export const colourMode = writable<ColourMode>(storedMode());
+export const resolvedMode = derived([colourMode, systemDark], ([$mode, $dark]) =>
+	$mode === 'system' ? ($dark ? 'dark' : 'light') : $mode
+);
+
+export function setColourMode(mode: ColourMode): void {
+	colourMode.set(mode);
+	writeKey(MODE_KEY, mode);
+}
+
+export function cycleColourMode(): void {
+	const mode = get(colourMode);
+	if (mode === 'system') setColourMode(get(resolvedMode) === 'dark' ? 'light' : 'dark');
+	else setColourMode(mode === 'light' ? 'dark' : 'system');
+}
+
+const nameStore = writable(readKey(NAME_KEY) ?? DEFAULT_PRESET.name);
+const customStore = writable<ColourTheme | null>(storedCustomTheme());
+
+/** Setting the stores writes their keys; a null custom theme removes its key. */
+export const activeThemeName = {
+	subscribe: nameStore.subscribe,
+	set(name: string) {
+		nameStore.set(name);
+		writeKey(NAME_KEY, name);
+	}
+};
+export const customTheme = {
+	subscribe: customStore.subscribe,
+	set(theme: ColourTheme | null) {
+		customStore.set(theme);
+		writeKey(CUSTOM_KEY, theme === null ? null : JSON.stringify(theme));
+	}
+};
+
+export const activeTheme = derived([nameStore, customStore], ([$name, $custom]): ColourTheme => {
+	if ($name === CUSTOM_NAME && $custom) return $custom;
+	return PRESETS.find((preset) => preset.name === $name) ?? DEFAULT_PRESET;
+});
+
+export const currentColours = derived([activeTheme, resolvedMode], ([$theme, $mode]) =>
+	$mode === 'dark' ? $theme.dark : $theme.light
+);
+
+export function choosePreset(preset: ColourTheme): void {
+	activeThemeName.set(preset.name);
+	customTheme.set(null);
+}
+
+export function saveCustomTheme(theme: ColourTheme): void {
+	customTheme.set(theme);
+	activeThemeName.set(CUSTOM_NAME);
+}
+
+const COLOUR_PROPERTIES: [string, keyof ColourSet][] = [
+	['--brand-primary', 'brandPrimary'],
+	['--brand-secondary', 'brandSecondary'],
+	['--brand-accent', 'brandAccent'],
+	['--bg-primary', 'bgPrimary'],
+	['--bg-secondary', 'bgSecondary'],
+	['--bg-elevated', 'bgElevated'],
+	['--bg-hover', 'bgHover'],
+	['--text-primary', 'textPrimary'],
+	['--text-secondary', 'textSecondary'],
+	['--text-muted', 'textMuted'],
+	['--border-color', 'borderColor'],
+	['--border-hover', 'borderHover'],
+	['--color-success', 'success'],
+	['--color-warning', 'warning'],
+	['--color-danger', 'danger'],
+	['--color-info', 'info'],
+	['--background', 'bgPrimary'],
+	['--foreground', 'textPrimary']
+];
+
+export function applyColours(set: ColourSet, dark: boolean): void {
+	const root = document.documentElement;
+	root.dataset.theme = dark ? 'dark' : 'light';
+	root.classList.toggle('dark', dark);
+	try {
+		setNativeTheme(set.bgPrimary, !dark);
+	} catch (error) {
+		console.error('Failed to sync native theme:', error);
+	}
+	for (const [property, key] of COLOUR_PROPERTIES) root.style.setProperty(property, set[key]);
+}
+
+/** Applies the user's colours now and on every change; returns the stop function. */
+export function startTheme(): () => void {
+	return derived([currentColours, resolvedMode], (pair) => pair).subscribe(([set, mode]) =>
+		applyColours(set, mode === 'dark')
+	);
+}
+
+const providerId = writable(readKey(PROVIDER_KEY) ?? BRANDED_THEME_ID);
+
+export function applyProviderTheme(id: string): void {
+	const theme = providerTheme(id);
+	const dark = get(resolvedMode) === 'dark';
+	const root = document.documentElement;
+	root.dataset.provider = id;
+	applyColours(dark ? theme.dark : theme.light, dark);
+	const properties: [string, string][] = [
+		['--sidebar-bg', theme.sidebar.background],
+		['--sidebar-bg-hover', theme.sidebar.backgroundHover],
+		['--sidebar-bg-active', theme.sidebar.backgroundActive],
+		['--sidebar-text', theme.sidebar.text],
+		['--sidebar-text-muted', theme.sidebar.textMuted],
+		['--sidebar-border', theme.sidebar.border],
+		['--glass-bg', dark ? theme.glass.backgroundDark : theme.glass.background],
+		['--glass-blur', theme.glass.blur],
+		['--glass-border', dark ? theme.glass.borderDark : theme.glass.border],
+		['--glass-shadow', theme.glass.shadow],
+		['--radius-sm', theme.radius.sm],
+		['--radius-md', theme.radius.md],
+		['--radius-lg', theme.radius.lg],
+		['--radius-xl', theme.radius.xl],
+		['--radius-full', theme.radius.full],
+		['--shadow-sm', theme.shadows.sm],
+		['--shadow-md', theme.shadows.md],
+		['--shadow-lg', theme.shadows.lg],
+		['--shadow-xl', theme.shadows.xl]
+	];
+	for (const [property, value] of properties) root.style.setProperty(property, value);
+	providerId.set(id);
+	writeKey(PROVIDER_KEY, id);
+}
+
+/** Applies the remembered provider theme now and at every change of the resolved mode. */
+export function startProviderTheme(): () => void {
+	return resolvedMode.subscribe(() => applyProviderTheme(get(providerId)));
+}

@@ -1,0 +1,6 @@
+// The company's web service: which one a company has, and the client that reaches it.
+
+export * from './service';
+export * from './errors';
+export * from './client';
+export { endpoints } from './endpoints';

@@ -1,0 +1,98 @@
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
+
+#include <chrono>
+
+namespace solvaro::backend::cloudflare {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::unexpected<BackendError> refused(std::string_view what) {
+  return backend_failure(fmt::format(
+      "The Cloudflare backend doesn't support {} yet. This company's system is still being connected.", what));
+}
+
+}  // namespace
+
+core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(CloudflareConfig config,
+                                                                          std::shared_ptr<const core::Clock> clock) {
+  auto client = core::net::Client::create({.timeout = 60s});
+  if (!client) return core::fail("Failed to create HTTP client");
+  return std::make_unique<CloudflareProvider>(std::move(config), *std::move(client), std::move(clock));
+}
+
+// Sign-in, refresh, sign-out, the job listing and the photo intake arrive
+// with the service's API code.
+
+BackendProvider::Result<AuthResult> CloudflareProvider::authenticate(std::string_view, std::string_view,
+                                                                     std::string_view) const {
+  return not_built_yet("authenticate");
+}
+
+BackendProvider::Result<AuthResult> CloudflareProvider::refresh_token(std::string_view) const {
+  return not_built_yet("refresh_token");
+}
+
+BackendProvider::Result<void> CloudflareProvider::sign_out(std::string_view) const {
+  return not_built_yet("sign_out");
+}
+
+BackendProvider::Result<std::vector<sync::Job>> CloudflareProvider::list_jobs(
+    std::string_view, std::string_view, std::optional<std::string_view>) const {
+  return not_built_yet("list_jobs");
+}
+
+BackendProvider::Result<VerifiedUploadOutcome> CloudflareProvider::upload_verified_photo(
+    std::string_view, const VerifiedPhotoUpload&, std::string_view) const {
+  return not_built_yet("upload_verified_photo");
+}
+
+BackendProvider::Result<TenantConfig> CloudflareProvider::get_tenant_config(std::string_view) const {
+  return refused("tenant configuration");
+}
+
+BackendProvider::Result<TenantBranding> CloudflareProvider::get_branding(std::string_view) const {
+  return refused("hosted branding");
+}
+
+BackendProvider::Result<std::optional<sync::Job>> CloudflareProvider::get_job(std::string_view, std::string_view,
+                                                                              std::string_view) const {
+  return refused("single-job fetch");
+}
+
+BackendProvider::Result<sync::Job> CloudflareProvider::create_job(std::string_view, const sync::Job&,
+                                                                  std::string_view) const {
+  return refused("job creation");
+}
+
+BackendProvider::Result<sync::Job> CloudflareProvider::update_job(std::string_view, const sync::Job&,
+                                                                  std::string_view) const {
+  return refused("job updates");
+}
+
+BackendProvider::Result<void> CloudflareProvider::delete_job(std::string_view, std::string_view,
+                                                             std::string_view) const {
+  return refused("job deletion");
+}
+
+BackendProvider::Result<std::vector<CompliancePhoto>> CloudflareProvider::list_photos(std::string_view,
+                                                                                      std::string_view,
+                                                                                      std::string_view) const {
+  return refused("photo listing");
+}
+
+BackendProvider::Result<CompliancePhoto> CloudflareProvider::upload_photo(std::string_view, const CompliancePhoto&,
+                                                                          std::span<const std::uint8_t>,
+                                                                          std::string_view) const {
+  return refused("the legacy photo upload path (use upload_verified_photo)");
+}
+
+BackendProvider::Result<SyncResult> CloudflareProvider::sync(std::string_view, std::string_view,
+                                                             std::optional<std::string_view>,
+                                                             std::string_view) const {
+  SyncResult result;
+  result.synced_at = core::format_rfc3339(clock_->now());
+  return result;
+}
+
+}  // namespace solvaro::backend::cloudflare

@@ -1,0 +1,68 @@
+// A company on the service's own HTTPS API. It answers sign-in, token
+// refresh, sign-out, the job listing, the photo intake and an empty pull;
+// everything else is refused before any network work.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/base/clock.hpp"
+#include "core/base/result.hpp"
+#include "core/net/client.hpp"
+#include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/directory/tenant_records.hpp"
+
+namespace solvaro::backend::cloudflare {
+
+class CloudflareProvider final : public BackendProvider {
+ public:
+  CloudflareProvider(CloudflareConfig config, core::net::Client client, std::shared_ptr<const core::Clock> clock)
+      : config_(std::move(config)), client_(std::move(client)), clock_(std::move(clock)) {}
+
+  [[nodiscard]] const CloudflareConfig& config() const { return config_; }
+  [[nodiscard]] const core::net::Client& client() const { return client_; }
+
+  [[nodiscard]] std::string_view provider_name() const override { return "cloudflare"; }
+  [[nodiscard]] Result<bool> health_check() const override { return true; }
+  [[nodiscard]] Result<AuthResult> authenticate(std::string_view email, std::string_view password,
+                                                std::string_view tenant_id) const override;
+  [[nodiscard]] Result<AuthResult> refresh_token(std::string_view refresh_token) const override;
+  [[nodiscard]] Result<void> sign_out(std::string_view access_token) const override;
+  [[nodiscard]] Result<TenantConfig> get_tenant_config(std::string_view tenant_id) const override;
+  [[nodiscard]] Result<TenantBranding> get_branding(std::string_view tenant_id) const override;
+  [[nodiscard]] Result<std::vector<sync::Job>> list_jobs(std::string_view tenant_id, std::string_view id_token,
+                                                         std::optional<std::string_view> status) const override;
+  [[nodiscard]] Result<std::optional<sync::Job>> get_job(std::string_view tenant_id, std::string_view job_id,
+                                                         std::string_view id_token) const override;
+  [[nodiscard]] Result<sync::Job> create_job(std::string_view tenant_id, const sync::Job& job,
+                                             std::string_view id_token) const override;
+  [[nodiscard]] Result<sync::Job> update_job(std::string_view tenant_id, const sync::Job& job,
+                                             std::string_view id_token) const override;
+  [[nodiscard]] Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
+                                        std::string_view id_token) const override;
+  [[nodiscard]] Result<std::vector<CompliancePhoto>> list_photos(std::string_view tenant_id,
+                                                                 std::string_view job_id,
+                                                                 std::string_view id_token) const override;
+  [[nodiscard]] Result<CompliancePhoto> upload_photo(std::string_view tenant_id, const CompliancePhoto& photo,
+                                                     std::span<const std::uint8_t> image,
+                                                     std::string_view id_token) const override;
+  [[nodiscard]] Result<VerifiedUploadOutcome> upload_verified_photo(std::string_view tenant_id,
+                                                                    const VerifiedPhotoUpload& upload,
+                                                                    std::string_view id_token) const override;
+  // Nothing to pull from this back end yet: three empty lists, stamped now.
+  [[nodiscard]] Result<SyncResult> sync(std::string_view tenant_id, std::string_view user_id,
+                                        std::optional<std::string_view> last_pull_at,
+                                        std::string_view id_token) const override;
+
+ private:
+  CloudflareConfig config_;
+  core::net::Client client_;  // 60 s for a whole exchange
+  std::shared_ptr<const core::Clock> clock_;
+};
+
+// Fails with "Failed to create HTTP client" when the client cannot start.
+core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(CloudflareConfig config,
+                                                                          std::shared_ptr<const core::Clock> clock);
+
+}  // namespace solvaro::backend::cloudflare

@@ -1,0 +1,33 @@
+// From a tenant id to its company and the company's back-end provider, built
+// once per tenant and shared through the registry's provider cache. Callers
+// hold AppState's registry lock for the whole call.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "core/base/clock.hpp"
+#include "core/base/result.hpp"
+#include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/directory/tenant_registry_store.hpp"
+
+namespace solvaro {
+
+// A copy of the first active tenant with this id (ASCII case ignored).
+std::optional<TenantEntry> find_tenant(const TenantRegistryStore& store, std::string_view tenant_id);
+
+// A new provider for the tenant; sends nothing. Companies that are not built
+// in have their addresses checked again each time.
+core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(
+    const TenantRegistryStore& store, std::string_view tenant_id,
+    std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>());
+
+// The cached provider of the tenant, built on a miss. The cache lock is
+// never held while a provider is built, so two misses at once each build
+// one: both callers keep their own and the later one stays cached.
+core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(
+    const TenantRegistryStore& store, std::string_view tenant_id,
+    std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>());
+
+}  // namespace solvaro

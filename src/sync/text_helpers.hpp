@@ -1,0 +1,47 @@
+// Small routines the cloud commands share: the session guard, the e-mail
+// mask of log lines, the readable text of a failed HTTP reply, the choice of
+// the evidence API base and the wording of a failed photo read.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/base/guarded.hpp"
+#include "core/base/result.hpp"
+#include "solvaro/auth/auth_session.hpp"
+#include "solvaro/directory/tenant_records.hpp"
+
+namespace solvaro::sync {
+
+using SessionSlot = core::SharedGuarded<std::optional<auth::AuthSession>>;
+
+// A copy of the signed-in tenant's (user's) id; "Not authenticated" when
+// nobody is signed in, the lock's text when the slot is poisoned.
+core::Result<std::string> current_tenant_id(SessionSlot& session);
+core::Result<std::string> current_user_id(SessionSlot& session);
+
+// "jo***@example.com": two characters of the local part, so log lines do not
+// carry whole addresses. No "@", or "@" first: "***".
+std::string mask_email(std::string_view email);
+
+// One readable sentence from a failed reply's body: a JSON "message",
+// "error.message" or "error" text, else a short plain-text body (1 to 300
+// bytes, not markup), else `fallback`. Always trimmed.
+std::string error_text_from_body(std::string_view body, std::string_view fallback);
+
+// The base address of the evidence API: a Firebase tenant's own, when set;
+// nothing for no tenant or a Cloudflare one.
+std::optional<std::string> evidence_api_base(std::optional<TenantEntry> tenant);
+// The given base, or the built-in default.
+std::string default_evidence_api_base(std::optional<std::string> base);
+
+// A photo read for the AI verification, worded for the page.
+core::Result<std::vector<std::uint8_t>> analysis_error_text(
+    std::expected<std::vector<std::uint8_t>, std::error_code> read);
+
+}  // namespace solvaro::sync

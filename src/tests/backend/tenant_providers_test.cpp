@@ -1,0 +1,151 @@
+#include "solvaro/backend/tenant_providers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include "core/net/test_transport.hpp"
+#include "fake_cloud.hpp"
+
+namespace solvaro {
+namespace {
+
+TenantEntry cloudflare(std::string id, std::string base = "https://api.acme.test", bool active = true) {
+  return {.id = std::move(id),
+          .name = "Acme",
+          .backend_provider = BackendType::Cloudflare,
+          .backend_config = CloudflareConfig{std::move(base), "acme", "secret"},
+          .active = active};
+}
+
+TenantEntry firebase(std::string id, BackendType kind = BackendType::Firebase) {
+  return {.id = std::move(id),
+          .name = "Fire",
+          .backend_provider = kind,
+          .backend_config = FirebaseConfig{.api_key = "k", .project_id = "fire-project"}};
+}
+
+TenantRegistryStore store_of(std::vector<TenantEntry> tenants) {
+  TenantRegistryStore store;
+  store.registry.tenants = std::move(tenants);
+  return store;
+}
+
+std::string outcome(const core::Result<std::unique_ptr<BackendProvider>>& built) {
+  return built ? std::string((*built)->provider_name()) : built.error().message;
+}
+
+constexpr std::string_view kUnknown =
+    "We don't recognise that company yet. Check the spelling, or ask us about setting up an account.";
+
+TEST(CreateBackendProvider, ResolvesTheFirstActiveTenantAndItsKind) {
+  TenantEntry built_in_moved = cloudflare("solvaro-app", "http://10.0.0.1");  // built-in ids skip the check
+  auto store = store_of({
+      cloudflare("ACME", "https://api.acme.test", false),
+      firebase("acme"),
+      cloudflare("cf"),
+      cloudflare("local", "https://192.168.1.10"),
+      [] {
+        TenantEntry t = firebase("mixed", BackendType::Cloudflare);
+        return t;
+      }(),
+      firebase("vantory-fb", BackendType::Vantory),
+      [] {
+        TenantEntry t = cloudflare("vantory-cf");
+        t.backend_provider = BackendType::Vantory;
+        return t;
+      }(),
+      [] {
+        TenantEntry t = cloudflare("fire-cf");
+        t.backend_provider = BackendType::Firebase;
+        return t;
+      }(),
+      built_in_moved,
+      cloudflare("gone", "https://api.acme.test", false),
+  });
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"acme", "Firebase"},  // the inactive "ACME" before it is passed over
+      {"Acme", "Firebase"},
+      {"CF", "cloudflare"},
+      {"local", "backend address refused: the host is an IP address, not a name"},
+      {"MIXED", "Backend configuration mismatch for tenant MIXED. Expected Cloudflare config."},
+      {"vantory-fb", "Backend configuration mismatch for tenant vantory-fb. Expected Vantory config."},
+      {"vantory-cf", "Backend configuration mismatch for tenant vantory-cf. Expected Vantory config."},
+      {"fire-cf", "Backend configuration mismatch for tenant fire-cf. Expected Firebase config."},
+      {"SOLVARO-APP", "cloudflare"},
+      {"gone", std::string(kUnknown)},
+      {"nobody", std::string(kUnknown)},
+      {"", std::string(kUnknown)},
+  };
+  for (const auto& [id, expected] : cases) EXPECT_EQ(outcome(create_backend_provider(store, id)), expected) << id;
+
+  auto found = find_tenant(store, "ACME");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->id, "acme");
+  EXPECT_TRUE(found->active);
+  EXPECT_FALSE(find_tenant(store, "gone"));
+}
+
+TEST(ProviderForTenant, CachesUnderTheLowerCaseIdUntilTheTenantIsReplaced) {
+  auto store = store_of({cloudflare("ACME")});
+  auto first = provider_for_tenant(store, "acme");
+  ASSERT_TRUE(first) << first.error().message;
+  EXPECT_TRUE((**store.provider_cache->read()).contains("acme"));
+  EXPECT_EQ(provider_for_tenant(store, "AcMe").value(), *first);
+
+  upsert_tenant(store, firebase("acme"));
+  auto rebuilt = provider_for_tenant(store, "ACME");
+  ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+  EXPECT_NE(*rebuilt, *first);
+  EXPECT_EQ((*rebuilt)->provider_name(), "Firebase");
+  EXPECT_EQ((*first)->provider_name(), "cloudflare");  // the old holder keeps its provider
+}
+
+TEST(ProviderForTenant, CachesNoFailureAndTriesAgain) {
+  auto store = store_of({cloudflare("acme", "https://10.1.2.3")});
+  EXPECT_EQ(provider_for_tenant(store, "acme").error().message,
+            "backend address refused: the host is an IP address, not a name");
+  EXPECT_TRUE((**store.provider_cache->read()).empty());
+  upsert_tenant(store, cloudflare("acme"));
+  EXPECT_TRUE(provider_for_tenant(store, "acme"));
+}
+
+TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
+  auto store = store_of({cloudflare("acme")});
+  try {
+    auto held = store.provider_cache->write();
+    throw std::runtime_error("failed while holding the cache");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(provider_for_tenant(store, "acme").error().message,
+            "Cache lock error: poisoned lock: another task failed inside");
+}
+
+TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
+  fakes::FakeCloud cloud;
+  auto dir = std::filesystem::temp_directory_path() / ("providers-test-" + std::to_string(::getpid()));
+  cloud.write_transport(dir);
+  auto transport = core::net::read_test_transport((dir / "transport.json").string());
+  ASSERT_TRUE(transport) << transport.error().message;
+  core::net::set_test_transport(*transport);
+
+  auto store = store_of(built_in_tenant_registry().tenants);
+  store.registry.tenants.push_back(cloudflare("acme"));
+  store.registry.tenants.push_back(cloudflare("other", "https://api.other.test"));
+  for (const std::string& id : active_tenant_ids(store)) {
+    auto provider = provider_for_tenant(store, id);
+    EXPECT_TRUE(provider) << id << ": " << provider.error().message;
+  }
+  EXPECT_EQ((**store.provider_cache->read()).size(), active_tenant_ids(store).size());
+  EXPECT_EQ(cloud.request_count(), 0U);
+  EXPECT_EQ(cloud.tls_connections(), 0U);
+
+  core::net::set_test_transport(std::nullopt);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace solvaro

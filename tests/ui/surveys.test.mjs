@@ -1,0 +1,216 @@
+// The survey screens in the real program's window, signed in only by the
+// remembered identity: the list, a new survey, the plan editor's rooms,
+// ceiling, undo and redo, renaming, completing and reopening, and a survey
+// holding a step this build does not know. Needs SOLVARO_PROGRAM and
+// SOLVARO_SCREENSHOTS.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdir, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { APP_ORIGIN, startProgram } from './program.mjs';
+import { planExportBundle, runPlanExport } from '../../interface/src/lib/survey/export/testing/bundle.js';
+import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/export/testing/peers.js';
+
+// In-page helpers: a control is found by its accessible name, as a user reads it.
+const HELPERS = `
+	const named = (el) => (el.getAttribute('aria-label') || el.innerText || el.value || '').trim().replace(/\\s+/g, ' ');
+	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab]')];
+	const find = (name) => controls().find((el) => named(el) === name && !el.disabled);
+	const click = (name) => { const el = find(name); if (!el) return false; el.click(); return true; };
+	const clickStarting = (start) => { const el = controls().find((c) => named(c).startsWith(start) && !c.disabled); if (!el) return false; el.click(); return true; };
+	const text = () => document.body.innerText;
+`;
+
+describe('survey screens in the real window', () => {
+	let window;
+	const db = () => join(window.dataDir, 'solvaro.db');
+	const sql = (query) => execFileSync('sqlite3', ['-json', db(), query], { encoding: 'utf8' });
+
+	before(async () => {
+		window = await startProgram(process.env.SOLVARO_PROGRAM, {
+			seed: (dataDir) =>
+				writeFile(
+					join(dataDir, 'offline_identity.json'),
+					JSON.stringify({
+						tenant_id: 'acme',
+						user_id: 'u1',
+						user_email: 'ann@acme.test',
+						user_role: 'engineer',
+						signed_in_at: new Date(Date.now() - 60_000).toISOString().replace(/\.\d+Z$/, '+00:00')
+					}),
+					{ mode: 0o600 }
+				)
+		});
+	});
+	after(() => window?.close());
+
+	/** Runs `body` with the helpers; waits until it returns something truthy. */
+	const until = (body, what) => window.until(HELPERS + body, what);
+	const tap = (name) => until(`return click(${JSON.stringify(name)});`, `"${name}" to be tapped`);
+	const shows = (wanted) => until(`return text().includes(${JSON.stringify(wanted)});`, `"${wanted}" to show`);
+	const hides = (gone) => until(`return !text().includes(${JSON.stringify(gone)});`, `"${gone}" to go`);
+
+	/** Signed out and offline, the sign-in page offers the plans saved on this device. */
+	async function openSavedPlans() {
+		await window.navigate(`${APP_ORIGIN}/`);
+		await until(
+			`localStorage.setItem('termsAccepted', JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }));
+			 return document.readyState === 'complete';`,
+			'the start page'
+		);
+		await window.navigate(`${APP_ORIGIN}/`);
+		// Under Xvfb the web view believes it is online: tell the page otherwise.
+		await until(
+			`if (!document.querySelector('form')) return false;
+			 Object.defineProperty(navigator, 'onLine', { configurable: true, get: () => false });
+			 window.dispatchEvent(new Event('offline'));
+			 return true;`,
+			'the sign-in card'
+		);
+		await tap('Open saved plans');
+		await until(`return location.pathname === '/surveys';`, 'the survey list');
+	}
+
+	/** From the list, a new survey named `name`: its first room started, then a square room stamped as Room 2. */
+	async function startTwoRooms(name) {
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = ${JSON.stringify(name)}; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await tap('Start');
+		await until(`return location.pathname.startsWith('/surveys/');`, 'the editor');
+		await shows('0 rooms');
+		await tap('Start first room');
+		await shows('1 room');
+		await tap('Room 1');
+		await tap('Square room');
+		await shows('2 rooms');
+	}
+
+	it('starts a survey, draws two rooms, sets, undoes and redoes a ceiling, renames, completes and reopens', async () => {
+		await openSavedPlans();
+		await shows('No surveys yet');
+		await startTwoRooms('  12 Acacia Avenue ');
+		await shows('12.00 m²');
+		const title = await until(`return document.querySelector('.title')?.innerText.trim();`, 'the room title');
+		assert.equal(title, 'Room 2');
+
+		await tap('Room');
+		for (const key of ['2', '.', '4']) await tap(key);
+		await tap('Set ceiling height');
+		await shows('Ceiling 2.4 m');
+		await tap('mm');
+		await shows('Ceiling 2400 mm');
+		await tap('Undo');
+		await hides('Ceiling 2400 mm');
+		await tap('Redo');
+		await shows('Ceiling 2400 mm');
+
+		await tap('Room 2');
+		await tap('Rename room');
+		await until(
+			`const input = document.querySelector('input.rename'); if (!input) return false;
+			 input.value = 'Lounge'; input.dispatchEvent(new Event('input', { bubbles: true }));
+			 input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })); return true;`,
+			'the rename field'
+		);
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Lounge';`, 'the new name');
+
+		await tap('Complete');
+		await shows('Signed off. Reopen to make changes.');
+		await shows('Survey marked complete');
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-editor.png'), await window.screenshot());
+		await tap('Reopen');
+		await shows('Survey reopened');
+		await tap('Back to surveys');
+		await shows('2 rooms · updated ');
+		await shows('Draft');
+
+		const [row] = JSON.parse(sql("SELECT name, status, journal FROM surveys"));
+		assert.equal(row.name, '12 Acacia Avenue');
+		assert.equal(row.status, 'draft');
+		const ops = JSON.parse(row.journal).entries.map((entry) => entry.op);
+		assert.deepEqual(ops.slice(0, 1), ['start_room']);
+		assert.ok(ops.includes('set_ceiling_height'), ops.join());
+		assert.equal(ops[ops.length - 1], 'set_name');
+		assert.ok(ops.indexOf('set_ceiling_height') < ops.indexOf('set_name'));
+	});
+
+	it('opens a survey holding a step this build does not know for viewing only', async () => {
+		const [{ id }] = JSON.parse(sql('SELECT id FROM surveys'));
+		sql(
+			`UPDATE surveys SET journal = json_insert(journal, '$.entries[#]', json('{"at_ms":1,"op":"paint_the_walls"}')) WHERE id = '${id}'`
+		);
+		await until(
+			`const row = [...document.querySelectorAll('a')].find((a) => a.innerText.startsWith('12 Acacia Avenue'));
+			 if (!row) return false; row.click(); return true;`,
+			'the survey row'
+		);
+		await shows('1 step need a newer app — viewing only');
+		await shows('This survey is read-only.');
+		const complete = await until(`return { complete: !!find('Complete'), undo: !!find('Undo') };`, 'the header');
+		assert.deepEqual(complete, { complete: false, undo: false });
+	});
+
+	it('shows the heat loss of a room as its far side, U-value and region change, lists its checks and exports its plan', async () => {
+		await openSavedPlans();
+		await startTwoRooms('Heat house');
+		await tap('Room');
+		// The first case left the editor in millimetres.
+		await tap('m');
+		for (const key of ['2', '.', '4']) await tap(key);
+		await tap('Set ceiling height');
+		await shows('Ceiling 2.4 m');
+
+		await tap('Heat');
+		await shows('Outside -3.0 °C · UK default, set the region');
+		await shows('Age band not set');
+		await until(`return clickStarting('Wall 1 ');`, 'the row of wall 1');
+		await tap('Outside');
+		await tap('Solid brick, uninsulated pre-1919 2.10');
+		await shows('423 W');
+		await shows('523 W');
+		await shows('44 W/m² · fabric 423 W · air 100 W');
+		await shows('Leaves out 5 items');
+		await shows('Whole house 523 W so far · 2 rooms');
+		await until(`return clickStarting('Outside -3.0 °C');`, 'the house line');
+		await tap('South East England -2.4');
+		await shows('Outside -2.4 °C · South East England (indicative regional figure)');
+		await shows('508 W');
+		await tap('Undo');
+		await hides('508 W');
+		await shows('523 W');
+		await tap('1 to check');
+		await shows('Main house — 2 rooms look up at this roof and nothing is recorded for it.');
+		const shots = process.env.SOLVARO_SCREENSHOTS;
+		await mkdir(shots, { recursive: true });
+		await writeFile(join(shots, 'surveys-heat.png'), await window.screenshot());
+
+		// The export's entry, bundled, runs in this window on the program's own view of the survey.
+		const exported = await window.run(
+			// A statement first: the bundle's "use strict" may not open this function's body.
+			`const surveyId = location.pathname.split('/').pop();
+			 ${await planExportBundle()}
+			 window.PlanExport = PlanExport;
+			 const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId });
+			 return (${runPlanExport})({ view, unit: 'm', now: Date.now(), firm: 'Morvel Direct' });`
+		);
+		assert.equal(exported.error, undefined);
+		const names = exported.files.map((file) => file.fileName);
+		assert.deepEqual(names, ['Heat house plan.pdf', 'Heat house plan.png', 'Heat house plan.svg']);
+		for (const file of exported.files) await writeFile(join(shots, file.fileName), Buffer.from(file.base64, 'base64'));
+		const pdf = pdfPeers(join(shots, names[0]));
+		assert.equal(pdf.qpdf.status, 0, pdf.qpdf.out);
+		assert.deepEqual([pdf.pageSize, pdf.title, pdf.version], ['841.89 x 595.28 pts (A4)', 'Heat house plan', '1.4']);
+		assert.deepEqual(pdf.images.map((image) => [image.enc, image.width]), [['jpeg', 2400]]);
+		assert.equal(pngSize(join(shots, names[1])).width, 2400);
+		const svg = svgPeers(join(shots, names[2]), join(shots, 'Heat house plan, drawn by rsvg.png'));
+		assert.equal(svg.xmllint.status, 0, svg.xmllint.out);
+		assert.equal(svg.drawn?.width, 1600);
+	});
+});

@@ -64,3 +64,9 @@ SurveyView build_survey_view(SurveySummary summary, planfold::ReplayResult repla
 }
 
 }  // namespace solvaro::survey
+
+void core::json::Codec<solvaro::survey::SurveyView>::write(Writer& out, const solvaro::survey::SurveyView& view) {
+  out.begin_object();
+  write_members(out, view);
+  out.end_object();
+}

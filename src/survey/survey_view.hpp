@@ -54,3 +54,10 @@ constexpr auto json_record(const SurveyView*) {
 }
 
 }  // namespace solvaro::survey
+
+// The view's writer is compiled once, in survey_view.cpp, rather than in
+// every file of commands answering a view.
+template <>
+struct core::json::Codec<solvaro::survey::SurveyView> {
+  static void write(Writer& out, const solvaro::survey::SurveyView& view);
+};

@@ -10,11 +10,26 @@ for program in "${programs[@]}"; do
   "$program" --benchmark_counters_tabular=true
 done
 
+runner=(dbus-run-session --)
+[ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a -s "-screen 0 1920x1080x24" "${runner[@]}")
+
+# The plan export on the generated house, in Chromium and in the real window.
+house_view=$(find "$build" -type f -name survey-house-view -perm -u+x | head -1)
+if [ -n "$house_view" ] && [ -x "$build/solvaro" ]; then
+  echo "== plan export"
+  view="$build/house-view.json"
+  "$house_view" >"$view"
+  log="$build/plan-export.log"
+  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/plan-export.mjs" "$view" "$build/solvaro" >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  grep '^plan export' "$log"
+fi
+
 # The interface in the real window: launch to first paint, fresh data each start.
 if [ -x "$build/solvaro" ]; then
   echo "== interface first paint"
-  runner=(dbus-run-session --)
-  [ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a -s "-screen 0 1920x1080x24" "${runner[@]}")
   # The session bus's helpers talk on standard output too: keep only the figure.
   log="$build/first-paint.log"
   if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/first-paint.mjs" "$build/solvaro" 5 >"$log" 2>&1; then

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "planfold/apply.hpp"
+#include "planfold/fixture_aids.hpp"
 
 namespace planfold::bench {
 
@@ -68,6 +69,32 @@ inline std::vector<Op> generated_house_ops() {
 inline SurveyModel generated_house() {
   SurveyModel model;
   for (const Op& op : generated_house_ops()) {
+    if (!apply_op(model, op)) return {};
+  }
+  return model;
+}
+
+// The house with what the editor draws besides walls and windows: in every
+// room a door, a radiator, a chimney breast, a run of kitchen units and a
+// sofa. The operations follow the house's own.
+inline std::vector<Op> furnished_house_ops() {
+  std::vector<Op> ops = generated_house_ops();
+  SurveyModel model = generated_house();
+  for (const Room& room : model.rooms) {
+    const std::string& id = room.id;
+    ops.push_back(op::AddOpening{id, 1, OpeningKind::door, 300, 800, 0, 2000, "single", std::nullopt});
+    ops.push_back(op::AddEmitter{id, 3, 400, "radiator", 1000, 600, 150, std::nullopt});
+    ops.push_back(op::AddWallFeature{id, 3, WallFeatureKind::chimney_breast, 1800, 1200, 350, std::nullopt});
+    if (auto run = add_fixture_run_op(room, {1, 2400, 600, "baseunit", true, "unit"})) ops.push_back(*run);
+    ops.push_back(add_fixture_op(room, "sofa", "sofa", 2.0, 2.5));
+  }
+  return ops;
+}
+
+// The furnished house's model; empty if any operation were refused.
+inline SurveyModel furnished_house() {
+  SurveyModel model;
+  for (const Op& op : furnished_house_ops()) {
     if (!apply_op(model, op)) return {};
   }
   return model;

@@ -7,10 +7,10 @@ import { fileURLToPath } from 'node:url';
 
 const entry = fileURLToPath(new URL('../plan-files.ts', import.meta.url));
 
-/** The bundle's source text. */
-export async function planExportBundle() {
+/** The bundle's source text; `from` replaces the export's own entry. */
+export async function planExportBundle(from = entry) {
 	const result = await build({
-		entryPoints: [entry],
+		entryPoints: [from],
 		bundle: true,
 		write: false,
 		format: 'iife',

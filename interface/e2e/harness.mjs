@@ -63,7 +63,7 @@ export async function startHarness() {
 	 * given the bridge's control and `nativeArg`, scripts answers that need code;
 	 * `cloud` installs the in-memory cloud with that script; `storage` seeds
 	 * local storage; `reachable` lists loopback origins (fake services) the
-	 * page may reach besides the test server. The scripted HTTP plugin fetches
+	 * page may reach besides the test server; `hasTouch` gives it a touch screen. The scripted HTTP plugin fetches
 	 * them from the page, where the shell's plugin would fetch from outside it,
 	 * so such a page is not held to the page's connection policy.
 	 */
@@ -75,9 +75,10 @@ export async function startHarness() {
 		storage = {},
 		colorScheme = 'light',
 		permissions = [],
-		reachable = []
+		reachable = [],
+		hasTouch = false
 	} = {}) {
-		const context = await browser.newContext({ colorScheme, permissions, bypassCSP: reachable.length > 0 });
+		const context = await browser.newContext({ colorScheme, permissions, hasTouch, bypassCSP: reachable.length > 0 });
 		await context.route(
 			(url) => url.origin !== server.origin && !reachable.includes(url.origin),
 			(route) => route.abort('blockedbyclient')

@@ -91,4 +91,48 @@ describe('settings', () => {
 		assert.equal(await page.getByRole('button', { name: 'Enable' }).count(), 0);
 		await context.close();
 	});
+	it('pairs the laser, follows it through each state, and shows its last shot', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('engineer') },
+			bridge: {
+				commands: {
+					'plugin:disto|status': { ok: { state: 'off' } },
+					'plugin:disto|start': { ok: { state: 'searching' } },
+					'plugin:disto|stop': { ok: { state: 'off' } }
+				}
+			},
+			cloud: cloudScript(['engineer'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings/laser');
+		const card = page.locator('.card').first();
+		const emit = (event, payload) => page.evaluate(([e, p]) => window.__SOLVARO_MOCK__.emit(e, p), [event, payload]);
+		await page.getByRole('heading', { name: 'Laser measure' }).waitFor();
+		await card.getByText('Leica DISTO over Bluetooth, straight into the plan').waitFor();
+		await card.getByText('Last shot: none yet').waitFor();
+		await page.getByRole('button', { name: 'Pair a DISTO' }).click();
+		// Each state the laser reports, what the card then says, and the one button it offers.
+		const states = [
+			[null, ['Searching…', 'Looking for the laser. Press its Bluetooth button to wake it.'], 'Stop searching'],
+			[{ state: 'connecting', name: 'DISTO D2' }, ['Connecting…', 'Connecting to DISTO D2…'], 'Stop searching'],
+			[{ state: 'ready', name: 'DISTO D2', batteryPercent: 104.6 }, ['DISTO D2', '100%', 'DISTO D2 connected. Shots land in the survey you have open.'], 'Disconnect'],
+			[{ state: 'unavailable', reason: 'Bluetooth is switched off.' }, ['Unavailable', 'Bluetooth is switched off.'], 'Try again'],
+			[{ state: 'sleeping' }, ['Unavailable', 'The laser is not available here.'], 'Try again']
+		];
+		for (const [status, texts, button] of states) {
+			if (status) await emit('disto://state', status);
+			for (const text of texts) await card.getByText(text, { exact: true }).waitFor();
+			assert.deepEqual(await card.getByRole('button').allInnerTexts(), [button], JSON.stringify(status));
+		}
+		await emit('disto://shot', { distanceM: 3.2 });
+		await card.getByText('Last shot: 3.200 m').waitFor();
+		await emit('disto://state', { state: 'ready', name: 'DISTO D2' });
+		await page.getByRole('button', { name: 'Disconnect' }).click();
+		await page.getByRole('button', { name: 'Pair a DISTO' }).waitFor();
+		const asked = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.map((c) => c.command).filter((c) => c.startsWith('plugin:disto|')));
+		assert.deepEqual(asked, ['plugin:disto|status', 'plugin:disto|start', 'plugin:disto|stop']);
+		await context.close();
+	});
 });

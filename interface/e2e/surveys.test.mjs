@@ -29,13 +29,14 @@ describe('surveys', () => {
 
 	/**
 	 * A page signed out and offline whose survey commands the program answers
-	 * (`commands` scripts others), opened on the plans saved on this device and
+	 * (`commands` scripts others; `hasTouch` gives it a touch screen), opened on the plans saved on this device and
 	 * then, by tapping, on the survey named `survey`.
 	 */
-	async function open(survey, commands = {}) {
+	async function open(survey, commands = {}, { hasTouch = false } = {}) {
 		const { context, page } = await harness.newPage({
 			bridge: { commands: { get_offline_identity: { ok: IDENTITY }, ...commands } },
-			storage: { termsAccepted: JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }) }
+			storage: { termsAccepted: JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }) },
+			hasTouch
 		});
 		const errors = [];
 		page.on('pageerror', (error) => errors.push(error));
@@ -135,6 +136,108 @@ describe('surveys', () => {
 			['set_survey_status', 'complete', undefined]
 		]);
 		assert.ok(await page.getByRole('button', { name: 'Reopen' }).isVisible());
+		await context.close();
+	});
+
+	/** A plan point's place on the screen. */
+	const onScreen = (page, [x, y]) =>
+		page.evaluate(([px, py]) => {
+			const point = new DOMPoint(px, -py).matrixTransform(document.querySelector('svg.canvas').getScreenCTM());
+			return { x: point.x, y: point.y };
+		}, [x, y]);
+	const middle = ([ax, ay], [bx, by]) => [(ax + bx) / 2, (ay + by) / 2];
+	const named = (calls, command) => calls.filter((c) => c.command === command);
+
+	/** Holds the page's slide previews until `release` is called; counts them as they are asked. */
+	const holdPreviews = (page) =>
+		page.evaluate(() => {
+			window.__previewGate = new Promise((open) => (window.__releasePreviews = open));
+			window.__SOLVARO_MOCK__.answer('survey_slide_wall_preview', async (args) => {
+				await window.__previewGate;
+				const answer = await window.__surveyNative('survey_slide_wall_preview', args);
+				if ('err' in answer) throw answer.err;
+				return answer.ok;
+			});
+		});
+
+	it('slides a wall of a closed room by a touch drag, one preview in flight', async () => {
+		const id = survey('Touch slide');
+		const view = native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const [, b, c] = view.display.rooms[0].outline;
+		const { context, page, errors, calls } = await open('Touch slide', {}, { hasTouch: true });
+		await page.getByText('12.00 m²', { exact: true }).waitFor();
+		await holdPreviews(page);
+		const at = await onScreen(page, middle(b, c));
+		await page.touchscreen.tap(at.x, at.y);
+		await page.locator('.sheet-head h2').filter({ hasText: 'Wall 2' }).waitFor();
+
+		// The wall's sheet opened below: find the wall again where the plan now sits.
+		const grip = await onScreen(page, middle(b, c));
+		const cdp = await context.newCDPSession(page);
+		const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y: grip.y }] });
+		await touch('touchStart', grip.x);
+		for (let step = 1; step <= 8; step++) await touch('touchMove', grip.x + 10 * step);
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'survey_slide_wall_preview'));
+		await touch('touchEnd', grip.x + 80);
+		// Every move after the first waited behind the one preview in flight.
+		assert.equal(named(await calls(), 'survey_slide_wall_preview').length, 1);
+		assert.equal(named(await calls(), 'survey_slide_wall').length, 0);
+		await page.evaluate(() => window.__releasePreviews());
+		await page.getByText(/^1[3-9]\.\d\d m²$/).waitFor();
+		const slid = named(await calls(), 'survey_slide_wall');
+		assert.equal(slid.length, 1);
+		assert.equal(slid[0].args.wallIdx, 1);
+		assert.ok(slid[0].args.drag.to_x > slid[0].args.drag.from_x);
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
+	it('offers no slide of a wall on an open ring', async () => {
+		const id = survey('Open slide');
+		walls(id, 'r1', [[4000, 0], [3000, 90], [4000, 90]]);
+		const view = native.ok('get_survey_display', { surveyId: id });
+		const [, b, c] = view.display.rooms[0].outline;
+		const { context, page, calls } = await open('Open slide');
+		await page.getByRole('button', { name: 'Add wall 4' }).waitFor();
+		const at = await onScreen(page, middle(b, c));
+		await page.mouse.click(at.x, at.y);
+		await page.locator('.sheet-head h2').filter({ hasText: 'Wall 2' }).waitFor();
+		assert.equal(await page.locator('svg.canvas [data-grab="wall"]').count(), 0);
+		const grip = await onScreen(page, middle(b, c));
+		await page.mouse.move(grip.x, grip.y);
+		await page.mouse.down();
+		for (let step = 1; step <= 8; step++) await page.mouse.move(grip.x + 10 * step, grip.y);
+		await page.mouse.up();
+		const made = await calls();
+		assert.deepEqual([named(made, 'survey_slide_wall_preview').length, named(made, 'survey_slide_wall').length], [0, 0]);
+		const lengths = native.ok('get_survey_display', { surveyId: id }).model.rooms[0].walls.map((w) => w.length_mm);
+		assert.deepEqual(lengths, [4000, 3000, 4000]);
+		await context.close();
+	});
+
+	it("keeps a closed room's wall when its reading is deleted, sending nothing", async () => {
+		const id = survey('Closed reading');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Hall' });
+		const { context, page, calls } = await open('Closed reading');
+		const deliver = (distanceM) => page.evaluate((d) => window.__SOLVARO_MOCK__.emit('disto://shot', { distanceM: d }), distanceM);
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		await deliver(4);
+		await page.getByRole('button', { name: 'Add wall 2' }).waitFor();
+		await deliver(3);
+		await page.getByRole('button', { name: 'Add wall 3' }).waitFor();
+		await page.getByRole('button', { name: '4', exact: true }).click();
+		await page.getByRole('button', { name: 'Add wall 3' }).click();
+		await page.getByRole('button', { name: 'Join to start · 3 m' }).click();
+		await page.getByText('12.00 m²', { exact: true }).waitFor();
+		await page.getByRole('button', { name: 'Readings 2' }).click();
+		const before = (await calls()).length;
+		// Newest first: the 3 m reading made wall 2.
+		await page.getByRole('button', { name: 'Delete the reading and the wall it made' }).first().click();
+		await page.getByText('Wall 2 is in a closed room, which keeps its walls. Correct its length instead.').waitFor();
+		const since = (await calls()).slice(before).map((c) => c.command);
+		assert.deepEqual(since.filter((c) => c.startsWith('append_survey') || c.startsWith('survey_set')), []);
+		assert.ok(await page.getByRole('button', { name: 'Readings 2' }).isVisible());
+		assert.equal(native.ok('get_survey_display', { surveyId: id }).model.rooms[0].walls[1].length_mm, 3000);
 		await context.close();
 	});
 

@@ -15,7 +15,8 @@ import type {
 	SurveyOp,
 	SurveySummary,
 	SurveyView,
-	WallHit
+	WallHit,
+	WallTemplate
 } from './types';
 
 export interface EditCommand {
@@ -91,7 +92,7 @@ export const anchorPlacement = (
 	hostRoomId: string,
 	hostWallIdx: number
 ) => invoke<PlacementSuggestion>('survey_anchor_placement', { surveyId, roomId, wallIdx, hostRoomId, hostWallIdx });
-export const wallTemplates = () => invoke<unknown[]>('survey_wall_templates');
+export const wallTemplates = () => invoke<WallTemplate[]>('survey_wall_templates');
 export const roofTemplates = () => invoke<unknown[]>('survey_roof_templates');
 export const setSurveyStatus = (surveyId: string, status: 'draft' | 'complete') =>
 	invoke<null>('set_survey_status', { surveyId, status });

@@ -32,10 +32,11 @@ import {
 import { surveyUnit } from './unit.svelte';
 import type { OpeningKind, Tool } from './vocabulary';
 import { DEFAULT_EMITTER_KIND } from './vocabulary';
-import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView } from './types';
+import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView, WallTemplate } from './types';
 import { pickFromHit } from './canvas/plan-taps';
 import { RequestSequence } from './request-sequence';
 import { WallCapture } from './capture/capture.svelte';
+import { ItemDrag } from './canvas/item-drag.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -67,6 +68,7 @@ export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling';
 export class PlanEditor {
 	readonly queue: EditQueue;
 	readonly capture: WallCapture = new WallCapture(this);
+	readonly itemDrag: ItemDrag = new ItemDrag(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -92,7 +94,7 @@ export class PlanEditor {
 
 	archetypes = $state<Archetype[]>([]);
 	fixtureKinds = $state<FixtureKind[]>([]);
-	wallTemplates = $state<unknown[]>([]);
+	wallTemplates = $state<WallTemplate[]>([]);
 	roofTemplates = $state<unknown[]>([]);
 	heatLibrary = $state<unknown>(null);
 
@@ -241,6 +243,30 @@ export class PlanEditor {
 		});
 	}
 
+	/** The kind a new run starts with: base units, then whichever was chosen last. */
+	runKind = $state('baseunit');
+
+	/** A run of units along a wall: the furniture tool, with the wall selected and a new run on it. */
+	startRun(wallIdx: number): void {
+		this.setTool('furniture');
+		this.selectWall(wallIdx);
+		const selection = this.rawSelection;
+		if (selection.kind !== 'wall') return;
+		this.rawSelection = {
+			...selection,
+			run: {
+				id: crypto.randomUUID(),
+				kind: this.runKind,
+				lengthText: selection.lengthText,
+				unitWidthText: formatLength(600, this.unit),
+				fromEnd: false,
+				figure: 'length',
+				typing: false,
+				previewCount: null
+			}
+		};
+	}
+
 	// Renaming.
 
 	startRenaming(): void {
@@ -301,7 +327,11 @@ export class PlanEditor {
 			this.rawSelection = {
 				...selection,
 				lengthText: carry(selection.lengthText),
-				run: selection.run && { ...selection.run, lengthText: carry(selection.run.lengthText) }
+				run: selection.run && {
+					...selection.run,
+					lengthText: carry(selection.run.lengthText),
+					unitWidthText: carry(selection.run.unitWidthText)
+				}
 			};
 		} else if (selection.kind === 'fixture' && selection.entry) {
 			this.rawSelection = { ...selection, entry: { ...selection.entry, text: carry(selection.entry.text) } };
@@ -491,13 +521,46 @@ export class PlanEditor {
 			const pick = pickFromHit(hit, this.tool === 'measure' && this.room?.closed === null);
 			if (pick.kind === 'opening') this.select({ kind: 'opening', roomId, openingId: pick.id });
 			else if (pick.kind === 'radiator') this.select({ kind: 'radiator', roomId, emitterId: pick.id });
-			else if (pick.kind === 'fixture')
-				this.select({ kind: 'fixture', roomId, fixtureId: pick.id, nextFigure: 'width', entry: null, nameText: '' });
-			else if (pick.kind === 'wall') this.selectWall(pick.wallIdx);
+			else if (pick.kind === 'fixture') this.selectFixture(pick.id);
+			else if (pick.kind === 'wall') this.chooseWall(pick.wallIdx);
 			else this.select(NO_SELECTION);
 		} catch (error) {
 			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
 		}
+	}
+
+	/** A wall chosen on the plan: in the furniture tool a run of units starts along it. */
+	chooseWall(wallIdx: number): void {
+		if (this.tool === 'furniture') this.startRun(wallIdx);
+		else this.selectWall(wallIdx);
+	}
+
+	selectFixture(fixtureId: string): void {
+		const roomId = this.currentRoomId;
+		if (!roomId) return;
+		const name = this.room?.fixtures.find((f) => f.fixture_id === fixtureId)?.name ?? '';
+		this.select({ kind: 'fixture', roomId, fixtureId, nextFigure: 'width', entry: null, nameText: name });
+	}
+
+	/** The wall of the selected opening or emitter: its ends read A and B. */
+	itemWall = $derived.by(() => {
+		const selection = this.selection;
+		const room = this.room;
+		if (selection.kind === 'opening') return room?.openings.find((o) => o.id === selection.openingId)?.wall_idx ?? null;
+		if (selection.kind === 'radiator') return room?.emitters.find((e) => e.id === selection.emitterId)?.wall_idx ?? null;
+		return null;
+	});
+
+	/** Openings and emitters are grabbed only in an editable survey while nothing is being placed. */
+	canGrabItems = $derived.by(() => this.editable && this.mode.kind === 'idle');
+
+	/** A unit moves on the plan only from its own sheet in an editable survey. */
+	canMoveFixture = $derived.by(() => this.editable && this.sheetMode === 'fixture');
+
+	async moveFixture(fixtureId: string, from: PlanPoint, to: PlanPoint): Promise<void> {
+		const roomId = this.currentRoomId;
+		if (!this.canMoveFixture || !roomId) return;
+		await this.queue.submitEdit(api.moveFixtureEdit(this.surveyId, roomId, fixtureId, dragOf(from, to)));
 	}
 
 	/** While a wall is dragged, one preview at a time draws where it would go. */

@@ -18,6 +18,7 @@ import {
 	validSelection,
 	type FigureKind,
 	type PlacementMode,
+	type RunSetup,
 	type Selection,
 	type SheetState
 } from './sheet-rules';
@@ -75,6 +76,16 @@ const wall = (roomId: string, wallIdx: number, extra: Partial<Extract<Selection,
 	typing: false,
 	run: null,
 	...extra
+});
+const run = (lengthText: string, previewCount: number): RunSetup => ({
+	id: 'run-1',
+	kind: 'baseunit',
+	lengthText,
+	unitWidthText: '0.6',
+	fromEnd: false,
+	figure: 'length',
+	typing: false,
+	previewCount
 });
 const unit = (entry: { field: 'width' | 'elevation'; text: string } | null = null): Selection => ({
 	kind: 'fixture',
@@ -151,9 +162,9 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 		['a unit, elevation 0.9', () => closed, { tool: 'furniture', selection: unit({ field: 'elevation', text: '0.9' }) }, 'Set off the floor', false],
 		['a unit, width 0.01', () => closed, { tool: 'furniture', selection: unit({ field: 'width', text: '0.01' }) }, 'Set width', true],
 		['a run before a preview', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0) }, 'Lay units', true],
-		['a run of one', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: { lengthText: '0.6', typing: false, previewCount: 1 } }) }, 'Lay 1 unit', false],
-		['a run of three', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: { lengthText: '1.8', typing: false, previewCount: 3 } }) }, 'Lay 3 units', false],
-		['an empty run', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: { lengthText: '0.1', typing: false, previewCount: 0 } }) }, 'Lay 0 units', true],
+		['a run of one', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: run('0.6', 1) }) }, 'Lay 1 unit', false],
+		['a run of three', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: run('1.8', 3) }) }, 'Lay 3 units', false],
+		['an empty run', () => closed, { tool: 'furniture', selection: wall(CLOSED, 0, { run: run('0.1', 0) }) }, 'Lay 0 units', true],
 		['an opening', () => closed, { selection: { kind: 'opening', roomId: CLOSED, openingId: 'door-1' } }, null]
 	];
 	it.each(actions)('the main action for %s reads %s', (_, view, change, label, disabled) => {
@@ -207,7 +218,7 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 		expect(typingStyle({ selection: unit({ field: 'width', text: '' }) })).toBe(true);
 		expect(typingStyle({ selection: unit() })).toBe(false);
 		expect(typingStyle({ selection: wall(CLOSED, 0, { typing: true }) })).toBe(true);
-		expect(typingStyle({ selection: wall(CLOSED, 0, { run: { lengthText: '', typing: true, previewCount: null } }) })).toBe(true);
+		expect(typingStyle({ selection: wall(CLOSED, 0, { run: { ...run('', 0), typing: true } }) })).toBe(true);
 		expect(typingStyle({ selection: wall(CLOSED, 0) })).toBe(false);
 	});
 

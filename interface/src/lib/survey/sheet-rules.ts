@@ -16,7 +16,7 @@ export type Selection =
 			lengthText: string;
 			detailField: string;
 			typing: boolean;
-			run: { lengthText: string; typing: boolean; previewCount: number | null } | null;
+			run: RunSetup | null;
 	  }
 	| { kind: 'opening'; roomId: string; openingId: string }
 	| { kind: 'radiator'; roomId: string; emitterId: string }
@@ -28,6 +28,20 @@ export type Selection =
 			entry: { field: FixtureFigure; text: string } | null;
 			nameText: string;
 	  };
+
+/** A run of units being set up along the selected wall. */
+export interface RunSetup {
+	/** The laid units' ids begin with it and a hyphen. */
+	id: string;
+	kind: string;
+	lengthText: string;
+	unitWidthText: string;
+	fromEnd: boolean;
+	figure: 'length' | 'unit';
+	typing: boolean;
+	/** How many units the latest preview lays, null before one. */
+	previewCount: number | null;
+}
 
 export const NO_SELECTION: Selection = { kind: 'none' };
 

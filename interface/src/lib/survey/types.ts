@@ -93,6 +93,18 @@ export interface Layer {
 	proposed: boolean;
 }
 
+/** A wall build-up the sheet can load: what it is, how to tell it, and its layers. */
+export interface WallTemplate {
+	id: string;
+	label: string;
+	era: string;
+	region: string | null;
+	identify: string;
+	caution: string | null;
+	thickness_mm: number;
+	layers: Layer[];
+}
+
 export interface ModelWall {
 	length_mm: number;
 	turn_deg: number;

@@ -30,12 +30,12 @@ describe('the canvas frame', () => {
 });
 
 describe('canvas gestures', () => {
-	const opening: GrabTarget = { kind: 'opening', itemId: 'door-1' };
+	const opening: GrabTarget = { kind: 'opening', item: 'opening', itemId: 'door-1' };
 	const wall: GrabTarget = { kind: 'wall', wallIdx: 2 };
 
 	it('selects an opening that comes up within 6 px, moving nothing', () => {
 		const down = pointerDown(opening, { x: 100, y: 100 }, [1, 1]);
-		expect(down.effects).toEqual([{ kind: 'grab', itemId: 'door-1' }]);
+		expect(down.effects).toEqual([{ kind: 'grab', item: 'opening', itemId: 'door-1' }]);
 		const moved = pointerMove(down.state, { x: 104, y: 104 }, [1.01, 1.01]);
 		expect(moved.effects).toEqual([]);
 		expect(pointerUp(moved.state, [1.01, 1.01]).effects).toEqual([]);

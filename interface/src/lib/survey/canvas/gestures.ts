@@ -9,7 +9,8 @@ import type { PlanPoint } from '../types';
 export const DRAG_THRESHOLD_PX = 6;
 
 export type GrabTarget =
-	| { kind: 'opening'; itemId: string }
+	/** An opening or an emitter: both slide along their wall. */
+	| { kind: 'opening'; item: 'opening' | 'emitter'; itemId: string }
 	| { kind: 'wall'; wallIdx: number }
 	| { kind: 'fixture'; fixtureId: string };
 
@@ -21,7 +22,7 @@ export type GestureState =
 	| { kind: 'drag'; target: GrabTarget; at: Screen; from: PlanPoint; moved: boolean; last: PlanPoint };
 
 export type Effect =
-	| { kind: 'grab'; itemId: string }
+	| { kind: 'grab'; item: 'opening' | 'emitter'; itemId: string }
 	| { kind: 'planDrag'; point: PlanPoint }
 	| { kind: 'planDrop'; point: PlanPoint }
 	| { kind: 'planDragCancel' }
@@ -38,7 +39,8 @@ type Step = { state: GestureState; effects: Effect[] };
 
 export function pointerDown(target: GrabTarget | null, at: Screen, plan: PlanPoint | null): Step {
 	if (!target || !plan) return { state: { kind: 'pressed', at }, effects: [] };
-	const effects: Effect[] = target.kind === 'opening' ? [{ kind: 'grab', itemId: target.itemId }] : [];
+	const effects: Effect[] =
+		target.kind === 'opening' ? [{ kind: 'grab', item: target.item, itemId: target.itemId }] : [];
 	return { state: { kind: 'drag', target, at, from: plan, moved: false, last: plan }, effects };
 }
 

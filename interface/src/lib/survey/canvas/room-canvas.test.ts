@@ -2,7 +2,9 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
 import RoomCanvas from './RoomCanvas.svelte';
 import { InvokeSession } from '../testing/solvaro-invoke';
-import type { DisplayRoom, SurveyView } from '../types';
+import { forward, gate } from '../testing/bridge';
+import { PlanEditor } from '../editor.svelte';
+import type { DisplayRoom, PlanPoint, SurveyView } from '../types';
 
 let session: InvokeSession;
 let open: DisplayRoom;
@@ -75,5 +77,92 @@ describe('the room canvas taps', () => {
 		expect(spans(one.target)).toBe(1);
 		expect([...one.target.querySelectorAll('text')].map((t) => t.textContent)).toEqual(expect.arrayContaining(['A', 'B']));
 		one.done();
+	});
+});
+
+describe('grabbing openings and emitters on the canvas', () => {
+	it('offers opening targets named by kind and wall only with a grab handler, and a grab is no tap', () => {
+		const plain = draw({});
+		expect(plain.target.querySelector('[data-grab="opening"]')).toBeNull();
+		plain.done();
+		const onopeninggrab = vi.fn();
+		const ontap = vi.fn();
+		const { target, done } = draw({ onopeninggrab, ontap });
+		const door = target.querySelector('[aria-label="Door on wall 2"]');
+		press(door);
+		door?.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, isPrimary: true, pointerId: 1 }));
+		expect(onopeninggrab).toHaveBeenCalledWith('d1');
+		expect(ontap).not.toHaveBeenCalled();
+		done();
+	});
+
+	it('marks the ends of the letter wall A and B', () => {
+		const { target, done } = draw({ letterWall: 1 });
+		const letters = [...target.querySelectorAll('g.letter')];
+		expect(letters.map((g) => g.textContent)).toEqual(['A', 'B']);
+		const centre = (g: Element) => [Number(g.querySelector('circle')?.getAttribute('cx')), Number(g.querySelector('circle')?.getAttribute('cy'))];
+		// Wall 2 runs from (4, 0) to (4, 3), drawn with y flipped.
+		expect(letters.map(centre)).toEqual([
+			[4, 0],
+			[4, -3]
+		]);
+		expect(open.outline.slice(1, 3)).toEqual([
+			[4, 0],
+			[4, 3]
+		]);
+		done();
+	});
+});
+
+describe('dragging an opening along its wall', { timeout: 60_000 }, () => {
+	/** A 4 × 3 m room with a door at 500 mm on wall 1, in an editor whose hit tests wait for `held`. */
+	async function doorRoom() {
+		const surveyId = session.create();
+		session.ok('survey_stamp_room', { surveyId, roomId: 'r', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const door = { op: 'add_opening', room_id: 'r', wall_idx: 0, kind: 'door', offset_mm: 500, width_mm: 838, sill_mm: 0, head_mm: 1980 };
+		const view = session.ok<SurveyView>('append_survey_op', { surveyId, op: { ...door, opening_id: 'd1' } });
+		const held = gate();
+		const control = forward(session, ['get_survey_display', 'append_survey_op']);
+		forward(session, ['survey_hit_test'], held.opened);
+		const editor = new PlanEditor(surveyId, () => {});
+		await editor.load();
+		editor.selectRoom('r');
+		const [a, b, c] = view.display.rooms[0].outline;
+		const along = (from: PlanPoint, to: PlanPoint, t: number): PlanPoint => [from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t];
+		const offsets = () => control.calls.filter((call) => (call.args as { op?: { op: string } })?.op?.op === 'set_opening_offset');
+		const hits = () => control.calls.filter((call) => call.command === 'survey_hit_test');
+		return { surveyId, editor, held, wall1: (t: number) => along(a, b, t), wall2: (t: number) => along(b, c, t), offsets, hits };
+	}
+
+	it('asks one hit test at a time while it moves, then sets the offset found at the drop point', async () => {
+		const { surveyId, editor, held, wall1, offsets, hits } = await doorRoom();
+		const before = hits().length;
+		editor.itemDrag.grab({ kind: 'opening', id: 'd1' });
+		expect(editor.selection).toMatchObject({ kind: 'opening', openingId: 'd1' });
+		for (const t of [0.3, 0.4, 0.5]) editor.itemDrag.move(wall1(t), 0.5);
+		expect(hits().length - before).toBe(1);
+		const dropped = editor.itemDrag.drop(wall1(0.6), 0.5);
+		held.open();
+		await dropped;
+		expect(hits().length - before).toBe(2);
+		expect(editor.itemDrag.ghost).toBeNull();
+		const [x, y] = wall1(0.6);
+		const expected = session.ok('survey_hit_test', { surveyId, roomId: 'r', x, y, withinM: 0.5, widthMm: 838 }).place.offset_mm;
+		expect(expected).not.toBe(500);
+		expect(offsets()).toHaveLength(1);
+		expect(editor.room?.openings[0].offset_mm).toBe(expected);
+	});
+
+	it('moves nothing when dropped on another wall or cancelled', async () => {
+		const { editor, held, wall1, wall2, offsets } = await doorRoom();
+		held.open();
+		editor.itemDrag.grab({ kind: 'opening', id: 'd1' });
+		await editor.itemDrag.drop(wall2(0.5), 0.5);
+		editor.itemDrag.grab({ kind: 'opening', id: 'd1' });
+		editor.itemDrag.move(wall1(0.7), 0.5);
+		editor.itemDrag.cancel();
+		await editor.itemDrag.drop(wall1(0.7), 0.5);
+		expect(offsets()).toEqual([]);
+		expect(editor.room?.openings[0].offset_mm).toBe(500);
 	});
 });

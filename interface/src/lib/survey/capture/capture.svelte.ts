@@ -198,6 +198,16 @@ export class WallCapture {
 		});
 	}
 
+	private lastLaser: { state: string; name?: string } = { state: 'off' };
+
+	/** Each time the laser turns ready, or another laser is ready, a new-wall sheet folds to the walk bar. */
+	followLaser(status: LaserStatus): void {
+		const before = this.lastLaser;
+		this.lastLaser = { state: status.state, name: status.name };
+		const turnedReady = status.state === 'ready' && (before.state !== 'ready' || before.name !== status.name);
+		if (turnedReady && this.editor.sheetMode === 'wall') this.editor.sheetCollapsed = true;
+	}
+
 	/** Switches orientation reporting on, once for each laser that has it off. */
 	orientLaser(status: LaserStatus, setOrientation: (on: boolean) => unknown): void {
 		if (status.state !== 'ready' || status.orientation || !status.name || this.orientedFor.has(status.name)) return;

@@ -152,6 +152,28 @@ describe('laser shots in the editor', { timeout: 60_000 }, () => {
 	});
 });
 
+describe('the sheet as the laser turns ready', { timeout: 60_000 }, () => {
+	it('folds a new-wall sheet each time a laser turns ready, and leaves an edit sheet open', async () => {
+		const { editor } = await openEditor();
+		await editor.startRoom();
+		const ready = (name: string) => ({ state: 'ready' as const, name });
+		const follow = (status: Parameters<typeof editor.capture.followLaser>[0]) => {
+			editor.sheetCollapsed = false;
+			editor.capture.followLaser(status);
+			return editor.sheetCollapsed;
+		};
+		expect([follow({ state: 'searching' }), follow(ready('DISTO 1')), follow(ready('DISTO 1')), follow(ready('DISTO 2'))]).toEqual([
+			false,
+			true,
+			false,
+			true
+		]);
+		await legs(editor, ['4']);
+		editor.selectWall(0);
+		expect([follow({ state: 'off' }), follow(ready('DISTO 2'))]).toEqual([false, false]);
+	});
+});
+
 describe('closing the ring and flipping corners', { timeout: 60_000 }, () => {
 	it('offers "Join to start" across the gap of 4, 3, 4 m and closes the ring with it', async () => {
 		const { editor } = await openEditor();

@@ -52,6 +52,41 @@ describe('the wall sheet', { timeout: 60_000 }, () => {
 		done();
 	});
 
+	it('starts a run of units along the wall in the furniture tool', async () => {
+		const { editor, click, done } = await sheetOf(1);
+		editor.setUnit('mm');
+		flushSync();
+		await click('Units along this wall');
+		expect([editor.tool, editor.sheetMode, editor.title]).toEqual(['furniture', 'run', 'Units · wall 2']);
+		const selection = editor.selection;
+		expect(selection.kind === 'wall' && selection.run).toMatchObject({
+			kind: 'baseunit',
+			lengthText: '3000',
+			unitWidthText: '600',
+			fromEnd: false
+		});
+		done();
+	});
+
+	it('loads a build type: its layers replace the wall’s, inside first', async () => {
+		const { editor, target, click, done } = await sheetOf(0);
+		editor.wallTemplates = session.ok('survey_wall_templates');
+		const template = editor.wallTemplates.find((t) => t.layers.length > 1)!;
+		await click('Load a build type');
+		const row = [...target.querySelectorAll('button.template')].find((b) => b.textContent?.includes(template.label));
+		(row as HTMLButtonElement).click();
+		flushSync();
+		expect(target.textContent).toContain(template.identify);
+		await click('Use this build-up');
+		const stated = (layers: { material: string; thickness_mm: number; proposed: boolean }[] = []) =>
+			layers.map(({ material, thickness_mm, proposed }) => [material, thickness_mm, proposed]);
+		await expect.poll(() => stated(editor.room?.walls[0].layers)).toEqual(stated(template.layers));
+		expect(editor.room?.walls[1].layers).toEqual([]);
+		await click('Close build types');
+		expect(target.textContent).not.toContain('Use this build-up');
+		done();
+	});
+
 	it("keeps a closed room's walls and turns a wall with the tapped tile", async () => {
 		const { editor, target, click, done } = await sheetOf(2);
 		expect(target.textContent).toContain("A closed room keeps all its walls, so this one can't be deleted.");

@@ -55,7 +55,10 @@ std::optional<E> word_of(std::string_view text) {
     if (const auto* entry = words.find(text)) return entry->variant;
     return std::nullopt;
   }
-  auto decoded = core::json::parse("\"" + std::string(text) + "\"");
+  std::string literal;
+  literal.reserve(text.size() + 2);
+  literal.append(1, '"').append(text).append(1, '"');
+  auto decoded = core::json::parse(literal);
   if (!decoded || !decoded->is_string()) return std::nullopt;
   if (const auto* entry = words.find(decoded->as_string())) return entry->variant;
   return std::nullopt;

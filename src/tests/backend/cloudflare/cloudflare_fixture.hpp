@@ -49,9 +49,11 @@ class CloudflareTest : public ::testing::Test {
   static fakes::FakeCloud& cloud() { return *cloud_; }
 
   std::unique_ptr<CloudflareProvider> provider(std::string base = "https://acme.test",
-                                               std::optional<std::string> secret = kSecret) {
+                                               std::optional<std::string> secret = kSecret,
+                                               std::shared_ptr<const core::Clock> clock = nullptr) {
+    if (!clock) clock = std::make_shared<core::FixedClock>(kNow);
     auto built = new_cloudflare_provider(CloudflareConfig{std::move(base), "configured-site", std::move(secret)},
-                                         std::make_shared<core::FixedClock>(kNow),
+                                         std::move(clock),
                                          [this](std::string_view line) { lines.emplace_back(line); });
     EXPECT_TRUE(built) << built.error().message;
     return *std::move(built);

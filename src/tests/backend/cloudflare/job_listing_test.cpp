@@ -3,6 +3,8 @@
 // is not a listing fails whole.
 #include "solvaro/backend/cloudflare/job_listing.hpp"
 
+#include <atomic>
+
 #include "cloudflare_fixture.hpp"
 
 namespace solvaro::backend::cloudflare {
@@ -73,6 +75,31 @@ TEST_F(ListingTest, RowsBecomeJobsInTheServicesOrder) {
   EXPECT_EQ(log[0].path, "/api/solvaro/jobs");
   EXPECT_EQ(log[0].body, "");
   EXPECT_EQ(fakes::FakeRequest{.headers = log[0].headers}.header("Authorization"), "Bearer " + token);
+}
+
+// Each reading of the time is one millisecond later than the one before.
+class SteppingClock final : public core::Clock {
+ public:
+  [[nodiscard]] core::Timestamp now() const override {
+    return core::Timestamp{kNow.seconds, static_cast<std::uint32_t>(++readings_ * 1'000'000)};
+  }
+
+ private:
+  mutable std::atomic<std::uint32_t> readings_{0};
+};
+
+TEST_F(ListingTest, RowsWithoutTimesShareOneListingTime) {
+  answer("/api/solvaro/jobs", 200,
+         R"({"ok":true,"jobs":[{"id":"a","installation_type":"dmev","status":"draft"},)"
+         R"({"id":"b","installation_type":"dmev","status":"draft","updated_at":"2025-01-01T00:00:00Z"},)"
+         R"({"id":"c","installation_type":"dmev","status":"draft"}]})");
+  auto jobs = provider("https://acme.test", kSecret, std::make_shared<SteppingClock>())->list_jobs("acme", "t", std::nullopt);
+  ASSERT_TRUE(jobs) << jobs.error().message;
+  ASSERT_EQ(jobs->size(), 3u);
+  const std::string listed_at = (*jobs)[0].created_at;
+  for (const sync::Job& job : *jobs) EXPECT_EQ(job.created_at, listed_at) << job.id;
+  EXPECT_EQ((*jobs)[1].updated_at, "2025-01-01T00:00:00Z");
+  EXPECT_EQ((*jobs)[2].updated_at, listed_at);
 }
 
 TEST_F(ListingTest, RepliesThatAreNotAListing) {

@@ -100,6 +100,8 @@ TEST_F(SignedPostTest, RepliesAndStatusesAsTheCallersSeeThem) {
                 "error decoding response body: invalid type: string \"yes\", expected a boolean at line 1 column 11"},
            Case{200, "<html><body>Bad gateway</body></html>",
                 "error decoding response body: expected value at line 1 column 1"},
+           Case{200, R"({"ok":true,"deep":)" + std::string(200, '[') + std::string(200, ']') + "}",
+                "error decoding response body: recursion limit exceeded at line 1 column 145"},
        }) {
     answer("/api/auth/login", status, body);
     auto reply = post(*p, "/api/auth/login", {{"email", "ann@acme.test"}});

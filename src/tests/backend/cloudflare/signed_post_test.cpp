@@ -2,6 +2,8 @@
 // recomputes the signature over the bytes it received.
 #include "solvaro/backend/cloudflare/signed_post.hpp"
 
+#include <algorithm>
+
 #include "cloudflare_fixture.hpp"
 #include "core/json/record.hpp"
 
@@ -63,6 +65,7 @@ TEST_F(SignedPostTest, BodyGoesOutSortedCompactAndAsSigned) {
   const fakes::FakeRequest request{.headers = sent.headers};
   EXPECT_EQ(request.header("Content-Type"), "application/json");
   EXPECT_EQ(request.header("Content-Length"), std::to_string(golden.size()));
+  EXPECT_EQ(std::ranges::count_if(sent.headers, [](const auto& h) { return h.first == "Content-Length"; }), 1);
   EXPECT_EQ(request.header("X-Intake-Signature"), fakes::hmac_sha256_hex(kSecret, golden));
   EXPECT_EQ(request.header("Authorization"), std::nullopt);
   EXPECT_EQ(request.header("X-Injected"), std::nullopt);

@@ -3,6 +3,8 @@
 // No retry and no waiting: a busy service is an ordinary failure here.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 

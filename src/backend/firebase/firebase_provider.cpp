@@ -2,30 +2,36 @@
 
 #include <chrono>
 
+#include "solvaro/backend/firebase/auth_operations.hpp"
+
 namespace solvaro::backend::firebase {
 
 using namespace std::chrono_literals;
 
-core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(FirebaseConfig config) {
+core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(FirebaseConfig config,
+                                                                      std::shared_ptr<const core::Clock> clock,
+                                                                      LineOutputs lines) {
   auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s});
   if (!client) return core::fail("Failed to create HTTP client");
-  return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost), *std::move(client));
+  return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost), *std::move(client),
+                                            std::move(clock), lines);
 }
 
-// The operations below arrive with the identity, document and storage code.
+// The operation table: which routine serves each slot of the interface.
 
 BackendProvider::Result<bool> FirebaseProvider::health_check() const { return not_built_yet("health_check"); }
 
-BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(std::string_view, std::string_view,
-                                                                   std::string_view) const {
-  return not_built_yet("authenticate");
+BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(std::string_view email, std::string_view password,
+                                                                   std::string_view tenant_id) const {
+  return firebase::authenticate(*this, email, password, tenant_id);
 }
 
-BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(std::string_view) const {
-  return not_built_yet("refresh_token");
+BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(std::string_view refresh_token) const {
+  return firebase::refresh_token(*this, refresh_token);
 }
 
-BackendProvider::Result<void> FirebaseProvider::sign_out(std::string_view) const { return not_built_yet("sign_out"); }
+// Nothing to end on the server: ID tokens simply run out.
+BackendProvider::Result<void> FirebaseProvider::sign_out(std::string_view) const { return {}; }
 
 BackendProvider::Result<TenantConfig> FirebaseProvider::get_tenant_config(std::string_view) const {
   return not_built_yet("get_tenant_config");

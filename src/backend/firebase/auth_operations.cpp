@@ -10,6 +10,8 @@
 #include "core/json/reader.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
+#include "solvaro/backend/firebase/firestore_fields.hpp"
+#include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::backend::firebase {
@@ -42,27 +44,6 @@ void say(const FirebaseProvider& provider, std::string_view line) {
 }
 
 std::int64_t now_seconds(const FirebaseProvider& provider) { return provider.clock().now().seconds; }
-
-// Until the shared Firestore request helpers land.
-std::string documents_root(const FirebaseProvider& provider) {
-  return fmt::format("{}/v1/projects/{}/databases/(default)/documents", provider.firestore_host(),
-                     core::percent_encode(provider.config().project_id, core::EncodeSet::Unreserved));
-}
-std::string path_segment(std::string_view id) { return core::percent_encode(id, core::EncodeSet::Unreserved); }
-core::net::Request bearer_get(std::string url, std::string_view token) {
-  core::net::Request request;
-  request.url = std::move(url);
-  request.headers = {{"Authorization", fmt::format("Bearer {}", token)}};
-  return request;
-}
-std::optional<std::string> text_field(const core::json::Value& document, std::string_view name) {
-  const auto* fields = document.find("fields");
-  const auto* field = fields != nullptr ? fields->find(name) : nullptr;
-  const auto* text = field != nullptr ? field->find("stringValue") : nullptr;
-  if (text == nullptr || !text->is_string()) return std::nullopt;
-  return text->as_string();
-}
-std::string decoding_text(const core::net::HttpError& error) { return error.detail; }
 
 core::net::Request json_post(std::string url, const std::string& body) {
   core::net::Request request;
@@ -128,17 +109,19 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   say(provider, "Response successful, parsing auth data...");
   auto signed_in = core::json::from_text<FirebaseAuthResponse>(reply->body);
   if (!signed_in) {
-    const auto failure = core::net::HttpError::decode(signed_in.error().message);
-    say(provider, fmt::format("Failed to parse auth response: {}", core::log_text(failure.detail)));
-    return backend_failure(fmt::format("Failed to parse authentication response: {}", decoding_text(failure)));
+    say(provider, fmt::format("Failed to parse auth response: {}",
+                              core::log_text(core::net::HttpError::decode(signed_in.error().message).detail)));
+    return backend_failure(fmt::format("Failed to parse authentication response: {}",
+                                       decoding_error(signed_in.error().message).message));
   }
   say(provider, "Auth data parsed successfully");
 
-  const std::string profile_url = fmt::format("{}/users/{}", documents_root(provider), path_segment(signed_in->local_id));
+  const std::string profile_url = firestore_address(
+      documents_root(provider.firestore_host(), provider.config().project_id), {"users", signed_in->local_id});
   say(provider, fmt::format("Fetching user profile from: {}", core::net::loggable_url(profile_url)));
-  auto profile = provider.client().send(bearer_get(profile_url, signed_in->id_token));
+  auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token});
   if (!profile) {
-    say(provider, fmt::format("Profile fetch failed: {}", profile.error().detail));
+    say(provider, fmt::format("Profile fetch failed: {}", profile.error().message));
     return backend_failure(std::string(kCouldNotVerify));
   }
   say(provider, fmt::format("Profile response status: {}", profile->status_text()));
@@ -150,17 +133,18 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
     say(provider, fmt::format("REFUSED: profile unreadable (HTTP {})", profile->status_text()));
     return backend_failure(std::string(kCouldNotVerify));
   }
-  const auto document = core::json::parse(profile->body);
-  if (!document) return backend_failure(decoding_text(core::net::HttpError::decode(document.error().message)));
-  auto role = text_field(*document, "role");
-  if (!role) return backend_failure(std::string(kNotSetUp));  // any text is a role, even an empty one
+  const core::json::Value document = TRY(read_json_reply(*profile));
+  const core::json::Value* fields = document.find("fields");
+  // Any text is a role, even an empty one.
+  const auto role = fields != nullptr ? firestore_text_field(*fields, "role") : std::nullopt;
+  if (!role) return backend_failure(std::string(kNotSetUp));
 
   const std::int64_t expires = expires_at(now_seconds(provider), signed_in->expires_in);
   say(provider, fmt::format("Authentication completed successfully for: {}", sync::mask_email(signed_in->email)));
   return AuthResult{.user_id = std::move(signed_in->local_id),
                     .email = std::move(signed_in->email),
                     .tenant_id = std::string(tenant_id),
-                    .role = std::move(*role),
+                    .role = std::string(*role),
                     .access_token = std::move(signed_in->id_token),
                     .refresh_token = std::move(signed_in->refresh_token),
                     .expires_at = expires};
@@ -174,7 +158,7 @@ BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::s
   if (!reply) return backend_failure(reply.error().message);
   if (!reply->success()) return backend_failure("Token refresh failed");  // the body is not read
   auto renewed = core::json::from_text<FirebaseRefreshResponse>(reply->body);
-  if (!renewed) return backend_failure(decoding_text(core::net::HttpError::decode(renewed.error().message)));
+  if (!renewed) return std::unexpected(BackendError(decoding_error(renewed.error().message)));
   return AuthResult{.user_id = std::move(renewed->user_id),
                     .access_token = std::move(renewed->id_token),
                     .refresh_token = std::move(renewed->refresh_token),

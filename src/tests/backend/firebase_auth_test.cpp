@@ -6,6 +6,7 @@
 
 #include "firebase_fixture.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
+#include "solvaro/backend/firebase/firestore_request.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
@@ -17,6 +18,8 @@ constexpr std::string_view kNotSetUp =
     "This account isn't set up for Morvel Direct. Ask an administrator to add you, then sign in again.";
 
 std::string auth_line(std::string_view line) { return "🔐 [Firebase Auth] " + std::string(line); }
+// The decoding text of a reply the reader refused for `cause`.
+std::string undecodable(std::string_view cause) { return decoding_error(cause).message; }
 
 using FirebaseSignIn = FirebaseTest;
 
@@ -113,23 +116,20 @@ TEST_F(FirebaseSignIn, NoReplyIsANetworkFailure) {
 TEST_F(FirebaseSignIn, AReplyThatDoesNotReadFailsWithTheReadersWords) {
   struct Case {
     std::string body;
-    std::string message;
+    std::string cause;
   };
   const std::vector<Case> cases = {
       {R"({"idToken":"t","refreshToken":"r","expiresIn":"3600","localId":"u1"})",
-       "Failed to parse authentication response: error decoding response body: missing field `email` at line 1 "
-       "column 68"},
+       "missing field `email` at line 1 column 68"},
       {R"({"idToken":"t","refreshToken":"r","expiresIn":3600,"localId":"u1","email":"a@b.c"})",
-       "Failed to parse authentication response: error decoding response body: invalid type: integer `3600`, "
-       "expected a string at line 1 column 50"},
-      {"<html></html>",
-       "Failed to parse authentication response: error decoding response body: expected value at line 1 column 1"},
-      {"", "Failed to parse authentication response: error decoding response body: EOF while parsing a value at "
-           "line 1 column 0"},
+       "invalid type: integer `3600`, expected a string at line 1 column 50"},
+      {"<html></html>", "expected value at line 1 column 1"},
+      {"", "EOF while parsing a value at line 1 column 0"},
   };
   for (const auto& c : cases) {
     fault(std::string(kIdentity), "", fakes::Fault::status(200, c.body));
-    EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")), c.message) << c.body;
+    EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")),
+              "Failed to parse authentication response: " + undecodable(c.cause));
   }
   EXPECT_EQ(out_lines().back(),
             auth_line("Failed to parse auth response: error decoding response body: EOF while parsing a value at "
@@ -158,7 +158,7 @@ TEST_F(FirebaseSignIn, OnlyAProfileWithATextRoleAdmitsTheUser) {
       {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(401), std::string(kCouldNotVerify),
        auth_line("REFUSED: profile unreadable (HTTP 401 Unauthorized)")},
       {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(200, "{\"fields\":"),
-       "error decoding response body: EOF while parsing a value at line 1 column 10",
+       undecodable("EOF while parsing a value at line 1 column 10"),
        auth_line("Profile response status: 200 OK")},
   };
   for (const auto& c : cases) {
@@ -237,7 +237,7 @@ TEST_F(FirebaseRefresh, RefusalsAndUnreadableReplies) {
   fault("securetoken.googleapis.com", "",
         fakes::Fault::status(200, R"({"id_token":"t","refresh_token":"r","expires_in":3600,"user_id":"u1"})"));
   EXPECT_EQ(error_of(provider().refresh_token("r")),
-            "error decoding response body: invalid type: integer `3600`, expected a string at line 1 column 53");
+            undecodable("invalid type: integer `3600`, expected a string at line 1 column 53"));
   fault("securetoken.googleapis.com", "",
         fakes::Fault::status(200, R"(["t","r","+7200","u1"])"));
   auto array_form = provider().refresh_token("r");

@@ -11,6 +11,7 @@
 #include "core/base/result.hpp"
 #include "core/net/client.hpp"
 #include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/service_origins.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
@@ -38,6 +39,10 @@ class FirebaseProvider final : public BackendProvider {
   [[nodiscard]] const std::string& firestore_host() const { return firestore_host_; }
   [[nodiscard]] const core::net::Client& client() const { return client_; }
   [[nodiscard]] const core::Clock& clock() const { return *clock_; }
+  // The company's documents root and the client its Firestore calls share.
+  [[nodiscard]] FirestoreDatabase database() const {
+    return {client_, documents_root(firestore_host_, config_.project_id)};
+  }
   // Writes one whole line; lines of operations running at once never mix.
   void say(std::string_view line) const { write_line(*lines_.out, line); }
   void warn(std::string_view line) const { write_line(*lines_.err, line); }

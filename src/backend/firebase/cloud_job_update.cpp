@@ -4,15 +4,6 @@
 
 namespace solvaro::backend::firebase {
 
-namespace {
-
-std::optional<std::string> owned(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-}  // namespace
-
 std::optional<CloudJobUpdate> cloud_job_update_from_document(const core::json::Value& document,
                                                              std::unordered_set<std::string>& seen_ids) {
   const core::json::Value* fields = document.find("fields");
@@ -27,13 +18,13 @@ std::optional<CloudJobUpdate> cloud_job_update_from_document(const core::json::V
   return CloudJobUpdate{
       .id = *at,
       .status = std::string(firestore_text_field(*fields, "status").value_or("")),
-      .workflow_status = owned(firestore_text_field(*fields, "workflowStatus")),
-      .approved_at = owned(firestore_time_field(*fields, "approvedAt")),
-      .approved_by = owned(firestore_text_field(*fields, "approvedBy")),
-      .rejection_reason = owned(firestore_text_field(*fields, "rejectionReason")),
-      .payout_status = owned(firestore_text_field(*fields, "payoutStatus")),
+      .workflow_status = owned_text(firestore_text_field(*fields, "workflowStatus")),
+      .approved_at = owned_text(firestore_time_field(*fields, "approvedAt")),
+      .approved_by = owned_text(firestore_text_field(*fields, "approvedBy")),
+      .rejection_reason = owned_text(firestore_text_field(*fields, "rejectionReason")),
+      .payout_status = owned_text(firestore_text_field(*fields, "payoutStatus")),
       .payout_amount = firestore_number_field(*fields, "payoutAmount"),
-      .payout_date = owned(firestore_time_field(*fields, "payoutDate")),
+      .payout_date = owned_text(firestore_time_field(*fields, "payoutDate")),
       .updated_at = std::string(firestore_time_field(*fields, "updatedAt").value_or("")),
   };
 }

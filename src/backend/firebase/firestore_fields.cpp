@@ -33,6 +33,15 @@ std::optional<double> decimal_number(std::string_view text) {
 
 }  // namespace
 
+std::optional<std::string> owned_text(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+std::string owned_text_or(std::optional<std::string_view> text, std::string_view fallback) {
+  return std::string(text.value_or(fallback));
+}
+
 const Value* firestore_field(const Value& fields, std::string_view key) { return fields.find(key); }
 
 std::optional<std::string_view> firestore_text_field(const Value& fields, std::string_view key) {

@@ -15,6 +15,10 @@
 
 namespace solvaro::backend::firebase {
 
+// A reader's answer as a text of its own.
+std::optional<std::string> owned_text(std::optional<std::string_view> text);
+std::string owned_text_or(std::optional<std::string_view> text, std::string_view fallback);
+
 // fields[key], or nullptr (also when `fields` is not an object).
 const core::json::Value* firestore_field(const core::json::Value& fields, std::string_view key);
 

@@ -17,6 +17,8 @@ Value write_firestore_value(const FirestoreValue& value) {
   return out;
 }
 
+Value write_firestore_text(std::string_view text) { return Object{{"stringValue", text}}; }
+
 Value firestore_fields_to_json(const FirestoreFields& fields) {
   // std::map keeps its keys in byte order already.
   Object out;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json/value.hpp"
@@ -42,6 +43,9 @@ struct FirestoreValue {
 core::json::Value write_firestore_value(const FirestoreValue& value);
 core::json::Value write_firestore_map_value(const FirestoreMapValue& value);      // {"fields":{...}}
 core::json::Value write_firestore_array_value(const FirestoreArrayValue& value);  // {"values":[...]}
+
+// {"stringValue": text}, the kind most fields and filters hold.
+core::json::Value write_firestore_text(std::string_view text);
 
 // The "fields" member of a document the provider writes.
 core::json::Value firestore_fields_to_json(const FirestoreFields& fields);

@@ -7,6 +7,7 @@
 
 #include "core/json/reader.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
+#include "solvaro/backend/firebase/firestore_value.hpp"
 
 namespace solvaro::backend::firebase {
 
@@ -32,13 +33,6 @@ Text first_time(const Value& fields, std::initializer_list<std::string_view> key
   return std::nullopt;
 }
 
-std::optional<std::string> owned(Text text) {
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-std::string owned_or(Text text, std::string_view fallback) { return std::string(text.value_or(fallback)); }
-
 std::string now_text(const core::Clock& clock) { return core::format_rfc3339(clock.now()); }
 
 // The first element of the "services" list, when the list has one.
@@ -61,7 +55,10 @@ std::optional<E> word_of(std::string_view text) {
     if (const auto* entry = words.find(text)) return entry->variant;
     return std::nullopt;
   }
-  auto decoded = core::json::parse("\"" + std::string(text) + "\"");
+  std::string literal;
+  literal.reserve(text.size() + 2);
+  literal.append(1, '"').append(text).append(1, '"');
+  auto decoded = core::json::parse(literal);
   if (!decoded || !decoded->is_string()) return std::nullopt;
   if (const auto* entry = words.find(decoded->as_string())) return entry->variant;
   return std::nullopt;
@@ -69,10 +66,8 @@ std::optional<E> word_of(std::string_view text) {
 
 Value text_or_null(const std::optional<std::string>& text) {
   if (!text) return nullptr;
-  return Object{{"stringValue", *text}};
+  return write_firestore_text(*text);
 }
-
-Value text_value(std::string_view text) { return Object{{"stringValue", text}}; }
 
 }  // namespace
 
@@ -84,25 +79,25 @@ core::Result<sync::Job> job_from_firestore_document(const Value& document, const
   sync::Job job;
   Text id = firestore_text_field(fields, "id");
   if (!id) id = firestore_document_id(document);
-  job.id = owned_or(id, "unknown");
-  job.tenant_id = owned_or(first_text(fields, {"tenantId", "tenant_id"}), "morvel-direct");
+  job.id = owned_text_or(id, "unknown");
+  job.tenant_id = owned_text_or(first_text(fields, {"tenantId", "tenant_id"}), "morvel-direct");
 
   Text address = first_text(fields, {"propertyAddress", "address"});
   if (!address) address = firestore_nested_text_field(fields, "location", "address");
-  job.address = owned_or(address, "No address");
+  job.address = owned_text_or(address, "No address");
   Text postcode = firestore_text_field(fields, "postcode");
   if (!postcode) postcode = firestore_nested_text_field(fields, "location", "postcode");
-  job.postcode = owned_or(postcode, "");
+  job.postcode = owned_text_or(postcode, "");
 
   job.property_lat = firestore_number_field(fields, "property_lat");
   job.property_long = firestore_number_field(fields, "property_long");
-  job.template_id = owned(firestore_text_field(fields, "template_id"));
-  job.current_phase = owned(firestore_text_field(fields, "current_phase"));
-  job.tracking_number = owned(first_text(fields, {"trackingNumber", "tracking_number"}));
-  job.customer_name = owned_or(first_text(fields, {"customerName", "customer_name", "title"}), "Unknown");
-  job.customer_email = owned(first_text(fields, {"customerEmail", "customer_email"}));
-  job.customer_phone = owned(first_text(fields, {"customerPhone", "customer_phone"}));
-  job.customer_id = owned(first_text(fields, {"customerId", "customer_id"}));
+  job.template_id = owned_text(firestore_text_field(fields, "template_id"));
+  job.current_phase = owned_text(firestore_text_field(fields, "current_phase"));
+  job.tracking_number = owned_text(first_text(fields, {"trackingNumber", "tracking_number"}));
+  job.customer_name = owned_text_or(first_text(fields, {"customerName", "customer_name", "title"}), "Unknown");
+  job.customer_email = owned_text(first_text(fields, {"customerEmail", "customer_email"}));
+  job.customer_phone = owned_text(first_text(fields, {"customerPhone", "customer_phone"}));
+  job.customer_id = owned_text(first_text(fields, {"customerId", "customer_id"}));
 
   Text installation = firestore_text_field(fields, "installation_type");
   if (!installation) installation = first_service(fields);
@@ -111,9 +106,9 @@ core::Result<sync::Job> job_from_firestore_document(const Value& document, const
   const Text status = firestore_text_field(fields, "status");
   job.status = status ? word_of<sync::JobStatus>(*status).value_or(sync::JobStatus::scheduled) : sync::JobStatus::pending;
 
-  job.priority = owned(firestore_text_field(fields, "priority"));
+  job.priority = owned_text(firestore_text_field(fields, "priority"));
   job.assigned_subcontractor_id =
-      owned(first_text(fields, {"assignedSubcontractorId", "assignedTo", "assigned_subcontractor_id"}));
+      owned_text(first_text(fields, {"assignedSubcontractorId", "assignedTo", "assigned_subcontractor_id"}));
   job.assigned_to = firestore_text_list_field(fields, "assignedTo");
 
   // Each default stamp reads the clock on its own.
@@ -121,17 +116,17 @@ core::Result<sync::Job> job_from_firestore_document(const Value& document, const
   job.created_at = created ? std::string(*created) : now_text(clock);
   const Text updated = first_time(fields, {"updatedAt", "updated_at"});
   job.updated_at = updated ? std::string(*updated) : now_text(clock);
-  job.scheduled_date = owned(first_time(fields, {"scheduledDate", "scheduled_date"}));
-  job.completed_at = owned(first_time(fields, {"completedAt", "completedDate", "completed_at"}));
+  job.scheduled_date = owned_text(first_time(fields, {"scheduledDate", "scheduled_date"}));
+  job.completed_at = owned_text(first_time(fields, {"completedAt", "completedDate", "completed_at"}));
 
-  job.title = owned(firestore_text_field(fields, "title"));
-  job.description = owned(firestore_text_field(fields, "description"));
-  job.notes = owned(first_text(fields, {"notes", "description"}));
-  job.workflow_id = owned(first_text(fields, {"workflowTemplateId", "workflow_id"}));
+  job.title = owned_text(firestore_text_field(fields, "title"));
+  job.description = owned_text(firestore_text_field(fields, "description"));
+  job.notes = owned_text(first_text(fields, {"notes", "description"}));
+  job.workflow_id = owned_text(first_text(fields, {"workflowTemplateId", "workflow_id"}));
 
   // Filled last, from what was chosen above when the document has no own text.
-  job.property_address = owned_or(firestore_text_field(fields, "property_address"), job.address);
-  job.property_postcode = owned_or(firestore_text_field(fields, "property_postcode"), job.postcode);
+  job.property_address = owned_text_or(firestore_text_field(fields, "property_address"), job.address);
+  job.property_postcode = owned_text_or(firestore_text_field(fields, "property_postcode"), job.postcode);
   return job;
 }
 
@@ -140,21 +135,21 @@ Value job_to_firestore_fields(const sync::Job& job) {
   constexpr auto status_words = json_words(static_cast<const sync::JobStatus*>(nullptr));
   // In byte order of the keys.
   return Object{
-      {"address", text_value(job.address)},
+      {"address", write_firestore_text(job.address)},
       {"assigned_subcontractor_id", text_or_null(job.assigned_subcontractor_id)},
       {"completed_at", text_or_null(job.completed_at)},
-      {"created_at", text_value(job.created_at)},
+      {"created_at", write_firestore_text(job.created_at)},
       {"customer_email", text_or_null(job.customer_email)},
-      {"customer_name", text_value(job.customer_name)},
+      {"customer_name", write_firestore_text(job.customer_name)},
       {"customer_phone", text_or_null(job.customer_phone)},
-      {"id", text_value(job.id)},
-      {"installation_type", text_value(installation_words.word(job.installation_type))},
+      {"id", write_firestore_text(job.id)},
+      {"installation_type", write_firestore_text(installation_words.word(job.installation_type))},
       {"notes", text_or_null(job.notes)},
-      {"postcode", text_value(job.postcode)},
+      {"postcode", write_firestore_text(job.postcode)},
       {"scheduled_date", text_or_null(job.scheduled_date)},
-      {"status", text_value(status_words.word(job.status))},
-      {"tenant_id", text_value(job.tenant_id)},
-      {"updated_at", text_value(job.updated_at)},
+      {"status", write_firestore_text(status_words.word(job.status))},
+      {"tenant_id", write_firestore_text(job.tenant_id)},
+      {"updated_at", write_firestore_text(job.updated_at)},
       {"workflow_id", text_or_null(job.workflow_id)},
   };
 }

@@ -4,6 +4,7 @@
 
 #include "core/base/time.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
+#include "solvaro/backend/firebase/firestore_value.hpp"
 
 namespace solvaro::backend::firebase {
 
@@ -24,8 +25,6 @@ Value field_path(std::string_view path) { return Object{{"fieldPath", path}}; }
 Value field_filter(std::string_view path, std::string_view op, Value value) {
   return Object{{"fieldFilter", Object{{"field", field_path(path)}, {"op", op}, {"value", std::move(value)}}}};
 }
-
-Value text_value(std::string_view text) { return Object{{"stringValue", text}}; }
 
 Value ascending(std::string_view path) { return Object{{"direction", "ASCENDING"}, {"field", field_path(path)}}; }
 
@@ -71,20 +70,11 @@ std::vector<Value> documents_of(Array results) {
   return documents;
 }
 
-std::optional<std::string> owned(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-std::string owned_or(std::optional<std::string_view> text, std::string_view fallback) {
-  return std::string(text.value_or(fallback));
-}
-
 }  // namespace
 
 Value subcontractor_jobs_query(std::string_view subcontractor_id, const std::optional<Value>& since,
                                const std::optional<Array>& cursor, std::uint64_t limit) {
-  Array filters{field_filter("assignedSubcontractorId", "EQUAL", text_value(subcontractor_id))};
+  Array filters{field_filter("assignedSubcontractorId", "EQUAL", write_firestore_text(subcontractor_id))};
   Array order_by;
   if (since) {
     filters.push_back(field_filter("updatedAt", "GREATER_THAN_OR_EQUAL", *since));
@@ -134,16 +124,16 @@ std::optional<AdminTask> admin_task_from_document(const Value& document) {
   const Value* fields = document.find("fields");
   if (fields == nullptr) return std::nullopt;
   return AdminTask{
-      .id = owned_or(firestore_document_id(document), ""),
-      .task_type = owned_or(firestore_text_field(*fields, "taskType"), ""),
-      .job_id = owned(firestore_text_field(*fields, "jobId")),
-      .photo_id = owned(firestore_text_field(*fields, "photoId")),
-      .title = owned_or(firestore_text_field(*fields, "title"), ""),
-      .description = owned(firestore_text_field(*fields, "description")),
-      .priority = owned_or(firestore_text_field(*fields, "priority"), "medium"),
-      .status = owned_or(firestore_text_field(*fields, "status"), "pending"),
-      .created_at = owned_or(firestore_text_field(*fields, "createdAt"), ""),
-      .due_date = owned(firestore_text_field(*fields, "dueDate")),
+      .id = owned_text_or(firestore_document_id(document), ""),
+      .task_type = owned_text_or(firestore_text_field(*fields, "taskType"), ""),
+      .job_id = owned_text(firestore_text_field(*fields, "jobId")),
+      .photo_id = owned_text(firestore_text_field(*fields, "photoId")),
+      .title = owned_text_or(firestore_text_field(*fields, "title"), ""),
+      .description = owned_text(firestore_text_field(*fields, "description")),
+      .priority = owned_text_or(firestore_text_field(*fields, "priority"), "medium"),
+      .status = owned_text_or(firestore_text_field(*fields, "status"), "pending"),
+      .created_at = owned_text_or(firestore_text_field(*fields, "createdAt"), ""),
+      .due_date = owned_text(firestore_text_field(*fields, "dueDate")),
   };
 }
 
@@ -151,16 +141,16 @@ std::optional<ValidationResult> validation_result_from_document(const Value& doc
   const Value* fields = document.find("fields");
   if (fields == nullptr) return std::nullopt;
   return ValidationResult{
-      .id = owned_or(firestore_document_id(document), ""),
-      .photo_id = owned_or(firestore_text_field(*fields, "photoId"), ""),
-      .job_id = owned_or(firestore_text_field(*fields, "jobId"), ""),
-      .phase = owned_or(firestore_text_field(*fields, "phase"), ""),
-      .validation_status = owned_or(firestore_text_field(*fields, "validationStatus"), ""),
+      .id = owned_text_or(firestore_document_id(document), ""),
+      .photo_id = owned_text_or(firestore_text_field(*fields, "photoId"), ""),
+      .job_id = owned_text_or(firestore_text_field(*fields, "jobId"), ""),
+      .phase = owned_text_or(firestore_text_field(*fields, "phase"), ""),
+      .validation_status = owned_text_or(firestore_text_field(*fields, "validationStatus"), ""),
       .confidence = firestore_number_field(*fields, "confidence").value_or(0.0),
       .issues = firestore_text_list_field(*fields, "issues").value_or(std::vector<std::string>{}),
-      .ai_notes = owned(firestore_text_field(*fields, "aiNotes")),
-      .validated_at = owned_or(firestore_text_field(*fields, "validatedAt"), ""),
-      .validated_by = owned_or(firestore_text_field(*fields, "validatedBy"), "ai"),
+      .ai_notes = owned_text(firestore_text_field(*fields, "aiNotes")),
+      .validated_at = owned_text_or(firestore_text_field(*fields, "validatedAt"), ""),
+      .validated_by = owned_text_or(firestore_text_field(*fields, "validatedBy"), "ai"),
       .requires_resubmission = firestore_flag_field(*fields, "requiresResubmission").value_or(false),
   };
 }
@@ -168,8 +158,8 @@ std::optional<ValidationResult> validation_result_from_document(const Value& doc
 core::Result<std::vector<AdminTask>> query_pending_admin_tasks(const FirestoreDatabase& database,
                                                                std::string_view user_id, std::string_view id_token) {
   const Value body = structured_query("admin_tasks",
-                                      {field_filter("assignedTo", "EQUAL", text_value(user_id)),
-                                       field_filter("status", "EQUAL", text_value("pending"))},
+                                      {field_filter("assignedTo", "EQUAL", write_firestore_text(user_id)),
+                                       field_filter("status", "EQUAL", write_firestore_text("pending"))},
                                       kAdminTaskLimit);
   const Array results = TRY(run_query(database, id_token, body, "Failed to query admin tasks"));
   std::vector<AdminTask> tasks;
@@ -185,8 +175,8 @@ core::Result<std::vector<ValidationResult>> query_validation_results(const Fires
                                                                      std::string_view user_id,
                                                                      std::string_view id_token,
                                                                      std::optional<std::string_view> since) {
-  Array filters{field_filter("uploadedBy", "EQUAL", text_value(user_id))};
-  if (since) filters.push_back(field_filter("validatedAt", "GREATER_THAN_OR_EQUAL", text_value(*since)));
+  Array filters{field_filter("uploadedBy", "EQUAL", write_firestore_text(user_id))};
+  if (since) filters.push_back(field_filter("validatedAt", "GREATER_THAN_OR_EQUAL", write_firestore_text(*since)));
   const Value body = structured_query("validation_results", std::move(filters), kValidationResultLimit);
   const Array results = TRY(run_query(database, id_token, body, "Failed to query validation results"));
   std::vector<ValidationResult> found;

@@ -11,15 +11,6 @@ namespace {
 // Every company is offered these, whatever its document says.
 const std::vector<std::string> kLicensedTypes = {"solar", "heat_pump", "ev_charger"};
 
-std::string text_or(const core::json::Value& fields, std::string_view key, std::string_view fallback) {
-  return std::string(firestore_text_field(fields, key).value_or(fallback));
-}
-
-std::optional<std::string> optional_text(const core::json::Value& fields, std::string_view key) {
-  auto text = firestore_text_field(fields, key);
-  return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
 }  // namespace
 
 BackendResult<TenantConfig> get_tenant_config(const FirebaseProvider& provider, std::string_view tenant_id) {
@@ -31,13 +22,13 @@ BackendResult<TenantConfig> get_tenant_config(const FirebaseProvider& provider, 
   if (fields == nullptr) return backend_failure("Invalid tenant document");
 
   // Snake-case names, unlike the job documents; texts are taken as written.
-  TenantBranding branding{.company_name = text_or(*fields, "company_name", ""),
-                          .primary_color = text_or(*fields, "primary_color", "#1E3A8A"),
-                          .secondary_color = text_or(*fields, "secondary_color", "#7C3AED"),
-                          .accent_color = text_or(*fields, "accent_color", "#10B981"),
-                          .logo_url = optional_text(*fields, "logo_url"),
-                          .favicon_url = optional_text(*fields, "favicon_url"),
-                          .custom_css = optional_text(*fields, "custom_css")};
+  TenantBranding branding{.company_name = owned_text_or(firestore_text_field(*fields, "company_name"), ""),
+                          .primary_color = owned_text_or(firestore_text_field(*fields, "primary_color"), "#1E3A8A"),
+                          .secondary_color = owned_text_or(firestore_text_field(*fields, "secondary_color"), "#7C3AED"),
+                          .accent_color = owned_text_or(firestore_text_field(*fields, "accent_color"), "#10B981"),
+                          .logo_url = owned_text(firestore_text_field(*fields, "logo_url")),
+                          .favicon_url = owned_text(firestore_text_field(*fields, "favicon_url")),
+                          .custom_css = owned_text(firestore_text_field(*fields, "custom_css"))};
   std::string name = branding.company_name;
   return TenantConfig{.tenant_id = std::string(tenant_id),
                       .name = std::move(name),

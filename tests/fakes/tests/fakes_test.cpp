@@ -308,6 +308,13 @@ TEST_F(FakesTest, PasswordSignInIssuesTokensTheOtherServicesAccept) {
                                      .url = "https://identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key-acme",
                                      .headers = {kJson}, .body = R"({"email":"ann@acme.test","password":"nope"})"});
   EXPECT_EQ(nlohmann::json::parse(wrong.body)["error"]["message"], "INVALID_LOGIN_CREDENTIALS");
+  // As the real service: without returnSecureToken the caller gets no tokens.
+  const auto tokenless = probe(cloud(), {.method = "POST",
+                                         .url = "https://identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key-acme",
+                                         .headers = {kJson}, .body = R"({"email":"ann@acme.test","password":"pw-ann"})"});
+  ASSERT_EQ(tokenless.status, 200);
+  EXPECT_FALSE(nlohmann::json::parse(tokenless.body).contains("idToken"));
+  EXPECT_FALSE(nlohmann::json::parse(tokenless.body).contains("refreshToken"));
 }
 
 }  // namespace

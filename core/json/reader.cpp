@@ -210,7 +210,7 @@ Result<Value> Reader::number() {
   if (integral && !overflow) {
     if (!negative) return Value(magnitude);
     constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
-    if (magnitude == 0) return Value::negative_zero_integer();
+    if (magnitude == 0) return Value(-0.0);
     if (magnitude < kMinMagnitude) return Value(-static_cast<std::int64_t>(magnitude));
     if (magnitude == kMinMagnitude) return Value(std::numeric_limits<std::int64_t>::min());
   }
@@ -403,7 +403,6 @@ Result<void> Reader::read_token() {
       break;
     default:
       token.f = number.as_f64();
-      token.truth = number.is_negative_zero_integer();
       break;
   }
   return {};
@@ -480,7 +479,7 @@ Value Reader::build(const Token& token) {
     case Kind::i64:
       return Value(token.i);
     case Kind::f64:
-      return token.truth ? Value::negative_zero_integer() : Value(token.f);
+      return Value(token.f);
     case Kind::string:
       return Value(text_of(token));
     case Kind::array:

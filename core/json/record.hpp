@@ -229,7 +229,6 @@ Result<Integer> read_integer(S& in, std::string_view word) {
       }
       return std::unexpected(in.fail(invalid_value(integer_phrase(number.as_i64()), word)));
     default:
-      if (number.is_negative_zero_integer()) return Integer{0};
       return std::unexpected(in.fail(invalid_type(float_phrase(number.as_f64()), word)));
   }
 }

@@ -32,13 +32,6 @@ class Value {
   template <class T>
   requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>) Value(T n);
   Value(double d) : kind_(Kind::f64) { data_.f = d; }
-  // "-0" as written: a double -0.0 that a whole-number field still reads as 0,
-  // since the text has no fraction and no exponent.
-  [[nodiscard]] static Value negative_zero_integer() {
-    Value zero(-0.0);
-    zero.negative_zero_integer_ = true;
-    return zero;
-  }
   Value(const char* s) : Value(std::string_view(s)) {}
   Value(std::string_view s) : kind_(Kind::string) { new (&data_.s) std::string(s); }
   Value(std::string s) : kind_(Kind::string) { new (&data_.s) std::string(std::move(s)); }
@@ -67,7 +60,6 @@ class Value {
   [[nodiscard]] std::int64_t as_i64() const { return held(Kind::i64).i; }
   [[nodiscard]] std::uint64_t as_u64() const { return held(Kind::u64).u; }
   [[nodiscard]] double as_f64() const { return held(Kind::f64).f; }
-  [[nodiscard]] bool is_negative_zero_integer() const { return negative_zero_integer_; }
   [[nodiscard]] const std::string& as_string() const { return held(Kind::string).s; }
   [[nodiscard]] std::string& as_string() { return held(Kind::string).s; }
   [[nodiscard]] const Array& as_array() const { return held(Kind::array).a; }
@@ -118,7 +110,6 @@ class Value {
   void move_from(Value&& other);
 
   Kind kind_;
-  bool negative_zero_integer_ = false;
   Storage data_;
 };
 
@@ -184,11 +175,9 @@ inline void Value::destroy() {
       break;
   }
   kind_ = Kind::null;
-  negative_zero_integer_ = false;
 }
 inline void Value::move_from(Value&& other) {
   kind_ = other.kind_;
-  negative_zero_integer_ = other.negative_zero_integer_;
   switch (kind_) {
     case Kind::string:
       new (&data_.s) std::string(std::move(other.data_.s));
@@ -206,7 +195,6 @@ inline void Value::move_from(Value&& other) {
 }
 inline void Value::construct_from(const Value& other) {
   kind_ = other.kind_;
-  negative_zero_integer_ = other.negative_zero_integer_;
   switch (kind_) {
     case Kind::string:
       new (&data_.s) std::string(other.data_.s);

@@ -53,7 +53,7 @@ core::Result<core::net::Response> send_firestore(const core::net::Client& client
 }
 
 core::Error decoding_error(std::string_view cause) {
-  return core::Error{core::net::HttpError::decode(cause).message};
+  return core::Error{core::net::HttpError::decode(cause).detail};
 }
 
 core::Result<core::json::Value> read_json_reply(const core::net::Response& response) {

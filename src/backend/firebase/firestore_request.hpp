@@ -48,10 +48,11 @@ struct FirestoreCall {
 core::Result<core::net::Response> send_firestore(const core::net::Client& client, const FirestoreCall& call);
 
 // A reply body read as JSON; text that does not parse fails with the
-// client's decoding error ("error decoding response body").
+// client's decoding error and the reader's text ("error decoding response
+// body: expected value at line 1 column 1").
 core::Result<core::json::Value> read_json_reply(const core::net::Response& response);
 
-// The client's decoding error, for a reply of the wrong shape.
+// The client's decoding error with its cause, for a reply of the wrong shape.
 core::Error decoding_error(std::string_view cause);
 
 }  // namespace solvaro::backend::firebase

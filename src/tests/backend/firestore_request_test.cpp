@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/json/reader.hpp"
 #include "firestore_fixture.hpp"
@@ -91,11 +92,17 @@ TEST_F(FirestoreRequests, BodiesGoAsJsonInByteOrder) {
 
 TEST(FirestoreReplies, ABodyThatIsNoJsonFailsWithTheDecodingError) {
   const std::string deep = std::string(200, '[') + std::string(200, ']');
-  for (const std::string& body : {std::string(), std::string("<html>"), std::string("[1,"), deep}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"<html>", "expected value at line 1 column 1"},
+      {"[1,", "EOF while parsing a value at line 1 column 3"},
+      {deep, "recursion limit exceeded at line 1 column 128"},
+  };
+  for (const auto& [body, cause] : cases) {
     core::net::Response response{.status = 200, .body = body};
     auto read = read_json_reply(response);
     ASSERT_FALSE(read) << body;
-    EXPECT_EQ(read.error().message, "error decoding response body");
+    EXPECT_EQ(read.error().message, "error decoding response body: " + cause);
   }
   EXPECT_TRUE(read_json_reply(core::net::Response{.status = 200, .body = R"([{"readTime":"x"}])"}));
 }

@@ -206,9 +206,12 @@ TEST_F(JobQueries, AFailingPageFailsTheWholeListing) {
        R"(Failed to query jobs: {"error":"denied"})"},
       {"refused on the second page", {fakes::Fault::status(200, full_page), fakes::Fault::status(500, "down")},
        std::nullopt, "Failed to query jobs: down"},
-      {"no array", {fakes::Fault::status(200, R"({"document":{}})")}, std::nullopt, "error decoding response body"},
-      {"no JSON", {fakes::Fault::status(200, "<html>")}, std::nullopt, "error decoding response body"},
-      {"too deep", {fakes::Fault::status(200, deep)}, std::nullopt, "error decoding response body"},
+      {"no array", {fakes::Fault::status(200, R"({"document":{}})")}, std::nullopt,
+       "error decoding response body: a query reply is an array of results"},
+      {"no JSON", {fakes::Fault::status(200, "<html>")}, std::nullopt,
+       "error decoding response body: expected value at line 1 column 1"},
+      {"too deep", {fakes::Fault::status(200, deep)}, std::nullopt,
+       "error decoding response body: recursion limit exceeded at line 1 column 128"},
       {"no updatedAt to continue from", {fakes::Fault::status(200, full_page)}, bound,
        "A job page ended on a document with no name or updatedAt"},
       {"no name to continue from", {fakes::Fault::status(200, R"([{"document":{"fields":{}}},{"document":{}}])")},
@@ -276,7 +279,8 @@ TEST_F(JobQueries, ARefusedTaskOrResultQueryIsAnErrorWithTheBody) {
   ASSERT_FALSE(results);
   EXPECT_THAT(results.error().message, HasSubstr("Failed to query validation results: {\"error\":{\"code\":401"));
   cloud_.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::status(200, R"({"document":{}})"));
-  EXPECT_EQ(query_pending_admin_tasks(database_, "u1", token_).error().message, "error decoding response body");
+  EXPECT_EQ(query_pending_admin_tasks(database_, "u1", token_).error().message,
+            "error decoding response body: a query reply is an array of results");
 }
 
 }  // namespace

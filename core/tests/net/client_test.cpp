@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "core/net/status.hpp"
@@ -159,6 +161,26 @@ TEST_F(ClientTest, BodyLimitAndStreamingReceiver) {
   ASSERT_TRUE(streamed);
   EXPECT_EQ(received, 100'000u);
   EXPECT_TRUE(streamed->body.empty());
+}
+
+TEST_F(ClientTest, AStopRequestEndsATransferInFlight) {
+  fault("/stalled", fakes::Fault::wait(20s));
+  std::stop_source stop;
+  std::optional<HttpResult<Response>> result;
+  std::jthread sender([&] { result = client().send({.url = kBase + "/stalled", .stop = stop.get_token()}); });
+  // The fake holds the request; stop once it has arrived.
+  for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+       cloud().requests().empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(cloud().requests().size(), 1u);
+  const auto stopped_at = std::chrono::steady_clock::now();
+  stop.request_stop();
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 10s);  // well before the fake's 20 s
+  ASSERT_TRUE(result && !*result);
+  EXPECT_EQ(result->error().kind, ErrorKind::Request);
+  EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
 }
 
 TEST_F(ClientTest, ThreadsShareOneConnectionCache) {

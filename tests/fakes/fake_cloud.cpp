@@ -19,6 +19,7 @@ const std::vector<std::string> kServiceHosts = {
     "identitytoolkit.googleapis.com", "securetoken.googleapis.com", "firestore.googleapis.com",
     "firebasestorage.googleapis.com", "storage.googleapis.com",     "*.storage.googleapis.com",
     "oauth2.googleapis.com",          "accounts.google.com",        "*.tenants.test",
+    "access.halvern.co.uk",
 };
 
 std::string lower(std::string text) {

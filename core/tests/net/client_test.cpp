@@ -12,6 +12,7 @@
 
 #include "core/net/status.hpp"
 #include "core/net/test_transport.hpp"
+#include "../temp_dir.hpp"
 #include "fake_cloud.hpp"
 
 namespace core::net {
@@ -26,16 +27,16 @@ class ClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cloud_ = new fakes::FakeCloud();
-    dir_ = std::filesystem::temp_directory_path() / ("net-test-" + std::to_string(::getpid()));
-    cloud_->write_transport(dir_);
-    auto transport = read_test_transport((dir_ / "transport.json").string());
+    dir_ = new testing::TempDir();
+    cloud_->write_transport(dir_->path);
+    auto transport = read_test_transport((dir_->path / "transport.json").string());
     ASSERT_TRUE(transport) << transport.error().message;
     set_test_transport(*transport);
   }
   static void TearDownTestSuite() {
     set_test_transport(std::nullopt);
     delete cloud_;
-    std::filesystem::remove_all(dir_);
+    delete dir_;
   }
   void SetUp() override { cloud().clear_requests(); }
 
@@ -47,7 +48,7 @@ class ClientTest : public ::testing::Test {
   static void fault(std::string path, fakes::Fault f) { cloud().push_fault({std::string(kHost), std::move(path), ""}, std::move(f)); }
 
   static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline std::filesystem::path dir_;
+  static inline testing::TempDir* dir_ = nullptr;
 };
 
 TEST(StatusText, RegisteredAndUnknownCodes) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/net/test_transport.hpp"
+#include "../temp_folder.hpp"
 #include "fake_cloud.hpp"
 
 namespace solvaro {
@@ -175,7 +176,8 @@ TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
 
 TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
   fakes::FakeCloud cloud;
-  auto dir = std::filesystem::temp_directory_path() / ("providers-test-" + std::to_string(::getpid()));
+  const testing::TempFolder temp;
+  const auto& dir = temp.path();
   cloud.write_transport(dir);
   auto transport = core::net::read_test_transport((dir / "transport.json").string());
   ASSERT_TRUE(transport) << transport.error().message;
@@ -193,7 +195,6 @@ TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
   EXPECT_EQ(cloud.tls_connections(), 0U);
 
   core::net::set_test_transport(std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ core::Result<void> check_headers(const HttpRequestConfig& config) {
 
 // One exchange with `url`, redirects not followed.
 core::Result<Fetched> exchange(const core::net::Client& client, const std::string& url, const std::string& method,
-                               const std::optional<std::vector<std::uint8_t>>& data, const HttpRequestConfig& config,
+                               const std::vector<std::uint8_t>* data, const HttpRequestConfig& config,
                                const HttpLimits& limits, std::chrono::milliseconds left, std::stop_token cancel) {
   const auto connect =
       config.connect_timeout ? std::chrono::milliseconds(*config.connect_timeout) : limits.connect_timeout;
@@ -111,7 +111,7 @@ core::Result<Fetched> perform(const core::net::Client& client, const HttpRequest
   const Clock::time_point deadline = Clock::now() + limits.request_timeout;
   const std::uint32_t max_redirections = config.max_redirections.value_or(limits.max_redirections);
   std::string method = config.method;
-  std::optional<std::vector<std::uint8_t>> data = config.data;
+  const std::vector<std::uint8_t>* data = config.data ? &*config.data : nullptr;  // none after a 303
   for (std::uint32_t redirects = 0;; ++redirects) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
@@ -125,7 +125,7 @@ core::Result<Fetched> perform(const core::net::Client& client, const HttpRequest
     // As browsers do: 303 always, 301 and 302 after a POST, go on with a bodiless GET.
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && method == "POST")) {
       if (method != "HEAD") method = "GET";
-      data.reset();
+      data = nullptr;
     }
   }
 }

@@ -47,7 +47,8 @@ struct Transfer {
   Response response;
   bool head_complete = false;  // the final response head has arrived
   bool too_large = false;
-  bool stopped = false;
+  bool stopped = false;    // by the body receiver
+  bool cancelled = false;  // by a stop request
 };
 
 std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
@@ -86,6 +87,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   }
   t.response.body.append(piece);
   return piece.size();
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  t.cancelled = t.request->stop.stop_requested();
+  return t.cancelled ? 1 : 0;
 }
 
 ErrorKind kind_of(CURLcode code, bool head_complete) {
@@ -224,9 +231,16 @@ HttpResult<Response> Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   if (!settings.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, settings.user_agent.c_str());
   if (settings.proxy) curl_easy_setopt(c, CURLOPT_PROXY, settings.proxy->c_str());
-  if (settings.connect_timeout) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout->count()));
+  if (const auto connect = request.connect_timeout ? request.connect_timeout : settings.connect_timeout) {
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(connect->count(), 1)));
+  }
   if (const auto timeout = request.timeout ? request.timeout : settings.timeout) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout->count(), 1)));
+  }
+  if (request.stop.stop_possible()) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   }
   if (settings.speed_floor) {
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, settings.speed_floor->bytes_per_second);
@@ -254,7 +268,8 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (code != CURLE_OK) {
     const ErrorKind kind = transfer.too_large || transfer.stopped ? ErrorKind::Body : kind_of(code, transfer.head_complete);
     std::string cause = transfer.too_large ? fmt::format("the body is longer than {} bytes", *request.body_limit)
-                        : transfer.stopped ? std::string("the receiver stopped the transfer")
+                        : transfer.stopped   ? std::string("the receiver stopped the transfer")
+                        : transfer.cancelled ? std::string("the request was cancelled")
                                            : std::string(curl_easy_strerror(code));
     const std::string what = kind == ErrorKind::Body ? "error reading response body from" : "error sending request for";
     return std::unexpected(make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), error_buffer));

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -69,10 +70,13 @@ struct Request {
   Headers headers;                                   // sent in this order
   std::string_view body;                             // read in place; the caller keeps it alive
   std::optional<std::chrono::milliseconds> timeout;  // replaces the client's whole-exchange time-out
+  std::optional<std::chrono::milliseconds> connect_timeout;  // replaces the client's
   std::optional<std::size_t> body_limit;             // a longer response body is a Body error
   // Receives the response body piece by piece instead of collecting it;
   // returning false stops the transfer with a Body error.
   std::function<bool(std::string_view piece)> on_body;
+  // A stop request ends the transfer at once, whatever stage it is in.
+  std::stop_token stop;
 };
 
 struct Response {

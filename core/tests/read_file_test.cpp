@@ -1,11 +1,12 @@
 #include "core/base/read_file.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_dir.hpp"
 
 namespace core {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ReadFile, WholeFileNoneWhenMissingAndRefusedPastTheCap) {
-  const fs::path dir = fs::temp_directory_path() / ("read_file_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
+  const testing::TempDir temp;
+  const fs::path& dir = temp.path;
   fs::create_directories(dir / "folder");
   const std::string bytes("ab\0\ncd", 6);
   { std::ofstream(dir / "six.bin", std::ios::binary) << bytes; }
@@ -27,7 +28,6 @@ TEST(ReadFile, WholeFileNoneWhenMissingAndRefusedPastTheCap) {
   EXPECT_FALSE(absent->has_value());
   EXPECT_EQ(read_file(dir / "six.bin", 5).error().message, "file is larger than 5 bytes");
   EXPECT_EQ(read_file(dir / "folder", 5).error().message, "Is a directory");
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.hpp"
+
 
 namespace {
 
@@ -164,8 +166,8 @@ std::string hex(const std::string& s) {
 }
 
 std::vector<std::string> run_node(const std::vector<std::string>& inputs) {
-  auto dir = std::filesystem::temp_directory_path() / ("url_oracle_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const core::testing::TempDir temp;
+  const auto& dir = temp.path;
   auto list = dir / "inputs.txt";
   {
     std::ofstream out(list);
@@ -186,7 +188,6 @@ std::vector<std::string> run_node(const std::vector<std::string>& inputs) {
     }
     ::pclose(pipe);
   }
-  std::filesystem::remove_all(dir);
   return lines;
 }
 

@@ -39,20 +39,12 @@ shell::Outcome answer(const core::Result<DistoStatus>& status) {
 
 }  // namespace
 
-DistoPlugin::DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events, BlockingRunner runner)
+DistoPlugin::DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events,
+                         shell::TaskThreads::Spawn spawn)
     : bridge_(std::move(bridge)),
       poller_(bridge_ ? bridge_ : std::make_shared<UnavailableBridge>(),
               [&events](const DistoStatus& s) { events.emit(kStateEvent, disto_status_json(s)); }),
-      runner_(std::move(runner)) {
-  if (!runner_) {
-    runner_ = [this](std::function<void()> work) {
-      // A request that cannot get a thread answers nothing; the page's call
-      // then fails when the plugin goes. Rare enough to log.
-      if (auto started = jobs_.start([work = std::move(work)](std::stop_token) { work(); }); !started)
-        core::logger("lasertap")->warn("{}", started.error().message);
-    };
-  }
-}
+      jobs_(64, std::move(spawn)) {}
 
 void DistoPlugin::invoke(std::string_view command, std::string args_json, shell::Reply reply) {
   if (std::find(kCommands.begin(), kCommands.end(), command) == kCommands.end()) {
@@ -68,8 +60,11 @@ void DistoPlugin::invoke(std::string_view command, std::string args_json, shell:
 }
 
 void DistoPlugin::run_with_bridge(std::string command, std::string request_json, shell::Reply reply) {
-  runner_(
-      [this, command = std::move(command), request_json = std::move(request_json), reply = std::move(reply)] {
+  // Shared with the thread, so a call whose thread never starts is still answered.
+  auto answer_once = std::make_shared<shell::Reply>(std::move(reply));
+  auto started = jobs_.start(
+      [this, command = std::move(command), request_json = std::move(request_json), answer_once](std::stop_token) {
+        const shell::Reply& reply = *answer_once;
         auto raw = bridge_->request(command, request_json);
         if (!raw) return reply(std::unexpected(raw.error().message));
         auto status = read_disto_status_text(*raw);
@@ -88,6 +83,10 @@ void DistoPlugin::run_with_bridge(std::string command, std::string request_json,
         }
         reply(answer(status));
       });
+  if (!started) {
+    core::logger("lasertap")->warn("{}", started.error().message);
+    (*answer_once)(std::unexpected(fmt::format("could not start the request: {}", started.error().message)));
+  }
 }
 
 std::unique_ptr<DistoPlugin> build_laser_plugin(shell::EventSink& events) {

@@ -4,10 +4,10 @@
 //
 // Without a laser bridge (this desktop build) every command answers the
 // desktop status at once: no bridge call, no event, no poller thread. With a
-// bridge, requests run on the blocking runner, never on the caller's thread.
+// bridge, each request runs on a thread of its own, never the caller's; one
+// that cannot get a thread answers its call with the error.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "lasertap/bridge.hpp"
@@ -21,14 +21,12 @@ namespace lasertap {
 inline constexpr std::string_view kPluginName = "disto";
 inline constexpr std::string_view kStateEvent = "disto://state";
 
-// Runs blocking work away from the caller's thread.
-using BlockingRunner = std::function<void(std::function<void()>)>;
-
 class DistoPlugin final : public shell::CommandHandler {
  public:
-  // `bridge` is null on a build without a laser bridge. Without a `runner`
-  // the plugin runs requests on threads of its own, joined when it goes.
-  DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events, BlockingRunner runner = {});
+  // `bridge` is null on a build without a laser bridge. Request threads come
+  // from `spawn` and are joined when the plugin goes.
+  DistoPlugin(std::shared_ptr<LaserBridge> bridge, shell::EventSink& events,
+              shell::TaskThreads::Spawn spawn = shell::TaskThreads::spawn_thread);
 
   void invoke(std::string_view command, std::string args_json, shell::Reply reply) override;
 
@@ -40,7 +38,6 @@ class DistoPlugin final : public shell::CommandHandler {
 
   std::shared_ptr<LaserBridge> bridge_;
   Poller poller_;
-  BlockingRunner runner_;
   shell::TaskThreads jobs_;  // after the poller: joined before it goes
 };
 

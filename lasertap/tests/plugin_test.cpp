@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace lasertap {
@@ -56,8 +58,10 @@ shell::Outcome call(DistoPlugin& plugin, std::string_view command, std::string a
   return outcome.value_or(std::unexpected("no answer"));
 }
 
-void run_now(std::function<void()> work) {
-  work();
+// Runs each request on the caller's thread, so its answer is there on return.
+std::jthread run_now(shell::TaskThreads::Work work) {
+  work(std::stop_token());
+  return {};
 }
 
 struct CommandCase {
@@ -179,6 +183,21 @@ TEST(BridgePath, FailuresRejectAndPublishNothing) {
   auto garbled = call(plugin, "status", "{}");
   ASSERT_FALSE(garbled);
   EXPECT_TRUE(garbled.error().starts_with("bad status from the laser bridge: ")) << garbled.error();
+  EXPECT_EQ(events.count(), 0u);
+  EXPECT_FALSE(plugin.poller().running());
+}
+
+TEST(BridgePath, ARequestThatGetsNoThreadIsAnsweredWithTheError) {
+  RecordingEvents events;
+  auto bridge = std::make_shared<ScriptedBridge>();
+  bridge->answers.emplace("start", R"({"state":"searching"})");
+  DistoPlugin plugin(bridge, events, [](shell::TaskThreads::Work) -> std::jthread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  auto refused = call(plugin, "start", "{}");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("could not start the request: could not start a thread: ")) << refused.error();
+  EXPECT_TRUE(bridge->requests.empty());
   EXPECT_EQ(events.count(), 0u);
   EXPECT_FALSE(plugin.poller().running());
 }

@@ -205,4 +205,31 @@ void BM_InvokeRoundTrip1000(benchmark::State& state) {
 }
 BENCHMARK(BM_InvokeRoundTrip1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// A 200 MB file through the asset protocol: its throughput, and the longest
+// the shell's main loop went without running a 1 ms timer meanwhile.
+void BM_LargeAssetWhileTheMainLoopTicks(benchmark::State& state) {
+  ensure_display();
+  constexpr std::uint64_t kBytes = 200'000'000;
+  std::vector<double> mb_per_s, stalls;
+  for (auto _ : state) {
+    Child child({SHELL_BENCH_APP, "--data-dir", data_dir(), "--asset", std::to_string(kBytes)});
+    auto line = child.wait_line("report ");
+    auto field = [&](std::string_view key) {
+      auto at = line.find(key);
+      return at == std::string::npos ? -1.0 : std::atof(line.c_str() + at + key.size() + 1);
+    };
+    if (line.empty() || field("\"received\"") != static_cast<double>(kBytes)) {
+      state.SkipWithError(("the file did not arrive whole: " + line).c_str());
+      return;
+    }
+    const double ms = field("\"ms\"");
+    mb_per_s.push_back(static_cast<double>(kBytes) / 1e6 / (ms / 1000));
+    stalls.push_back(field("\"longest_stall_ms\""));
+    state.SetIterationTime(ms / 1000);
+  }
+  state.counters["MB_per_s"] = median(mb_per_s);
+  state.counters["longest_stall_ms"] = median(stalls);
+}
+BENCHMARK(BM_LargeAssetWhileTheMainLoopTicks)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "shell/app_shell.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
+#include "shell/task_threads.hpp"
 
 namespace shell {
 
@@ -38,6 +39,8 @@ struct Shell::Impl {
   // Cleared on the main thread when the shell shuts down; queued tasks hold a
   // copy and do nothing once it is false.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // The workers feeding asset responses; they touch nothing of the shell.
+  TaskThreads asset_streams;
 
   explicit Impl(ShellOptions opts);
 };

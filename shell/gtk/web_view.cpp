@@ -11,6 +11,7 @@
 
 #include "core/base/log.hpp"
 #include "packed/shell_page_scripts.hpp"
+#include "shell/asset_stream.hpp"
 #include "shell/brotli.hpp"
 #include "shell/context.hpp"
 #include "shell/frontend.hpp"
@@ -119,7 +120,10 @@ void serve_asset_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
     int status = file.error().message.starts_with("forbidden") ? 403 : 404;
     return respond(request, status, "text/plain", file.error().message, {cors, policy, no_sniff, exposed});
   }
-  GInputStream* stream = g_unix_input_stream_new(file->release(), /*close_fd=*/TRUE);
+  // Read from the disk by a worker; should none start, by GIO's own threads.
+  auto piped = stream_through_pipe(*file, impl.asset_streams);
+  if (!piped) g_refused_files.warn("shell::asset", core::log_text(piped.error().message));
+  GInputStream* stream = g_unix_input_stream_new(piped ? *piped : file->release(), /*close_fd=*/TRUE);
   respond_stream(request, 200, file->mime, stream, static_cast<gint64>(file->size),
                  {cors, policy, no_sniff, exposed});
   g_object_unref(stream);

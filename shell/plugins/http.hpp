@@ -8,7 +8,6 @@
 // fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "core/json/command_args.hpp"
+#include "core/net/client.hpp"
 #include "shell/acl/permission_tables.hpp"
 #include "shell/bridge.hpp"
 #include "shell/task_threads.hpp"
@@ -76,6 +76,7 @@ class HttpPlugin final : public CommandHandler {
 
   HttpLimits limits_;
   HttpScopes scopes_;
+  core::net::HttpResult<core::net::Client> client_;  // one connection cache for every transfer
   std::mutex lock_;
   std::uint64_t last_id_ = 0;
   std::map<std::uint64_t, std::shared_ptr<Request>> requests_;

@@ -40,13 +40,21 @@ core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const Ten
 core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(const TenantRegistryStore& store,
                                                                    std::string_view tenant_id,
                                                                    std::shared_ptr<const core::Clock> clock) {
+  return provider_for_tenant(store, tenant_id, [&clock](const TenantRegistryStore& s, std::string_view id) {
+    return create_backend_provider(s, id, clock);
+  });
+}
+
+core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(const TenantRegistryStore& store,
+                                                                   std::string_view tenant_id,
+                                                                   const ProviderBuilder& build) {
   const std::string key = tenant_cache_key(tenant_id);
   {
     auto cache = store.provider_cache->read();
     if (!cache) return std::unexpected(cache.error().context("Cache lock error"));
     if (auto it = (*cache)->find(key); it != (*cache)->end()) return it->second;
   }
-  std::shared_ptr<BackendProvider> provider = TRY(create_backend_provider(store, tenant_id, std::move(clock)));
+  std::shared_ptr<BackendProvider> provider = TRY(build(store, tenant_id));
   auto cache = store.provider_cache->write();
   if (!cache) return std::unexpected(cache.error().context("Cache lock error"));
   (**cache)[key] = provider;

@@ -3,6 +3,7 @@
 // hold AppState's registry lock for the whole call.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -29,5 +30,12 @@ core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(
 core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(
     const TenantRegistryStore& store, std::string_view tenant_id,
     std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>());
+
+// The same with the construction of a missing provider handed in.
+using ProviderBuilder =
+    std::function<core::Result<std::unique_ptr<BackendProvider>>(const TenantRegistryStore&, std::string_view)>;
+core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(const TenantRegistryStore& store,
+                                                                   std::string_view tenant_id,
+                                                                   const ProviderBuilder& build);
 
 }  // namespace solvaro

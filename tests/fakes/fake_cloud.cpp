@@ -19,6 +19,7 @@ const std::vector<std::string> kServiceHosts = {
     "identitytoolkit.googleapis.com", "securetoken.googleapis.com", "firestore.googleapis.com",
     "firebasestorage.googleapis.com", "storage.googleapis.com",     "*.storage.googleapis.com",
     "oauth2.googleapis.com",          "accounts.google.com",        "*.tenants.test",
+    "access.halvern.co.uk",
 };
 
 std::string lower(std::string text) {
@@ -139,6 +140,8 @@ FakeCloud::FakeCloud(std::vector<std::string> extra_hosts) {
   if (port <= 0) throw std::runtime_error("fakes: cannot bind a loopback port");
   port_ = static_cast<std::uint16_t>(port);
   thread_ = std::thread([this] { server_->http.listen_after_bind(); });
+  // A stop before the server runs is lost and the join never returns.
+  while (!server_->http.is_running()) std::this_thread::yield();
 }
 
 FakeCloud::~FakeCloud() {

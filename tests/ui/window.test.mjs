@@ -2,12 +2,14 @@
 // WebKitWebDriver: the packed interface opens on the sign-in page, a page call reaches a native
 // command and comes back, and a native event reaches the page's listener.
 // Needs SOLVARO_PROGRAM, SOLVARO_FAKE_NOTIFICATIONS (run on a private session
-// bus) and SOLVARO_SCREENSHOTS (the folder screenshots are saved to).
+// bus), SOLVARO_FAKES (the loopback cloud services) and SOLVARO_SCREENSHOTS
+// (the folder screenshots are saved to).
 
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
@@ -34,6 +36,36 @@ async function startNotifications() {
 			service.removeAllListeners('exit');
 			service.kill('SIGTERM');
 			await once(service, 'exit');
+		}
+	};
+}
+
+/** The fake cloud services on loopback with `scenario`; `requests()` lists what they were sent. */
+async function startFakes(scenario) {
+	const dir = await mkdtemp(join(tmpdir(), 'solvaro-fakes-'));
+	await writeFile(join(dir, 'scenario.json'), JSON.stringify(scenario));
+	// They serve until their standard input closes.
+	const fakes = spawn(process.env.SOLVARO_FAKES, ['--dir', dir, '--scenario', join(dir, 'scenario.json')], {
+		stdio: ['pipe', 'pipe', 'inherit']
+	});
+	await new Promise((resolve, reject) => {
+		fakes.on('exit', (code) => reject(new Error(`the fakes ended (${code})`)));
+		createInterface({ input: fakes.stdout }).once('line', resolve); // the port, once the transport file is written
+	});
+	return {
+		transport: join(dir, 'transport.json'),
+		async requests() {
+			const log = await readFile(join(dir, 'requests.jsonl'), 'utf8').catch(() => '');
+			return log
+				.split('\n')
+				.filter(Boolean)
+				.map((line) => JSON.parse(line));
+		},
+		async close() {
+			fakes.removeAllListeners('exit');
+			fakes.kill('SIGTERM');
+			await once(fakes, 'exit');
+			await rm(dir, { recursive: true, force: true });
 		}
 	};
 }
@@ -132,5 +164,79 @@ describe('the real window', () => {
 			'the sign-in page'
 		);
 		assert.ok(addresses.includes('/activity?x=1&tab=calls'), JSON.stringify(addresses));
+	});
+});
+
+describe("the page's own requests through the shell's HTTP plugin", () => {
+	const ACCESS = { host: 'access.halvern.co.uk', path: '/v1/access-request' };
+	let fakes;
+	let window;
+	before(async () => {
+		// The first request is turned away as too many, every later one accepted.
+		fakes = await startFakes({
+			faults: [{ kind: 'reply', ...ACCESS, status: 429, body: '{"error":"slow down"}' }],
+			routes: [{ ...ACCESS, method: 'POST', status: 201, body: '{"ok":true}' }]
+		});
+		window = await startProgram(process.env.SOLVARO_PROGRAM, { env: { SOLVARO_TEST_TRANSPORT: fakes.transport } });
+	});
+	after(async () => {
+		await window?.close();
+		await fakes?.close();
+	});
+
+	const HELPERS = `
+		const button = (name) => [...document.querySelectorAll('button')].find((b) => b.innerText.replace(/\\s+/g, ' ').trim() === name && !b.disabled);
+		const fill = (label, value) => {
+			const input = [...document.querySelectorAll('label')].find((l) => l.innerText.trim().startsWith(label)).querySelector('input, textarea');
+			input.value = value;
+			input.dispatchEvent(new Event('input', { bubbles: true }));
+		};`;
+	const until = (body, what) => window.until(HELPERS + body, what);
+
+	it('sends the access request form with its headers and body, and shows what the status means', async () => {
+		await until(
+			`const next = button('Continue') ?? button('Company not on here yet? Talk to us about an account');
+			 next?.click();
+			 return !!document.querySelector('form h2');`,
+			'the access request form'
+		);
+		const send = () =>
+			window.run(`${HELPERS}
+				fill('Your name', ' Sam Taylor ');
+				fill('Company', 'Taylor Renewables Ltd');
+				fill('Work email', 'Sam@Taylor.example');
+				fill('Phone', '07700 900123');
+				fill('Anything else', 'Three installers, caf\u00e9 \u{1f331}');
+				await new Promise((resolve) => requestAnimationFrame(resolve));
+				button('Send enquiry').click();
+				return true;`);
+
+		await send();
+		const refused = await until(
+			`return document.querySelector('[role=alert]')?.innerText;`,
+			'the refusal to show'
+		);
+		assert.equal(refused, 'Too many requests just now. Please try again shortly.');
+
+		await send();
+		await until(`return document.body.innerText.includes("Thanks, that's with us");`, 'the thanks');
+
+		const sent = (await fakes.requests()).filter((request) => request.host === ACCESS.host);
+		assert.equal(sent.length, 2, JSON.stringify(sent));
+		for (const request of sent) {
+			assert.equal(request.host, ACCESS.host);
+			assert.equal(request.method, 'POST');
+			assert.equal(request.path, ACCESS.path);
+			const header = (name) => request.headers.find(([key]) => key.toLowerCase() === name)?.[1];
+			assert.equal(header('content-type'), 'application/json');
+			assert.equal(header('x-app-key'), 'PLACEHOLDER-14');
+			assert.deepEqual(JSON.parse(Buffer.from(request.body_base64, 'base64').toString('utf8')), {
+				name: 'Sam Taylor',
+				company: 'Taylor Renewables Ltd',
+				email: 'sam@taylor.example',
+				phone: '07700 900123',
+				message: 'Three installers, caf\u00e9 \u{1f331}'
+			});
+		}
 	});
 });

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "../temp_dir.hpp"
+
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
 
@@ -159,8 +161,8 @@ TEST(CanonicalJson, AgreesWithJavaScriptOnGeneratedValues) {
   std::vector<Value> values;
   for (int i = 0; i < 1000; ++i) values.push_back(maker.make(0));
 
-  const auto dir = std::filesystem::temp_directory_path() / ("jcs_oracle_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempDir temp;
+  const auto& dir = temp.path;
   const auto input = dir / "values.jsonl";
   {
     std::ofstream out(input, std::ios::binary);
@@ -174,7 +176,6 @@ TEST(CanonicalJson, AgreesWithJavaScriptOnGeneratedValues) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
     ::pclose(pipe);
   }
-  std::filesystem::remove_all(dir);
 
   std::vector<std::string> expected;
   for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)

@@ -6,10 +6,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "core/net/status.hpp"
 #include "core/net/test_transport.hpp"
+#include "../temp_dir.hpp"
 #include "fake_cloud.hpp"
 
 namespace core::net {
@@ -24,16 +27,16 @@ class ClientTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cloud_ = new fakes::FakeCloud();
-    dir_ = std::filesystem::temp_directory_path() / ("net-test-" + std::to_string(::getpid()));
-    cloud_->write_transport(dir_);
-    auto transport = read_test_transport((dir_ / "transport.json").string());
+    dir_ = new testing::TempDir();
+    cloud_->write_transport(dir_->path);
+    auto transport = read_test_transport((dir_->path / "transport.json").string());
     ASSERT_TRUE(transport) << transport.error().message;
     set_test_transport(*transport);
   }
   static void TearDownTestSuite() {
     set_test_transport(std::nullopt);
     delete cloud_;
-    std::filesystem::remove_all(dir_);
+    delete dir_;
   }
   void SetUp() override { cloud().clear_requests(); }
 
@@ -45,7 +48,7 @@ class ClientTest : public ::testing::Test {
   static void fault(std::string path, fakes::Fault f) { cloud().push_fault({std::string(kHost), std::move(path), ""}, std::move(f)); }
 
   static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline std::filesystem::path dir_;
+  static inline testing::TempDir* dir_ = nullptr;
 };
 
 TEST(StatusText, RegisteredAndUnknownCodes) {
@@ -159,6 +162,26 @@ TEST_F(ClientTest, BodyLimitAndStreamingReceiver) {
   ASSERT_TRUE(streamed);
   EXPECT_EQ(received, 100'000u);
   EXPECT_TRUE(streamed->body.empty());
+}
+
+TEST_F(ClientTest, AStopRequestEndsATransferInFlight) {
+  fault("/stalled", fakes::Fault::wait(20s));
+  std::stop_source stop;
+  std::optional<HttpResult<Response>> result;
+  std::jthread sender([&] { result = client().send({.url = kBase + "/stalled", .stop = stop.get_token()}); });
+  // The fake holds the request; stop once it has arrived.
+  for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+       cloud().requests().empty() && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(cloud().requests().size(), 1u);
+  const auto stopped_at = std::chrono::steady_clock::now();
+  stop.request_stop();
+  sender.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 10s);  // well before the fake's 20 s
+  ASSERT_TRUE(result && !*result);
+  EXPECT_EQ(result->error().kind, ErrorKind::Request);
+  EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
 }
 
 TEST_F(ClientTest, ThreadsShareOneConnectionCache) {

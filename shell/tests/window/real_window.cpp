@@ -371,13 +371,14 @@ TEST_F(RealWindow, AssetDocumentsRunNoScript) {
   EXPECT_EQ(r["headers"], json::array({expected, expected, expected})) << r.dump();
 }
 
-// A file served as a stream arrives whole while the page's calls go on
-// being answered. (The longest answer time is printed: the bound the stream
-// should meet is not settled yet.)
+// A file served as a stream arrives whole, every byte in its place, while
+// the page's calls go on being answered. (How long the main loop may stall
+// meanwhile is the asset benchmark's figure; the longest answer is printed.)
 TEST_F(RealWindow, AStreamedAssetArrivesWholeWhileCallsAreAnswered) {
-  const auto big = w.dir.write("data/media/big.bin", "");
-  constexpr std::uintmax_t kSize = 2u << 20;
-  fs::resize_file(big, kSize);
+  constexpr std::size_t kSize = 2u << 20;
+  std::string pattern(kSize, '\0');
+  for (std::size_t i = 0; i < kSize; ++i) pattern[i] = static_cast<char>(i % 251);
+  const auto big = w.dir.write("data/media/big.bin", pattern);
   auto r = w.run(R"(
     let loading = true, longest = 0, calls = 0;
     const ticker = (async () => {
@@ -389,12 +390,14 @@ TEST_F(RealWindow, AStreamedAssetArrivesWholeWhileCallsAreAnswered) {
       }
     })();
     const res = await fetch(window.__SOLVARO__.convertFileSrc(a[0]));
-    const size = (await res.arrayBuffer()).byteLength;
+    const bytes = new Uint8Array(await res.arrayBuffer());
     loading = false;
     await ticker;
-    return {size, calls, longest};)",
+    const misplaced = bytes.findIndex((b, i) => b !== i % 251);
+    return {size: bytes.length, misplaced, calls, longest};)",
                  json::array({big.string()}));
   EXPECT_EQ(r["size"], kSize) << r.dump();
+  EXPECT_EQ(r["misplaced"], -1) << r.dump();
   EXPECT_GE(r["calls"].get<int>(), 1) << r.dump();
   std::fprintf(stderr, "streamed asset: %s\n", r.dump().c_str());
   fs::remove(big);

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include "core/net/test_transport.hpp"
+#include "../temp_folder.hpp"
 #include "fake_cloud.hpp"
 
 namespace solvaro {
@@ -113,6 +119,50 @@ TEST(ProviderForTenant, CachesNoFailureAndTriesAgain) {
   EXPECT_TRUE(provider_for_tenant(store, "acme"));
 }
 
+TEST(ProviderForTenant, TwoSimultaneousMissesEachKeepTheirProvider) {
+  auto store = store_of({cloudflare("acme")});
+  // Neither build goes on before both callers have missed the cache; the
+  // deadline turns a build under the cache lock into a failure, not a hang.
+  std::mutex lock;
+  std::condition_variable arrived;
+  int building = 0;
+  std::map<std::thread::id, const BackendProvider*> built;
+  const ProviderBuilder build = [&](const TenantRegistryStore& s, std::string_view id) {
+    {
+      std::unique_lock guard(lock);
+      ++building;
+      arrived.notify_all();
+      arrived.wait_for(guard, std::chrono::seconds(10), [&] { return building == 2; });
+    }
+    auto provider = create_backend_provider(s, id);
+    if (provider) {
+      std::lock_guard guard(lock);
+      built[std::this_thread::get_id()] = provider->get();
+    }
+    return provider;
+  };
+  struct Caller {
+    core::Result<std::shared_ptr<BackendProvider>> got = core::fail("not run");
+    std::thread::id id;
+  };
+  Caller callers[2];
+  {
+    std::jthread first([&] { callers[0] = {provider_for_tenant(store, "acme", build), std::this_thread::get_id()}; });
+    std::jthread second([&] { callers[1] = {provider_for_tenant(store, "ACME", build), std::this_thread::get_id()}; });
+  }
+  ASSERT_EQ(built.size(), 2U);
+  for (const Caller& caller : callers) {
+    ASSERT_TRUE(caller.got) << caller.got.error().message;
+    EXPECT_EQ(caller.got->get(), built.at(caller.id));
+  }
+  EXPECT_NE(*callers[0].got, *callers[1].got);
+  // The later store stays cached and every later call gets it.
+  auto cached = provider_for_tenant(store, "acme");
+  ASSERT_TRUE(cached);
+  EXPECT_TRUE(*cached == *callers[0].got || *cached == *callers[1].got);
+  EXPECT_EQ((**store.provider_cache->read()).size(), 1U);
+}
+
 TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
   auto store = store_of({cloudflare("acme")});
   try {
@@ -126,7 +176,8 @@ TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
 
 TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
   fakes::FakeCloud cloud;
-  auto dir = std::filesystem::temp_directory_path() / ("providers-test-" + std::to_string(::getpid()));
+  const testing::TempFolder temp;
+  const auto& dir = temp.path();
   cloud.write_transport(dir);
   auto transport = core::net::read_test_transport((dir / "transport.json").string());
   ASSERT_TRUE(transport) << transport.error().message;
@@ -144,7 +195,6 @@ TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
   EXPECT_EQ(cloud.tls_connections(), 0U);
 
   core::net::set_test_transport(std::nullopt);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/base/autostart_file.hpp"
+#include "../temp_folder.hpp"
 
 namespace solvaro::login_item {
 
@@ -47,7 +48,7 @@ struct CheckCase {
   std::optional<std::string> entry_after;
 };
 
-class CheckLaunchAtLogin : public testing::TestWithParam<CheckCase> {};
+class CheckLaunchAtLogin : public ::testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckLaunchAtLogin, RepairsOrLogsWithoutStoppingStartUp) {
   const CheckCase& c = GetParam();
@@ -67,7 +68,7 @@ LogLine error(std::string text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CheckLaunchAtLogin,
-    testing::Values(
+    ::testing::Values(
         CheckCase{"never enabled", kProgram, std::nullopt, {}, {}, std::nullopt, std::nullopt},
         CheckCase{"build folder copy",
                   fs::path("/home/dev/build/solvaro"),
@@ -160,16 +161,13 @@ TEST(AutostartFile, PathFollowsTheXdgConfigHome) {
   EXPECT_FALSE(autostart_entry_path("Solvaro", nullptr, nullptr));
 }
 
-class AutostartFileStoreTest : public testing::Test {
+class AutostartFileStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("solvaro-autostart-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "autostart");
     fs::create_directories(root_ / "app");
     std::ofstream(root_ / "app" / "uninstall.exe") << "";
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   static std::string slurp(const fs::path& p) {
     std::ostringstream s;
@@ -177,7 +175,8 @@ class AutostartFileStoreTest : public testing::Test {
     return s.str();
   }
 
-  fs::path root_;
+  solvaro::testing::TempFolder temp_;
+  const fs::path root_ = temp_.path();
 };
 
 TEST_F(AutostartFileStoreTest, RewritesARealEntryOnceAndKeepsTheRestOfTheFile) {

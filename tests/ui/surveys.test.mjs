@@ -16,7 +16,7 @@ import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/expo
 // In-page helpers: a control is found by its accessible name, as a user reads it.
 const HELPERS = `
 	const named = (el) => (el.getAttribute('aria-label') || el.innerText || el.value || '').trim().replace(/\\s+/g, ' ');
-	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab]')];
+	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab], [role=button]')];
 	const find = (name) => controls().find((el) => named(el) === name && !el.disabled);
 	const click = (name) => { const el = find(name); if (!el) return false; el.click(); return true; };
 	const clickStarting = (start) => { const el = controls().find((c) => named(c).startsWith(start) && !c.disabled); if (!el) return false; el.click(); return true; };
@@ -51,6 +51,34 @@ describe('survey screens in the real window', () => {
 	const tap = (name) => until(`return click(${JSON.stringify(name)});`, `"${name}" to be tapped`);
 	const shows = (wanted) => until(`return text().includes(${JSON.stringify(wanted)});`, `"${wanted}" to show`);
 	const hides = (gone) => until(`return !text().includes(${JSON.stringify(gone)});`, `"${gone}" to go`);
+
+	/**
+	 * The mouse pressed at the first viewport point, moved through the rest and
+	 * let go: a tap with one point, a drag with more.
+	 */
+	async function pointer(points) {
+		const move = ({ x, y }) => ({ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) });
+		const steps = [move(points[0]), { type: 'pointerDown', button: 0 }, ...points.slice(1).map(move), { type: 'pointerUp', button: 0 }];
+		await window.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }]);
+	}
+
+	/** Where the middle of wall `index` of the drawn room sits in the viewport, and which way is out of the room. */
+	const wallOnScreen = (index) =>
+		window.run(
+			`const index = a[0];
+			 const surveyId = location.pathname.split('/').pop();
+			 const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId });
+			 const title = document.querySelector('.title').innerText.trim();
+			 const outline = view.display.rooms.find((r) => r.name === title).outline;
+			 const svg = document.querySelector('svg.canvas');
+			 const screen = ([x, y]) => new DOMPoint(x, -y).matrixTransform(svg.getScreenCTM());
+			 const [from, to] = [outline[index], outline[(index + 1) % outline.length]].map(screen);
+			 const centre = screen([0, 1].map((k) => outline.reduce((sum, p) => sum + p[k], 0) / outline.length));
+			 const mid = { x: (from.x + to.x) / 2, y: (from.y + to.y) / 2 };
+			 const length = Math.hypot(mid.x - centre.x, mid.y - centre.y);
+			 return { x: mid.x, y: mid.y, out: { x: (mid.x - centre.x) / length, y: (mid.y - centre.y) / length } };`,
+			index
+		);
 
 	/** Signed out and offline, the sign-in page offers the plans saved on this device. */
 	async function openSavedPlans() {
@@ -212,5 +240,93 @@ describe('survey screens in the real window', () => {
 		const svg = svgPeers(join(shots, names[2]), join(shots, 'Heat house plan, drawn by rsvg.png'));
 		assert.equal(svg.xmllint.status, 0, svg.xmllint.out);
 		assert.equal(svg.drawn?.width, 1600);
+	});
+	it('draws a room on the keypad, corrects and slides a wall with the pointer, lands laser shots and opens a house type on its whole plan', async () => {
+		await openSavedPlans();
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = 'Canvas house'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await tap('Start');
+		await shows('0 rooms');
+		await tap('Start first room');
+		await shows('1 room');
+		await tap('m');
+		const canvasShows = (wanted) =>
+			until(`return document.querySelector('svg.canvas')?.textContent.includes(${JSON.stringify(wanted)});`, `"${wanted}" on the plan`);
+		const sheetTitle = (wanted) =>
+			until(`return document.querySelector('.sheet-head h2')?.innerText.trim() === ${JSON.stringify(wanted)};`, `the sheet "${wanted}"`);
+
+		// Each wall lands before the next is typed: the keypad empties when it does.
+		await tap('4');
+		await tap('Add first wall');
+		await shows('Add wall 2');
+		await tap('3');
+		await tap('Add wall 2');
+		await shows('Add wall 3');
+		await tap('4');
+		await until(`return !!document.querySelector('svg.canvas [aria-label="Flip the next corner"]');`, 'the next-wall arrow');
+		await tap('Add wall 3');
+		await tap('Join to start · 3 m');
+		await shows('12.00 m²');
+
+		await pointer([await wallOnScreen(2)]);
+		await sheetTitle('Wall 3');
+		await tap('Delete last digit');
+		for (const key of ['4', '.', '2']) await tap(key);
+		await tap('Save length');
+		await canvasShows('4.2 m');
+		await shows('12.60 m²');
+		await tap('Undo');
+		await shows('12.00 m²');
+
+		await pointer([await wallOnScreen(2)]);
+		await sheetTitle('Wall 3');
+		const grip = await wallOnScreen(2);
+		await pointer([0, 2, 4, 6, 8, 10].map((k) => ({ x: grip.x + grip.out.x * 8 * k, y: grip.y + grip.out.y * 8 * k })));
+		await hides('12.00 m²');
+		const slid = JSON.parse(sql(`SELECT journal FROM surveys WHERE name = 'Canvas house'`))[0];
+		assert.ok(JSON.parse(slid.journal).entries.some((entry) => entry.op === 'slide_wall' || entry.op === 'set_wall_length'), slid.journal);
+
+		await tap('Room 1');
+		await tap('Add room');
+		await shows('Add first wall');
+		// As the shell delivers an event: its payload as JSON text.
+		const deliver = (distanceM) =>
+			window.run(`window.__SOLVARO__.__deliver('disto://shot', JSON.stringify({ distanceM: a[0] }));`, distanceM);
+		await deliver(3.2);
+		await shows('Add wall 2');
+		await canvasShows('3.2 m');
+		await deliver(0.03);
+		await shows('Laser 0.03 m is too short for a wall');
+		await tap('Readings 2');
+		await shows('Not used: Laser 0.03 m is too short for a wall');
+		await tap('Close');
+
+		await until(`return find('Laser: The Bluetooth laser works on iPhone, iPad and Mac for now.')?.innerText.trim() === 'No laser';`, 'the laser chip');
+		await tap('Laser: The Bluetooth laser works on iPhone, iPad and Mac for now.');
+		await shows('The Bluetooth laser works on iPhone, iPad and Mac for now.');
+
+		await tap('Back to surveys');
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = 'Detached house'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await until(`return clickStarting('Detached');`, 'the Detached house type');
+		await tap('Start');
+		await shows('Whole plan');
+		const hall = await until(
+			`const room = find('Open Hall'); if (!room) return false;
+			 const box = room.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+			'the hall on the whole plan'
+		);
+		await pointer([hall]);
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall' && !!document.querySelector('svg.canvas');`, 'the hall');
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-canvas.png'), await window.screenshot());
 	});
 });

@@ -241,6 +241,36 @@ describe('surveys', () => {
 		await context.close();
 	});
 
+	it('keeps a shot that lands after a room switch as not used', async () => {
+		const id = survey('Switching');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Hall' });
+		op(id, { op: 'start_room', room_id: 'r2', name: 'Lounge' });
+		const { context, page, calls } = await open('Switching');
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		const from = (await page.locator('.title').innerText()).trim();
+		const to = from === 'Hall' ? 'Lounge' : 'Hall';
+		await page.evaluate(() => {
+			window.__shotGate = new Promise((open) => (window.__releaseShot = open));
+			window.__SOLVARO_MOCK__.answer('survey_laser_shot', async (args) => {
+				await window.__shotGate;
+				const answer = await window.__surveyNative('survey_laser_shot', args);
+				if ('err' in answer) throw answer.err;
+				return answer.ok;
+			});
+		});
+		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('disto://shot', { distanceM: 3.2 }));
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'survey_laser_shot'));
+		await page.locator('.title').click();
+		await page.getByRole('menuitem', { name: to }).click();
+		await page.locator('.title').filter({ hasText: to }).waitFor();
+		await page.evaluate(() => window.__releaseShot());
+		await page.getByRole('button', { name: 'Readings 1' }).click();
+		await page.getByText('Not used: the room changed before it landed').waitFor();
+		assert.equal((await calls()).filter((c) => c.args?.op?.op === 'add_wall').length, 0);
+		assert.ok(native.ok('get_survey_display', { surveyId: id }).model.rooms.every((room) => room.walls.length === 0));
+		await context.close();
+	});
+
 	it('selects an opening by a tap on the plan, and an undo that removes it deselects it', async () => {
 		const id = survey('Undo opening');
 		native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });

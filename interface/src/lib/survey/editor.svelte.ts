@@ -37,6 +37,7 @@ import { pickFromHit } from './canvas/plan-taps';
 import { RequestSequence } from './request-sequence';
 import { WallCapture } from './capture/capture.svelte';
 import { ItemDrag } from './canvas/item-drag.svelte';
+import { Openings } from './openings/openings.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -63,12 +64,13 @@ export interface FigureEntry {
 	apply: (value: number) => boolean | void | Promise<boolean | void>;
 }
 
-export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling';
+export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling' | 'detail';
 
 export class PlanEditor {
 	readonly queue: EditQueue;
 	readonly capture: WallCapture = new WallCapture(this);
 	readonly itemDrag: ItemDrag = new ItemDrag(this);
+	readonly openings: Openings = new Openings(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -347,6 +349,7 @@ export class PlanEditor {
 		if (this.sheetMode === 'wall' && this.room && this.room.closed === null) return 'wall';
 		if (this.sheetMode === 'wallEdit') return 'wallLength';
 		if (this.sheetMode === 'ceiling') return 'ceiling';
+		if (this.sheetMode === 'detail' && this.selection.kind === 'wall' && this.selection.typing) return 'detail';
 		return null;
 	});
 
@@ -359,6 +362,8 @@ export class PlanEditor {
 				return selection.kind === 'wall' ? selection.lengthText : '';
 			case 'ceiling':
 				return this.ceilingText;
+			case 'detail':
+				return selection.kind === 'wall' ? this.detailForm()[selection.detailField] ?? '' : '';
 			default:
 				return '';
 		}
@@ -377,7 +382,29 @@ export class PlanEditor {
 				this.ceilingText = pressKey(this.ceilingText, key);
 				this.ceilingRoomId = this.currentRoomId;
 				break;
+			case 'detail':
+				if (selection.kind === 'wall') {
+					const field = selection.detailField;
+					this.fillDetail(field, pressKey(this.detailForm()[field] ?? '', key));
+				}
+				break;
 		}
+	}
+
+	/** The wall-detail form of the tool: the emitter form in fittings, else the opening form. */
+	detailForm(): Record<string, string> {
+		return this.tool === 'fittings' ? this.emitterForm : this.openingForm;
+	}
+
+	fillDetail(field: string, text: string): void {
+		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
+		else this.openingForm = { ...this.openingForm, [field]: text };
+	}
+
+	/** The detail field the presets and the keypad fill; typing ends. */
+	setDetailField(field: string, typing = false): void {
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall') this.rawSelection = { ...selection, detailField: field, typing };
 	}
 
 	// Figure entry.
@@ -444,9 +471,7 @@ export class PlanEditor {
 
 	/** A figure for the opening or emitter form's field; typing into that field ends. */
 	fillField(field: string, mm: number): void {
-		const text = formatLength(mm, this.unit);
-		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
-		else this.openingForm = { ...this.openingForm, [field]: text };
+		this.fillDetail(field, formatLength(mm, this.unit));
 		const selection = this.rawSelection;
 		if (selection.kind === 'wall' && selection.detailField === field) this.rawSelection = { ...selection, typing: false };
 	}
@@ -515,6 +540,7 @@ export class PlanEditor {
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
 		const roomId = this.currentRoomId;
 		if (!roomId || this.mode.kind === 'flippingCorners') return;
+		if (this.mode.kind === 'placing' && this.mode.item.kind !== 'fixture') return this.openings.placeAt([x, y], withinM);
 		try {
 			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
 			if (this.currentRoomId !== roomId) return;

@@ -38,6 +38,7 @@ import { RequestSequence } from './request-sequence';
 import { WallCapture } from './capture/capture.svelte';
 import { ItemDrag } from './canvas/item-drag.svelte';
 import { Openings } from './openings/openings.svelte';
+import { Units } from './units/units.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -64,13 +65,14 @@ export interface FigureEntry {
 	apply: (value: number) => boolean | void | Promise<boolean | void>;
 }
 
-export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling' | 'detail';
+export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling' | 'detail' | 'unit' | 'run';
 
 export class PlanEditor {
 	readonly queue: EditQueue;
 	readonly capture: WallCapture = new WallCapture(this);
 	readonly itemDrag: ItemDrag = new ItemDrag(this);
 	readonly openings: Openings = new Openings(this);
+	readonly units: Units = new Units(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -181,6 +183,11 @@ export class PlanEditor {
 	select(selection: Selection): void {
 		this.rawSelection = selection;
 		if (selection.kind !== 'none') this.sheetCollapsed = false;
+	}
+
+	/** Changes the selection in place (typing, figures), without reopening the sheet. */
+	patchSelection(change: (selection: Selection) => Selection): void {
+		this.rawSelection = change(this.rawSelection);
 	}
 
 	setMode(mode: PlacementMode): void {
@@ -349,7 +356,10 @@ export class PlanEditor {
 		if (this.sheetMode === 'wall' && this.room && this.room.closed === null) return 'wall';
 		if (this.sheetMode === 'wallEdit') return 'wallLength';
 		if (this.sheetMode === 'ceiling') return 'ceiling';
-		if (this.sheetMode === 'detail' && this.selection.kind === 'wall' && this.selection.typing) return 'detail';
+		const selection = this.selection;
+		if (this.sheetMode === 'detail' && selection.kind === 'wall' && selection.typing) return 'detail';
+		if (this.sheetMode === 'fixture' && selection.kind === 'fixture' && selection.entry) return 'unit';
+		if (this.sheetMode === 'run' && selection.kind === 'wall' && selection.run?.typing) return 'run';
 		return null;
 	});
 
@@ -364,6 +374,11 @@ export class PlanEditor {
 				return this.ceilingText;
 			case 'detail':
 				return selection.kind === 'wall' ? this.detailForm()[selection.detailField] ?? '' : '';
+			case 'unit':
+				return selection.kind === 'fixture' ? (selection.entry?.text ?? '') : '';
+			case 'run':
+				if (selection.kind !== 'wall' || !selection.run) return '';
+				return selection.run.figure === 'length' ? selection.run.lengthText : selection.run.unitWidthText;
 			default:
 				return '';
 		}
@@ -386,6 +401,22 @@ export class PlanEditor {
 				if (selection.kind === 'wall') {
 					const field = selection.detailField;
 					this.fillDetail(field, pressKey(this.detailForm()[field] ?? '', key));
+				}
+				break;
+			case 'unit':
+				if (selection.kind === 'fixture' && selection.entry)
+					this.rawSelection = { ...selection, entry: { ...selection.entry, text: pressKey(selection.entry.text, key) } };
+				break;
+			case 'run':
+				if (selection.kind === 'wall' && selection.run) {
+					const run = selection.run;
+					this.rawSelection = {
+						...selection,
+						run:
+							run.figure === 'length'
+								? { ...run, lengthText: pressKey(run.lengthText, key) }
+								: { ...run, unitWidthText: pressKey(run.unitWidthText, key) }
+					};
 				}
 				break;
 		}
@@ -540,7 +571,10 @@ export class PlanEditor {
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
 		const roomId = this.currentRoomId;
 		if (!roomId || this.mode.kind === 'flippingCorners') return;
-		if (this.mode.kind === 'placing' && this.mode.item.kind !== 'fixture') return this.openings.placeAt([x, y], withinM);
+		if (this.mode.kind === 'placing') {
+			if (this.mode.item.kind === 'fixture') return this.units.placeAt([x, y]);
+			return this.openings.placeAt([x, y], withinM);
+		}
 		try {
 			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
 			if (this.currentRoomId !== roomId) return;

@@ -39,6 +39,7 @@ import { WallCapture } from './capture/capture.svelte';
 import { ItemDrag } from './canvas/item-drag.svelte';
 import { Openings } from './openings/openings.svelte';
 import { Units } from './units/units.svelte';
+import { RoomPlacing } from './room/placing.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -73,6 +74,7 @@ export class PlanEditor {
 	readonly itemDrag: ItemDrag = new ItemDrag(this);
 	readonly openings: Openings = new Openings(this);
 	readonly units: Units = new Units(this);
+	readonly placing: RoomPlacing = new RoomPlacing(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -571,6 +573,7 @@ export class PlanEditor {
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
 		const roomId = this.currentRoomId;
 		if (!roomId || this.mode.kind === 'flippingCorners') return;
+		if (this.mode.kind === 'placingRoom') return this.placing.tapWall([x, y], withinM);
 		if (this.mode.kind === 'placing') {
 			if (this.mode.item.kind === 'fixture') return this.units.placeAt([x, y]);
 			return this.openings.placeAt([x, y], withinM);

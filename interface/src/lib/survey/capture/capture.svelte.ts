@@ -299,6 +299,10 @@ export class WallCapture {
 				return;
 			}
 			case 'wall_thickness': {
+				if (editor.mode.kind === 'placingRoom' && editor.mode.join?.kind === 'door') {
+					if (!(await editor.placing.setDoorwayThickness(action.mm))) return notMade('the wall thickness');
+					return done({ kind: 'thickness' });
+				}
 				const message = `Laser ${formatLength(action.mm, unit)} ${unit} — pick the two doors first, then shoot the reveal`;
 				return this.refuse(readingId, message, action.mm);
 			}

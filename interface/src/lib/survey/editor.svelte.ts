@@ -239,6 +239,16 @@ export class PlanEditor {
 		return true;
 	}
 
+	/** A whole house from a template; its first room becomes current on the whole plan. */
+	async stampHouse(archetypeId: string, hallSide: 'left' | 'right'): Promise<void> {
+		if (!(await this.queue.submitEdit(api.stampHouseEdit(this.surveyId, archetypeId, hallSide)))) return;
+		const first = this.view?.model.rooms[0];
+		if (first) this.makeCurrent(first.id);
+		this.sheetCollapsed = false;
+		this.wholePlan = true;
+		this.queue.notice({ kind: 'note', message: 'Correct the figures — every wall is editable' });
+	}
+
 	selectWall(wallIdx: number): void {
 		const room = this.room;
 		if (!room || !this.currentRoomId) return;

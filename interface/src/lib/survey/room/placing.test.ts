@@ -66,3 +66,19 @@ describe('putting a room on the plan', { timeout: 60_000 }, () => {
 		expect(editor.sheetMode).toBe('place');
 	});
 });
+
+describe('a house from a template', { timeout: 60_000 }, () => {
+	it('lands every room of the house type, makes the first current on the whole plan, and says its figures are editable', async () => {
+		const surveyId = session.create();
+		forward(session, ['get_survey_display', 'survey_stamp_house']);
+		const notes: string[] = [];
+		const editor = new PlanEditor(surveyId, (message) => notes.push(message));
+		await editor.load();
+		const [detached] = session.ok<{ id: string; label: string }[]>('survey_archetypes').filter((a) => a.label === 'Detached');
+		await editor.stampHouse(detached.id, 'left');
+		const rooms = editor.view?.model.rooms ?? [];
+		expect(rooms.length).toBeGreaterThan(1);
+		expect([editor.currentRoomId, editor.wholePlan]).toEqual([rooms[0].id, true]);
+		expect(notes).toEqual(['Correct the figures — every wall is editable']);
+	});
+});

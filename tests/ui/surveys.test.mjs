@@ -63,9 +63,9 @@ describe('survey screens in the real window', () => {
 	}
 
 	/** Where the middle of wall `index` of the drawn room sits in the viewport, and which way is out of the room. */
-	const wallOnScreen = (index) =>
+	const wallOnScreen = (index, along = 0.5) =>
 		window.run(
-			`const index = a[0];
+			`const [index, along] = a;
 			 const surveyId = location.pathname.split('/').pop();
 			 const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId });
 			 const title = document.querySelector('.title').innerText.trim();
@@ -74,10 +74,38 @@ describe('survey screens in the real window', () => {
 			 const screen = ([x, y]) => new DOMPoint(x, -y).matrixTransform(svg.getScreenCTM());
 			 const [from, to] = [outline[index], outline[(index + 1) % outline.length]].map(screen);
 			 const centre = screen([0, 1].map((k) => outline.reduce((sum, p) => sum + p[k], 0) / outline.length));
-			 const mid = { x: (from.x + to.x) / 2, y: (from.y + to.y) / 2 };
+			 const mid = { x: from.x + (to.x - from.x) * along, y: from.y + (to.y - from.y) * along };
 			 const length = Math.hypot(mid.x - centre.x, mid.y - centre.y);
 			 return { x: mid.x, y: mid.y, out: { x: (mid.x - centre.x) / length, y: (mid.y - centre.y) / length } };`,
-			index
+			index,
+			along
+		);
+
+	/** The middle of the current room's first opening of `kind`, in the viewport. */
+	const openingOnScreen = (kind) =>
+		until(
+			`const target = document.querySelector('svg.canvas [data-grab="opening"][aria-label^=${JSON.stringify(kind)}]');
+			 if (!target) return false;
+			 const box = target.getBoundingClientRect();
+			 return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+			`the ${kind} on the plan`
+		);
+
+	/** Taps the control `name` in the row under the heading `heading`. */
+	const tapUnder = (heading, name) =>
+		until(
+			`const h = [...document.querySelectorAll('h3')].find((el) => el.innerText.trim() === ${JSON.stringify(heading)});
+			 const el = h && [...h.nextElementSibling.querySelectorAll('button')].find((b) => named(b) === ${JSON.stringify(name)} && !b.disabled);
+			 if (!el) return false; el.click(); return true;`,
+			`"${name}" under "${heading}"`
+		);
+	const sheetIs = (title) =>
+		until(`return document.querySelector('.sheet-head h2')?.innerText.trim() === ${JSON.stringify(title)};`, `the sheet "${title}"`);
+	const typeInto = (label, text) =>
+		until(
+			`const input = document.querySelector('input[aria-label=${JSON.stringify(label)}]'); if (!input) return false;
+			 input.value = ${JSON.stringify(text)}; input.dispatchEvent(new Event('input', { bubbles: true })); input.form.requestSubmit(); return true;`,
+			`the field "${label}"`
 		);
 
 	/** Signed out and offline, the sign-in page offers the plans saved on this device. */
@@ -328,5 +356,75 @@ describe('survey screens in the real window', () => {
 		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall' && !!document.querySelector('svg.canvas');`, 'the hall');
 		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
 		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-canvas.png'), await window.screenshot());
+	});
+	it('furnishes the hall of a house type: a window, a radiator, a unit, its roof, and a square room put on the plan through a door', async () => {
+		// Goes on from the hall of the house type the case before opened.
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall';`, 'the hall');
+		await tap('Openings');
+		await shows('1 openings');
+		await shows('0 emitters');
+		await tap('Casement');
+		await shows('Tap the wall where the casement window goes.');
+		await pointer([await wallOnScreen(1)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+
+		await pointer([await openingOnScreen('Window')]);
+		await shows('Wall 2 · 1.2 m wide');
+		await shows('1.44 m² of hole, 1.2 m tall.');
+		await tapUnder('Sill at', '0.6');
+		await shows('1.80 m² of hole, 1.5 m tall.');
+		await typeInto('Distance from corner A in m', '0.5');
+		await until(
+			`const rows = [...document.querySelectorAll('.os-row')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
+			 return rows.some((row) => row.startsWith('A 0.5 '));`,
+			'A to read 0.5'
+		);
+
+		await tap('Deselect wall');
+		await tap('Fittings');
+		await tap('K2');
+		await pointer([await wallOnScreen(1, 0.85)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+		await pointer([await wallOnScreen(1, 0.85)]);
+		await shows('K2 · double + 2 fins · wall 2 · 0.15 m off the floor');
+
+		await tap('Deselect radiator');
+		await tap('Furniture');
+		await until(`return clickStarting('Base unit');`, 'the base unit card');
+		const middle = await wallOnScreen(0);
+		const across = await wallOnScreen(2);
+		await pointer([{ x: (middle.x + across.x) / 2, y: (middle.y + across.y) / 2 }]);
+		await sheetIs('Base unit');
+
+		await tap('Deselect unit');
+		await tap('Room');
+		await tap('Build types');
+		await until(`return clickStarting('Trussed rafter');`, 'a trussed rafter build type');
+		await tapUnder('Depth', '100 mm');
+		await shows('100 mm of insulation against a 270 mm top-up target.');
+
+		await tap('Hall');
+		await tap('Square room');
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Room 4';`, 'Room 4');
+		await tap('Openings');
+		// The form still holds the window placed earlier.
+		await tap('Door');
+		await tap('Add door');
+		await until(`return document.querySelector('svg.canvas [aria-label^="Door on wall 1"]') !== null;`, 'the door on wall 1');
+		await tap('Room');
+		await tap('Put this room on the plan');
+		await shows("Seated 180 mm off — Hall's wall build-up.");
+		await tap('Place on the plan');
+		await sheetIs('Room');
+		await tap('Show the whole plan');
+		await until(
+			`const rows = [...document.querySelectorAll('.sheet .row')].map((row) => row.innerText.replace(/\\s+/g, ' '));
+			 return rows.length === 4 && rows.some((row) => row.startsWith('Room 4') && row.includes('12.0 m²') && !row.includes('not on the drawing'));`,
+			'four rooms on the whole plan'
+		);
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-rooms.png'), await window.screenshot());
 	});
 });

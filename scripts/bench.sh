@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build folder, one after another, then
-# times the interface's first paint in the real window.
+# times the interface's first paint in the real window and the plan editor's
+# redraws in Chromium and in the real window.
 set -euo pipefail
 build=${1:?usage: bench.sh BUILD_DIR}
 mapfile -t programs < <(find "$build" -type f -name '*_bench' -perm -u+x | sort)
@@ -37,4 +38,15 @@ if [ -x "$build/solvaro" ]; then
     exit 1
   fi
   grep '^interface first paint' "$log"
+fi
+
+# The plan editor drawing the generated house: Chromium, then the real window.
+if [ -x "$build/solvaro" ] && [ -x "$build/tests/ui/house-journal" ]; then
+  echo "== survey canvas"
+  log="$build/survey-canvas.log"
+  if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/bench/survey-canvas.mjs" "$build" >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
 fi

@@ -241,6 +241,111 @@ describe('surveys', () => {
 		await context.close();
 	});
 
+	it('keeps a shot that lands after a room switch as not used', async () => {
+		const id = survey('Switching');
+		op(id, { op: 'start_room', room_id: 'r1', name: 'Hall' });
+		op(id, { op: 'start_room', room_id: 'r2', name: 'Lounge' });
+		const { context, page, calls } = await open('Switching');
+		await page.getByRole('button', { name: 'Add first wall' }).waitFor();
+		const from = (await page.locator('.title').innerText()).trim();
+		const to = from === 'Hall' ? 'Lounge' : 'Hall';
+		await page.evaluate(() => {
+			window.__shotGate = new Promise((open) => (window.__releaseShot = open));
+			window.__SOLVARO_MOCK__.answer('survey_laser_shot', async (args) => {
+				await window.__shotGate;
+				const answer = await window.__surveyNative('survey_laser_shot', args);
+				if ('err' in answer) throw answer.err;
+				return answer.ok;
+			});
+		});
+		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('disto://shot', { distanceM: 3.2 }));
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'survey_laser_shot'));
+		await page.locator('.title').click();
+		await page.getByRole('menuitem', { name: to }).click();
+		await page.locator('.title').filter({ hasText: to }).waitFor();
+		await page.evaluate(() => window.__releaseShot());
+		await page.getByRole('button', { name: 'Readings 1' }).click();
+		await page.getByText('Not used: the room changed before it landed').waitFor();
+		assert.equal((await calls()).filter((c) => c.args?.op?.op === 'add_wall').length, 0);
+		assert.ok(native.ok('get_survey_display', { surveyId: id }).model.rooms.every((room) => room.walls.length === 0));
+		await context.close();
+	});
+
+	it('ends a door placement whose first tap misses, keeps one going after a door went in, and shows why a run does not fit', async () => {
+		const id = survey('Placing');
+		const view = native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const [a, b, c] = view.display.rooms[0].outline;
+		const { context, page, errors } = await open('Placing');
+		const sheetTitle = page.locator('.sheet-head h2');
+		await page.getByRole('tab', { name: 'Openings' }).first().click();
+		await page.getByText('0 openings · 0 emitters').waitFor();
+		const tapPlan = async (point) => {
+			const at = await onScreen(page, point);
+			await page.mouse.click(at.x, at.y);
+		};
+		const corner = [a[0] - 0.6, a[1] - 0.6];
+		await page.getByRole('button', { name: 'Single', exact: true }).click();
+		await page.getByText('Tap the wall where the single door goes.').waitFor();
+		await tapPlan(corner);
+		await sheetTitle.filter({ hasText: 'Add an opening' }).waitFor();
+		await page.getByRole('button', { name: 'Single', exact: true }).click();
+		await tapPlan(middle(a, b));
+		await page.getByText('Tap where the next one goes — 1 placed.').waitFor();
+		await tapPlan(corner);
+		await page.getByText('Tap where the next one goes — 1 placed.').waitFor();
+		await page.getByRole('button', { name: 'Done' }).click();
+		await page.getByText('1 openings · 0 emitters').waitFor();
+
+		await page.getByRole('tab', { name: 'Furniture' }).click();
+		await tapPlan(middle(b, c));
+		await sheetTitle.filter({ hasText: 'Units · wall 2' }).waitFor();
+		await page.getByRole('button', { name: /^Length of run/ }).click();
+		// The run starts the wall's 3 m long: 5 m does not fit.
+		for (const key of ['Delete last digit', '5']) await page.getByRole('button', { name: key, exact: true }).click();
+		await page.getByText('The run is longer than the wall').waitFor();
+		assert.ok(await page.getByRole('button', { name: 'Lay units' }).isDisabled());
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
+	it('shows a refused join and stays on the plan sheet, seats the room along a wall instead, and places it', async () => {
+		const id = survey('Joining');
+		const door = (room_id, wall_idx, opening_id) =>
+			op(id, { op: 'add_opening', room_id, wall_idx, kind: 'door', offset_mm: null, width_mm: 838, sill_mm: 0, head_mm: 1980, opening_id });
+		native.ok('survey_stamp_room', { surveyId: id, roomId: 'hall', name: 'Hall', widthMm: 4000, depthMm: 3000 });
+		op(id, { op: 'place_room', room_id: 'hall', rotation_deg: 0, tx_mm: 0, ty_mm: 0 });
+		door('hall', 1, 'hd');
+		native.ok('survey_stamp_room', { surveyId: id, roomId: 'lounge', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		door('lounge', 3, 'ld');
+		const refusal = 'Rooms join through a door or an opening, not a window';
+		const { context, page, errors } = await open('Joining', { survey_door_join: { err: refusal } });
+		await page.locator('.title').click();
+		await page.getByRole('menuitem', { name: 'Lounge' }).click();
+		await page.getByRole('tab', { name: 'Room' }).click();
+		await page.getByRole('button', { name: 'Put this room on the plan' }).click();
+		await page.getByText(refusal).waitFor();
+		const sheetTitle = page.locator('.sheet-head h2');
+		assert.equal((await sheetTitle.innerText()).trim(), 'On the plan');
+		assert.ok(await page.getByRole('button', { name: 'Place on the plan' }).isDisabled());
+		await page.getByRole('tab', { name: 'Along a wall' }).click();
+		await page.getByText(/^Seated -?\d+ mm off — Hall's wall build-up\.$/).waitFor();
+		await page.getByRole('button', { name: 'Place on the plan' }).click();
+		await sheetTitle.filter({ hasText: 'Room' }).waitFor();
+		assert.ok(native.ok('get_survey_display', { surveyId: id }).display.rooms.every((room) => room.placed));
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
+	it('lands a house type from the empty editor with its note, on the whole plan', async () => {
+		survey('Templated');
+		const { context, page } = await open('Templated');
+		await page.getByText('Or start from a house type').waitFor();
+		await page.getByRole('button', { name: /^Detached/ }).click();
+		await page.getByText('Correct the figures — every wall is editable').waitFor();
+		await page.getByRole('heading', { name: 'Whole plan' }).waitFor();
+		await context.close();
+	});
+
 	it('selects an opening by a tap on the plan, and an undo that removes it deselects it', async () => {
 		const id = survey('Undo opening');
 		native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });

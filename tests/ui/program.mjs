@@ -117,6 +117,11 @@ function driven(call, at) {
 		async until(body, what, limitMs) {
 			return waitFor(() => this.run(body), what, limitMs);
 		},
+		/** W3C input actions: WebKitWebDriver delivers pointer sources as mouse input to the page. */
+		async actions(sources) {
+			await call('POST', `${at}/actions`, { actions: sources });
+			await call('DELETE', `${at}/actions`);
+		},
 		navigate: (url) => call('POST', `${at}/url`, { url }),
 		url: () => call('GET', `${at}/url`),
 		/** The visible window as PNG bytes. */

@@ -16,7 +16,7 @@ import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/expo
 // In-page helpers: a control is found by its accessible name, as a user reads it.
 const HELPERS = `
 	const named = (el) => (el.getAttribute('aria-label') || el.innerText || el.value || '').trim().replace(/\\s+/g, ' ');
-	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab]')];
+	const controls = () => [...document.querySelectorAll('button, a, [role=menuitem], [role=tab], [role=button]')];
 	const find = (name) => controls().find((el) => named(el) === name && !el.disabled);
 	const click = (name) => { const el = find(name); if (!el) return false; el.click(); return true; };
 	const clickStarting = (start) => { const el = controls().find((c) => named(c).startsWith(start) && !c.disabled); if (!el) return false; el.click(); return true; };
@@ -51,6 +51,62 @@ describe('survey screens in the real window', () => {
 	const tap = (name) => until(`return click(${JSON.stringify(name)});`, `"${name}" to be tapped`);
 	const shows = (wanted) => until(`return text().includes(${JSON.stringify(wanted)});`, `"${wanted}" to show`);
 	const hides = (gone) => until(`return !text().includes(${JSON.stringify(gone)});`, `"${gone}" to go`);
+
+	/**
+	 * The mouse pressed at the first viewport point, moved through the rest and
+	 * let go: a tap with one point, a drag with more.
+	 */
+	async function pointer(points) {
+		const move = ({ x, y }) => ({ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(x), y: Math.round(y) });
+		const steps = [move(points[0]), { type: 'pointerDown', button: 0 }, ...points.slice(1).map(move), { type: 'pointerUp', button: 0 }];
+		await window.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }]);
+	}
+
+	/** Where the middle of wall `index` of the drawn room sits in the viewport, and which way is out of the room. */
+	const wallOnScreen = (index, along = 0.5) =>
+		window.run(
+			`const [index, along] = a;
+			 const surveyId = location.pathname.split('/').pop();
+			 const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId });
+			 const title = document.querySelector('.title').innerText.trim();
+			 const outline = view.display.rooms.find((r) => r.name === title).outline;
+			 const svg = document.querySelector('svg.canvas');
+			 const screen = ([x, y]) => new DOMPoint(x, -y).matrixTransform(svg.getScreenCTM());
+			 const [from, to] = [outline[index], outline[(index + 1) % outline.length]].map(screen);
+			 const centre = screen([0, 1].map((k) => outline.reduce((sum, p) => sum + p[k], 0) / outline.length));
+			 const mid = { x: from.x + (to.x - from.x) * along, y: from.y + (to.y - from.y) * along };
+			 const length = Math.hypot(mid.x - centre.x, mid.y - centre.y);
+			 return { x: mid.x, y: mid.y, out: { x: (mid.x - centre.x) / length, y: (mid.y - centre.y) / length } };`,
+			index,
+			along
+		);
+
+	/** The middle of the current room's first opening of `kind`, in the viewport. */
+	const openingOnScreen = (kind) =>
+		until(
+			`const target = document.querySelector('svg.canvas [data-grab="opening"][aria-label^=${JSON.stringify(kind)}]');
+			 if (!target) return false;
+			 const box = target.getBoundingClientRect();
+			 return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+			`the ${kind} on the plan`
+		);
+
+	/** Taps the control `name` in the row under the heading `heading`. */
+	const tapUnder = (heading, name) =>
+		until(
+			`const h = [...document.querySelectorAll('h3')].find((el) => el.innerText.trim() === ${JSON.stringify(heading)});
+			 const el = h && [...h.nextElementSibling.querySelectorAll('button')].find((b) => named(b) === ${JSON.stringify(name)} && !b.disabled);
+			 if (!el) return false; el.click(); return true;`,
+			`"${name}" under "${heading}"`
+		);
+	const sheetIs = (title) =>
+		until(`return document.querySelector('.sheet-head h2')?.innerText.trim() === ${JSON.stringify(title)};`, `the sheet "${title}"`);
+	const typeInto = (label, text) =>
+		until(
+			`const input = document.querySelector('input[aria-label=${JSON.stringify(label)}]'); if (!input) return false;
+			 input.value = ${JSON.stringify(text)}; input.dispatchEvent(new Event('input', { bubbles: true })); input.form.requestSubmit(); return true;`,
+			`the field "${label}"`
+		);
 
 	/** Signed out and offline, the sign-in page offers the plans saved on this device. */
 	async function openSavedPlans() {
@@ -212,5 +268,163 @@ describe('survey screens in the real window', () => {
 		const svg = svgPeers(join(shots, names[2]), join(shots, 'Heat house plan, drawn by rsvg.png'));
 		assert.equal(svg.xmllint.status, 0, svg.xmllint.out);
 		assert.equal(svg.drawn?.width, 1600);
+	});
+	it('draws a room on the keypad, corrects and slides a wall with the pointer, lands laser shots and opens a house type on its whole plan', async () => {
+		await openSavedPlans();
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = 'Canvas house'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await tap('Start');
+		await shows('0 rooms');
+		await tap('Start first room');
+		await shows('1 room');
+		await tap('m');
+		const canvasShows = (wanted) =>
+			until(`return document.querySelector('svg.canvas')?.textContent.includes(${JSON.stringify(wanted)});`, `"${wanted}" on the plan`);
+		const sheetTitle = (wanted) =>
+			until(`return document.querySelector('.sheet-head h2')?.innerText.trim() === ${JSON.stringify(wanted)};`, `the sheet "${wanted}"`);
+
+		// Each wall lands before the next is typed: the keypad empties when it does.
+		await tap('4');
+		await tap('Add first wall');
+		await shows('Add wall 2');
+		await tap('3');
+		await tap('Add wall 2');
+		await shows('Add wall 3');
+		await tap('4');
+		await until(`return !!document.querySelector('svg.canvas [aria-label="Flip the next corner"]');`, 'the next-wall arrow');
+		await tap('Add wall 3');
+		await tap('Join to start · 3 m');
+		await shows('12.00 m²');
+
+		await pointer([await wallOnScreen(2)]);
+		await sheetTitle('Wall 3');
+		await tap('Delete last digit');
+		for (const key of ['4', '.', '2']) await tap(key);
+		await tap('Save length');
+		await canvasShows('4.2 m');
+		await shows('12.60 m²');
+		await tap('Undo');
+		await shows('12.00 m²');
+
+		await pointer([await wallOnScreen(2)]);
+		await sheetTitle('Wall 3');
+		const grip = await wallOnScreen(2);
+		await pointer([0, 2, 4, 6, 8, 10].map((k) => ({ x: grip.x + grip.out.x * 8 * k, y: grip.y + grip.out.y * 8 * k })));
+		await hides('12.00 m²');
+		const slid = JSON.parse(sql(`SELECT journal FROM surveys WHERE name = 'Canvas house'`))[0];
+		assert.ok(JSON.parse(slid.journal).entries.some((entry) => entry.op === 'slide_wall' || entry.op === 'set_wall_length'), slid.journal);
+
+		await tap('Room 1');
+		await tap('Add room');
+		await shows('Add first wall');
+		// As the shell delivers an event: its payload as JSON text.
+		const deliver = (distanceM) =>
+			window.run(`window.__SOLVARO__.__deliver('disto://shot', JSON.stringify({ distanceM: a[0] }));`, distanceM);
+		await deliver(3.2);
+		await shows('Add wall 2');
+		await canvasShows('3.2 m');
+		await deliver(0.03);
+		await shows('Laser 0.03 m is too short for a wall');
+		await tap('Readings 2');
+		await shows('Not used: Laser 0.03 m is too short for a wall');
+		await tap('Close');
+
+		await until(`return find('Laser: The Bluetooth laser works on iPhone, iPad and Mac for now.')?.innerText.trim() === 'No laser';`, 'the laser chip');
+		await tap('Laser: The Bluetooth laser works on iPhone, iPad and Mac for now.');
+		await shows('The Bluetooth laser works on iPhone, iPad and Mac for now.');
+
+		await tap('Back to surveys');
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = 'Detached house'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await until(`return clickStarting('Detached');`, 'the Detached house type');
+		await tap('Start');
+		await shows('Whole plan');
+		const hall = await until(
+			`const room = find('Open Hall'); if (!room) return false;
+			 const box = room.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+			'the hall on the whole plan'
+		);
+		await pointer([hall]);
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall' && !!document.querySelector('svg.canvas');`, 'the hall');
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-canvas.png'), await window.screenshot());
+	});
+	it('furnishes the hall of a house type: a window, a radiator, a unit, its roof, and a square room put on the plan through a door', async () => {
+		// Goes on from the hall of the house type the case before opened.
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall';`, 'the hall');
+		await tap('Openings');
+		await shows('1 openings');
+		await shows('0 emitters');
+		await tap('Casement');
+		await shows('Tap the wall where the casement window goes.');
+		await pointer([await wallOnScreen(1)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+
+		await pointer([await openingOnScreen('Window')]);
+		await shows('Wall 2 · 1.2 m wide');
+		await shows('1.44 m² of hole, 1.2 m tall.');
+		await tapUnder('Sill at', '0.6');
+		await shows('1.80 m² of hole, 1.5 m tall.');
+		await typeInto('Distance from corner A in m', '0.5');
+		await until(
+			`const rows = [...document.querySelectorAll('.os-row')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
+			 return rows.some((row) => row.startsWith('A 0.5 '));`,
+			'A to read 0.5'
+		);
+
+		await tap('Deselect wall');
+		await tap('Fittings');
+		await tap('K2');
+		await pointer([await wallOnScreen(1, 0.85)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+		await pointer([await wallOnScreen(1, 0.85)]);
+		await shows('K2 · double + 2 fins · wall 2 · 0.15 m off the floor');
+
+		await tap('Deselect radiator');
+		await tap('Furniture');
+		await until(`return clickStarting('Base unit');`, 'the base unit card');
+		const middle = await wallOnScreen(0);
+		const across = await wallOnScreen(2);
+		await pointer([{ x: (middle.x + across.x) / 2, y: (middle.y + across.y) / 2 }]);
+		await sheetIs('Base unit');
+
+		await tap('Deselect unit');
+		await tap('Room');
+		await tap('Build types');
+		await until(`return clickStarting('Trussed rafter');`, 'a trussed rafter build type');
+		await tapUnder('Depth', '100 mm');
+		await shows('100 mm of insulation against a 270 mm top-up target.');
+
+		await tap('Hall');
+		await tap('Square room');
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Room 4';`, 'Room 4');
+		await tap('Openings');
+		// The form still holds the window placed earlier.
+		await tap('Door');
+		await tap('Add door');
+		await until(`return document.querySelector('svg.canvas [aria-label^="Door on wall 1"]') !== null;`, 'the door on wall 1');
+		await tap('Room');
+		await tap('Put this room on the plan');
+		await shows("Seated 180 mm off — Hall's wall build-up.");
+		await tap('Place on the plan');
+		await sheetIs('Room');
+		await tap('Show the whole plan');
+		await until(
+			`const rows = [...document.querySelectorAll('.sheet .row')].map((row) => row.innerText.replace(/\\s+/g, ' '));
+			 return rows.length === 4 && rows.some((row) => row.startsWith('Room 4') && row.includes('12.0 m²') && !row.includes('not on the drawing'));`,
+			'four rooms on the whole plan'
+		);
+		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-rooms.png'), await window.screenshot());
 	});
 });

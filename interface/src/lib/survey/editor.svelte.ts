@@ -37,6 +37,9 @@ import { pickFromHit } from './canvas/plan-taps';
 import { RequestSequence } from './request-sequence';
 import { WallCapture } from './capture/capture.svelte';
 import { ItemDrag } from './canvas/item-drag.svelte';
+import { Openings } from './openings/openings.svelte';
+import { Units } from './units/units.svelte';
+import { RoomPlacing } from './room/placing.svelte';
 
 const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	from_x: fromX,
@@ -63,12 +66,15 @@ export interface FigureEntry {
 	apply: (value: number) => boolean | void | Promise<boolean | void>;
 }
 
-export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling';
+export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling' | 'detail' | 'unit' | 'run';
 
 export class PlanEditor {
 	readonly queue: EditQueue;
 	readonly capture: WallCapture = new WallCapture(this);
 	readonly itemDrag: ItemDrag = new ItemDrag(this);
+	readonly openings: Openings = new Openings(this);
+	readonly units: Units = new Units(this);
+	readonly placing: RoomPlacing = new RoomPlacing(this);
 	loading = $state(true);
 	loadError = $state<string | null>(null);
 	tool = $state<Tool>('measure');
@@ -181,6 +187,11 @@ export class PlanEditor {
 		if (selection.kind !== 'none') this.sheetCollapsed = false;
 	}
 
+	/** Changes the selection in place (typing, figures), without reopening the sheet. */
+	patchSelection(change: (selection: Selection) => Selection): void {
+		this.rawSelection = change(this.rawSelection);
+	}
+
 	setMode(mode: PlacementMode): void {
 		this.rawMode = mode;
 	}
@@ -226,6 +237,16 @@ export class PlanEditor {
 		this.sheetCollapsed = false;
 		this.selectWall(0);
 		return true;
+	}
+
+	/** A whole house from a template; its first room becomes current on the whole plan. */
+	async stampHouse(archetypeId: string, hallSide: 'left' | 'right'): Promise<void> {
+		if (!(await this.queue.submitEdit(api.stampHouseEdit(this.surveyId, archetypeId, hallSide)))) return;
+		const first = this.view?.model.rooms[0];
+		if (first) this.makeCurrent(first.id);
+		this.sheetCollapsed = false;
+		this.wholePlan = true;
+		this.queue.notice({ kind: 'note', message: 'Correct the figures — every wall is editable' });
 	}
 
 	selectWall(wallIdx: number): void {
@@ -347,6 +368,10 @@ export class PlanEditor {
 		if (this.sheetMode === 'wall' && this.room && this.room.closed === null) return 'wall';
 		if (this.sheetMode === 'wallEdit') return 'wallLength';
 		if (this.sheetMode === 'ceiling') return 'ceiling';
+		const selection = this.selection;
+		if (this.sheetMode === 'detail' && selection.kind === 'wall' && selection.typing) return 'detail';
+		if (this.sheetMode === 'fixture' && selection.kind === 'fixture' && selection.entry) return 'unit';
+		if (this.sheetMode === 'run' && selection.kind === 'wall' && selection.run?.typing) return 'run';
 		return null;
 	});
 
@@ -359,6 +384,13 @@ export class PlanEditor {
 				return selection.kind === 'wall' ? selection.lengthText : '';
 			case 'ceiling':
 				return this.ceilingText;
+			case 'detail':
+				return selection.kind === 'wall' ? this.detailForm()[selection.detailField] ?? '' : '';
+			case 'unit':
+				return selection.kind === 'fixture' ? (selection.entry?.text ?? '') : '';
+			case 'run':
+				if (selection.kind !== 'wall' || !selection.run) return '';
+				return selection.run.figure === 'length' ? selection.run.lengthText : selection.run.unitWidthText;
 			default:
 				return '';
 		}
@@ -377,7 +409,45 @@ export class PlanEditor {
 				this.ceilingText = pressKey(this.ceilingText, key);
 				this.ceilingRoomId = this.currentRoomId;
 				break;
+			case 'detail':
+				if (selection.kind === 'wall') {
+					const field = selection.detailField;
+					this.fillDetail(field, pressKey(this.detailForm()[field] ?? '', key));
+				}
+				break;
+			case 'unit':
+				if (selection.kind === 'fixture' && selection.entry)
+					this.rawSelection = { ...selection, entry: { ...selection.entry, text: pressKey(selection.entry.text, key) } };
+				break;
+			case 'run':
+				if (selection.kind === 'wall' && selection.run) {
+					const run = selection.run;
+					this.rawSelection = {
+						...selection,
+						run:
+							run.figure === 'length'
+								? { ...run, lengthText: pressKey(run.lengthText, key) }
+								: { ...run, unitWidthText: pressKey(run.unitWidthText, key) }
+					};
+				}
+				break;
 		}
+	}
+
+	/** The wall-detail form of the tool: the emitter form in fittings, else the opening form. */
+	detailForm(): Record<string, string> {
+		return this.tool === 'fittings' ? this.emitterForm : this.openingForm;
+	}
+
+	fillDetail(field: string, text: string): void {
+		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
+		else this.openingForm = { ...this.openingForm, [field]: text };
+	}
+
+	/** The detail field the presets and the keypad fill; typing ends. */
+	setDetailField(field: string, typing = false): void {
+		const selection = this.rawSelection;
+		if (selection.kind === 'wall') this.rawSelection = { ...selection, detailField: field, typing };
 	}
 
 	// Figure entry.
@@ -444,9 +514,7 @@ export class PlanEditor {
 
 	/** A figure for the opening or emitter form's field; typing into that field ends. */
 	fillField(field: string, mm: number): void {
-		const text = formatLength(mm, this.unit);
-		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
-		else this.openingForm = { ...this.openingForm, [field]: text };
+		this.fillDetail(field, formatLength(mm, this.unit));
 		const selection = this.rawSelection;
 		if (selection.kind === 'wall' && selection.detailField === field) this.rawSelection = { ...selection, typing: false };
 	}
@@ -515,6 +583,11 @@ export class PlanEditor {
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
 		const roomId = this.currentRoomId;
 		if (!roomId || this.mode.kind === 'flippingCorners') return;
+		if (this.mode.kind === 'placingRoom') return this.placing.tapWall([x, y], withinM);
+		if (this.mode.kind === 'placing') {
+			if (this.mode.item.kind === 'fixture') return this.units.placeAt([x, y]);
+			return this.openings.placeAt([x, y], withinM);
+		}
 		try {
 			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
 			if (this.currentRoomId !== roomId) return;

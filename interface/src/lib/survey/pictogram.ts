@@ -19,3 +19,7 @@ export function turnArm(deg: number, dir: 'L' | 'R', arm: number): [number, numb
 	const radians = ((dir === 'L' ? 1 : -1) * deg * Math.PI) / 180;
 	return [arm * Math.cos(radians), -arm * Math.sin(radians)];
 }
+
+/** The pictogram of a house type: a flat, or a house by how it is attached. */
+export const archetypePictogram = (archetype: { is_flat: boolean; attachment: string }) =>
+	archetype.is_flat ? 'house-flat' : `house-${archetype.attachment}`;

@@ -112,7 +112,7 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 
 	const modes: [string, () => SurveyView, Partial<SheetState>, string, string][] = [
 		['no room', () => blank, { currentRoomId: null }, 'empty', 'Room'],
-		['placing a room', () => closed, { mode: { kind: 'placingRoom', roomId: CLOSED, join: 'first' } }, 'place', 'On the plan'],
+		['placing a room', () => closed, { mode: { kind: 'placingRoom', roomId: CLOSED, join: null, answer: { kind: 'asking' } } }, 'place', 'On the plan'],
 		['placing an opening', () => closed, { mode: placingOpening, tool: 'heat' }, 'arm', 'Placing'],
 		['placing a unit', () => closed, { mode: placingUnit, tool: 'furniture' }, 'furnish', 'Furniture'],
 		['the heat tool', () => closed, { tool: 'heat', selection: wall(CLOSED, 0) }, 'heat', 'Heat loss'],
@@ -207,8 +207,8 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 		expect(holds(closed, placingOpening, { tool: 'measure' })).toBe(true);
 		expect(holds({ ...closed, editable: false }, placingOpening)).toBe(false);
 		expect(holds(closed, placingOpening, { currentRoomId: OPEN })).toBe(false);
-		expect(holds(closed, { kind: 'placingRoom', roomId: CLOSED, join: 'first' })).toBe(true);
-		expect(holds(open, { kind: 'placingRoom', roomId: OPEN, join: 'first' }, { currentRoomId: OPEN })).toBe(false);
+		expect(holds(closed, { kind: 'placingRoom', roomId: CLOSED, join: null, answer: { kind: 'asking' } })).toBe(true);
+		expect(holds(open, { kind: 'placingRoom', roomId: OPEN, join: null, answer: { kind: 'asking' } }, { currentRoomId: OPEN })).toBe(false);
 		expect(holds(open, { kind: 'flippingCorners', roomId: OPEN }, { currentRoomId: OPEN })).toBe(true);
 		expect(holds(open, { kind: 'flippingCorners', roomId: OPEN }, { currentRoomId: OPEN, tool: 'room' })).toBe(false);
 		expect(holds(closed, { kind: 'flippingCorners', roomId: CLOSED })).toBe(false);

@@ -5,7 +5,14 @@
 
 import { FIXTURE_FIGURES, fixtureFigureAccepts, type FixtureFigure, type OpeningKind, type Tool } from './vocabulary';
 import { formatLength, parseLength, type LengthUnit } from './lengths';
-import type { DisplayRoom, ModelRoom, SurveyView } from './types';
+import type { DisplayRoom, ModelRoom, PlacementSuggestion, SurveyView } from './types';
+import type { Join } from './room/room-rules';
+
+/** Where a room being placed would sit: still asking, seated by the native suggestion, or refused. */
+export type JoinAnswer =
+	| { kind: 'asking' }
+	| { kind: 'seated'; suggestion: PlacementSuggestion }
+	| { kind: 'refused'; reason: string };
 
 export type Selection =
 	| { kind: 'none' }
@@ -53,7 +60,7 @@ export type PlacedItem =
 export type PlacementMode =
 	| { kind: 'idle' }
 	| { kind: 'placing'; roomId: string; item: PlacedItem; streak: number }
-	| { kind: 'placingRoom'; roomId: string; join: unknown }
+	| { kind: 'placingRoom'; roomId: string; join: Join | null; answer: JoinAnswer }
 	| { kind: 'flippingCorners'; roomId: string };
 
 export const IDLE: PlacementMode = { kind: 'idle' };

@@ -124,6 +124,8 @@ export interface ModelOpening {
 	sill_mm: number | null;
 	head_mm: number | null;
 	style: string | null;
+	cill: { projection_mm: number; overhang_mm: number } | null;
+	frame_setback_mm: number | null;
 }
 
 export interface ModelEmitter {

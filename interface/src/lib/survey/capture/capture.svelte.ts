@@ -10,6 +10,7 @@ import { formatLength, parseLength } from '../lengths';
 import { RequestSequence } from '../request-sequence';
 import type { PlanEditor, WalkState } from '../editor.svelte';
 import type { PlanPoint } from '../types';
+import type { FixtureFigure } from '../vocabulary';
 import { refusalText, turnWords, unusedReason, type RefusalReason, type TurnDecision } from './shot-words';
 import { readingMm, type ReadingLookups } from './reading-words';
 
@@ -298,6 +299,10 @@ export class WallCapture {
 				return;
 			}
 			case 'wall_thickness': {
+				if (editor.mode.kind === 'placingRoom' && editor.mode.join?.kind === 'door') {
+					if (!(await editor.placing.setDoorwayThickness(action.mm))) return notMade('the wall thickness');
+					return done({ kind: 'thickness' });
+				}
 				const message = `Laser ${formatLength(action.mm, unit)} ${unit} — pick the two doors first, then shoot the reveal`;
 				return this.refuse(readingId, message, action.mm);
 			}
@@ -330,10 +335,20 @@ export class WallCapture {
 				editor.fillField(action.field, action.mm);
 				done({ kind: 'field', field: action.field });
 				return;
-			case 'fixture_figure':
-			case 'run_length':
-				// Units take no laser figures until their sheet does.
-				return done({ kind: 'unused', reason: 'the unit did not take it' });
+			case 'fixture_figure': {
+				const roomId = editor.currentRoomId!;
+				const title = editor.units.shown?.title ?? 'unit';
+				const field = action.field as FixtureFigure;
+				if (!(await editor.units.shotFigure(field, action.mm, action.next as FixtureFigure | null)))
+					return done({ kind: 'unused', reason: `the ${title.toLowerCase()} did not take it` });
+				return done({ kind: 'fixture', roomId, title, field });
+			}
+			case 'run_length': {
+				const selection = editor.selection;
+				if (selection.kind !== 'wall' || !selection.run) return done({ kind: 'unused', reason: 'the run was not open' });
+				editor.units.changeRun({ lengthText: formatLength(action.mm, unit), typing: false });
+				return done({ kind: 'runLength', roomId: editor.currentRoomId!, runId: selection.run.id });
+			}
 			case 'refused': {
 				const message = refusalText(action.mm, action.reason, unit);
 				return this.refuse(readingId, message, action.mm);

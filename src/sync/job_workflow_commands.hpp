@@ -32,6 +32,8 @@ template <>
 struct core::json::Codec<solvaro::sync::CompactJson> {
   template <class S>
   static Result<solvaro::sync::CompactJson> read(S& in) {
+    // A command's arguments are already in the payload form: written as they stand, not copied.
+    if constexpr (requires { in.current(); }) return solvaro::sync::CompactJson{to_text(in.current())};
     return solvaro::sync::CompactJson{to_text(TRY(Codec<Value>::read(in)))};
   }
 };

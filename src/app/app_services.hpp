@@ -1,6 +1,6 @@
 // The services the commands are handed, made once from the shared state and
 // the running application's handle: each command names the narrow ones it
-// needs (the survey store, who is signed in, the tray).
+// needs (the survey store, who is signed in, the database, the tray).
 #pragma once
 
 #include <optional>

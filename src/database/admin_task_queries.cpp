@@ -5,24 +5,33 @@ namespace solvaro {
 core::Result<std::vector<AdminTask>> list_pending_admin_tasks(Database& db, std::string_view tenant_id,
                                                               const std::optional<std::string>& status) {
   auto& connection = db.connection();
+  const std::string wanted = status.value_or("pending");
+  // The list is sized once: grown by doubling, thousands of tasks are moved
+  // several times into ever larger, freshly mapped buffers.
+  const auto count = TRY(connection.query_row<std::int64_t>(
+      "SELECT COUNT(*) FROM admin_tasks WHERE tenant_id = ?1 AND status = ?2", {tenant_id, wanted},
+      [](const sqlite::Row& row) { return row.int64(0); }));
   auto stmt = TRY(connection.prepare(
       "SELECT id, task_type, job_id, photo_id, title, description, priority, status, created_at, due_date\n"
       "FROM admin_tasks WHERE tenant_id = ?1 AND status = ?2 ORDER BY created_at DESC"));
-  TRY(stmt.bind({tenant_id, status.value_or("pending")}));
-  return connection.query_list<AdminTask>(stmt, [](const sqlite::Row& row) -> core::Result<AdminTask> {
-    AdminTask task;
-    task.id = TRY(row.text(0));
-    task.task_type = TRY(row.text(1));
-    task.job_id = TRY(row.opt_text(2));
-    task.photo_id = TRY(row.opt_text(3));
-    task.title = TRY(row.text(4));
-    task.description = TRY(row.opt_text(5));
-    task.priority = TRY(row.text(6));
-    task.status = TRY(row.text(7));
-    task.created_at = TRY(row.text(8));
-    task.due_date = TRY(row.opt_text(9));
-    return task;
-  });
+  TRY(stmt.bind({tenant_id, wanted}));
+  return connection.query_list<AdminTask>(
+      stmt,
+      [](const sqlite::Row& row) -> core::Result<AdminTask> {
+        AdminTask task;
+        task.id = TRY(row.text(0));
+        task.task_type = TRY(row.text(1));
+        task.job_id = TRY(row.opt_text(2));
+        task.photo_id = TRY(row.opt_text(3));
+        task.title = TRY(row.text(4));
+        task.description = TRY(row.opt_text(5));
+        task.priority = TRY(row.text(6));
+        task.status = TRY(row.text(7));
+        task.created_at = TRY(row.text(8));
+        task.due_date = TRY(row.opt_text(9));
+        return task;
+      },
+      static_cast<std::size_t>(count.value_or(0)));
 }
 
 core::Result<void> insert_admin_task(Database& db, std::string_view tenant_id, const AdminTask& t) {

@@ -133,9 +133,11 @@ class Connection {
   }
 
   // Runs a query and reads every row; the first row that fails fails it all.
+  // `expected` rows are made room for at once.
   template <class T, class Read>
-  core::Result<std::vector<T>> query_list(Statement& stmt, Read read) {
+  core::Result<std::vector<T>> query_list(Statement& stmt, Read read, std::size_t expected = 0) {
     std::vector<T> rows;
+    rows.reserve(expected);
     while (TRY(stmt.step())) rows.push_back(TRY(read(stmt.row())));
     return rows;
   }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/json/record.hpp"
+
 namespace solvaro {
 
 struct AdminTask {
@@ -20,5 +22,15 @@ struct AdminTask {
 
   friend bool operator==(const AdminTask&, const AdminTask&) = default;
 };
+
+constexpr auto json_record(const AdminTask*) {
+  using core::json::field;
+  using T = AdminTask;
+  return core::json::record<T>("AdminTask", field("id", &T::id), field("task_type", &T::task_type),
+                               field("job_id", &T::job_id), field("photo_id", &T::photo_id),
+                               field("title", &T::title), field("description", &T::description),
+                               field("priority", &T::priority), field("status", &T::status),
+                               field("created_at", &T::created_at), field("due_date", &T::due_date));
+}
 
 }  // namespace solvaro

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/json/record.hpp"
+
 namespace solvaro {
 
 struct ValidationResult {
@@ -22,5 +24,17 @@ struct ValidationResult {
 
   friend bool operator==(const ValidationResult&, const ValidationResult&) = default;
 };
+
+// Written as the page receives it: a confidence that is not finite as null.
+constexpr auto json_record(const ValidationResult*) {
+  using core::json::field;
+  using T = ValidationResult;
+  return core::json::record<T>(
+      "ValidationResult", field("id", &T::id), field("photo_id", &T::photo_id), field("job_id", &T::job_id),
+      field("phase", &T::phase), field("validation_status", &T::validation_status),
+      field("confidence", &T::confidence), field("issues", &T::issues), field("ai_notes", &T::ai_notes),
+      field("validated_at", &T::validated_at), field("validated_by", &T::validated_by),
+      field("requires_resubmission", &T::requires_resubmission));
+}
 
 }  // namespace solvaro

@@ -1,5 +1,6 @@
-// The synchronisation figures and the workflow, document, subcontractor and
-// compliance-photo records as the page receives them, byte for byte.
+// The synchronisation figures, the stored review records and the workflow,
+// document, subcontractor and compliance-photo records as the page receives
+// them, byte for byte.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,11 +9,15 @@
 
 #include "../written_cases.hpp"
 #include "core/json/record.hpp"
+#include "solvaro/media/approval_status.hpp"
+#include "solvaro/media/quality_status.hpp"
+#include "solvaro/sync/admin_task.hpp"
 #include "solvaro/sync/compliance_photo.hpp"
 #include "solvaro/sync/document.hpp"
 #include "solvaro/sync/pull_result.hpp"
 #include "solvaro/sync/subcontractor.hpp"
 #include "solvaro/sync/sync_status.hpp"
+#include "solvaro/sync/validation_result.hpp"
 #include "solvaro/sync/workflow_instance.hpp"
 
 namespace solvaro {
@@ -48,6 +53,14 @@ TEST(ReviewRecords, WordsFollowTheVariantOrder) {
       {"photo phase",
        every_word({PhotoPhase::pre_install, PhotoPhase::mid_install, PhotoPhase::post_install}),
        R"(["pre_install","mid_install","post_install"])"},
+      {"approval status",
+       every_word({ApprovalStatus::pending, ApprovalStatus::approved, ApprovalStatus::rejected,
+                   ApprovalStatus::suspended}),
+       R"(["pending","approved","rejected","suspended"])"},
+      {"quality status",
+       every_word({QualityStatus::pending, QualityStatus::analyzing, QualityStatus::approved,
+                   QualityStatus::rejected, QualityStatus::needs_review}),
+       R"(["pending","analyzing","approved","rejected","needs_review"])"},
   });
 }
 
@@ -74,6 +87,57 @@ TEST(ReviewRecords, SyncFiguresWriteEveryKeyEvenWhenNothingHappened) {
                                       .tasks_received = std::numeric_limits<std::uint64_t>::max(),
                                       .workflows_updated = 4}),
        R"({"jobs_updated":1,"photos_updated":0,"tasks_received":18446744073709551615,"workflows_updated":4})"},
+  });
+}
+
+TEST(ReviewRecords, ValidationsAndAdminTasksWriteEveryMemberInOrder) {
+  ValidationResult validation{.id = "v1",
+                              .photo_id = "p1",
+                              .job_id = "j1",
+                              .phase = "pre_install",
+                              .validation_status = "rejected",
+                              .confidence = 0.875,
+                              .issues = {"blurred", "no \"label\""},
+                              .ai_notes = "Retake",
+                              .validated_at = "at",
+                              .validated_by = "ai",
+                              .requires_resubmission = true};
+  ValidationResult not_a_number = validation;
+  not_a_number.confidence = std::numeric_limits<double>::quiet_NaN();
+  not_a_number.issues.clear();
+  not_a_number.ai_notes.reset();
+  not_a_number.requires_resubmission = false;
+  ValidationResult infinite = not_a_number;
+  infinite.confidence = -std::numeric_limits<double>::infinity();
+  AdminTask task{.id = "t1",
+                 .task_type = "photo_review",
+                 .job_id = "j1",
+                 .photo_id = "p1",
+                 .title = "Check",
+                 .description = "Look again",
+                 .priority = "high",
+                 .status = "pending",
+                 .created_at = "c",
+                 .due_date = "d"};
+  AdminTask bare{
+      .id = "t2", .task_type = "resubmit", .title = "", .priority = "low", .status = "", .created_at = "c"};
+  constexpr const char* kTail =
+      R"("issues":[],"ai_notes":null,"validated_at":"at","validated_by":"ai","requires_resubmission":false})";
+  constexpr const char* kHead =
+      R"({"id":"v1","photo_id":"p1","job_id":"j1","phase":"pre_install","validation_status":"rejected",)";
+  expect_written({
+      {"validation", core::json::to_text(validation),
+       std::string(kHead) + R"("confidence":0.875,"issues":["blurred","no \"label\""],"ai_notes":"Retake",)"
+                            R"("validated_at":"at","validated_by":"ai","requires_resubmission":true})"},
+      {"validation whose confidence is not a number", core::json::to_text(not_a_number),
+       std::string(kHead) + R"("confidence":null,)" + kTail},
+      {"validation whose confidence is infinite", core::json::to_text(infinite),
+       std::string(kHead) + R"("confidence":null,)" + kTail},
+      {"admin task", core::json::to_text(std::vector<AdminTask>{task, bare}),
+       R"([{"id":"t1","task_type":"photo_review","job_id":"j1","photo_id":"p1","title":"Check",)"
+       R"("description":"Look again","priority":"high","status":"pending","created_at":"c","due_date":"d"},)"
+       R"({"id":"t2","task_type":"resubmit","job_id":null,"photo_id":null,"title":"","description":null,)"
+       R"("priority":"low","status":"","created_at":"c","due_date":null}])"},
   });
 }
 

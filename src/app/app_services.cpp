@@ -16,7 +16,7 @@ AppServices::AppServices(AppState* state, AppHandle& app) {
   surveys_.emplace(survey_store(*state));
   sign_in_.emplace(auth::SignInState{
       .session = state->session, .offline_identity = state->offline_identity, .clock = state->clock});
-  services_.provide(*surveys_).provide(*sign_in_).provide(*state->db);
+  services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db);
 }
 
 }  // namespace solvaro::app

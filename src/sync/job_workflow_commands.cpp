@@ -23,17 +23,17 @@ std::string job_workflow_key(std::string_view tenant_id, std::string_view job_id
   return key;
 }
 
-core::Result<void> save_job_workflow(auth::SignInState& sign_in, core::Guarded<Database>& db,
+core::Result<void> save_job_workflow(SessionSlot& session, core::Guarded<Database>& db,
                                      const SaveJobWorkflowArgs& args) {
-  const std::string tenant_id = TRY(current_tenant_id(*sign_in.session));
+  const std::string tenant_id = TRY(current_tenant_id(session));
   auto held = TRY(db.lock());
   return set_setting(*held, job_workflow_key(tenant_id, args.job_id), args.checklist.text);
 }
 
-core::Result<std::optional<core::json::Value>> get_job_workflow(auth::SignInState& sign_in,
+core::Result<std::optional<core::json::Value>> get_job_workflow(SessionSlot& session,
                                                                 core::Guarded<Database>& db,
                                                                 const JobRef& args) {
-  const std::string tenant_id = TRY(current_tenant_id(*sign_in.session));
+  const std::string tenant_id = TRY(current_tenant_id(session));
   std::optional<std::string> stored;
   {
     auto held = TRY(db.lock());

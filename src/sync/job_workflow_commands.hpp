@@ -12,10 +12,10 @@
 #include "core/base/result.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
-#include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/database/database.hpp"
+#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::sync {
 
@@ -63,12 +63,12 @@ constexpr auto json_record(const SaveJobWorkflowArgs*) {
 std::string job_workflow_key(std::string_view tenant_id, std::string_view job_id);
 
 // Stores the checklist, replacing the job's earlier one.
-core::Result<void> save_job_workflow(auth::SignInState& sign_in, core::Guarded<Database>& db,
+core::Result<void> save_job_workflow(SessionSlot& session, core::Guarded<Database>& db,
                                      const SaveJobWorkflowArgs& args);
 
 // The stored checklist; none when there is none or its text no longer reads
 // as JSON (the row stays until the next save).
-core::Result<std::optional<core::json::Value>> get_job_workflow(auth::SignInState& sign_in,
+core::Result<std::optional<core::json::Value>> get_job_workflow(SessionSlot& session,
                                                                 core::Guarded<Database>& db,
                                                                 const JobRef& args);
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/base/result.hpp"
-#include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/sync/compliance_photo.hpp"
@@ -99,15 +98,15 @@ inline constexpr std::string_view kSubcontractorStatusNotImplemented =
 
 // Once somebody is signed in: `Answer` left empty (none, or an empty list).
 template <class Answer, class Args>
-core::Result<Answer> answer_empty(auth::SignInState& sign_in, const Args&) {
-  TRY(current_tenant_id(*sign_in.session));
+core::Result<Answer> answer_empty(SessionSlot& session, const Args&) {
+  TRY(current_tenant_id(session));
   return Answer{};
 }
 
 // Once somebody is signed in: the refusal.
 template <const std::string_view& Refusal, class Args>
-core::Result<void> refuse(auth::SignInState& sign_in, const Args&) {
-  TRY(current_tenant_id(*sign_in.session));
+core::Result<void> refuse(SessionSlot& session, const Args&) {
+  TRY(current_tenant_id(session));
   return core::fail(std::string(Refusal));
 }
 

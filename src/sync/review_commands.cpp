@@ -7,18 +7,18 @@
 
 namespace solvaro::sync {
 
-core::Result<std::optional<ValidationResult>> get_photo_validation(auth::SignInState& sign_in,
+core::Result<std::optional<ValidationResult>> get_photo_validation(SessionSlot& session,
                                                                    core::Guarded<Database>& db,
                                                                    const PhotoRef& args) {
-  const std::string tenant_id = TRY(current_tenant_id(*sign_in.session));
+  const std::string tenant_id = TRY(current_tenant_id(session));
   auto held = TRY(db.lock());
   return load_photo_validation(*held, tenant_id, args.photo_id,
                                TextListJson{text_list_to_json, text_list_from_json});
 }
 
-core::Result<std::vector<AdminTask>> list_admin_tasks(auth::SignInState& sign_in, core::Guarded<Database>& db,
+core::Result<std::vector<AdminTask>> list_admin_tasks(SessionSlot& session, core::Guarded<Database>& db,
                                                       const AdminTaskFilter& args) {
-  const std::string tenant_id = TRY(current_tenant_id(*sign_in.session));
+  const std::string tenant_id = TRY(current_tenant_id(session));
   auto held = TRY(db.lock());
   return list_pending_admin_tasks(*held, tenant_id, args.status);
 }

@@ -9,11 +9,11 @@
 
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
-#include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/sync/admin_task.hpp"
+#include "solvaro/sync/text_helpers.hpp"
 #include "solvaro/sync/validation_result.hpp"
 
 namespace solvaro::sync {
@@ -34,13 +34,13 @@ constexpr auto json_record(const AdminTaskFilter*) {
 // The stored validation of one of the tenant's photos, or none (also for a
 // photo of another tenant). A NULL in a required column fails with the
 // database's text.
-core::Result<std::optional<ValidationResult>> get_photo_validation(auth::SignInState& sign_in,
+core::Result<std::optional<ValidationResult>> get_photo_validation(SessionSlot& session,
                                                                    core::Guarded<Database>& db,
                                                                    const PhotoRef& args);
 
 // The tenant's tasks whose status is exactly the one asked ("" included),
 // newest first; all or nothing.
-core::Result<std::vector<AdminTask>> list_admin_tasks(auth::SignInState& sign_in, core::Guarded<Database>& db,
+core::Result<std::vector<AdminTask>> list_admin_tasks(SessionSlot& session, core::Guarded<Database>& db,
                                                       const AdminTaskFilter& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).

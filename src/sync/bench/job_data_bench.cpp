@@ -34,9 +34,8 @@ class Device {
         *open_database(folder_ / "solvaro.db", {.say = [](std::string_view) {}, .clock = {}}));
     auth::AuthSession session;
     session.tenant_id = "acme";
-    sign_in_.session = std::make_shared<core::SharedGuarded<std::optional<auth::AuthSession>>>(session);
-    sign_in_.offline_identity = std::make_shared<core::SharedGuarded<std::optional<OfflineIdentity>>>();
-    services_.provide(sign_in_).provide(*db_);
+    session_ = std::make_shared<sync::SessionSlot>(session);
+    services_.provide(*session_).provide(*db_);
   }
   ~Device() { std::filesystem::remove_all(folder_); }
   Device(const Device&) = delete;
@@ -52,7 +51,7 @@ class Device {
  private:
   std::filesystem::path folder_;
   std::shared_ptr<core::Guarded<Database>> db_;
-  auth::SignInState sign_in_;
+  std::shared_ptr<sync::SessionSlot> session_;
   command::Services services_;
 };
 

@@ -11,11 +11,17 @@ run: deps
 	@cmake --build --preset release
 	./build/release/solvaro $(ARGS)
 
+# The suites of the threaded layers then run again under ThreadSanitizer,
+# with address randomisation off for the run: TSan cannot map its shadow
+# memory under the wider randomisation of newer kernels.
 test: deps
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
 	@bash scripts/fuzz.sh 20
 	@ctest --preset ci
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+	@setarch $$(uname -m) -R ctest --preset tsan
 
 bench: deps
 	@cmake --preset bench >/dev/null

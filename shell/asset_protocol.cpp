@@ -74,7 +74,7 @@ bool asset_scope_allows(const AssetScope& scope, const fs::path& path) {
 core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_view request_path) {
   if (request_path.starts_with('/')) request_path.remove_prefix(1);
   auto decoded = percent_decode(request_path);
-  if (!decoded) return core::fail(fmt::format("forbidden path: {}", request_path));
+  if (!decoded) return core::fail(core::ErrorKind::refused, fmt::format("forbidden path: {}", request_path));
   if (!decoded->starts_with('/')) decoded->insert(0, 1, '/');
 
   std::error_code ec;
@@ -83,22 +83,24 @@ core::Result<AssetFile> serve_asset_path(const AssetScope& scope, std::string_vi
     // A missing file outside the scope is reported as forbidden, so the page
     // learns nothing about what exists there.
     auto lexical = resolve_root(*decoded);
-    if (!asset_scope_allows(scope, lexical)) return core::fail(fmt::format("forbidden path: {}", *decoded));
-    return core::fail(fmt::format("asset not found: {}", *decoded));
+    if (!asset_scope_allows(scope, lexical))
+      return core::fail(core::ErrorKind::refused, fmt::format("forbidden path: {}", *decoded));
+    return core::fail(core::ErrorKind::not_found, fmt::format("asset not found: {}", *decoded));
   }
-  if (!asset_scope_allows(scope, path)) return core::fail(fmt::format("forbidden path: {}", *decoded));
+  if (!asset_scope_allows(scope, path))
+    return core::fail(core::ErrorKind::refused, fmt::format("forbidden path: {}", *decoded));
 
   // Opened at the canonical path without following a link put there since.
   AssetFile file;
   file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   struct stat info {};
   if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode))
-    return core::fail(fmt::format("asset not found: {}", *decoded));
+    return core::fail(core::ErrorKind::not_found, fmt::format("asset not found: {}", *decoded));
   file.size = static_cast<std::uint64_t>(info.st_size);
   // The type is told by the first bytes, else by the name.
   char head[64];
   const ssize_t got = ::pread(file.fd, head, sizeof head, 0);
-  if (got < 0) return core::fail(fmt::format("asset not found: {}", *decoded));
+  if (got < 0) return core::fail(core::ErrorKind::not_found, fmt::format("asset not found: {}", *decoded));
   file.mime = std::string(mime_type(path.string(), std::string_view(head, static_cast<std::size_t>(got))));
   file.path = std::move(path);
   return file;

@@ -1,9 +1,9 @@
 #include "shell/context.hpp"
 
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
+#include "core/base/xdg.hpp"
 #include "shell/web_hosts.hpp"
 
 namespace shell {
@@ -73,15 +73,9 @@ constexpr std::string policy_text() {
 const std::string_view kContentSecurityPolicy = web_hosts::FrozenText<policy_text>::view;
 
 core::Result<std::filesystem::path> app_data_dir() {
-  std::filesystem::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    base = std::filesystem::path(home) / ".local" / "share";
-  } else {
-    return core::fail("Failed to get app data directory");
-  }
-  return base / kIdentifier;
+  auto base = core::xdg_folder(core::kXdgData);
+  if (!base) return core::fail("Failed to get app data directory");
+  return *base / kIdentifier;
 }
 
 std::filesystem::path web_view_data_dir(const std::filesystem::path& app_data) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/base/xdg.hpp"
+
 namespace core {
 namespace {
 
@@ -146,15 +148,9 @@ std::string new_autostart_entry(std::string_view name, std::string_view exec_val
 
 Result<std::filesystem::path> autostart_entry_path(std::string_view product_name, const char* xdg_config_home,
                                                    const char* home) {
-  std::filesystem::path config;
-  if (xdg_config_home != nullptr && std::filesystem::path(xdg_config_home).is_absolute()) {
-    config = xdg_config_home;
-  } else if (home != nullptr && std::filesystem::path(home).is_absolute()) {
-    config = std::filesystem::path(home) / ".config";
-  } else {
-    return fail("neither XDG_CONFIG_HOME nor HOME names a folder");
-  }
-  return config / "autostart" / (std::string(product_name) + ".desktop");
+  auto config = xdg_folder(kXdgConfig, xdg_config_home, home);
+  if (!config) return fail("neither XDG_CONFIG_HOME nor HOME names a folder");
+  return *config / "autostart" / (std::string(product_name) + ".desktop");
 }
 
 }  // namespace core

@@ -20,6 +20,7 @@ namespace {
 struct Outputs {
   std::mutex mutex;
   std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>()};
+  std::vector<spdlog::sink_ptr> files;  // the part of `sinks` that is not the console
 };
 
 Outputs& outputs() {
@@ -50,18 +51,21 @@ Result<void> init_logging(const LogSettings& settings) {
   if (settings.to_stdout) sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
   spdlog::file_event_handlers private_files;
   private_files.before_open = make_private_file;
+  spdlog::sink_ptr file;
   try {
     // spdlog reports a file it cannot open by throwing; nothing else here throws.
-    sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+    file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
         (settings.folder / settings.file_name).string(), settings.max_bytes, settings.kept_files,
-        /*rotate_on_open=*/false, private_files));
+        /*rotate_on_open=*/false, private_files);
   } catch (const spdlog::spdlog_ex& e) {
     return fail(std::string("Failed to open log file: ") + e.what());
   }
+  sinks.push_back(file);
 
   auto& out = outputs();
   std::lock_guard lock(out.mutex);
   out.sinks = sinks;
+  out.files = {file};
   spdlog::apply_all([&](const std::shared_ptr<spdlog::logger>& l) { l->sinks() = sinks; });
   return {};
 }
@@ -76,6 +80,22 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target) {
   created->flush_on(spdlog::level::warn);
   spdlog::register_logger(created);
   return created;
+}
+
+void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
+                  std::string_view line) {
+  console << line << std::endl;
+  std::vector<spdlog::sink_ptr> files;
+  {
+    auto& out = outputs();
+    std::lock_guard lock(out.mutex);
+    files = out.files;
+  }
+  if (files.empty()) return;
+  spdlog::logger file_only(std::string(target), files.begin(), files.end());
+  file_only.set_level(level_for_target(target));
+  file_only.flush_on(spdlog::level::warn);
+  file_only.log(level, "{}", log_text(line));
 }
 
 std::string log_text(std::string_view outside) {

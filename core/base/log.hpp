@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@ spdlog::level::level_enum level_for_target(std::string_view target);
 
 // The logger of `target`, created on first use with the current outputs.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
+
+// A line the program prints as it stands for the user at a terminal: written
+// with its line break to `console` and flushed, then handed to the log file
+// (never a second time to standard output) as `target`'s line at `level`,
+// under the level rule. In the file, control characters are escaped as in
+// log_text.
+void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
+                  std::string_view line);
 
 // Text that came from outside (a page, a file, a server) as it may appear in
 // a log line: control characters become "\n", "\r", "\t" or "\xNN" and a

@@ -1,22 +1,39 @@
 // Results and errors: every fallible call returns Result<T>, whose error owns
-// its message (database and HTTP failures carry their own text).
+// its message (database and HTTP failures carry their own text) and says what
+// kind of failure it is, so callers branch on the kind and never on wording.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace core {
 
+enum class ErrorKind : std::uint8_t {
+  failed,           // a failure no caller tells apart from others
+  invalid_input,    // the caller's input was refused as malformed
+  not_found,        // the thing asked for does not exist
+  refused,          // a rule or a service forbids it
+  unauthenticated,  // no valid sign-in for it
+  transport,        // the network exchange failed
+  timed_out,        // a time limit ran out
+  rate_limited,     // a service asked us to slow down
+  internal,         // a fault of the program itself
+};
+
 struct Error {
   std::string message;
+  ErrorKind kind = ErrorKind::failed;
 
-  // "context: cause", the way lower layers add what they were doing.
+  // "context: cause", the way lower layers add what they were doing; the
+  // kind stays.
   [[nodiscard]] Error context(std::string_view what) const {
     std::string joined(what);
     joined += ": ";
     joined += message;
-    return Error{std::move(joined)};
+    return Error{std::move(joined), kind};
   }
   friend bool operator==(const Error&, const Error&) = default;
 };
@@ -26,6 +43,10 @@ using Result = std::expected<T, Error>;
 
 inline std::unexpected<Error> fail(std::string message) {
   return std::unexpected(Error{std::move(message)});
+}
+
+inline std::unexpected<Error> fail(ErrorKind kind, std::string message) {
+  return std::unexpected(Error{std::move(message), kind});
 }
 
 }  // namespace core

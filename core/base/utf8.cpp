@@ -1,47 +1,67 @@
 #include "core/base/utf8.hpp"
 
+#include <expected>
+
 namespace core {
 
-std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i) {
+namespace {
+
+// The width of the well-formed sequence at `i`, or where it goes wrong: the
+// one table of lead bytes and second-byte ranges every check here reads.
+std::expected<std::size_t, Utf8Fault> sequence_at(std::string_view text, std::size_t i) {
   auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) {
-    ++i;
-    return lead;
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t width = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range: no overlong forms,
+  if (lead >= 0xC2 && lead <= 0xDF) {     // no surrogates, nothing above U+10FFFF
+    width = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    width = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    width = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return std::unexpected(Utf8Fault{i, 1});
   }
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, min = 0x10000;
+  for (std::size_t k = 1; k < width; ++k) {
+    if (i + k >= text.size()) return std::unexpected(Utf8Fault{i, std::nullopt});
+    const unsigned char b = byte(i + k);
+    const bool ok = k == 1 ? (b >= low && b <= high) : (b & 0xC0) == 0x80;
+    if (!ok) return std::unexpected(Utf8Fault{i, k});
   }
-  if (length == 0 || i + length > text.size()) {
+  return width;
+}
+
+}  // namespace
+
+std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i) {
+  const auto width = sequence_at(text, i);
+  if (!width) {
     ++i;
     return std::nullopt;
   }
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return std::nullopt;
-  }
-  i += length;
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t c = static_cast<unsigned char>(text[i]) & kLeadBits[*width];
+  for (std::size_t k = 1; k < *width; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+  i += *width;
   return c;
 }
 
+std::optional<Utf8Fault> first_utf8_fault(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto width = sequence_at(text, i);
+    if (!width) return width.error();
+    i += *width;
+  }
+  return std::nullopt;
+}
+
 bool is_valid_utf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();)
-    if (!decode_utf8(text, i)) return false;
-  return true;
+  return !first_utf8_fault(text);
 }
 
 namespace {

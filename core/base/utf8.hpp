@@ -2,6 +2,7 @@
 // nothing above U+10FFFF; trimming by the Unicode White_Space property.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -10,6 +11,17 @@ namespace core {
 // Decodes the code point at `i` and moves `i` past it; on a malformed
 // sequence returns none and moves `i` past the first byte only.
 std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i);
+
+// Where a text stops being UTF-8: the index of the first malformed sequence
+// and how many of its bytes come before the one that breaks it (1 for a bad
+// lead byte); no length when the text ends inside the sequence.
+struct Utf8Fault {
+  std::size_t index = 0;
+  std::optional<std::size_t> length;
+  friend bool operator==(const Utf8Fault&, const Utf8Fault&) = default;
+};
+
+std::optional<Utf8Fault> first_utf8_fault(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "temp_dir.hpp"
 
@@ -65,6 +66,23 @@ TEST(Log, UpdaterDebugReachesTheFileAndOtherInfoDoesNot) {
   EXPECT_EQ(text.find("app info"), std::string::npos);
   EXPECT_NE(text.find("updater debug"), std::string::npos);
   EXPECT_NE(text.find("app warn"), std::string::npos);
+}
+
+TEST(Log, ConsoleLinesPrintAsTheyStandAndReachOnlyTheFileBesides) {
+  testing::TempDir dir;
+  ASSERT_TRUE(init_logging({.folder = dir.path, .to_stdout = true}));
+  std::ostringstream console;
+  ::testing::internal::CaptureStdout();
+  console_line(console, "solvaro::test", spdlog::level::info, "🌱 progress");
+  console_line(console, "solvaro::test", spdlog::level::warn, "⚠️ kept\n[error] forged");
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(console.str(), "🌱 progress\n⚠️ kept\n[error] forged\n");
+  EXPECT_EQ(printed, "");  // no second, prefixed copy on the terminal
+  const auto text = slurp(dir.path / "solvaro.log");
+  EXPECT_EQ(text.find("progress"), std::string::npos);  // the level rule holds
+  EXPECT_NE(text.find("⚠️ kept\\n[error] forged"), std::string::npos) << text;
+  ASSERT_TRUE(init_logging({.folder = dir.path / "logs2", .to_stdout = true}));
 }
 
 unsigned mode_of(const fs::path& p) {

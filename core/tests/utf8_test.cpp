@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,6 +34,28 @@ TEST(Utf8, AcceptsOnlyWellFormedText) {
   }
 }
 
+TEST(Utf8, FirstFaultTellsWhereAndHowFarTheSequenceWasValid) {
+  using Fault = core::Utf8Fault;
+  struct Case {
+    std::string text;
+    std::optional<Fault> fault;
+  };
+  for (const auto& [text, fault] : std::initializer_list<Case>{
+           {"ok \xF4\x8F\xBF\xBF", std::nullopt},
+           {"ab\xFF", Fault{2, 1}},            // no lead byte
+           {"a\xC1\xBF", Fault{1, 1}},         // lead of an overlong form
+           {"a\xE0\x9F\x80", Fault{1, 1}},     // overlong: second byte out of range
+           {"\xED\xBF\x80", Fault{0, 1}},      // surrogate
+           {"\xF4\x90\x80\x80", Fault{0, 1}},  // above U+10FFFF
+           {"x\xE2\x82(", Fault{1, 2}},        // third byte not a continuation
+           {"\xF0\x9F\x98(", Fault{0, 3}},
+           {"x\xE2\x82", Fault{1, std::nullopt}},  // the text ends inside it
+           {"\xF0", Fault{0, std::nullopt}},
+       }) {
+    EXPECT_EQ(core::first_utf8_fault(text), fault) << testing::PrintToString(text);
+  }
+}
+
 TEST(Utf8, DecodesAndSkipsOneByteOnError) {
   std::string text = "\xE2\x82\xAC\xC3x";
   std::size_t i = 0;
@@ -41,6 +64,11 @@ TEST(Utf8, DecodesAndSkipsOneByteOnError) {
   EXPECT_EQ(core::decode_utf8(text, i), std::nullopt);
   EXPECT_EQ(i, 4u);
   EXPECT_EQ(core::decode_utf8(text, i), U'x');
+  std::string wide = "\xC2\xA0\xF0\x9F\x98\x80";
+  i = 0;
+  EXPECT_EQ(core::decode_utf8(wide, i), U'\u00A0');
+  EXPECT_EQ(core::decode_utf8(wide, i), U'\U0001F600');
+  EXPECT_EQ(i, wide.size());
 }
 
 TEST(Utf8, TrimsWhiteSpacePropertyAtBothEndsOnly) {

@@ -103,7 +103,9 @@ bool PathGuard::is_program_state(const std::string& path) const {
 
 core::Result<fs::path> PathGuard::check(std::string_view page_path, Access access,
                                         const CallScopes& scopes) const {
-  const auto forbidden = [&] { return core::fail("forbidden path: " + std::string(page_path)); };
+  const auto forbidden = [&] {
+    return core::fail(core::ErrorKind::refused, "forbidden path: " + std::string(page_path));
+  };
   const std::optional<fs::path> path = page_path_to_path(page_path);
   if (!path) return forbidden();
   const auto canonical = canonicalise_(*path);
@@ -126,7 +128,7 @@ core::Result<fs::path> PathGuard::check(std::string_view page_path, Access acces
 
 core::Result<void> PathGuard::allow_picked(const fs::path& path) {
   const std::optional<fs::path> plain = page_path_to_path(path.native());
-  if (!plain) return core::fail("forbidden path: " + path.string());
+  if (!plain) return core::fail(core::ErrorKind::refused, "forbidden path: " + path.string());
   const fs::path canonical = TRY(canonicalise_(*plain));
   std::lock_guard lock(picked_->lock);
   picked_->paths.insert(canonical.native());

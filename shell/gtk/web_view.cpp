@@ -117,7 +117,7 @@ void serve_asset_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   Header exposed{"Access-Control-Expose-Headers", "Content-Security-Policy, X-Content-Type-Options"};
   if (!file) {
     g_refused_files.warn("shell::asset", core::log_text(file.error().message));
-    int status = file.error().message.starts_with("forbidden") ? 403 : 404;
+    int status = file.error().kind == core::ErrorKind::refused ? 403 : 404;
     return respond(request, status, "text/plain", file.error().message, {cors, policy, no_sniff, exposed});
   }
   // Read from the disk by a worker; should none start, by GIO's own threads.

@@ -69,6 +69,7 @@ TEST_F(AssetFixture, RefusesWhatResolvesOutsideOrIsDenied) {
     auto served = serve_asset_path(scope, request);
     ASSERT_FALSE(served) << request;
     EXPECT_TRUE(served.error().message.starts_with("forbidden path: ")) << served.error().message;
+    EXPECT_EQ(served.error().kind, core::ErrorKind::refused) << request;
   }
 }
 
@@ -90,6 +91,7 @@ TEST_F(AssetFixture, MissingFileInsideTheScopeIsNotFound) {
   auto served = serve_asset_path(scope, encode((app_data / "media/none.png").string()));
   ASSERT_FALSE(served);
   EXPECT_TRUE(served.error().message.starts_with("asset not found: ")) << served.error().message;
+  EXPECT_EQ(served.error().kind, core::ErrorKind::not_found);
 }
 
 TEST_F(AssetFixture, ADataFolderReachedThroughASymlinkStillMatches) {

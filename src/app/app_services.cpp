@@ -10,8 +10,8 @@ survey::SurveyStore survey_store(const AppState& state) {
                              .new_id = state.new_id};
 }
 
-AppServices::AppServices(AppState* state, AppHandle& app) {
-  services_.provide<tray::TrayHandle>(app);
+AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background) {
+  services_.provide<tray::TrayHandle>(app).provide(background);
   if (state == nullptr) return;
   surveys_.emplace(survey_store(*state));
   sign_in_.emplace(auth::SignInState{

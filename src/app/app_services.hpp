@@ -8,6 +8,7 @@
 #include "solvaro/app/app_handle.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/auth/session_commands.hpp"
+#include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
 #include "solvaro/survey/survey_store.hpp"
 
@@ -18,9 +19,10 @@ survey::SurveyStore survey_store(const AppState& state);
 
 class AppServices {
  public:
-  // `state` may be null until start-up has built it; then only the handle is
-  // provided and the commands needing more are refused. Both outlive this.
-  AppServices(AppState* state, AppHandle& app);
+  // `state` may be null until start-up has built it; then only the handle
+  // and the executor of long work are provided and the commands needing more
+  // are refused. All three outlive this.
+  AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background);
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "core/base/log.hpp"
+
 namespace solvaro {
 
 core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir, core::Timestamp now,
@@ -13,7 +15,9 @@ core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir,
 
   AppState state;
   DatabaseHooks hooks;
-  hooks.say = [&log](std::string_view line) { log << line << '\n'; };
+  hooks.say = [&log](std::string_view line) {
+    core::console_line(log, "solvaro::database", spdlog::level::info, line);
+  };
   hooks.clock = [clock = state.clock] { return clock->now(); };  // the one clock the services are handed too
   auto database = open_database(app_data_dir / "solvaro.db", std::move(hooks));
   if (!database) return std::unexpected(database.error().context("Failed to initialize database"));
@@ -60,8 +64,9 @@ core::Result<void> store_session(AppState& state, auth::AuthSession session, cor
   // always hold the same sign-in when two finish at once.
   auto slot = state.offline_identity->write();
   if (auto saved = save_offline_identity(state.app_data_dir, identity); !saved) {
-    warn << "⚠️ Signed in, but surveys will not open offline after a restart: " << saved.error().message
-         << '\n';
+    core::console_line(
+        warn, "solvaro::session", spdlog::level::warn,
+        "⚠️ Signed in, but surveys will not open offline after a restart: " + saved.error().message);
   }
   if (slot) **slot = std::move(identity);
   return {};

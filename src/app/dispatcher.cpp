@@ -26,7 +26,7 @@ Outcome run_guarded(const Command& command, command::Invocation& in) {
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
                        std::size_t workers)
-    : services_(state, app), pool_(workers) {
+    : services_(state, app, background_), pool_(workers) {
   by_name_.reserve(commands.size());
   for (const Command& command : commands) by_name_.push_back(&command);
   std::sort(by_name_.begin(), by_name_.end(),
@@ -34,7 +34,9 @@ Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHa
 }
 
 Dispatcher::~Dispatcher() {
+  // Tasks may still post long work; the services stay until both are done.
   pool_.join();
+  background_.join();
 }
 
 std::size_t Dispatcher::default_workers() {

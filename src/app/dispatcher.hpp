@@ -1,5 +1,7 @@
 // The invoke handler: finds a command by its exact name and runs it, inline
 // on the caller's thread or as a task on the worker pool, answering once.
+// Long work the commands start runs on the executor of long work, never on
+// the worker pool, so the page's commands never wait behind it.
 // It knows nothing of windows: the window layer and the headless runner both
 // hand it a name, the argument text and a reply.
 #pragma once
@@ -15,6 +17,7 @@
 #include "solvaro/app/app_handle.hpp"
 #include "solvaro/app/app_services.hpp"
 #include "solvaro/app/app_state.hpp"
+#include "solvaro/command/background.hpp"
 #include "solvaro/command/command.hpp"
 
 namespace solvaro::app {
@@ -31,7 +34,7 @@ class Dispatcher {
   // outlive the dispatcher.
   Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
              std::size_t workers = default_workers());
-  // Waits for the tasks in flight to answer.
+  // Waits for the tasks in flight to answer, then for the long work.
   ~Dispatcher();
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
@@ -49,6 +52,7 @@ class Dispatcher {
   [[nodiscard]] const Command* find(std::string_view name) const;
 
   std::vector<const Command*> by_name_;  // sorted for binary search
+  command::BackgroundExecutor background_;
   AppServices services_;
   asio::thread_pool pool_;
 };

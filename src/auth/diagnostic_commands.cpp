@@ -2,10 +2,13 @@
 
 #include <iostream>
 
+#include "core/base/log.hpp"
+
 namespace solvaro::auth {
 
 std::string ping_test() {
-  std::cout << "🏓 [PING] Command received - desktop shell is working" << std::endl;
+  core::console_line(std::cout, "solvaro::auth", spdlog::level::info,
+                     "🏓 [PING] Command received - desktop shell is working");
   return "pong";
 }
 

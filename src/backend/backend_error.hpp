@@ -1,6 +1,6 @@
-// The error of a back-end operation: one line of text, plus the two upload
-// failures the synchronisation engine must tell apart from ordinary ones.
-// The kind travels with the error through every layer that adds context.
+// The error of a back-end operation: one line of text and its kind, plus the
+// particulars of the two upload failures the synchronisation engine must tell
+// apart from ordinary ones. Both travel through every layer that adds context.
 #pragma once
 
 #include <cstdint>
@@ -45,24 +45,28 @@ inline std::string diagnostic(const UploadRefused& r) {
                      r.message);
 }
 
-struct BackendError {
-  std::string message;
-  std::variant<std::monostate, RateLimited, UploadRefused> kind;
+// A core::Error whose kind is rate_limited or refused for the two upload
+// failures, with their particulars beside it. It converts to core::Error as it
+// is, kind included, where a command reports it.
+struct BackendError : core::Error {
+  std::variant<std::monostate, RateLimited, UploadRefused> detail;
 
   BackendError() = default;
-  explicit BackendError(std::string text) : message(std::move(text)) {}
-  BackendError(const core::Error& error) : message(error.message) {}  // NOLINT: causes convert as they are
-  explicit BackendError(RateLimited r) : message(message_of(r)), kind(std::move(r)) {}
-  explicit BackendError(UploadRefused r) : message(message_of(r)), kind(std::move(r)) {}
+  explicit BackendError(std::string text) : core::Error{std::move(text)} {}
+  BackendError(const core::Error& error) : core::Error(error) {}  // NOLINT: causes convert as they are
+  explicit BackendError(RateLimited r)
+      : core::Error{message_of(r), core::ErrorKind::rate_limited}, detail(std::move(r)) {}
+  explicit BackendError(UploadRefused r)
+      : core::Error{message_of(r), core::ErrorKind::refused}, detail(std::move(r)) {}
 
-  // "context: message", keeping the kind.
+  // "context: message", keeping the kind and its particulars.
   [[nodiscard]] BackendError context(std::string_view what) const {
     BackendError out = *this;
     out.message = fmt::format("{}: {}", what, message);
     return out;
   }
-  [[nodiscard]] const RateLimited* rate_limited() const { return std::get_if<RateLimited>(&kind); }
-  [[nodiscard]] const UploadRefused* upload_refused() const { return std::get_if<UploadRefused>(&kind); }
+  [[nodiscard]] const RateLimited* rate_limited() const { return std::get_if<RateLimited>(&detail); }
+  [[nodiscard]] const UploadRefused* upload_refused() const { return std::get_if<UploadRefused>(&detail); }
   friend bool operator==(const BackendError&, const BackendError&) = default;
 };
 

@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/base/utf8.hpp"
+
 namespace solvaro::sqlite {
 namespace {
 
@@ -35,48 +37,15 @@ std::unexpected<core::Error> wrong_type(sqlite3_stmt* stmt, int index) {
                                 name ? name : ""));
 }
 
-bool continuation(unsigned char b) {
-  return (b & 0xC0) == 0x80;
-}
-
 // The first fault of a byte string as UTF-8, worded the way the page has
 // always seen it: "invalid utf-8 sequence of N bytes from index I", or
 // "incomplete utf-8 byte sequence from index I" when the text ends inside a
 // sequence. N counts the bytes of the longest valid prefix of the sequence.
 std::optional<std::string> utf8_fault(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char first = bytes[i];
-    if (first < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t width = 0;
-    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-    if (first >= 0xC2 && first <= 0xDF) {
-      width = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-      width = 3;
-      if (first == 0xE0) low = 0xA0;
-      if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-      width = 4;
-      if (first == 0xF0) low = 0x90;
-      if (first == 0xF4) high = 0x8F;
-    } else {
-      return fmt::format("invalid utf-8 sequence of 1 bytes from index {}", i);
-    }
-    for (std::size_t k = 1; k < width; ++k) {
-      if (i + k >= size) return fmt::format("incomplete utf-8 byte sequence from index {}", i);
-      const unsigned char b = bytes[i + k];
-      const bool ok = k == 1 ? (b >= low && b <= high) : continuation(b);
-      if (!ok) return fmt::format("invalid utf-8 sequence of {} bytes from index {}", k, i);
-    }
-    i += width;
-  }
-  return std::nullopt;
+  const auto fault = core::first_utf8_fault(text);
+  if (!fault) return std::nullopt;
+  if (!fault->length) return fmt::format("incomplete utf-8 byte sequence from index {}", fault->index);
+  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", *fault->length, fault->index);
 }
 
 core::Result<std::string> read_text(sqlite3_stmt* stmt, int index) {

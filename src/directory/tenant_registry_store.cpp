@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/base/atomic_file.hpp"
+#include "core/base/log.hpp"
 #include "core/base/read_file.hpp"
 #include "core/base/utf8.hpp"
 #include "registry_settings.hpp"
@@ -81,9 +82,9 @@ TenantRegistry merge_with_built_in(TenantRegistry file, std::ostream& log) {
       tenant.backend_config = own->backend_config;
       tenant.oauth = own->oauth;
     } else if (auto checked = check_backend_addresses(tenant.backend_config); !checked) {
-      log << fmt::format("[registry] leaving out tenant {} from the registry file: {}", tenant.id,
-                         checked.error().message)
-          << std::endl;
+      core::console_line(log, "solvaro::registry", spdlog::level::warn,
+                         fmt::format("[registry] leaving out tenant {} from the registry file: {}", tenant.id,
+                                     checked.error().message));
       continue;
     }
     kept.push_back(std::move(tenant));
@@ -129,14 +130,15 @@ core::Result<TenantRegistryStore> load_tenant_registry(const std::filesystem::pa
   if (!core::is_valid_utf8(*text)) return core::fail("stream did not contain valid UTF-8");
   auto file = core::json::from_text<TenantRegistry>(*text);
   if (!file) {
-    log << fmt::format("[registry] on-disk registry is unreadable ({}), reseeding from defaults",
-                       file.error().message)
-        << std::endl;
+    core::console_line(log, "solvaro::registry", spdlog::level::warn,
+                       fmt::format("[registry] on-disk registry is unreadable ({}), reseeding from defaults",
+                                   file.error().message));
     store.registry = TRY(reseed(path));
   } else if (file->version != kTenantRegistryVersion) {
-    log << fmt::format("[registry] on-disk registry v{} superseded by v{}, reseeding from defaults",
-                       file->version, kTenantRegistryVersion)
-        << std::endl;
+    core::console_line(
+        log, "solvaro::registry", spdlog::level::info,
+        fmt::format("[registry] on-disk registry v{} superseded by v{}, reseeding from defaults",
+                    file->version, kTenantRegistryVersion));
     store.registry = TRY(reseed(path));
   } else {
     store.registry = merge_with_built_in(std::move(*file), log);

@@ -16,24 +16,17 @@ core::Result<std::vector<planfold::Op>> stamp_house_batch(std::size_t journal_en
 }
 
 core::Result<SurveyView> survey_stamp_house(SurveyStore& store, const StampHouseArgs& args) {
-  std::optional<SurveyView> view;
-  TRY(in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+  return in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<SurveyView> {
     const auto ops = TRY(stamp_house_batch(survey.journal.entries.size(), args.archetype_id, args.hall_side));
-    view = TRY(commit_ops(survey, ops));
-    return {};
-  }));
-  return *std::move(view);
+    return commit_ops(survey, ops);
+  });
 }
 
 // The model judges the room's id and sizes as the six operations are appended.
 core::Result<SurveyView> survey_stamp_room(SurveyStore& store, const StampRoomArgs& args) {
-  std::optional<SurveyView> view;
-  TRY(in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
-    view =
-        TRY(commit_ops(survey, planfold::stamp_room(args.room_id, args.name, args.width_mm, args.depth_mm)));
-    return {};
-  }));
-  return *std::move(view);
+  return in_survey(store, args.survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<SurveyView> {
+    return commit_ops(survey, planfold::stamp_room(args.room_id, args.name, args.width_mm, args.depth_mm));
+  });
 }
 
 SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)

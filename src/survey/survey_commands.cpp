@@ -29,12 +29,8 @@ core::Result<void> changed_one(int changed, std::string_view survey_id) {
 
 core::Result<SurveyView> append(SurveyStore& store, std::string_view survey_id,
                                 std::span<const planfold::Op> ops) {
-  std::optional<SurveyView> view;
-  TRY(in_survey(store, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
-    view.emplace(TRY(commit_ops(survey, ops)));
-    return {};
-  }));
-  return *std::move(view);
+  return in_survey(store, survey_id, Access::edit,
+                   [&](OpenSurvey& survey) -> core::Result<SurveyView> { return commit_ops(survey, ops); });
 }
 
 }  // namespace
@@ -57,12 +53,8 @@ core::Result<std::vector<SurveySummary>> list_surveys(SurveyStore& store) {
 }
 
 core::Result<SurveyView> get_survey_display(SurveyStore& store, const SurveyRef& args) {
-  std::optional<SurveyView> view;
-  TRY(in_survey(store, args.survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
-    view.emplace(current_view(survey));
-    return {};
-  }));
-  return *std::move(view);
+  return in_survey(store, args.survey_id, Access::read,
+                   [&](OpenSurvey& survey) -> core::Result<SurveyView> { return current_view(survey); });
 }
 
 core::Result<SurveyView> append_survey_op(SurveyStore& store, const AppendOpArgs& args) {

@@ -6,8 +6,8 @@
 
 namespace solvaro::survey {
 
-core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
-                             const std::function<core::Result<void>(OpenSurvey&)>& body) {
+core::Result<void> detail::in_survey(SurveyStore& store, std::string_view survey_id, Access access,
+                                     const std::function<core::Result<void>(OpenSurvey&)>& body) {
   std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   SurveyRow row = TRY(access == Access::edit ? load_draft_survey(*db, tenant_id, survey_id)
@@ -38,13 +38,10 @@ core::Result<SurveyView> commit_ops(OpenSurvey& survey, std::span<const planfold
 }
 
 core::Result<SurveyView> with_survey(SurveyStore& store, std::string_view survey_id, const BuildOps& build) {
-  std::optional<SurveyView> view;
-  TRY(in_survey(store, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<void> {
+  return in_survey(store, survey_id, Access::edit, [&](OpenSurvey& survey) -> core::Result<SurveyView> {
     const std::vector<planfold::Op> ops = TRY(build(survey.replay.model));
-    view.emplace(TRY(commit_ops(survey, ops)));
-    return {};
-  }));
-  return *std::move(view);
+    return commit_ops(survey, ops);
+  });
 }
 
 core::Result<const planfold::Room*> find_survey_room(const planfold::SurveyModel& model,

@@ -44,12 +44,31 @@ struct OpenSurvey {
 
 enum class Access : bool { read, edit };
 
-// Runs `body` on the survey under the database lock. Fails before the body
-// with "Not authenticated", "poisoned lock: another task failed inside",
-// "Survey {id} not found", the database's text, "Survey is signed off —
-// reopen it to edit" (edits only) or the journal's error text.
+namespace detail {
 core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
                              const std::function<core::Result<void>(OpenSurvey&)>& body);
+}  // namespace detail
+
+// Runs `body` on the survey under the database lock and answers what it
+// answers (a core::Result). Fails before the body with "Not authenticated",
+// "poisoned lock: another task failed inside", "Survey {id} not found", the
+// database's text, "Survey is signed off — reopen it to edit" (edits only)
+// or the journal's error text.
+template <class Body>
+auto in_survey(SurveyStore& store, std::string_view survey_id, Access access, Body&& body)
+    -> std::invoke_result_t<Body&, OpenSurvey&> {
+  using Answer = typename std::invoke_result_t<Body&, OpenSurvey&>::value_type;
+  if constexpr (std::is_void_v<Answer>) {
+    return detail::in_survey(store, survey_id, access, body);
+  } else {
+    std::optional<Answer> answer;
+    TRY(detail::in_survey(store, survey_id, access, [&](OpenSurvey& survey) -> core::Result<void> {
+      answer.emplace(TRY(body(survey)));
+      return {};
+    }));
+    return *std::move(answer);
+  }
+}
 
 // Appends the operations as one step of the command, saves and answers the
 // view. An empty list writes nothing and answers the view as loaded; a list
@@ -75,13 +94,8 @@ core::Result<SurveyView> with_survey(SurveyStore& store, std::string_view survey
 template <class Compute>
 auto read_survey(SurveyStore& store, std::string_view survey_id, Compute&& compute)
     -> std::invoke_result_t<Compute&, const planfold::SurveyModel&> {
-  using Answer = std::invoke_result_t<Compute&, const planfold::SurveyModel&>;
-  std::optional<Answer> answer;
-  TRY(in_survey(store, survey_id, Access::read, [&](OpenSurvey& survey) -> core::Result<void> {
-    answer.emplace(compute(std::as_const(survey.replay.model)));
-    return {};
-  }));
-  return *std::move(answer);
+  return in_survey(store, survey_id, Access::read,
+                   [&](OpenSurvey& survey) { return compute(std::as_const(survey.replay.model)); });
 }
 
 // The room a command names, or "Room {id} not found".

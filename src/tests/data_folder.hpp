@@ -8,14 +8,14 @@
 #include <iterator>
 #include <string>
 
-#include "temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace solvaro::testing {
 
 class DataFolder : public ::testing::Test {
  protected:
-  TempFolder folder_;
-  std::filesystem::path dir_ = folder_.path();
+  core::testing::TempDir folder_;
+  std::filesystem::path dir_ = folder_.path;
 
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(dir_ / name, std::ios::binary) << text;

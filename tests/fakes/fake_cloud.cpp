@@ -140,7 +140,8 @@ FakeCloud::FakeCloud(std::vector<std::string> extra_hosts) {
   if (port <= 0) throw std::runtime_error("fakes: cannot bind a loopback port");
   port_ = static_cast<std::uint16_t>(port);
   thread_ = std::thread([this] { server_->http.listen_after_bind(); });
-  // A stop before the server runs is lost and the join never returns.
+  // A stop before the server runs is lost and the listening thread never
+  // ends: a fake that is never called must still close.
   while (!server_->http.is_running()) std::this_thread::yield();
 }
 

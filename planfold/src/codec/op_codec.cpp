@@ -1,6 +1,5 @@
 #include "planfold/codec/op_codec.hpp"
 
-#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,17 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "core/json/content.hpp"
-#include "core/json/flatten.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/unexpected.hpp"
 #include "core/json/writer.hpp"
-#include "planfold/codec/op_schema.hpp"
+#include "planfold/codec/op_ranges.hpp"
 
 namespace planfold {
 namespace {
 
-using core::json::ContentSource;
 using core::json::Kind;
 using core::json::Value;
 
@@ -51,27 +47,17 @@ core::Result<std::size_t> find_tag(const core::json::Object& members, OpSource s
   return *index;
 }
 
-// The fields of variant I, from the whole object (the tag is a member no
-// variant knows) or from the array after its tag.
-template <std::size_t I>
-core::Result<Op> decode_variant(const Value& value) {
-  using T = OpAt<I>;
-  if constexpr (op::is_flattened<T>) {
-    return Op(std::in_place_index<I>,
-              TRY(core::json::read_flattened<ContentSource>(value, op::flattened_in<T>)));
-  } else {
-    ContentSource in(value, value.is_array() ? 1 : 0);
-    return Op(std::in_place_index<I>, TRY(core::json::Codec<T>::read(in)));
-  }
+core::Result<Op> decode_variant(std::size_t index, const Value& value) {
+  if (index < codec::kFabricBegin) return codec::OutlineOps::decode(index, value);
+  if (index < codec::kCeilingBegin) return codec::FabricOps::decode(index, value);
+  return codec::CeilingOps::decode(index, value);
 }
 
-using VariantDecoder = core::Result<Op> (*)(const Value&);
-
-template <std::size_t... I>
-constexpr std::array<VariantDecoder, sizeof...(I)> variant_decoders(std::index_sequence<I...>) {
-  return {&decode_variant<I>...};
+void write_variant_members(core::json::Writer& out, const Op& op) {
+  if (op.index() < codec::kFabricBegin) return codec::OutlineOps::write_members(out, op);
+  if (op.index() < codec::kCeilingBegin) return codec::FabricOps::write_members(out, op);
+  codec::CeilingOps::write_members(out, op);
 }
-constexpr auto kDecoders = variant_decoders(std::make_index_sequence<op_count>{});
 
 }  // namespace
 
@@ -87,7 +73,7 @@ core::Result<Op> decode_op(const Value& value, OpSource source) {
     return core::fail(
         core::json::invalid_type(core::json::unexpected_phrase(value), "internally tagged enum Op"));
   }
-  return kDecoders[index](value);
+  return decode_variant(index, value);
 }
 
 bool names_known_op(const Value& entry) {
@@ -103,16 +89,7 @@ core::json::Value entry_value(std::int64_t at_ms, const Op& op) {
   out.integer(at_ms);
   out.key(kTagKey);
   out.string(op_name(op));
-  std::visit(
-      [&](const auto& each) {
-        using T = std::remove_cvref_t<decltype(each)>;
-        if constexpr (op::is_flattened<T>) {
-          core::json::write_flattened_members(out, each, op::flattened_in<T>);
-        } else {
-          core::json::write_members(out, each);
-        }
-      },
-      op);
+  write_variant_members(out, op);
   out.end_object();
   // Our own writer's text always reads back; the reading sorts the members.
   return *core::json::parse_payload(out.text());

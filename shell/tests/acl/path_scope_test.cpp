@@ -99,6 +99,7 @@ TEST_F(PathScope, RefusesEscapesBeforeLookingAtTheDisk) {
     const auto got = check(path, Access::Read);
     ASSERT_FALSE(got) << path;
     EXPECT_EQ(got.error().message, "forbidden path: " + path);
+    EXPECT_EQ(got.error().kind, core::ErrorKind::refused) << path;
   }
   // An encoded name that is no escape is read like its plain form.
   EXPECT_EQ(check("file://" + at("home/data/notes%2Etxt"), Access::Read), root_ / "real/data/notes.txt");

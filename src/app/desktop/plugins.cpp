@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "core/base/autostart_file.hpp"
+#include "core/base/xdg.hpp"
 #include "shell/context.hpp"
 #include "solvaro/login_item/launch_at_login.hpp"
 
 namespace solvaro::desktop {
 namespace {
 
-std::filesystem::path xdg_folder(const char* variable, const char* fallback_below_home) {
-  if (const char* set = std::getenv(variable); set != nullptr && *set != '\0') return set;
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "") / fallback_below_home;
+// An empty folder when none can be had: the guard refuses it by name.
+std::filesystem::path scope_folder(const core::XdgBase& base) {
+  return core::xdg_folder(base).value_or(std::filesystem::path());
 }
 
 }  // namespace
@@ -24,10 +24,10 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
   const std::string identifier(shell::kIdentifier);
   Plugins plugins;
   plugins.guard = std::make_unique<shell::acl::PathGuard>(TRY(shell::acl::PathGuard::create({
-      .app_config = xdg_folder("XDG_CONFIG_HOME", ".config") / identifier,
+      .app_config = scope_folder(core::kXdgConfig) / identifier,
       .app_data = app_data_dir,
       .app_local_data = app_data_dir,
-      .app_cache = xdg_folder("XDG_CACHE_HOME", ".cache") / identifier,
+      .app_cache = scope_folder(core::kXdgCache) / identifier,
       .app_log = shell::log_dir(app_data_dir),
       .web_view_data = shell::web_view_data_dir(app_data_dir),
   })));

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <fmt/format.h>
+
 #include "core/base/autostart_file.hpp"
 #include "core/base/log.hpp"
 #include "shell/context.hpp"
@@ -21,11 +23,11 @@ std::size_t active_company_count(AppState& state) {
 }
 
 void print_startup_lines(const std::filesystem::path& app_data_dir, std::size_t companies) {
-  std::cout << "🌱 Solvaro Platform initialized\n"
-            << "📂 Data directory: " << app_data_dir.string() << '\n'
-            << "🏢 Tenant registry loaded: " << companies << " companies configured\n"
-            << "🔐 Dynamic provisioning active - awaiting login\n"
-            << std::flush;
+  for (const std::string& line :
+       {std::string("🌱 Solvaro Platform initialized"), "📂 Data directory: " + app_data_dir.string(),
+        fmt::format("🏢 Tenant registry loaded: {} companies configured", companies),
+        std::string("🔐 Dynamic provisioning active - awaiting login")})
+    core::console_line(std::cout, "solvaro::setup", spdlog::level::info, line);
 }
 
 // Only ever logs: a broken entry must not keep the program from starting.
@@ -57,7 +59,9 @@ void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
                               std::function<void()> show_window, std::ostream& errors) {
   auto hooked = notifications != nullptr ? notifications->on_click(std::move(show_window))
                                          : core::fail("the notification plugin is not registered");
-  if (!hooked) errors << "[Alerts] notification clicks unavailable: " << hooked.error().message << std::endl;
+  if (!hooked)
+    core::console_line(errors, "solvaro::alerts", spdlog::level::warn,
+                       "[Alerts] notification clicks unavailable: " + hooked.error().message);
 }
 
 std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& shell,

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -59,6 +62,20 @@ core::Result<std::string> use_the_db(survey::SurveyStore& store) {
   return (*db).now().substr(0, 2);
 }
 
+// Long work that holds its thread until the test lets it go.
+struct LongWork {
+  std::atomic<std::size_t> started{0};
+  std::latch all_busy{command::BackgroundExecutor::kThreads};
+  std::latch release{1};
+};
+LongWork* g_long_work = nullptr;
+void start_long_work(command::BackgroundExecutor& background) {
+  background.post([work = g_long_work] {
+    if (work->started.fetch_add(1) < command::BackgroundExecutor::kThreads) work->all_busy.count_down();
+    work->release.wait();
+  });
+}
+
 constexpr std::array kTestCommands{
     Command{"read_three", Mode::task, &command::run<read_three>},
     Command{"where_inline", Mode::inline_call, &command::run<where>},
@@ -66,6 +83,7 @@ constexpr std::array kTestCommands{
     Command{"throw_in_db", Mode::task, &command::run<throw_in_db>},
     Command{"throw_other_in_db", Mode::task, &command::run<throw_other_in_db>},
     Command{"use_the_db", Mode::task, &command::run<use_the_db>},
+    Command{"start_long_work", Mode::task, &command::run<start_long_work>},
 };
 static_assert(command::valid_command_table(kTestCommands));
 
@@ -161,6 +179,26 @@ TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
         << name;
     EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), "poisoned lock: another task failed inside");
   }
+}
+
+TEST_F(DispatcherTest, AQuickCommandAnswersWhileLongWorkFillsEveryBackgroundThread) {
+  LongWork work;  // both outlive the dispatcher, which waits for its calls
+  std::promise<Outcome> answered;
+  g_long_work = &work;
+  Dispatcher dispatcher(kTestCommands, &*state_, handle_, /*workers=*/1);
+  for (std::size_t i = 0; i < command::BackgroundExecutor::kThreads + 2; ++i)
+    EXPECT_EQ(*invoke_and_wait(dispatcher, "start_long_work", "{}"), "null");
+  work.all_busy.wait();
+
+  // On the one worker of the pool, behind no long work: it answers while the
+  // long work still holds every background thread.
+  dispatcher.invoke("use_the_db", "{}",
+                    [&answered](Outcome outcome) { answered.set_value(std::move(outcome)); });
+  auto answer = answered.get_future();
+  const bool in_time = answer.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  work.release.count_down();
+  ASSERT_TRUE(in_time) << "the command waited behind the long work";
+  EXPECT_EQ(*answer.get(), R"("20")");
 }
 
 TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {

@@ -24,10 +24,19 @@ TEST(BackendError, UploadKindsCarryTheirMessagesAndSurviveAddedContext) {
   EXPECT_EQ(*wrapped.upload_refused(), (UploadRefused{"job-7", 403, "Job is closed"}));
   EXPECT_EQ(wrapped.rate_limited(), nullptr);
   ASSERT_NE(limited.context("x").rate_limited(), nullptr);
+  EXPECT_EQ(limited.context("x").kind, core::ErrorKind::rate_limited);
+  EXPECT_EQ(wrapped.kind, core::ErrorKind::refused);
 
   BackendError plain(core::Error{"boom"});
   EXPECT_EQ(plain.rate_limited(), nullptr);
   EXPECT_EQ(plain.upload_refused(), nullptr);
+  EXPECT_EQ(plain.kind, core::ErrorKind::failed);
+
+  // Reported by a command, the error keeps its text and kind.
+  core::Result<int> reported = std::unexpected(wrapped);
+  EXPECT_EQ(reported.error(), (core::Error{wrapped.message, core::ErrorKind::refused}));
+  EXPECT_EQ(BackendError(core::Error{"no route", core::ErrorKind::transport}).context("a").kind,
+            core::ErrorKind::transport);
   EXPECT_EQ(diagnostic(UploadRefused{"j", 404, "gone"}), R"(UploadRefused { job_id: "j", status: 404, message: "gone" })");
   EXPECT_EQ(diagnostic(RateLimited{5}), "RateLimited { retry_after_secs: 5 }");
 }

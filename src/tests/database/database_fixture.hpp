@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../temp_folder.hpp"
 #include "core/base/time.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
@@ -43,14 +43,14 @@ class DatabaseTest : public ::testing::Test {
   // Inserts the file, first making sure its job row exists.
   void add(const MediaFile& file);
 
-  TempFolder folder_;
+  core::testing::TempDir folder_;
   std::filesystem::path file_;
   std::vector<std::string> lines_;
   std::optional<Database> db_;
 };
 
 inline void DatabaseTest::SetUp() {
-  file_ = folder_.path() / "solvaro.db";
+  file_ = folder_.path / "solvaro.db";
   auto opened = open();
   ASSERT_TRUE(opened) << opened.error().message;
   db_.emplace(std::move(*opened));

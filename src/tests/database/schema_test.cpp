@@ -64,7 +64,7 @@ TEST_F(OpenDatabase, FileAndFolderArePrivateToTheUser) {
   struct stat info {};
   ASSERT_EQ(::stat(file_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat(folder_.path().c_str(), &info), 0);
+  ASSERT_EQ(::stat(folder_.path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   // The write-ahead log holds user data too.
   ASSERT_TRUE(db_->connection().execute("INSERT INTO settings (key, value) VALUES ('k', 'v')", {}));
@@ -162,8 +162,8 @@ TEST_F(OpenDatabase, FailedBackFillTakesItsColumnBackAndKeepsTheEarlierOnes) {
 }
 
 TEST(OpenDatabaseFailure, PathThatCannotBeOpenedGivesSqlitesText) {
-  TempFolder folder;
-  auto opened = open_database(folder.path() / "missing-folder" / "solvaro.db",
+  core::testing::TempDir folder;
+  auto opened = open_database(folder.path / "missing-folder" / "solvaro.db",
                               {.say = [](std::string_view) {}, .clock = {}});
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().message, "unable to open database file");

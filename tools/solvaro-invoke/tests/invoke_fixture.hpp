@@ -19,11 +19,11 @@
 
 #include <fmt/format.h>
 
-#include "../../../src/tests/temp_folder.hpp"
 #include "core/base/time.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/value.hpp"
 #include "core/json/writer.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace solvaro::testing {
 
@@ -74,8 +74,8 @@ class SolvaroInvoke : public ::testing::Test {
     return result;
   }
 
-  TempFolder folder_;
-  fs::path root_ = folder_.path();
+  core::testing::TempDir folder_;
+  fs::path root_ = folder_.path;
 };
 
 // Survey commands one call at a time, signed in by a remembered identity.

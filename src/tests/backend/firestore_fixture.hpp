@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "../temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "core/net/client.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
@@ -21,8 +21,8 @@ class FirestoreFixture : public ::testing::Test {
   void SetUp() override {
     cloud_.add_project("acme-prod", "key-1");
     cloud_.add_user("acme-prod", {.uid = "u1", .email = "u1@acme.test", .password = "pw"});
-    cloud_.write_transport(folder_.path());
-    auto transport = core::net::read_test_transport((folder_.path() / "transport.json").string());
+    cloud_.write_transport(folder_.path);
+    auto transport = core::net::read_test_transport((folder_.path / "transport.json").string());
     ASSERT_TRUE(transport) << transport.error().message;
     core::net::set_test_transport(*transport);
     token_ = cloud_.id_token("acme-prod", "u1");
@@ -45,7 +45,7 @@ class FirestoreFixture : public ::testing::Test {
     return seen;
   }
 
-  testing::TempFolder folder_;
+  core::testing::TempDir folder_;
   fakes::FakeCloud cloud_;
   core::net::Client client_ =
       *core::net::Client::create({.connect_timeout = std::chrono::seconds(15), .timeout = std::chrono::seconds(30)});

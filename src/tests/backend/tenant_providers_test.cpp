@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "core/net/test_transport.hpp"
-#include "../temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
 
 namespace solvaro {
@@ -176,8 +176,8 @@ TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
 
 TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
   fakes::FakeCloud cloud;
-  const testing::TempFolder temp;
-  const auto& dir = temp.path();
+  const core::testing::TempDir temp;
+  const auto& dir = temp.path;
   cloud.write_transport(dir);
   auto transport = core::net::read_test_transport((dir / "transport.json").string());
   ASSERT_TRUE(transport) << transport.error().message;

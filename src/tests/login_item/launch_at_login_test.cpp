@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/base/autostart_file.hpp"
-#include "../temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace solvaro::login_item {
 
@@ -175,8 +175,8 @@ class AutostartFileStoreTest : public ::testing::Test {
     return s.str();
   }
 
-  solvaro::testing::TempFolder temp_;
-  const fs::path root_ = temp_.path();
+  core::testing::TempDir temp_;
+  const fs::path root_ = temp_.path;
 };
 
 TEST_F(AutostartFileStoreTest, RewritesARealEntryOnceAndKeepsTheRestOfTheFile) {

@@ -14,7 +14,7 @@
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
-#include "../../temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace solvaro::backend::cloudflare {
 
@@ -26,9 +26,9 @@ class CloudflareTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cloud_ = new fakes::FakeCloud({std::string(kHost)});
-    folder_ = new solvaro::testing::TempFolder();
-    cloud_->write_transport(folder_->path());
-    auto transport = core::net::read_test_transport((folder_->path() / "transport.json").string());
+    folder_ = new core::testing::TempDir();
+    cloud_->write_transport(folder_->path);
+    auto transport = core::net::read_test_transport((folder_->path / "transport.json").string());
     ASSERT_TRUE(transport) << transport.error().message;
     core::net::set_test_transport(*transport);
   }
@@ -79,7 +79,7 @@ class CloudflareTest : public ::testing::Test {
   std::vector<std::string> lines;
 
   static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline solvaro::testing::TempFolder* folder_ = nullptr;
+  static inline core::testing::TempDir* folder_ = nullptr;
 };
 
 template <class T>

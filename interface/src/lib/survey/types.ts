@@ -146,6 +146,7 @@ export interface ModelRoom {
 	building_part: number;
 	floor_type: string | null;
 	ceiling_mm: number | null;
+	ceiling_layers: Layer[];
 	wall_thickness_mm: number | null;
 	closed: { method: string } | null;
 	placement: unknown;

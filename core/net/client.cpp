@@ -224,6 +224,8 @@ HttpResult<Response> Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   if (!settings.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, settings.user_agent.c_str());
   if (settings.proxy) curl_easy_setopt(c, CURLOPT_PROXY, settings.proxy->c_str());
+  if (!settings.verify_peer) curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+  if (!settings.verify_host) curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   if (settings.connect_timeout) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout->count()));
   if (const auto timeout = request.timeout ? request.timeout : settings.timeout) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout->count(), 1)));

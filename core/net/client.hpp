@@ -54,7 +54,11 @@ struct ClientSettings {
   std::optional<std::chrono::milliseconds> connect_timeout;
   std::optional<std::chrono::milliseconds> timeout;  // the whole exchange
   std::string user_agent;                            // none when empty
-  std::optional<std::string> proxy;                  // none: the environment decides
+  std::optional<std::string> proxy;                  // none: the environment decides; "": no proxy at all
+  // Only for a configuration that asks for it by name (the updater's
+  // "dangerous" switches): skip the certificate, or its host name match.
+  bool verify_peer = true;
+  bool verify_host = true;
   // Abort a transfer slower than `bytes_per_second` for `period`.
   struct SpeedFloor {
     long bytes_per_second = 0;

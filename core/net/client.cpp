@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <charconv>
 #include <mutex>
 
 #include "core/base/url.hpp"
@@ -58,8 +59,19 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     // A new status line (after 100 Continue, say) starts the head again.
     t.response.headers.clear();
     t.head_complete = false;
+    const std::size_t space = line.find(' ');
+    int status = 0;
+    if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+    t.response.status = static_cast<std::uint16_t>(status);
   } else if (line.empty()) {
     t.head_complete = true;
+    if (t.request->on_head && t.response.status >= 200) {
+      t.response.reason = std::string(reason_phrase(t.response.status));
+      if (!t.request->on_head(t.response)) {
+        t.stopped = true;
+        return 0;
+      }
+    }
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);

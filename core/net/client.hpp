@@ -67,6 +67,8 @@ struct ClientSettings {
   std::optional<SpeedFloor> speed_floor;
 };
 
+struct Response;
+
 struct Request {
   std::string method = "GET";
   std::string url;
@@ -77,6 +79,9 @@ struct Request {
   // Receives the response body piece by piece instead of collecting it;
   // returning false stops the transfer with a Body error.
   std::function<bool(std::string_view piece)> on_body;
+  // Sees the final response head (status, reason, headers) before any body
+  // piece; returning false stops the transfer with a Body error.
+  std::function<bool(const Response& head)> on_head;
 };
 
 struct Response {

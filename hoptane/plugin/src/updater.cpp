@@ -12,6 +12,7 @@
 #include "core/base/log.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "hoptane/client_settings.hpp"
 #include "hoptane/release_evaluation.hpp"
 
 namespace hoptane {
@@ -160,27 +161,8 @@ core::Result<core::Url> render_endpoint_url(const Updater& updater, const core::
 }
 
 core::net::ClientSettings check_client_settings(const Updater& updater) {
-  core::net::ClientSettings settings;
-  settings.user_agent = kUserAgent;
-  settings.verify_peer = !updater.config.dangerous_accept_invalid_certs;
-  settings.verify_host = !updater.config.dangerous_accept_invalid_hostnames;
-  settings.connect_timeout = std::chrono::seconds(30);
-  if (updater.timeout) {
-    settings.timeout = *updater.timeout;
-  } else {
-    // No time-out asked for: a stalled or dripping server still ends the exchange.
-    settings.speed_floor = core::net::ClientSettings::SpeedFloor{1024, std::chrono::seconds(60)};
-  }
-  const auto log = core::logger("hoptane::updater");
-  if (updater.no_proxy) {
-    log->debug("disabling proxy");
-    settings.proxy = "";
-  } else if (updater.proxy) {
-    log->debug("using proxy {}", core::net::loggable_url(updater.proxy->href()));
-    settings.proxy = updater.proxy->href();
-  }
-  if (updater.configure_client) settings = (*updater.configure_client)(std::move(settings));
-  return settings;
+  return updater_client_settings({updater.config, updater.timeout, updater.proxy, updater.no_proxy,
+                                  updater.configure_client, true});
 }
 
 std::string check_target(const Updater& updater) { return updater.target.value_or("windows"); }

@@ -28,7 +28,6 @@ namespace hoptane {
 // True: the release is offered, whatever the version rules say.
 using VersionComparator = std::shared_ptr<const std::function<bool(const core::SemVer&, const RemoteRelease&)>>;
 
-inline constexpr std::string_view kUserAgent = "hoptane/0.1.0";
 // A check reply longer than this is refused as an unreadable body.
 inline constexpr std::size_t kCheckBodyLimit = 4u << 20;
 

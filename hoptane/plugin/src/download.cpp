@@ -1,0 +1,94 @@
+#include "hoptane/download.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "core/base/log.hpp"
+#include "core/net/status.hpp"
+#include "hoptane/client_settings.hpp"
+#include "hoptane/update_signature.hpp"
+
+namespace hoptane {
+
+namespace {
+
+namespace ue = updater_error;
+
+bool is_accept(std::string_view name) {
+  return name.size() == 6 && std::ranges::equal(name, std::string_view("accept"), [](unsigned char a, unsigned char b) {
+           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
+         });
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parse_content_length(std::string_view value) {
+  if (!std::ranges::all_of(value, [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); })) return std::nullopt;
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty() || !std::ranges::all_of(value, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::uint64_t length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc{} || end != value.data() + value.size()) return std::nullopt;
+  return length;
+}
+
+core::net::ClientSettings download_client_settings(const Update& update) {
+  return updater_client_settings({update.config, update.timeout, update.proxy, update.no_proxy,
+                                  update.configure_client, false});
+}
+
+std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Update& update, const OnChunk& on_chunk,
+                                                                       const OnFinish& on_finish) {
+  const std::string url = update.download_url.href();
+  if (update.download_url.scheme != "https" && !update.config.dangerous_insecure_transport_protocol) {
+    core::logger("hoptane::download")
+        ->warn("the update download URL {} does not use the `https` protocol", core::net::loggable_url(url));
+  }
+  core::net::Request request;
+  request.url = url;
+  request.headers = update.headers;
+  if (std::ranges::none_of(request.headers, [](const auto& header) { return is_accept(header.first); })) {
+    request.headers.emplace_back("Accept", "application/octet-stream");
+  }
+
+  const std::uint64_t limit = update.config.max_artifact_size;
+  std::optional<UpdaterError> refused;  // why the transfer was stopped
+  std::optional<std::uint64_t> announced;
+  std::uint64_t received = 0;
+  std::vector<std::uint8_t> buffer;
+  request.on_head = [&](const core::net::Response& head) {
+    if (!head.success()) {
+      refused = ue::DownloadFailed{"Download request failed with status: " + core::net::status_text(head.status)};
+      return false;
+    }
+    if (const auto length = head.header("Content-Length")) announced = parse_content_length(*length);
+    if (announced && limit != 0 && *announced > limit) {
+      refused = ue::TooLarge{*announced, limit};
+      return false;
+    }
+    return true;
+  };
+  request.on_body = [&](std::string_view piece) {
+    received += piece.size();
+    if (limit != 0 && received > limit) {
+      refused = ue::TooLarge{received, limit};
+      return false;
+    }
+    on_chunk(piece.size(), announced);
+    buffer.insert(buffer.end(), piece.begin(), piece.end());
+    return true;
+  };
+
+  core::net::HttpResult<core::net::Client> client = core::net::Client::create(download_client_settings(update));
+  if (!client) return std::unexpected(ue::HttpClient{client.error().message});
+  core::net::HttpResult<core::net::Response> response = client->send(request);
+  if (refused) return std::unexpected(std::move(*refused));
+  if (!response) return std::unexpected(ue::HttpClient{response.error().message});
+  on_finish();
+  if (auto verified = verify_update_signature(update, buffer); !verified) return std::unexpected(verified.error());
+  return buffer;
+}
+
+}  // namespace hoptane

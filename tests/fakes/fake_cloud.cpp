@@ -245,7 +245,7 @@ bool FakeCloud::wait_or_stop(std::chrono::milliseconds delay) {
 FakeReply FakeCloud::dispatch(const FakeRequest& request) {
   std::lock_guard lock(world_mutex_);
   const std::string& host = request.host;
-  if (host == "updates.solvaro.test") return update_server(world_, request);
+  if (host == "releases.solvaro.test") return update_server(world_, request);
   if (const auto scripted = world_.scripted.find(host + " " + request.method + " " + request.path);
       scripted != world_.scripted.end()) {
     return scripted->second;

@@ -13,7 +13,7 @@ FakeReply update_server(World& world, const FakeRequest& request) {
   if (request.method != "GET" || request.header("User-Agent") != "hoptane/0.1.0" || (!manifest && !download)) {
     return FakeReply::text(400, "not an updater request");
   }
-  const auto scripted = world.scripted.find("updates.solvaro.test GET " + request.path);
+  const auto scripted = world.scripted.find("releases.solvaro.test GET " + request.path);
   if (scripted == world.scripted.end()) return FakeReply::text(404, "no release here");
   return scripted->second;
 }

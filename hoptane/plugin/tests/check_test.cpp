@@ -13,7 +13,7 @@ namespace {
 using testing::kHost;
 using testing::UpdateServer;
 
-constexpr std::string_view kEndpoint = "https://updates.solvaro.test/{{target}}/{{arch}}/{{bundle_type}}/{{current_version}}";
+constexpr std::string_view kEndpoint = "https://releases.solvaro.test/{{target}}/{{arch}}/{{bundle_type}}/{{current_version}}";
 
 std::string message_of(const std::expected<std::optional<Update>, UpdaterError>& outcome) {
   if (!outcome) return write_updater_error(outcome.error());
@@ -231,7 +231,7 @@ TEST_F(Check, EndlessDataAndSlowRetrievalEndTheCheck) {
   EXPECT_TRUE(std::holds_alternative<updater_error::HttpClient>(endless.error()));
 
   // A server that drips its reply: the time-out ends the exchange and the next endpoint answers.
-  cloud_.push_fault({"updates.solvaro.test", "/drip", ""},
+  cloud_.push_fault({"releases.solvaro.test", "/drip", ""},
                     fakes::Fault::stream("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n",
                                          std::vector<std::string>(100, " "), std::chrono::milliseconds(100)));
   UpdaterBuilder dripping = builder(config({std::string(kHost) + "/drip", std::string(kHost) + "/after"}));

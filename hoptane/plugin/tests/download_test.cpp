@@ -90,7 +90,7 @@ TEST_F(Download, WithoutALengthTheRunningCountIsLimited) {
     return size + data + "\r\n";
   };
   const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
-  cloud_.push_fault({"updates.solvaro.test", "/files/app.exe", ""},
+  cloud_.push_fault({"releases.solvaro.test", "/files/app.exe", ""},
                     fakes::Fault::stream(head, {chunk(artifact.substr(0, 600)), chunk(artifact.substr(600)), "0\r\n\r\n"},
                                          std::chrono::milliseconds(100)));
   EXPECT_EQ(run(update), "the update is 1200 bytes, over the configured limit of 1000 bytes; refusing to buffer it");
@@ -100,7 +100,7 @@ TEST_F(Download, WithoutALengthTheRunningCountIsLimited) {
   // Without a limit the same stream completes, announcing no length.
   events.clear();
   update.config.max_artifact_size = 0;
-  cloud_.push_fault({"updates.solvaro.test", "/files/app.exe", ""},
+  cloud_.push_fault({"releases.solvaro.test", "/files/app.exe", ""},
                     fakes::Fault::stream(head, {chunk(artifact.substr(0, 600)), chunk(artifact.substr(600)), "0\r\n\r\n"},
                                          std::chrono::milliseconds(100)));
   EXPECT_EQ(run(update), "verified");
@@ -119,11 +119,11 @@ TEST_F(Download, StatusSignatureAndTimeOutFailures) {
   EXPECT_EQ(events.back(), R"({"event":"Finished"})");  // the body ended before it was verified
 
   events.clear();
-  cloud_.push_fault({"updates.solvaro.test", "/files/app.exe", ""},
+  cloud_.push_fault({"releases.solvaro.test", "/files/app.exe", ""},
                     fakes::Fault::stream("HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n",
                                          std::vector<std::string>(18, "x"), std::chrono::milliseconds(150)));
   update.timeout = std::chrono::milliseconds(1500);
-  EXPECT_EQ(run(update), "error sending request for url (https://updates.solvaro.test/files/app.exe): Timeout was reached");
+  EXPECT_EQ(run(update), "error sending request for url (https://releases.solvaro.test/files/app.exe): Timeout was reached");
   EXPECT_EQ(std::ranges::count(events, std::string(R"({"event":"Finished"})")), 0);
 }
 

@@ -24,7 +24,7 @@
 
 namespace hoptane::testing {
 
-inline constexpr std::string_view kHost = "https://updates.solvaro.test";
+inline constexpr std::string_view kHost = "https://releases.solvaro.test";
 
 // An Ed25519 key made by openssl, signing sidecars of a release entry.
 class SidecarSigner {
@@ -73,7 +73,7 @@ class UpdateServer : public ::testing::Test {
 
   // Answers GET `path` with `reply` until told otherwise.
   void serve(const std::string& path, fakes::FakeReply reply) {
-    cloud_.with_world([&](fakes::World& world) { world.scripted["updates.solvaro.test GET " + path] = std::move(reply); });
+    cloud_.with_world([&](fakes::World& world) { world.scripted["releases.solvaro.test GET " + path] = std::move(reply); });
   }
   void serve_json(const std::string& path, const nlohmann::json& body) { serve(path, fakes::FakeReply::json(200, body)); }
 

@@ -68,6 +68,9 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
       refused = ue::TooLarge{*announced, limit};
       return false;
     }
+    // One allocation for an honest length; a lying one costs at most the
+    // configured limit (or the default one), never an unbounded reservation.
+    if (announced && *announced <= (limit != 0 ? limit : default_max_artifact_size)) buffer.reserve(*announced);
     return true;
   };
   request.on_body = [&](std::string_view piece) {

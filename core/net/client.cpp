@@ -236,6 +236,8 @@ HttpResult<Response> Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   if (!settings.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, settings.user_agent.c_str());
   if (settings.proxy) curl_easy_setopt(c, CURLOPT_PROXY, settings.proxy->c_str());
+  // A streamed body arrives in large pieces: fewer calls for the receiver.
+  if (request.on_body) curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
   if (!settings.verify_peer) curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
   if (!settings.verify_host) curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   if (settings.connect_timeout) curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout->count()));

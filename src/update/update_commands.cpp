@@ -1,6 +1,7 @@
 #include "solvaro/update/update_commands.hpp"
 
 #include <fstream>
+#include <thread>
 #include <utility>
 
 #include "core/base/log.hpp"
@@ -33,6 +34,10 @@ core::Result<std::unique_ptr<Updates>> make_updates(const core::json::Value& sec
                                                     std::unique_ptr<hoptane::InstallerPort> port) {
   std::expected<hoptane::UpdaterConfig, hoptane::UpdaterError> config = hoptane::read_updater_config(section);
   if (!config) return core::fail(hoptane::write_updater_error(config.error()));
+  // Installers earlier updates left behind go on a thread nobody waits for.
+  std::thread([app_id = hoptane::resolve_app_id(*config, app), folder = port->folder()] {
+    hoptane::remove_leftover_installers(app_id, folder);
+  }).detach();
   return std::make_unique<Updates>(hoptane::make_updater_state({}, std::move(*config)), std::move(app),
                                    std::move(port));
 }

@@ -47,8 +47,10 @@ struct Updates {
   UpdateState state;
 };
 
-// The updater of a program from its "hoptane" section: fails with the
-// configuration's message (the program then cannot start).
+// The updater of a program from its "hoptane" section, as the plugin's
+// setup makes it (the clean-up of leftover installers started on a thread of
+// its own): fails with the configuration's message (the program then cannot
+// start).
 core::Result<std::unique_ptr<Updates>> make_updates(const core::json::Value& section, hoptane::AppFacts app,
                                                     std::unique_ptr<hoptane::InstallerPort> port);
 

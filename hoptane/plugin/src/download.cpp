@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -15,6 +16,9 @@ namespace hoptane {
 namespace {
 
 namespace ue = updater_error;
+
+constexpr std::size_t kReportPiece = 64u << 10;
+constexpr std::chrono::milliseconds kReportDelay{50};
 
 bool is_accept(std::string_view name) {
   return name.size() == 6 && std::ranges::equal(name, std::string_view("accept"), [](unsigned char a, unsigned char b) {
@@ -73,14 +77,29 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
     if (announced && *announced <= (limit != 0 ? limit : default_max_artifact_size)) buffer.reserve(*announced);
     return true;
   };
+  // TLS hands the body over in records of at most 16 KiB. Observers hear of
+  // the accepted bytes in pieces of at least kReportPiece, or sooner once
+  // kReportDelay has passed since the oldest unreported byte arrived, so a
+  // fast download is not one message per record and a slow one still shows
+  // its progress. The limit is checked on every record as it arrives.
+  std::size_t unreported = 0;
+  std::chrono::steady_clock::time_point oldest;
+  const auto report = [&] {
+    if (unreported > 0) on_chunk(std::exchange(unreported, 0), announced);
+  };
   request.on_body = [&](std::string_view piece) {
+    const auto now = std::chrono::steady_clock::now();
+    if (unreported > 0 && now - oldest >= kReportDelay) report();
     received += piece.size();
     if (limit != 0 && received > limit) {
+      report();
       refused = ue::TooLarge{received, limit};
       return false;
     }
-    on_chunk(piece.size(), announced);
+    if (unreported == 0) oldest = now;
+    unreported += piece.size();
     buffer.insert(buffer.end(), piece.begin(), piece.end());
+    if (unreported >= kReportPiece) report();
     return true;
   };
 
@@ -89,6 +108,7 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
   core::net::HttpResult<core::net::Response> response = client->send(request);
   if (refused) return std::unexpected(std::move(*refused));
   if (!response) return std::unexpected(ue::HttpClient{response.error().message});
+  report();
   on_finish();
   if (auto verified = verify_update_signature(update, buffer); !verified) return std::unexpected(verified.error());
   return buffer;

@@ -17,7 +17,8 @@
 
 namespace hoptane {
 
-// (length of the piece, announced length or none)
+// (length of the piece, announced length or none). A piece is what arrived
+// since the last call: at least 64 KiB, or what 50 ms brought, or the rest.
 using OnChunk = std::function<void(std::size_t, std::optional<std::uint64_t>)>;
 using OnFinish = std::function<void()>;
 

@@ -71,6 +71,10 @@ TEST_F(Download, ReadsPiecesUnderTheLimitAndVerifies) {
   EXPECT_EQ(events.front(), R"({"event":"Started","data":{"contentLength":300000}})");
   EXPECT_EQ(events.back(), R"({"event":"Finished"})");
   EXPECT_EQ(cloud_.requests().back().path, "/files/app.exe");
+  // However the records are grouped into pieces, the pieces add up to the body.
+  std::uint64_t total = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) total += std::stoull(events[i].substr(events[i].rfind(':') + 1));
+  EXPECT_EQ(total, artifact.size());
 
   // A body over the announced limit by one byte is refused before any event.
   events.clear();

@@ -9,6 +9,7 @@
 #include "core/base/log.hpp"
 #include "core/net/status.hpp"
 #include "hoptane/client_settings.hpp"
+#include "hoptane/updater.hpp"
 #include "hoptane/update_signature.hpp"
 
 namespace hoptane {
@@ -20,11 +21,6 @@ namespace ue = updater_error;
 constexpr std::size_t kReportPiece = 64u << 10;
 constexpr std::chrono::milliseconds kReportDelay{50};
 
-bool is_accept(std::string_view name) {
-  return name.size() == 6 && std::ranges::equal(name, std::string_view("accept"), [](unsigned char a, unsigned char b) {
-           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
-         });
-}
 
 }  // namespace
 
@@ -53,7 +49,7 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
   core::net::Request request;
   request.url = url;
   request.headers = update.headers;
-  if (std::ranges::none_of(request.headers, [](const auto& header) { return is_accept(header.first); })) {
+  if (std::ranges::none_of(request.headers, [](const auto& header) { return ascii_iequal(header.first, "Accept"); })) {
     request.headers.emplace_back("Accept", "application/octet-stream");
   }
 

@@ -21,12 +21,6 @@ namespace {
 
 namespace ue = updater_error;
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-  });
-}
-
 // Controls, DEL and non-ASCII bytes as "%XX"; "+" too when asked.
 std::string encode_placeholder(std::string_view text, bool plus) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -73,13 +67,19 @@ bool has_channel_parameter(const core::Url& url) {
   while (true) {
     const std::size_t end = query.find('&');
     const std::string_view pair = query.substr(0, end);
-    if (same_name(form_decode(pair.substr(0, pair.find('='))), "channel")) return true;
+    if (ascii_iequal(form_decode(pair.substr(0, pair.find('='))), "channel")) return true;
     if (end == std::string_view::npos) return false;
     query.remove_prefix(end + 1);
   }
 }
 
 }  // namespace
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
+    return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
+  });
+}
 
 bool valid_header_name(std::string_view name) {
   static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
@@ -98,7 +98,7 @@ bool valid_header_value(std::string_view value) {
 std::expected<void, UpdaterError> UpdaterBuilder::header(std::string_view name, std::string_view value) {
   if (!valid_header_name(name)) return std::unexpected(ue::HttpValue{"invalid HTTP header name"});
   if (!valid_header_value(value)) return std::unexpected(ue::HttpValue{"failed to parse header value"});
-  std::erase_if(headers, [&](const auto& header) { return same_name(header.first, name); });
+  std::erase_if(headers, [&](const auto& header) { return ascii_iequal(header.first, name); });
   headers.emplace_back(name, value);
   return {};
 }
@@ -170,7 +170,7 @@ std::string check_target(const Updater& updater) { return updater.target.value_o
 std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater) {
   const auto log = core::logger("hoptane::updater");
   HeaderMap headers = updater.headers;
-  if (std::ranges::none_of(headers, [](const auto& header) { return same_name(header.first, "Accept"); })) {
+  if (std::ranges::none_of(headers, [](const auto& header) { return ascii_iequal(header.first, "Accept"); })) {
     headers.emplace_back("Accept", "application/json");
   }
   const std::string target = check_target(updater);

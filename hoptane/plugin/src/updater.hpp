@@ -87,6 +87,7 @@ struct Updater {
 };
 
 // Header checks shared by the builder and the commands' `headers` argument.
+bool ascii_iequal(std::string_view a, std::string_view b);  // equal, ASCII case ignored
 bool valid_header_name(std::string_view name);
 bool valid_header_value(std::string_view value);
 

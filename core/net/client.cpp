@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <charconv>
 #include <mutex>
 
 #include "core/base/url.hpp"
@@ -59,8 +60,19 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     // A new status line (after 100 Continue, say) starts the head again.
     t.response.headers.clear();
     t.head_complete = false;
+    const std::size_t space = line.find(' ');
+    int status = 0;
+    if (space != std::string_view::npos) std::from_chars(line.data() + space + 1, line.data() + line.size(), status);
+    t.response.status = static_cast<std::uint16_t>(status);
   } else if (line.empty()) {
     t.head_complete = true;
+    if (t.request->on_head && t.response.status >= 200) {
+      t.response.reason = std::string(reason_phrase(t.response.status));
+      if (!t.request->on_head(t.response)) {
+        t.stopped = true;
+        return 0;
+      }
+    }
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
@@ -231,6 +243,10 @@ HttpResult<Response> Client::send(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
   if (!settings.user_agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, settings.user_agent.c_str());
   if (settings.proxy) curl_easy_setopt(c, CURLOPT_PROXY, settings.proxy->c_str());
+  // A streamed body arrives in large pieces: fewer calls for the receiver.
+  if (request.on_body) curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 512L * 1024);
+  if (!settings.verify_peer) curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
+  if (!settings.verify_host) curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
   if (const auto connect = request.connect_timeout ? request.connect_timeout : settings.connect_timeout) {
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(connect->count(), 1)));
   }

@@ -55,7 +55,11 @@ struct ClientSettings {
   std::optional<std::chrono::milliseconds> connect_timeout;
   std::optional<std::chrono::milliseconds> timeout;  // the whole exchange
   std::string user_agent;                            // none when empty
-  std::optional<std::string> proxy;                  // none: the environment decides
+  std::optional<std::string> proxy;                  // none: the environment decides; "": no proxy at all
+  // Only for a configuration that asks for it by name (the updater's
+  // "dangerous" switches): skip the certificate, or its host name match.
+  bool verify_peer = true;
+  bool verify_host = true;
   // Abort a transfer slower than `bytes_per_second` for `period`.
   struct SpeedFloor {
     long bytes_per_second = 0;
@@ -63,6 +67,8 @@ struct ClientSettings {
   };
   std::optional<SpeedFloor> speed_floor;
 };
+
+struct Response;
 
 struct Request {
   std::string method = "GET";
@@ -75,6 +81,9 @@ struct Request {
   // Receives the response body piece by piece instead of collecting it;
   // returning false stops the transfer with a Body error.
   std::function<bool(std::string_view piece)> on_body;
+  // Sees the final response head (status, reason, headers) before any body
+  // piece; returning false stops the transfer with a Body error.
+  std::function<bool(const Response& head)> on_head;
   // A stop request ends the transfer at once, whatever stage it is in.
   std::stop_token stop;
 };

@@ -11,7 +11,8 @@ survey::SurveyStore survey_store(const AppState& state) {
 }
 
 AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background) {
-  services_.provide<tray::TrayHandle>(app).provide(background);
+  services_.provide<tray::TrayHandle>(app).provide<update::UpdateHost>(app).provide(background);
+  if (update::Updates* updates = app.updates()) services_.provide(updates->state).provide(updates->access);
   if (state == nullptr) return;
   surveys_.emplace(survey_store(*state));
   sign_in_.emplace(auth::SignInState{

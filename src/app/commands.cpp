@@ -4,12 +4,13 @@
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
 #include "solvaro/tray/new_leads.hpp"
+#include "solvaro/update/update_commands.hpp"
 
 namespace solvaro::app {
 namespace {
 
-constexpr auto kCommands =
-    command::merge_command_tables(auth::kCommands, survey::kCommands, sync::kCommands, tray::kCommands);
+constexpr auto kCommands = command::merge_command_tables(auth::kCommands, survey::kCommands, sync::kCommands,
+                                                         tray::kCommands, update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");
 

@@ -1,11 +1,34 @@
 #include "solvaro/app/headless.hpp"
 
 #include <future>
+#include <iostream>
 
+#include "core/base/log.hpp"
 #include "core/json/reader.hpp"
+#include "shell/context.hpp"
 #include "core/json/writer.hpp"
 
 namespace solvaro::app {
+
+void HeadlessHandle::emit(std::string_view event, std::string payload_json) {
+  std::cerr << "event " << event << ' ' << payload_json << std::endl;
+}
+
+core::Result<void> HeadlessHandle::message_dialog(update::DialogKind kind, std::string_view title,
+                                                  std::string_view message) {
+  std::cerr << "dialog " << (kind == update::DialogKind::info ? "info" : "error") << ' ' << title << ": "
+            << core::log_text(message) << std::endl;
+  return {};
+}
+
+core::Result<std::filesystem::path> HeadlessHandle::data_folder() {
+  if (!data_folder_) return core::fail("no application data folder");
+  return *data_folder_;
+}
+
+core::Result<void> HeadlessHandle::restart() { return core::fail("the program cannot restart without a window"); }
+
+std::string HeadlessHandle::app_version() { return std::string(shell::kVersion); }
 
 Outcome invoke_and_wait(Dispatcher& dispatcher, std::string_view name, std::string args_json) {
   auto answered = std::make_shared<std::promise<Outcome>>();

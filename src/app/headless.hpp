@@ -3,6 +3,9 @@
 // replies come out in the order of the requests.
 #pragma once
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,11 +13,29 @@
 
 namespace solvaro::app {
 
-// The application handle where there is no window and no tray.
+// The application handle where there is no window and no tray: events and
+// dialogs become lines on standard error ("event NAME PAYLOAD", "dialog
+// KIND TITLE: MESSAGE"); a restart is refused.
 class HeadlessHandle final : public AppHandle {
  public:
+  HeadlessHandle() = default;
+  HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates)
+      : data_folder_(std::move(data_folder)), updates_(std::move(updates)) {}
+
   const tray::TrayState* tray_state() override { return nullptr; }
   tray::TrayIconPort* tray_icon() override { return nullptr; }
+
+  update::Updates* updates() override { return updates_.get(); }
+  void emit(std::string_view event, std::string payload_json) override;
+  void show_main_window() override {}
+  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title, std::string_view message) override;
+  core::Result<std::filesystem::path> data_folder() override;
+  core::Result<void> restart() override;
+  std::string app_version() override;
+
+ private:
+  std::optional<std::filesystem::path> data_folder_;
+  std::unique_ptr<update::Updates> updates_;
 };
 
 // Runs one call, an unknown name included, and waits for its answer.

@@ -249,6 +249,7 @@ bool FakeCloud::wait_or_stop(std::chrono::milliseconds delay) {
 FakeReply FakeCloud::dispatch(const FakeRequest& request) {
   std::lock_guard lock(world_mutex_);
   const std::string& host = request.host;
+  if (host == "releases.solvaro.test") return update_server(world_, request);
   if (const auto scripted = world_.scripted.find(host + " " + request.method + " " + request.path);
       scripted != world_.scripted.end()) {
     return scripted->second;
@@ -298,6 +299,15 @@ void FakeCloud::handle(const httplib::Request& http_request, httplib::Response& 
     return;
   }
   if (fault && fault->kind == Fault::Kind::Drop) {
+    close_connection(http_request);
+    return;
+  }
+  if (fault && fault->kind == Fault::Kind::Pieces) {
+    write_raw(http_request, fault->raw);
+    for (const std::string& piece : fault->pieces) {
+      if (fault->delay.count() > 0 && !wait_or_stop(fault->delay)) break;
+      write_raw(http_request, piece);
+    }
     close_connection(http_request);
     return;
   }

@@ -38,7 +38,7 @@ namespace fakes {
 // Hosts a test company may use beyond the services' own names and the
 // built-in registry's addresses; any name under ".tenants.test" works too.
 inline const std::vector<std::string> kTestCompanyHosts = {"api.acme.test", "evidence.acme.test", "api.other.test",
-                                                          "updates.solvaro.test"};
+                                                          "updates.solvaro.test", "releases.solvaro.test"};
 
 class FakeCloud {
  public:

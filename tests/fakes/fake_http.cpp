@@ -96,6 +96,9 @@ Fault Fault::cut(FakeReply reply, std::size_t bytes_sent) {
   return Fault{.kind = Kind::Cut, .reply = std::move(reply), .cut_after = bytes_sent};
 }
 Fault Fault::raw_bytes(std::string bytes) { return Fault{.kind = Kind::Raw, .raw = std::move(bytes)}; }
+Fault Fault::stream(std::string head, std::vector<std::string> pieces, std::chrono::milliseconds gap) {
+  return Fault{.kind = Kind::Pieces, .delay = gap, .raw = std::move(head), .pieces = std::move(pieces)};
+}
 
 FakeReply google_error(int status, std::string_view message, std::string_view status_word) {
   return FakeReply::json(status, {{"error", {{"code", status}, {"message", message}, {"status", status_word}}}});

@@ -55,18 +55,21 @@ struct Fault {
     Drop,   // close the connection before sending any byte
     Cut,    // send the head of `reply` and `cut_after` bytes of its body, then close
     Raw,    // send `raw` byte for byte, then close
+    Pieces, // send `raw` (a response head), then each of `pieces` `delay` apart, then close
   };
   Kind kind = Kind::Reply;
   std::optional<FakeReply> reply;
   std::chrono::milliseconds delay{0};
   std::size_t cut_after = 0;
   std::string raw;
+  std::vector<std::string> pieces;
 
   static Fault status(int status, std::string body = {}, HeaderList headers = {});
   static Fault wait(std::chrono::milliseconds delay);
   static Fault drop();
   static Fault cut(FakeReply reply, std::size_t bytes_sent);
   static Fault raw_bytes(std::string bytes);
+  static Fault stream(std::string head, std::vector<std::string> pieces, std::chrono::milliseconds gap);
 };
 
 // Where a fault applies: a host, a path without query ("" = any path) and a

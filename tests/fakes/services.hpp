@@ -19,6 +19,7 @@ FakeReply firebase_storage(World& world, const FakeRequest& request);  // fireba
 FakeReply cloud_storage(World& world, const FakeRequest& request);     // storage.googleapis.com
 FakeReply google_oauth(World& world, const FakeRequest& request);      // accounts.google.com, oauth2.googleapis.com
 FakeReply admin_api(World& world, const FakeRequest& request);         // the administration API hosts
+FakeReply update_server(World& world, const FakeRequest& request);  // releases.solvaro.test
 FakeReply cloudflare_api(CloudflareTenant& tenant, World& world, const FakeRequest& request);
 
 // A JSON object body sent as application/json whose members are all among

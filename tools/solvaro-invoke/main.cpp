@@ -8,7 +8,9 @@
 //
 // Test builds also take --session FILE after DIR: the AuthSession JSON in
 // FILE becomes the signed-in session and its company's provider the current
-// back end, so signed-in commands run without a sign-in.
+// back end, so signed-in commands run without a sign-in. In test builds the
+// file named by SOLVARO_TEST_UPDATER replaces the shipped "hoptane" section
+// (keys made at test time).
 //
 // Standard output carries answers only: every line the program itself
 // writes there goes to standard error instead.
@@ -22,6 +24,9 @@
 #include <string_view>
 
 #include "core/base/allocator.hpp"
+#include "core/json/reader.hpp"
+#include "hoptane/shipped_section.hpp"
+#include "shell/context.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
@@ -57,6 +62,23 @@ core::Result<void> install_session(solvaro::AppState& state, const char* path) {
   return solvaro::set_backend(state, std::move(provider));
 }
 #endif
+
+// The updater of the program, as the desktop build registers it.
+core::Result<std::unique_ptr<solvaro::update::Updates>> program_updates(const std::filesystem::path& data_dir, int argc,
+                                                                        char** argv) {
+  core::json::Value section = hoptane::shipped_section();
+#ifdef SOLVARO_INVOKE_SESSION
+  if (const char* path = std::getenv("SOLVARO_TEST_UPDATER"); path != nullptr && *path != '\0') {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return core::fail(std::string("cannot read ") + path);
+    section = TRY(core::json::parse(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}));
+  }
+#endif
+  hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
+                        TRY(core::parse_semver(shell::kVersion)), std::vector<std::string>(argv, argv + argc),
+                        [data_dir] { return core::Result<std::filesystem::path>(data_dir); }, nullptr};
+  return solvaro::update::make_updates(section, std::move(app), hoptane::system_installer_port());
+}
 
 }  // namespace
 
@@ -96,7 +118,12 @@ int main(int argc, char** argv) {
     }
   }
 #endif
-  solvaro::app::HeadlessHandle handle;
+  auto updates = program_updates(argv[2], argc, argv);
+  if (!updates) {
+    std::cerr << updates.error().message << '\n';
+    return kStartupFailed;
+  }
+  solvaro::app::HeadlessHandle handle(argv[2], std::move(*updates));
   int status = 0;
   {
     solvaro::app::Dispatcher dispatcher(solvaro::app::command_table(), &*state, handle);

@@ -20,6 +20,7 @@
 #include "core/base/time.hpp"
 #include "core/base/url.hpp"
 #include "core/json/value.hpp"
+#include "core/net/client.hpp"
 #include "hoptane/config_wire.hpp"
 #include "hoptane/sidecar_state.hpp"
 #include "hoptane/update_metadata.hpp"
@@ -28,6 +29,10 @@ namespace hoptane {
 
 // HTTP headers in the order they are sent; a name may repeat.
 using HeaderMap = std::vector<std::pair<std::string, std::string>>;
+
+// Changes the HTTP client settings of a request last, after every other
+// setting (tests lower the time-outs through it).
+using ConfigureClient = std::shared_ptr<const std::function<core::net::ClientSettings(core::net::ClientSettings)>>;
 
 struct Update {
   SidecarSummary zk;  // empty when the release has no sidecar
@@ -51,6 +56,7 @@ struct Update {
   std::vector<std::string> current_exe_args;
   std::shared_ptr<const SidecarState> sidecar_state;
   std::shared_ptr<const std::function<void()>> on_before_exit;  // runs just before the installer takes over
+  ConfigureClient configure_client;
   bool restart_after_install = true;
 };
 

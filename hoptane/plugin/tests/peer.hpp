@@ -12,6 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include "core/base/base64.hpp"
+#include "temp_dir.hpp"
+
 namespace hoptane::peer {
 
 inline std::string read_file(const std::filesystem::path& path) {
@@ -46,5 +51,34 @@ inline Outcome run(const std::string& command) {
   if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
 }
+
+// A minisign key pair made by the minisign tool, and signatures made with it.
+class MinisignPeer {
+ public:
+  explicit MinisignPeer(const core::testing::TempDir& scratch, std::string_view name = "key")
+      : scratch_(scratch), public_(scratch.path / (std::string(name) + ".pub")), secret_(scratch.path / (std::string(name) + ".key")) {
+    const Outcome made = run("minisign -G -W -f -p " + quote(public_.string()) + " -s " +
+                                     quote(secret_.string()));
+    EXPECT_EQ(made.status, 0) << "minisign must be on PATH";
+  }
+
+  [[nodiscard]] std::string pubkey() const { return core::base64_encode(read_file(public_), core::kBase64Standard); }
+  [[nodiscard]] const std::filesystem::path& public_file() const { return public_; }
+
+  // The signature file's text for `bytes`, with `comment` as trusted comment.
+  std::string sign(std::string_view bytes, std::string_view comment, bool legacy = false) const {
+    const auto file = scratch_.path / "signed.bin", signature = scratch_.path / "signed.bin.minisig";
+    write_file(file, bytes);
+    const Outcome signed_run = run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " +
+                                    quote(secret_.string()) + " -m " + quote(file.string()) + " -x " +
+                                    quote(signature.string()) + " -t " + quote(comment));
+    EXPECT_EQ(signed_run.status, 0);
+    return read_file(signature);
+  }
+
+ private:
+  const core::testing::TempDir& scratch_;
+  std::filesystem::path public_, secret_;
+};
 
 }  // namespace hoptane::peer

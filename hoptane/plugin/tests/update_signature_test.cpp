@@ -14,40 +14,13 @@
 namespace hoptane {
 namespace {
 
+using peer::MinisignPeer;
+
 std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 std::string b64(std::string_view text) { return core::base64_encode(text, core::kBase64Standard); }
-
-// A minisign key pair made by the minisign tool, and signatures made with it.
-class MinisignPeer {
- public:
-  explicit MinisignPeer(const core::testing::TempDir& scratch, std::string_view name = "key")
-      : scratch_(scratch), public_(scratch.path / (std::string(name) + ".pub")), secret_(scratch.path / (std::string(name) + ".key")) {
-    const peer::Outcome made = peer::run("minisign -G -W -f -p " + peer::quote(public_.string()) + " -s " +
-                                     peer::quote(secret_.string()));
-    EXPECT_EQ(made.status, 0) << "minisign must be on PATH";
-  }
-
-  [[nodiscard]] std::string pubkey() const { return b64(peer::read_file(public_)); }
-  [[nodiscard]] const std::filesystem::path& public_file() const { return public_; }
-
-  // The signature file's text for `bytes`, with `comment` as trusted comment.
-  std::string sign(std::string_view bytes, std::string_view comment, bool legacy = false) const {
-    const auto file = scratch_.path / "signed.bin", signature = scratch_.path / "signed.bin.minisig";
-    peer::write_file(file, bytes);
-    const peer::Outcome run = peer::run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " +
-                                    peer::quote(secret_.string()) + " -m " + peer::quote(file.string()) + " -x " +
-                                    peer::quote(signature.string()) + " -t " + peer::quote(comment));
-    EXPECT_EQ(run.status, 0);
-    return peer::read_file(signature);
-  }
-
- private:
-  const core::testing::TempDir& scratch_;
-  std::filesystem::path public_, secret_;
-};
 
 // The message of a verification, or "verified".
 std::string verdict(const SignatureCheck& check, std::string_view bytes) {

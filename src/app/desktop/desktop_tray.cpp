@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/log.hpp"
+#include "shell/context.hpp"
 #include "shell/window_icon.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
@@ -21,7 +22,7 @@ std::vector<shell::tray::MenuItem> menu_items() {
 }  // namespace
 
 core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell) {
-  std::unique_ptr<DesktopTray> tray(new DesktopTray());
+  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell));
   shell::tray::Picture icon = shell::default_window_icon();
   tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({
@@ -48,6 +49,22 @@ core::Result<void> DesktopTray::set_tooltip(std::string_view text) {
 core::Result<void> DesktopTray::set_leads_title(std::string_view text) {
   return indicator_->set_item_label(tray::kLeadsItem, text);
 }
+
+void DesktopTray::emit(std::string_view event, std::string payload_json) { shell_->emit(event, std::move(payload_json)); }
+
+void DesktopTray::show_main_window() {
+  shell_->post([shell = shell_] { shell->show_main_window(); });
+}
+
+core::Result<void> DesktopTray::message_dialog(update::DialogKind, std::string_view, std::string_view) {
+  return core::fail("message dialogs are not available in this build");
+}
+
+core::Result<std::filesystem::path> DesktopTray::data_folder() { return shell::app_data_dir(); }
+
+core::Result<void> DesktopTray::restart() { return core::fail("the program cannot restart itself in this build"); }
+
+std::string DesktopTray::app_version() { return std::string(shell::kVersion); }
 
 void on_menu_item(shell::Shell& shell, std::string_view item_id) {
   switch (tray::tray_menu_action(item_id)) {

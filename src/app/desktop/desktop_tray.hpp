@@ -26,8 +26,21 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   core::Result<void> set_tooltip(std::string_view text) override;
   core::Result<void> set_leads_title(std::string_view text) override;
 
+  // The update commands' view of the window layer. The updater plugin is
+  // not registered in this program yet, so `updates` is null and the update
+  // commands are refused as unmanaged.
+  update::Updates* updates() override { return nullptr; }
+  void emit(std::string_view event, std::string payload_json) override;
+  void show_main_window() override;
+  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title, std::string_view message) override;
+  core::Result<std::filesystem::path> data_folder() override;
+  core::Result<void> restart() override;
+  std::string app_version() override;
+
  private:
-  DesktopTray() = default;
+  explicit DesktopTray(shell::Shell& shell) : shell_(&shell) {}
+
+  shell::Shell* shell_;
 
   tray::TrayState state_;
   std::unique_ptr<shell::tray::Indicator> indicator_;

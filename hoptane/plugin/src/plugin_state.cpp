@@ -1,0 +1,59 @@
+#include "hoptane/plugin_state.hpp"
+
+#include <utility>
+
+#include "core/base/log.hpp"
+
+namespace hoptane {
+
+std::string resolve_app_id(const UpdaterConfig& config, const AppFacts& app) {
+  if (config.app) return *config.app;
+  return app.identifier.empty() ? app.name : app.identifier;
+}
+
+UpdaterState make_updater_state(const UpdaterPluginBuilder& options, UpdaterConfig config) {
+  if (!options.installer_args.empty() && config.windows) {
+    auto& args = config.windows->installer_args;
+    args.insert(args.end(), options.installer_args.begin(), options.installer_args.end());
+  }
+  if (options.pubkey) config.pubkey = *options.pubkey;
+  if (options.channel) config.channel = *options.channel;
+  if (options.app) config.app = *options.app;
+  if (options.trust_list) config.trust_list = *options.trust_list;
+  if (options.require_sidecar) config.require_sidecar = *options.require_sidecar;
+  if (options.allow_legacy_signatures) config.allow_legacy_signatures = *options.allow_legacy_signatures;
+  if (options.max_artifact_size) config.max_artifact_size = *options.max_artifact_size;
+  return UpdaterState{options.headers, std::move(config), options.target, options.state_dir,
+                      options.version_comparator};
+}
+
+UpdaterBuilder updater_builder(const UpdaterState& state, const AppFacts& app) {
+  UpdaterBuilder builder;
+  builder.config = state.config;
+  builder.app_name = resolve_app_id(builder.config, app);
+  SidecarState sidecar;
+  if (core::Result<std::filesystem::path> data = app.data_folder ? app.data_folder() : core::fail("no data folder")) {
+    sidecar.folder = *data / "hoptane";
+  } else {
+    core::logger("hoptane::updater")
+        ->warn("could not resolve the app data directory for updater state: {}", data.error().message);
+  }
+  builder.current_version = app.version;
+  if (builder.config.windows) builder.installer_args = builder.config.windows->installer_args;
+  builder.restart_after_install = true;
+  builder.headers = state.headers;
+  if (state.target) builder.target = state.target;
+  if (state.state_dir) sidecar.folder = *state.state_dir;
+  builder.sidecar_state = std::make_shared<const SidecarState>(std::move(sidecar));
+  builder.current_exe_args = app.args;
+  if (state.version_comparator) {
+    builder.version_comparator = state.version_comparator;
+  } else if (builder.config.allow_downgrades) {
+    builder.version_comparator = std::make_shared<const std::function<bool(const core::SemVer&, const RemoteRelease&)>>(
+        [](const core::SemVer& running, const RemoteRelease& release) { return release.version != running; });
+  }
+  builder.on_before_exit = app.on_before_exit;
+  return builder;
+}
+
+}  // namespace hoptane

@@ -1,5 +1,6 @@
 #include "core/base/base64.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
@@ -34,20 +35,29 @@ std::unexpected<Error> invalid_symbol(unsigned char symbol, std::size_t offset) 
 
 std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Form form) {
   std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
+  base64_append(text, bytes, form);
+  return text;
+}
+
+void base64_append(std::string& out, std::span<const std::uint8_t> bytes, Base64Form form) {
+  const std::size_t start = out.size();
+  out.resize(start + base64_length(bytes.size(), form));
+  char* o = out.data() + start;
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    unsigned group = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-    for (int shift : {18, 12, 6, 0}) text += symbol_of(group >> shift & 63, form);
+    const unsigned group = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+    *o++ = symbol_of(group >> 18 & 63, form);
+    *o++ = symbol_of(group >> 12 & 63, form);
+    *o++ = symbol_of(group >> 6 & 63, form);
+    *o++ = symbol_of(group & 63, form);
   }
-  std::size_t left = bytes.size() - i;
-  if (left == 0) return text;
-  unsigned group = bytes[i] << 16 | (left == 2 ? bytes[i + 1] << 8 : 0);
-  text += symbol_of(group >> 18 & 63, form);
-  text += symbol_of(group >> 12 & 63, form);
-  if (left == 2) text += symbol_of(group >> 6 & 63, form);
-  if (form.padded) text.append(3 - left, kPad);
-  return text;
+  const std::size_t left = bytes.size() - i;
+  if (left == 0) return;
+  const unsigned group = bytes[i] << 16 | (left == 2 ? bytes[i + 1] << 8 : 0);
+  *o++ = symbol_of(group >> 18 & 63, form);
+  *o++ = symbol_of(group >> 12 & 63, form);
+  if (left == 2) *o++ = symbol_of(group >> 6 & 63, form);
+  if (form.padded) std::fill_n(o, 3 - left, kPad);
 }
 
 Result<std::vector<std::uint8_t>> base64_decode(std::string_view text, Base64Form form) {

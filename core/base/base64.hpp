@@ -24,6 +24,15 @@ inline constexpr Base64Form kBase64UrlNoPad{'-', '_', false};
 
 std::string base64_encode(std::span<const std::uint8_t> bytes, Base64Form form);
 
+// Writes the text onto the end of `out`, so a large payload is encoded
+// straight into the document that carries it.
+void base64_append(std::string& out, std::span<const std::uint8_t> bytes, Base64Form form);
+
+// The length of the text of `size` bytes.
+constexpr std::size_t base64_length(std::size_t size, Base64Form form) {
+  return form.padded ? (size + 2) / 3 * 4 : size / 3 * 4 + (size % 3 == 0 ? 0 : size % 3 + 1);
+}
+
 inline std::string base64_encode(std::string_view text, Base64Form form) {
   return base64_encode(
       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), form);

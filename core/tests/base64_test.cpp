@@ -34,6 +34,12 @@ TEST(Base64, EncodesTheRfcVectorsInBothForms) {
     EXPECT_EQ(base64_encode(plain, kBase64UrlNoPad), url);
     EXPECT_EQ(decoded_text(standard, kBase64Standard), plain);
     EXPECT_EQ(decoded_text(url, kBase64UrlNoPad), plain);
+    // Appending keeps what the document already holds.
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size());
+    std::string document = "{\"a\":\"";
+    core::base64_append(document, bytes, kBase64Standard);
+    EXPECT_EQ(document, "{\"a\":\"" + std::string(standard));
+    EXPECT_EQ(core::base64_length(plain.size(), kBase64UrlNoPad), url.size());
   }
 }
 

@@ -27,7 +27,7 @@ core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const Ten
 
   if (auto* firebase = std::get_if<FirebaseConfig>(&tenant->backend_config);
       firebase != nullptr && tenant->backend_provider == BackendType::Firebase) {
-    return TRY(backend::firebase::new_firebase_provider(*firebase));
+    return TRY(backend::firebase::new_firebase_provider(*firebase, std::move(clock)));
   }
   if (auto* cloudflare = std::get_if<CloudflareConfig>(&tenant->backend_config);
       cloudflare != nullptr && tenant->backend_provider == BackendType::Cloudflare) {

@@ -51,12 +51,15 @@ std::optional<nlohmann::json> fields_body(const FakeRequest& request) {
 
 FakeReply firestore(World& world, const FakeRequest& request) {
   // /v1/projects/{project}/databases/(default)/documents[/{path}][:runQuery]
-  std::string path = percent_decode(request.path);
+  // Segments are split before they are decoded: an escaped "/" stays inside
+  // its segment, as the service keeps it.
+  const std::string& path = request.path;
   if (!path.starts_with("/v1/projects/")) return not_found("Not Found");
   const auto slash = path.find('/', 13);
   if (slash == std::string::npos) return not_found("Not Found");
-  const std::string project_id = path.substr(13, slash - 13);
+  const std::string project_id = percent_decode(path.substr(13, slash - 13));
   std::string rest = path.substr(slash);
+  if (rest.starts_with("/databases/%28default%29/documents")) rest = std::string(kDatabase) + rest.substr(34);
   if (!rest.starts_with(kDatabase)) return not_found("Not Found");
   rest = rest.substr(kDatabase.size());
   const auto project_it = world.projects.find(project_id);
@@ -70,12 +73,13 @@ FakeReply firestore(World& world, const FakeRequest& request) {
     rest.resize(rest.size() - 9);
   }
   if (!rest.empty() && rest.front() != '/') return not_found("Not Found");
-  const std::string relative = rest.empty() ? "" : rest.substr(1);
-  const std::vector<std::string> segments = relative.empty() ? std::vector<std::string>{} : split(relative);
+  const std::vector<std::string> segments = rest.empty() ? std::vector<std::string>{} : split(rest.substr(1));
+  std::string relative;
   for (const auto& s : segments) {
-    if (s.empty() || s == "." || s == ".." || s.starts_with("__")) {
-      return invalid("Document path " + relative + " is not valid: a segment is empty, '.', '..' or reserved.");
+    if (s.empty() || s == "." || s == ".." || s.starts_with("__") || s.find('/') != std::string::npos) {
+      return invalid("Document path " + rest.substr(1) + " is not valid: a segment is empty, '.', '..', reserved or holds '/'.");
     }
+    relative += (relative.empty() ? "" : "/") + s;
   }
 
   // Who is asking: a live ID token of this project, or nobody.

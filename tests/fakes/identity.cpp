@@ -40,10 +40,12 @@ bool looks_like_email(std::string_view email) {
 FakeReply password_sign_in(World& world, Project& project, const FakeRequest& request) {
   const auto body = json_object_body(request, {"email", "password", "returnSecureToken", "tenantId"});
   if (!body) return identity_error("INVALID_JSON_PAYLOAD");
-  if (!(*body)["email"].is_string() || !looks_like_email((*body)["email"].get<std::string>())) {
+  if (!body->contains("email") || !(*body)["email"].is_string() ||
+      !looks_like_email((*body)["email"].get<std::string>())) {
     return identity_error("INVALID_EMAIL");
   }
-  if (!(*body)["password"].is_string() || (*body)["password"].get<std::string>().empty()) {
+  if (!body->contains("password") || !(*body)["password"].is_string() ||
+      (*body)["password"].get<std::string>().empty()) {
     return identity_error("MISSING_PASSWORD");
   }
   User* user = user_by_email(project, (*body)["email"].get<std::string>());
@@ -51,7 +53,14 @@ FakeReply password_sign_in(World& world, Project& project, const FakeRequest& re
     return identity_error("INVALID_LOGIN_CREDENTIALS");
   }
   if (user->disabled) return identity_error("USER_DISABLED");
-  return FakeReply::json(200, sign_in_reply(world, project, *user, "password"));
+  nlohmann::json reply = sign_in_reply(world, project, *user, "password");
+  // As the real service: tokens only for a caller that asks for them.
+  if (!body->contains("returnSecureToken") || (*body)["returnSecureToken"] != true) {
+    reply.erase("idToken");
+    reply.erase("refreshToken");
+    reply.erase("expiresIn");
+  }
+  return FakeReply::json(200, reply);
 }
 
 FakeReply lookup(World& world, Project& project, const FakeRequest& request) {
@@ -150,8 +159,10 @@ FakeReply secure_token(World& world, const FakeRequest& request) {
   }
   const auto body = json_object_body(request, {"grant_type", "refresh_token"});
   if (!body) return identity_error("INVALID_JSON_PAYLOAD");
-  if ((*body)["grant_type"] != "refresh_token") return identity_error("INVALID_GRANT_TYPE");
-  const auto found = (*body)["refresh_token"].is_string()
+  if (!body->contains("grant_type") || (*body)["grant_type"] != "refresh_token") {
+    return identity_error("INVALID_GRANT_TYPE");
+  }
+  const auto found = body->contains("refresh_token") && (*body)["refresh_token"].is_string()
                          ? world.refresh_tokens.find((*body)["refresh_token"].get<std::string>())
                          : world.refresh_tokens.end();
   if (found == world.refresh_tokens.end() || found->second.first != project->id) {

@@ -53,14 +53,20 @@ struct CloudflareUser {
   std::string role;
 };
 
+struct CloudflareIntake {
+  nlohmann::json body;  // as posted
+  std::string image;    // the decoded photo
+};
+
 struct CloudflareTenant {
   std::string host;
   std::string secret;                                   // the intake HMAC key
+  std::string prefix;                                   // path of its base address, "/portal"; "" for none
   std::map<std::string, CloudflareUser> users;          // by e-mail
   nlohmann::json jobs = nlohmann::json::array();        // rows of /api/solvaro/jobs
   std::map<std::string, std::string> access_tokens;     // token -> user id
   std::map<std::string, std::string> refresh_tokens;    // token -> e-mail
-  std::vector<nlohmann::json> intakes;                  // accepted photo intakes
+  std::vector<CloudflareIntake> intakes;                // accepted photo intakes
 };
 
 struct OAuthClient {

@@ -1,5 +1,6 @@
 // Replies of the company's own service: the sign-in, refresh and sign-out
-// answer and the job listing with its rows. Read from response bodies only.
+// answer, the photo intake's answer and the job listing with its rows. Read
+// from response bodies only.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,25 @@ constexpr auto json_record(const AuthApiResponse*) {
                                field("access_token", &R::access_token),
                                field("refresh_token", &R::refresh_token), field("user_id", &R::user_id),
                                field("email", &R::email), field("role", &R::role), field("error", &R::error));
+}
+
+// The photo intake's answer; the array form needs the first five.
+struct PhotoIntakeResponse {
+  bool ok = false;
+  std::optional<std::string> photo_id;
+  std::optional<std::string> storage_path;
+  std::optional<std::string> filename;         // read and not used
+  std::optional<std::string> storage_backend;  // read and not used
+  std::optional<std::string> error;
+};
+
+constexpr auto json_record(const PhotoIntakeResponse*) {
+  using core::json::field;
+  using R = PhotoIntakeResponse;
+  return core::json::record<R>("PhotoIntakeResponse", field("ok", &R::ok), field("photo_id", &R::photo_id),
+                               field("storage_path", &R::storage_path), field("filename", &R::filename),
+                               field("storage_backend", &R::storage_backend),
+                               field("error", &R::error).defaulted());
 }
 
 // One job row; the texts are checked against the job words only when the row

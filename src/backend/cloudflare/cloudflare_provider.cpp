@@ -1,6 +1,11 @@
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 #include <chrono>
+#include <iostream>
+
+#include "solvaro/backend/cloudflare/job_listing.hpp"
+#include "solvaro/backend/cloudflare/photo_intake.hpp"
+#include "solvaro/backend/cloudflare/session_operations.hpp"
 
 namespace solvaro::backend::cloudflare {
 namespace {
@@ -14,37 +19,42 @@ std::unexpected<BackendError> refused(std::string_view what) {
 
 }  // namespace
 
+ErrorLines standard_error_lines() {
+  return [](std::string_view line) { std::cerr << line << '\n' << std::flush; };
+}
+
 core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(CloudflareConfig config,
-                                                                          std::shared_ptr<const core::Clock> clock) {
+                                                                          std::shared_ptr<const core::Clock> clock,
+                                                                          ErrorLines errors) {
   auto client = core::net::Client::create({.timeout = 60s});
   if (!client) return core::fail("Failed to create HTTP client");
-  return std::make_unique<CloudflareProvider>(std::move(config), *std::move(client), std::move(clock));
+  return std::make_unique<CloudflareProvider>(std::move(config), *std::move(client), std::move(clock),
+                                              std::move(errors));
 }
 
-// Sign-in, refresh, sign-out, the job listing and the photo intake arrive
-// with the service's API code.
-
-BackendProvider::Result<AuthResult> CloudflareProvider::authenticate(std::string_view, std::string_view,
-                                                                     std::string_view) const {
-  return not_built_yet("authenticate");
+BackendProvider::Result<AuthResult> CloudflareProvider::authenticate(std::string_view email,
+                                                                     std::string_view password,
+                                                                     std::string_view tenant_id) const {
+  return cloudflare::authenticate(service(), email, password, tenant_id);
 }
 
-BackendProvider::Result<AuthResult> CloudflareProvider::refresh_token(std::string_view) const {
-  return not_built_yet("refresh_token");
+BackendProvider::Result<AuthResult> CloudflareProvider::refresh_token(std::string_view refresh_token) const {
+  return cloudflare::refresh_token(service(), refresh_token);
 }
 
-BackendProvider::Result<void> CloudflareProvider::sign_out(std::string_view) const {
-  return not_built_yet("sign_out");
+BackendProvider::Result<void> CloudflareProvider::sign_out(std::string_view access_token) const {
+  cloudflare::sign_out(service(), access_token);
+  return {};
 }
 
 BackendProvider::Result<std::vector<sync::Job>> CloudflareProvider::list_jobs(
-    std::string_view, std::string_view, std::optional<std::string_view>) const {
-  return not_built_yet("list_jobs");
+    std::string_view, std::string_view id_token, std::optional<std::string_view>) const {
+  return cloudflare::list_jobs(service(), id_token);
 }
 
 BackendProvider::Result<VerifiedUploadOutcome> CloudflareProvider::upload_verified_photo(
-    std::string_view, const VerifiedPhotoUpload&, std::string_view) const {
-  return not_built_yet("upload_verified_photo");
+    std::string_view tenant_id, const VerifiedPhotoUpload& upload, std::string_view id_token) const {
+  return cloudflare::upload_verified_photo(service(), tenant_id, upload, id_token);
 }
 
 BackendProvider::Result<TenantConfig> CloudflareProvider::get_tenant_config(std::string_view) const {

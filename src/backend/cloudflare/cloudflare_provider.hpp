@@ -11,14 +11,16 @@
 #include "core/base/result.hpp"
 #include "core/net/client.hpp"
 #include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/backend/cloudflare/signed_post.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
 namespace solvaro::backend::cloudflare {
 
 class CloudflareProvider final : public BackendProvider {
  public:
-  CloudflareProvider(CloudflareConfig config, core::net::Client client, std::shared_ptr<const core::Clock> clock)
-      : config_(std::move(config)), client_(std::move(client)), clock_(std::move(clock)) {}
+  CloudflareProvider(CloudflareConfig config, core::net::Client client, std::shared_ptr<const core::Clock> clock,
+                     ErrorLines errors)
+      : config_(std::move(config)), client_(std::move(client)), clock_(std::move(clock)), errors_(std::move(errors)) {}
 
   [[nodiscard]] const CloudflareConfig& config() const { return config_; }
   [[nodiscard]] const core::net::Client& client() const { return client_; }
@@ -50,19 +52,25 @@ class CloudflareProvider final : public BackendProvider {
   [[nodiscard]] Result<VerifiedUploadOutcome> upload_verified_photo(std::string_view tenant_id,
                                                                     const VerifiedPhotoUpload& upload,
                                                                     std::string_view id_token) const override;
-  // Nothing to pull from this back end yet: three empty lists, stamped now.
+  // Nothing to pull from this back end: three empty lists, stamped now.
   [[nodiscard]] Result<SyncResult> sync(std::string_view tenant_id, std::string_view user_id,
                                         std::optional<std::string_view> last_pull_at,
                                         std::string_view id_token) const override;
 
  private:
+  [[nodiscard]] Service service() const { return {config_, client_, *clock_, errors_}; }
+
   CloudflareConfig config_;
   core::net::Client client_;  // 60 s for a whole exchange
   std::shared_ptr<const core::Clock> clock_;
+  ErrorLines errors_;
 };
 
+// Each line on standard error.
+ErrorLines standard_error_lines();
+
 // Fails with "Failed to create HTTP client" when the client cannot start.
-core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(CloudflareConfig config,
-                                                                          std::shared_ptr<const core::Clock> clock);
+core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(
+    CloudflareConfig config, std::shared_ptr<const core::Clock> clock, ErrorLines errors = standard_error_lines());
 
 }  // namespace solvaro::backend::cloudflare

@@ -2,26 +2,50 @@
 // Token services, documents through Firestore, photos through Storage.
 #pragma once
 
+#include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 
+#include "core/base/clock.hpp"
 #include "core/base/result.hpp"
 #include "core/net/client.hpp"
 #include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/backend/firebase/firestore_request.hpp"
+#include "solvaro/backend/firebase/service_origins.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
 namespace solvaro::backend::firebase {
 
-inline constexpr std::string_view kFirestoreHost = "https://firestore.googleapis.com";
+// Where the provider's lines go: progress to `out` (standard output),
+// warnings that do not fail an operation to `err` (standard error).
+struct LineOutputs {
+  std::ostream* out = &std::cout;
+  std::ostream* err = &std::cerr;
+};
 
 class FirebaseProvider final : public BackendProvider {
  public:
-  FirebaseProvider(FirebaseConfig config, std::string firestore_host, core::net::Client client)
-      : config_(std::move(config)), firestore_host_(std::move(firestore_host)), client_(std::move(client)) {}
+  FirebaseProvider(FirebaseConfig config, std::string firestore_host, core::net::Client client,
+                   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
+                   LineOutputs lines = {})
+      : config_(std::move(config)),
+        firestore_host_(std::move(firestore_host)),
+        client_(std::move(client)),
+        clock_(std::move(clock)),
+        lines_(lines) {}
 
   [[nodiscard]] const FirebaseConfig& config() const { return config_; }
   [[nodiscard]] const std::string& firestore_host() const { return firestore_host_; }
   [[nodiscard]] const core::net::Client& client() const { return client_; }
+  [[nodiscard]] const core::Clock& clock() const { return *clock_; }
+  // The company's documents root and the client its Firestore calls share.
+  [[nodiscard]] FirestoreDatabase database() const {
+    return {client_, documents_root(firestore_host_, config_.project_id)};
+  }
+  // Writes one whole line; lines of operations running at once never mix.
+  void say(std::string_view line) const { write_line(*lines_.out, line); }
+  void warn(std::string_view line) const { write_line(*lines_.err, line); }
 
   [[nodiscard]] std::string_view provider_name() const override { return "Firebase"; }
   [[nodiscard]] Result<bool> health_check() const override;
@@ -55,12 +79,22 @@ class FirebaseProvider final : public BackendProvider {
                                         std::string_view id_token) const override;
 
  private:
+  void write_line(std::ostream& to, std::string_view line) const {
+    std::lock_guard hold(lines_lock_);
+    to << line << '\n' << std::flush;
+  }
+
   FirebaseConfig config_;
   std::string firestore_host_;  // origin only, no trailing "/"
   core::net::Client client_;    // 15 s to connect, 30 s for a whole exchange
+  std::shared_ptr<const core::Clock> clock_;
+  LineOutputs lines_;
+  mutable std::mutex lines_lock_;
 };
 
 // Fails with "Failed to create HTTP client" when the client cannot start.
-core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(FirebaseConfig config);
+core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
+    FirebaseConfig config, std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
+    LineOutputs lines = {});
 
 }  // namespace solvaro::backend::firebase

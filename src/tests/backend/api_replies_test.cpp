@@ -47,6 +47,16 @@ TEST(JobsApiResponse, RowsDefaultTheirTextsAndOneBadRowFailsTheListing) {
             "invalid type: integer `5`, expected a string at line 1 column 26");
 }
 
+TEST(PhotoIntakeResponse, TheArrayFormMayLeaveOffOnlyTheError) {
+  using backend::cloudflare::PhotoIntakeResponse;
+  EXPECT_EQ(read<PhotoIntakeResponse>(R"([true,"p1","a.jpg","f",null])"),
+            R"(ok {"ok":true,"photo_id":"p1","storage_path":"a.jpg","filename":"f","storage_backend":null,"error":null})");
+  EXPECT_EQ(read<PhotoIntakeResponse>(R"([true,"p1","a.jpg",null])"),
+            "invalid length 4, expected struct PhotoIntakeResponse with 6 elements at line 1 column 24");
+  EXPECT_EQ(read<PhotoIntakeResponse>(R"({"ok":false,"error":null,"error":"x"})"),
+            "duplicate field `error` at line 1 column 32");
+}
+
 TEST(OAuthReplies, TokenAndIdentityReplies) {
   using auth::FirebaseOAuthResponse;
   using auth::GoogleTokenResponse;

@@ -65,6 +65,39 @@ TEST_F(FakesTest, CloudflareAcceptsOnlyBodiesSignedWithItsSecret) {
   EXPECT_EQ(send(body, "other").status, 401);
 }
 
+TEST_F(FakesTest, CloudflareRefusesRequestsItsServiceWouldNot) {
+  cloud().with_world([](World& world) {
+    CloudflareTenant tenant{.host = "api.acme.test", .secret = "s3cret", .prefix = "/portal"};
+    tenant.access_tokens["tok"] = "cf-u1";
+    world.cloudflare[tenant.host] = tenant;
+  });
+  const auto signature = [](const std::string& body) { return "X-Intake-Signature: " + hmac_sha256_hex("s3cret", body); };
+  const std::string login = R"({"email":"a","password":"b","source_site":"c"})";
+  const std::string bad_image = R"({"image_base64":"abc","manifest":{},"source_site":"acme"})";
+  struct Case {
+    ProbeRequest request;
+    long status;
+  };
+  const Case cases[] = {
+      // Outside the base's path.
+      {{.method = "POST", .url = "https://api.acme.test/api/auth/login", .headers = {kJson, signature(login)}, .body = login}, 404},
+      // A sign-in post carries no Authorization.
+      {{.method = "POST", .url = "https://api.acme.test/portal/api/auth/login",
+        .headers = {kJson, signature(login), "Authorization: Bearer tok"}, .body = login}, 400},
+      // A signature of another length is compared without reading past it.
+      {{.method = "POST", .url = "https://api.acme.test/portal/api/auth/login",
+        .headers = {kJson, "X-Intake-Signature: ab"}, .body = login}, 401},
+      // The listing is not signed.
+      {{.url = "https://api.acme.test/portal/api/solvaro/jobs", .headers = {"Authorization: Bearer tok", signature("")}}, 400},
+      {{.url = "https://api.acme.test/portal/api/solvaro/jobs", .headers = {"Authorization: Bearer tok"}}, 200},
+      // The photo must be strict Base64.
+      {{.method = "POST", .url = "https://api.acme.test/portal/api/solvaro/photo-intake",
+        .headers = {kJson, signature(bad_image), "Authorization: Bearer tok"}, .body = bad_image}, 400},
+  };
+  for (const auto& [request, status] : cases) EXPECT_EQ(probe(cloud(), request).status, status) << request.url;
+  EXPECT_TRUE(cloud().with_world([](World& w) { return w.cloudflare.at("api.acme.test").intakes.empty(); }));
+}
+
 TEST_F(FakesTest, CodeExchangeNeedsTheVerifierOfTheChallengeAndWorksOnce) {
   const std::string verifier = random_token(32);
   const std::string challenge = base64url(sha256(verifier));
@@ -275,6 +308,13 @@ TEST_F(FakesTest, PasswordSignInIssuesTokensTheOtherServicesAccept) {
                                      .url = "https://identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key-acme",
                                      .headers = {kJson}, .body = R"({"email":"ann@acme.test","password":"nope"})"});
   EXPECT_EQ(nlohmann::json::parse(wrong.body)["error"]["message"], "INVALID_LOGIN_CREDENTIALS");
+  // As the real service: without returnSecureToken the caller gets no tokens.
+  const auto tokenless = probe(cloud(), {.method = "POST",
+                                         .url = "https://identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key-acme",
+                                         .headers = {kJson}, .body = R"({"email":"ann@acme.test","password":"pw-ann"})"});
+  ASSERT_EQ(tokenless.status, 200);
+  EXPECT_FALSE(nlohmann::json::parse(tokenless.body).contains("idToken"));
+  EXPECT_FALSE(nlohmann::json::parse(tokenless.body).contains("refreshToken"));
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The Cloudflare provider against the loopback fake over TLS, each figure
+// against a baseline of the same run:
+// - the photo intake of a 12 MB photo against a bare POST of its prebuilt,
+//   signed body (goal: within 1.5x), and the memory the intake takes at its
+//   peak beyond the photo itself (goal: at most 3x the photo);
+// - a 5,000-row job listing against core/json parsing the same body (goal:
+//   within 4x).
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <random>
+
+#include "core/base/hmac.hpp"
+#include "core/json/reader.hpp"
+#include "core/net/test_transport.hpp"
+#include "fake_cloud.hpp"
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
+#include "solvaro/backend/cloudflare/photo_intake.hpp"
+#include "solvaro/backend/cloudflare/signed_post.hpp"
+
+// Heap use of the measured thread: every block carries its size and whether
+// it was counted, so a block freed on another thread is still taken off.
+namespace {
+
+constexpr std::size_t kHeader = 16;
+std::atomic<std::int64_t> g_live{0};
+std::atomic<std::int64_t> g_peak{0};
+thread_local bool t_counting = false;
+
+void* allocate(std::size_t size) {
+  auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+  if (block == nullptr) throw std::bad_alloc();
+  const std::size_t tag = t_counting ? size : ~std::size_t{0};
+  std::memcpy(block, &tag, sizeof tag);
+  if (t_counting) {
+    const std::int64_t live = g_live += static_cast<std::int64_t>(size);
+    std::int64_t peak = g_peak.load();
+    while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+    }
+  }
+  return block + kHeader;
+}
+
+void release(void* p) noexcept {
+  if (p == nullptr) return;
+  auto* block = static_cast<unsigned char*>(p) - kHeader;
+  std::size_t tag = 0;
+  std::memcpy(&tag, block, sizeof tag);
+  if (tag != ~std::size_t{0}) g_live -= static_cast<std::int64_t>(tag);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace {
+
+using namespace solvaro;
+using namespace solvaro::backend;
+using namespace solvaro::backend::cloudflare;
+
+constexpr std::size_t kPhotoBytes = 12'000'000;
+constexpr int kRows = 5'000;
+const std::string kSecret = "bench-secret";
+const std::string kToken = "bench-token";
+
+struct Setup {
+  fakes::FakeCloud cloud{{"acme.test"}};
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("cloudflare-bench-{}", ::getpid());
+  std::unique_ptr<CloudflareProvider> provider;
+  VerifiedPhotoUpload photo;
+  std::string intake_body;  // the body the intake sends, built once
+  std::string jobs_body;
+
+  Setup() {
+    cloud.write_transport(dir);
+    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
+    std::mt19937 random(7);
+    photo.image.resize(kPhotoBytes);
+    for (auto& byte : photo.image) byte = static_cast<std::uint8_t>(random());
+    photo.filename = "IMG_0001.jpg";
+    photo.manifest_json = R"({"id":"m1","job_id":"J-7","phase":"mid_install","files":[{"name":"IMG_0001.jpg"}]})";
+    intake_body = cloudflare::intake_body(photo.image, *core::json::parse_payload(*photo.manifest_json), "acme");
+
+    nlohmann::json rows = nlohmann::json::array();
+    for (int i = 0; i < kRows; ++i) {
+      rows.push_back({{"id", fmt::format("job-{:05}", i)},
+                      {"address", fmt::format("{} High Street, Leeds", i)},
+                      {"postcode", "LS1 4AB"},
+                      {"customer_name", fmt::format("Customer {}", i)},
+                      {"installation_type", i % 2 == 0 ? "solar" : "heat_pump"},
+                      {"status", "scheduled"},
+                      {"scheduled_date", "2026-02-01"},
+                      {"assigned_subcontractor_id", "cf-u1"},
+                      {"created_at", "2026-01-01T09:00:00Z"},
+                      {"updated_at", "2026-01-02T09:00:00Z"}});
+    }
+    jobs_body = nlohmann::json{{"ok", true}, {"jobs", rows}}.dump();
+    cloud.with_world([&](fakes::World& w) {
+      fakes::CloudflareTenant tenant{.host = "acme.test", .secret = kSecret};
+      tenant.access_tokens[kToken] = "cf-u1";
+      w.cloudflare[tenant.host] = tenant;
+      w.scripted["acme.test GET /api/solvaro/jobs"] = fakes::FakeReply{.status = 200, .body = jobs_body};
+    });
+    provider = *new_cloudflare_provider(CloudflareConfig{"https://acme.test", "acme", kSecret},
+                                        std::make_shared<core::SystemClock>());
+  }
+  ~Setup() { std::filesystem::remove_all(dir); }
+
+  // The fake keeps every photo and request; drop them between rounds.
+  void forget() {
+    cloud.clear_requests();
+    cloud.with_world([](fakes::World& w) { w.cloudflare.at("acme.test").intakes.clear(); });
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+void intake_12mb(benchmark::State& state) {
+  Setup& s = setup();
+  double peak_ratio = 0;
+  for (auto _ : state) {
+    g_peak = g_live.load();
+    const std::int64_t before = g_live.load();
+    t_counting = true;
+    auto stored = s.provider->upload_verified_photo("acme", s.photo, kToken);
+    t_counting = false;
+    peak_ratio = std::max(peak_ratio, static_cast<double>(g_peak.load() - before) / kPhotoBytes);
+    if (!stored) state.SkipWithError(stored.error().message.c_str());
+    state.PauseTiming();
+    s.forget();
+    state.ResumeTiming();
+  }
+  state.counters["peak_growth_x_photo"] = peak_ratio;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPhotoBytes));
+}
+BENCHMARK(intake_12mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4)->Repetitions(3);
+
+void bare_post_12mb(benchmark::State& state) {
+  Setup& s = setup();
+  const auto client = *core::net::Client::create({});
+  core::net::Headers headers = signed_headers(kSecret, s.intake_body);
+  headers.insert(headers.begin(), {"Authorization", "Bearer " + kToken});
+  for (auto _ : state) {
+    const auto r = client.send({.method = "POST",
+                                .url = "https://acme.test/api/solvaro/photo-intake",
+                                .headers = headers,
+                                .body = s.intake_body});
+    if (!r || r->status != 200) state.SkipWithError("POST failed");
+    state.PauseTiming();
+    s.forget();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPhotoBytes));
+}
+BENCHMARK(bare_post_12mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4)->Repetitions(3);
+
+void list_5000_jobs(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto jobs = s.provider->list_jobs("acme", kToken, std::nullopt);
+    if (!jobs || jobs->size() != kRows) state.SkipWithError("listing failed");
+  }
+  s.forget();
+}
+BENCHMARK(list_5000_jobs)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+void parse_5000_jobs_body(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    auto value = core::json::parse(s.jobs_body);
+    if (!value) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(value);
+  }
+}
+BENCHMARK(parse_5000_jobs_body)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // Ratios of medians: the machine may be busy with other work.
+    for (const Run& run : runs) {
+      if (run.iterations == 0) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+      if (const auto peak = run.counters.find("peak_growth_x_photo"); peak != run.counters.end()) {
+        peak_ = std::max(peak_, static_cast<double>(peak->second));
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void print_ratios() const {
+    const auto ratio = [&](const std::string& a, const std::string& b) {
+      return seconds_.contains(a) && seconds_.contains(b) ? seconds_.at(a) / seconds_.at(b) : 0.0;
+    };
+    fmt::print("12 MB photo intake vs a bare POST of its body: {:.2f}x the time (goal <= 1.5)\n",
+               ratio("intake_12mb", "bare_post_12mb"));
+    fmt::print("12 MB photo intake, peak memory growth: {:.2f}x the photo (goal <= 3)\n", peak_);
+    fmt::print("5,000-row job listing vs parsing its body: {:.2f}x the time (goal <= 4)\n",
+               ratio("list_5000_jobs", "parse_5000_jobs_body"));
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+  double peak_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  return 0;
+}

@@ -1,0 +1,90 @@
+// A company's own web service on loopback (the Cloudflare fake at
+// "acme.test"), reached through the test transport, and providers of it on a
+// fixed clock whose standard-error lines are collected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/test_transport.hpp"
+#include "fake_cloud.hpp"
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
+#include "../../temp_folder.hpp"
+
+namespace solvaro::backend::cloudflare {
+
+inline const core::Timestamp kNow{1741341600, 500'000'000};  // 2025-03-07T10:00:00.500Z
+inline constexpr std::string_view kHost = "acme.test";
+inline const std::string kSecret = "s3cret\r\nX-Injected: 1";  // a line break never reaches a header
+
+class CloudflareTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    cloud_ = new fakes::FakeCloud({std::string(kHost)});
+    folder_ = new solvaro::testing::TempFolder();
+    cloud_->write_transport(folder_->path());
+    auto transport = core::net::read_test_transport((folder_->path() / "transport.json").string());
+    ASSERT_TRUE(transport) << transport.error().message;
+    core::net::set_test_transport(*transport);
+  }
+  static void TearDownTestSuite() {
+    core::net::set_test_transport(std::nullopt);
+    delete cloud_;
+    delete folder_;
+  }
+  void SetUp() override {
+    cloud().with_world([](fakes::World& w) {
+      fakes::CloudflareTenant tenant{.host = std::string(kHost), .secret = kSecret};
+      tenant.users["ann@acme.test"] = fakes::CloudflareUser{"cf-u1", "pw", "engineer"};
+      w.cloudflare[tenant.host] = tenant;
+    });
+    cloud().clear_requests();
+  }
+
+  static fakes::FakeCloud& cloud() { return *cloud_; }
+
+  std::unique_ptr<CloudflareProvider> provider(std::string base = "https://acme.test",
+                                               std::optional<std::string> secret = kSecret,
+                                               std::shared_ptr<const core::Clock> clock = nullptr) {
+    if (!clock) clock = std::make_shared<core::FixedClock>(kNow);
+    auto built = new_cloudflare_provider(CloudflareConfig{std::move(base), "configured-site", std::move(secret)},
+                                         std::move(clock),
+                                         [this](std::string_view line) { lines.emplace_back(line); });
+    EXPECT_TRUE(built) << built.error().message;
+    return *std::move(built);
+  }
+
+  // The next request to `path` of the company gets `reply` in place of the service's.
+  static void answer(std::string path, int status, std::string body, fakes::HeaderList headers = {}) {
+    cloud().push_fault({std::string(kHost), std::move(path), ""}, fakes::Fault::status(status, std::move(body), std::move(headers)));
+  }
+
+  // An access token the service knows, from a real sign-in.
+  std::string signed_in_token() {
+    auto session = provider()->authenticate("ann@acme.test", "pw", "acme");
+    EXPECT_TRUE(session) << session.error().message;
+    cloud().clear_requests();
+    return session ? session->access_token : "";
+  }
+
+  static fakes::CloudflareTenant tenant() {
+    return cloud().with_world([](fakes::World& w) { return w.cloudflare.at(std::string(kHost)); });
+  }
+
+  std::vector<std::string> lines;
+
+  static inline fakes::FakeCloud* cloud_ = nullptr;
+  static inline solvaro::testing::TempFolder* folder_ = nullptr;
+};
+
+template <class T>
+std::string error_of(const BackendResult<T>& result) {
+  return result ? "succeeded" : result.error().message;
+}
+
+}  // namespace solvaro::backend::cloudflare

@@ -24,7 +24,8 @@ constexpr int kJobs = 5'000;
 
 struct PulledCompany {
   fakes::FakeCloud cloud;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("pull-bench-{}", ::getpid());
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / fmt::format("pull-bench-{}", ::getpid());
   std::ostream quiet{nullptr};
   std::unique_ptr<FirebaseProvider> provider;
   std::string token;

@@ -17,7 +17,8 @@
 namespace solvaro::backend::firebase {
 namespace {
 
-constexpr std::string_view kCouldNotVerify = "Couldn't verify your account — check your connection and try again.";
+constexpr std::string_view kCouldNotVerify =
+    "Couldn't verify your account — check your connection and try again.";
 constexpr std::string_view kNotSetUp =
     "This account isn't set up for Morvel Direct. Ask an administrator to add you, then sign in again.";
 constexpr std::int64_t kDefaultLifetime = 3600;
@@ -43,7 +44,9 @@ void say(const FirebaseProvider& provider, std::string_view line) {
   provider.say(fmt::format("🔐 [Firebase Auth] {}", line));
 }
 
-std::int64_t now_seconds(const FirebaseProvider& provider) { return provider.clock().now().seconds; }
+std::int64_t now_seconds(const FirebaseProvider& provider) {
+  return provider.clock().now().seconds;
+}
 
 core::net::Request json_post(std::string url, const std::string& body) {
   core::net::Request request;
@@ -72,11 +75,11 @@ std::int64_t expires_at(std::int64_t now, std::string_view lifetime) {
   // from_chars reads a "-" but not a "+"; either sign must have digits after it.
   const std::string_view number = lifetime.starts_with('+') ? lifetime.substr(1) : lifetime;
   const std::string_view digits = lifetime.starts_with('-') ? lifetime.substr(1) : number;
-  const bool all_digits =
-      !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  const bool all_digits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
   std::int64_t seconds = 0;
   std::int64_t at = 0;
-  if (!all_digits || std::from_chars(number.data(), number.data() + number.size(), seconds).ec != std::errc() ||
+  if (!all_digits ||
+      std::from_chars(number.data(), number.data() + number.size(), seconds).ec != std::errc() ||
       __builtin_add_overflow(now, seconds, &at)) {
     return now + kDefaultLifetime;
   }
@@ -92,8 +95,8 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   say(provider, fmt::format("URL: {}", core::net::loggable_url(url)));  // never the key
   say(provider, "Sending POST request...");
 
-  const std::string body =
-      core::json::to_text(PasswordSignInRequest{.email = std::string(email), .password = std::string(password)});
+  const std::string body = core::json::to_text(
+      PasswordSignInRequest{.email = std::string(email), .password = std::string(password)});
   auto reply = provider.client().send(json_post(url, body));
   if (!reply) {
     say(provider, fmt::format("Request FAILED: {}", reply.error().detail));
@@ -109,15 +112,17 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   say(provider, "Response successful, parsing auth data...");
   auto signed_in = core::json::from_text<FirebaseAuthResponse>(reply->body);
   if (!signed_in) {
-    say(provider, fmt::format("Failed to parse auth response: {}",
-                              core::log_text(core::net::HttpError::decode(signed_in.error().message).detail)));
+    say(provider,
+        fmt::format("Failed to parse auth response: {}",
+                    core::log_text(core::net::HttpError::decode(signed_in.error().message).detail)));
     return backend_failure(fmt::format("Failed to parse authentication response: {}",
                                        decoding_error(signed_in.error().message).message));
   }
   say(provider, "Auth data parsed successfully");
 
-  const std::string profile_url = firestore_address(
-      documents_root(provider.firestore_host(), provider.config().project_id), {"users", signed_in->local_id});
+  const std::string profile_url =
+      firestore_address(documents_root(provider.firestore_host(), provider.config().project_id),
+                        {"users", signed_in->local_id});
   say(provider, fmt::format("Fetching user profile from: {}", core::net::loggable_url(profile_url)));
   auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token});
   if (!profile) {
@@ -140,7 +145,8 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   if (!role) return backend_failure(std::string(kNotSetUp));
 
   const std::int64_t expires = expires_at(now_seconds(provider), signed_in->expires_in);
-  say(provider, fmt::format("Authentication completed successfully for: {}", sync::mask_email(signed_in->email)));
+  say(provider,
+      fmt::format("Authentication completed successfully for: {}", sync::mask_email(signed_in->email)));
   return AuthResult{.user_id = std::move(signed_in->local_id),
                     .email = std::move(signed_in->email),
                     .tenant_id = std::string(tenant_id),
@@ -151,8 +157,9 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
 }
 
 BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::string_view refresh_token) {
-  const std::string url = fmt::format("{}/token?key={}", kSecureTokenBase,
-                                      core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
+  const std::string url =
+      fmt::format("{}/token?key={}", kSecureTokenBase,
+                  core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
   const std::string body = core::json::to_text(RefreshRequest{.refresh_token = std::string(refresh_token)});
   auto reply = provider.client().send(json_post(url, body));
   if (!reply) return backend_failure(reply.error().message);

@@ -20,16 +20,17 @@ struct PasswordSignInRequest {
 constexpr auto json_record(const PasswordSignInRequest*) {
   using core::json::field;
   using R = PasswordSignInRequest;
-  return core::json::record<R>("PasswordSignInRequest", field("email", &R::email), field("password", &R::password),
+  return core::json::record<R>("PasswordSignInRequest", field("email", &R::email),
+                               field("password", &R::password),
                                field("returnSecureToken", &R::return_secure_token));
 }
 
 // The reply of a password sign-in.
 struct FirebaseAuthResponse {
-  std::string id_token;       // the new access token; bearer of the profile read
+  std::string id_token;  // the new access token; bearer of the profile read
   std::string refresh_token;
-  std::string expires_in;     // seconds, as decimal text
-  std::string local_id;       // the user's id and the name of the profile document
+  std::string expires_in;  // seconds, as decimal text
+  std::string local_id;    // the user's id and the name of the profile document
   std::string email;
 };
 

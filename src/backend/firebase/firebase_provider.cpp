@@ -12,21 +12,23 @@ namespace solvaro::backend::firebase {
 
 using namespace std::chrono_literals;
 
-core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(FirebaseConfig config,
-                                                                      std::shared_ptr<const core::Clock> clock,
-                                                                      LineOutputs lines) {
+core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
+    FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines) {
   auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s});
   if (!client) return core::fail("Failed to create HTTP client");
-  return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost), *std::move(client),
-                                            std::move(clock), lines);
+  return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost),
+                                            *std::move(client), std::move(clock), lines);
 }
 
 // The operation table: which routine serves each slot of the interface.
 // Slots 1 (the name) and 15 (the manifest rule) are answered in the header.
 
-BackendProvider::Result<bool> FirebaseProvider::health_check() const { return firebase::health_check(*this); }
+BackendProvider::Result<bool> FirebaseProvider::health_check() const {
+  return firebase::health_check(*this);
+}
 
-BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(std::string_view email, std::string_view password,
+BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(std::string_view email,
+                                                                   std::string_view password,
                                                                    std::string_view tenant_id) const {
   return firebase::authenticate(*this, email, password, tenant_id);
 }
@@ -36,7 +38,9 @@ BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(std::string_
 }
 
 // Nothing to end on the server: ID tokens simply run out.
-BackendProvider::Result<void> FirebaseProvider::sign_out(std::string_view) const { return {}; }
+BackendProvider::Result<void> FirebaseProvider::sign_out(std::string_view) const {
+  return {};
+}
 
 BackendProvider::Result<TenantConfig> FirebaseProvider::get_tenant_config(std::string_view tenant_id) const {
   return firebase::get_tenant_config(*this, tenant_id);
@@ -58,28 +62,31 @@ BackendProvider::Result<std::optional<sync::Job>> FirebaseProvider::get_job(std:
   return firebase::get_job(*this, tenant_id, job_id, id_token);
 }
 
-BackendProvider::Result<sync::Job> FirebaseProvider::create_job(std::string_view tenant_id, const sync::Job& job,
+BackendProvider::Result<sync::Job> FirebaseProvider::create_job(std::string_view tenant_id,
+                                                                const sync::Job& job,
                                                                 std::string_view id_token) const {
   return firebase::create_job(*this, tenant_id, job, id_token);
 }
 
-BackendProvider::Result<sync::Job> FirebaseProvider::update_job(std::string_view tenant_id, const sync::Job& job,
+BackendProvider::Result<sync::Job> FirebaseProvider::update_job(std::string_view tenant_id,
+                                                                const sync::Job& job,
                                                                 std::string_view id_token) const {
   return firebase::update_job(*this, tenant_id, job, id_token);
 }
 
-BackendProvider::Result<void> FirebaseProvider::delete_job(std::string_view tenant_id, std::string_view job_id,
+BackendProvider::Result<void> FirebaseProvider::delete_job(std::string_view tenant_id,
+                                                           std::string_view job_id,
                                                            std::string_view id_token) const {
   return firebase::delete_job(*this, tenant_id, job_id, id_token);
 }
 
-BackendProvider::Result<std::vector<CompliancePhoto>> FirebaseProvider::list_photos(std::string_view tenant_id,
-                                                                                    std::string_view job_id,
-                                                                                    std::string_view id_token) const {
+BackendProvider::Result<std::vector<CompliancePhoto>> FirebaseProvider::list_photos(
+    std::string_view tenant_id, std::string_view job_id, std::string_view id_token) const {
   return firebase::list_photos(*this, tenant_id, job_id, id_token);
 }
 
-BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(std::string_view, const CompliancePhoto&,
+BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(std::string_view,
+                                                                        const CompliancePhoto&,
                                                                         std::span<const std::uint8_t>,
                                                                         std::string_view) const {
   return not_built_yet("upload_photo");

@@ -23,9 +23,10 @@ core::json::Value assigned_jobs_query(std::string_view user_id, std::optional<st
   using core::json::Object;
   core::json::Value where = equal_filter("assignedSubcontractorId", user_id);
   if (status) {
-    where = Object{{"compositeFilter", Object{{"op", "AND"},
-                                              {"filters", core::json::Array{std::move(where),
-                                                                            equal_filter("status", *status)}}}}};
+    where =
+        Object{{"compositeFilter",
+                Object{{"op", "AND"},
+                       {"filters", core::json::Array{std::move(where), equal_filter("status", *status)}}}}};
   }
   return Object{{"structuredQuery", Object{{"from", core::json::Array{Object{{"collectionId", "jobs"}}}},
                                            {"where", std::move(where)},
@@ -44,7 +45,8 @@ BackendResult<std::vector<sync::Job>> list_jobs(const FirebaseProvider& provider
                                                     .body = assigned_jobs_query(user_id, status)}));
   if (!reply.success()) return backend_failure(fmt::format("Failed to fetch jobs: {}", reply.body));
   const core::json::Value results = TRY(read_json_reply(reply));
-  if (!results.is_array()) return std::unexpected(BackendError(decoding_error("a query reply is an array of results")));
+  if (!results.is_array())
+    return std::unexpected(BackendError(decoding_error("a query reply is an array of results")));
 
   std::vector<sync::Job> jobs;
   for (const core::json::Value& result : results.as_array()) {
@@ -72,15 +74,16 @@ BackendResult<std::vector<CompliancePhoto>> list_photos(const FirebaseProvider& 
                                                         std::string_view tenant_id, std::string_view job_id,
                                                         std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
-  TRY(send_firestore(database.client,
-                     {.url = firestore_address(database.root, {"tenants", tenant_id, "jobs", job_id, "photos"}),
-                      .bearer = id_token}));
+  TRY(send_firestore(database.client, {.url = firestore_address(
+                                           database.root, {"tenants", tenant_id, "jobs", job_id, "photos"}),
+                                       .bearer = id_token}));
   return std::vector<CompliancePhoto>{};
 }
 
 bool health_check(const FirebaseProvider& provider) {
   const FirestoreDatabase database = provider.database();
-  return send_firestore(database.client, {.url = firestore_address(database.root, {"tenants"}) + "?pageSize=1"})
+  return send_firestore(database.client,
+                        {.url = firestore_address(database.root, {"tenants"}) + "?pageSize=1"})
       .has_value();
 }
 

@@ -13,7 +13,8 @@ core::json::Value document_body(const sync::Job& job) {
   return core::json::Object{{"fields", job_to_firestore_fields(job)}};
 }
 
-std::string job_address(const FirestoreDatabase& database, std::string_view tenant_id, std::string_view job_id) {
+std::string job_address(const FirestoreDatabase& database, std::string_view tenant_id,
+                        std::string_view job_id) {
   return firestore_address(database.root, {"tenants", tenant_id, "jobs", job_id});
 }
 
@@ -34,10 +35,11 @@ std::string update_mask(const core::json::Value& body) {
 BackendResult<sync::Job> create_job(const FirebaseProvider& provider, std::string_view tenant_id,
                                     const sync::Job& job, std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
-  const std::string url = fmt::format("{}?documentId={}", firestore_address(database.root, {"tenants", tenant_id, "jobs"}),
-                                      firestore_segment(job.id));
-  auto reply = TRY(send_firestore(database.client,
-                                  {.method = "POST", .url = url, .bearer = id_token, .body = document_body(job)}));
+  const std::string url =
+      fmt::format("{}?documentId={}", firestore_address(database.root, {"tenants", tenant_id, "jobs"}),
+                  firestore_segment(job.id));
+  auto reply = TRY(send_firestore(
+      database.client, {.method = "POST", .url = url, .bearer = id_token, .body = document_body(job)}));
   if (reply.success()) return job;
   core::json::Value refusal = TRY(read_json_reply(reply));
   refusal.canonicalize();  // compact, members in byte order at every depth
@@ -49,8 +51,8 @@ BackendResult<sync::Job> update_job(const FirebaseProvider& provider, std::strin
   const FirestoreDatabase database = provider.database();
   core::json::Value body = document_body(job);
   const std::string url = job_address(database, tenant_id, job.id) + update_mask(body);
-  auto reply = TRY(send_firestore(database.client,
-                                  {.method = "PATCH", .url = url, .bearer = id_token, .body = std::move(body)}));
+  auto reply = TRY(send_firestore(
+      database.client, {.method = "PATCH", .url = url, .bearer = id_token, .body = std::move(body)}));
   if (!reply.success()) return backend_failure("Failed to update job");  // the body is not read
   return job;
 }
@@ -59,7 +61,8 @@ BackendResult<void> delete_job(const FirebaseProvider& provider, std::string_vie
                                std::string_view job_id, std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
   auto reply = TRY(send_firestore(
-      database.client, {.method = "DELETE", .url = job_address(database, tenant_id, job_id), .bearer = id_token}));
+      database.client,
+      {.method = "DELETE", .url = job_address(database, tenant_id, job_id), .bearer = id_token}));
   if (!reply.success()) return backend_failure("Failed to delete job");
   return {};
 }

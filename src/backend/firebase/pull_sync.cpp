@@ -20,15 +20,17 @@ core::Result<std::vector<core::json::Value>> window_documents(const FirebaseProv
   const auto window = last_pull_at ? sync_window_values(*last_pull_at) : std::nullopt;
   if (!window) {
     if (last_pull_at) {
-      provider.warn(fmt::format("⚠️ Last pull time {:?} is not an RFC 3339 time; pulling every assigned job",
-                                *last_pull_at));
+      provider.warn(fmt::format(
+          "⚠️ Last pull time {:?} is not an RFC 3339 time; pulling every assigned job", *last_pull_at));
     }
     return query_assigned_job_documents(database, user_id, id_token, std::nullopt, kJobPageSize);
   }
   auto documents =
       TRY(query_assigned_job_documents(database, user_id, id_token, window->timestamp_form, kJobPageSize));
-  auto as_text = TRY(query_assigned_job_documents(database, user_id, id_token, window->text_form, kJobPageSize));
-  documents.insert(documents.end(), std::make_move_iterator(as_text.begin()), std::make_move_iterator(as_text.end()));
+  auto as_text =
+      TRY(query_assigned_job_documents(database, user_id, id_token, window->text_form, kJobPageSize));
+  documents.insert(documents.end(), std::make_move_iterator(as_text.begin()),
+                   std::make_move_iterator(as_text.end()));
   return documents;
 }
 
@@ -45,8 +47,9 @@ BackendResult<SyncResult> pull_sync(const FirebaseProvider& provider, std::strin
   }  // the documents go once they are reduced
   result.validation_results = TRY(query_validation_results(database, user_id, id_token, last_pull_at));
   result.admin_tasks = TRY(query_pending_admin_tasks(database, user_id, id_token));
-  provider.say(fmt::format("📥 Pull sync complete: {} jobs, {} validations, {} tasks", result.job_updates.size(),
-                           result.validation_results.size(), result.admin_tasks.size()));
+  provider.say(fmt::format("📥 Pull sync complete: {} jobs, {} validations, {} tasks",
+                           result.job_updates.size(), result.validation_results.size(),
+                           result.admin_tasks.size()));
   return result;
 }
 

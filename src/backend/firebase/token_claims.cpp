@@ -38,8 +38,8 @@ core::Result<std::string> token_user_id(std::string_view id_token) {
 
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   if (!core::is_valid_utf8(text)) {
-    return core::fail(
-        fmt::format("Invalid UTF-8 in JWT payload: invalid utf-8 sequence from index {}", first_bad_utf8(text)));
+    return core::fail(fmt::format("Invalid UTF-8 in JWT payload: invalid utf-8 sequence from index {}",
+                                  first_bad_utf8(text)));
   }
   auto claims = core::json::parse(text);
   if (!claims) return core::fail(fmt::format("Failed to parse JWT claims: {}", claims.error().message));

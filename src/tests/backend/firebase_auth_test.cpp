@@ -13,13 +13,18 @@ namespace {
 
 constexpr std::string_view kIdentity = "identitytoolkit.googleapis.com";
 constexpr std::string_view kFirestore = "firestore.googleapis.com";
-constexpr std::string_view kCouldNotVerify = "Couldn't verify your account — check your connection and try again.";
+constexpr std::string_view kCouldNotVerify =
+    "Couldn't verify your account — check your connection and try again.";
 constexpr std::string_view kNotSetUp =
     "This account isn't set up for Morvel Direct. Ask an administrator to add you, then sign in again.";
 
-std::string auth_line(std::string_view line) { return "🔐 [Firebase Auth] " + std::string(line); }
+std::string auth_line(std::string_view line) {
+  return "🔐 [Firebase Auth] " + std::string(line);
+}
 // The decoding text of a reply the reader refused for `cause`.
-std::string undecodable(std::string_view cause) { return decoding_error(cause).message; }
+std::string undecodable(std::string_view cause) {
+  return decoding_error(cause).message;
+}
 
 using FirebaseSignIn = FirebaseTest;
 
@@ -32,7 +37,8 @@ TEST_F(FirebaseSignIn, SignsInReadsTheRoleAndSaysEachStep) {
   EXPECT_EQ(signed_in->role, "engineer");
   EXPECT_EQ(signed_in->expires_at, kNow.seconds + 3600);
   ASSERT_TRUE(signed_in->refresh_token);
-  EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(signed_in->access_token); }));
+  EXPECT_TRUE(
+      cloud().with_world([&](fakes::World& w) { return w.verify_id_token(signed_in->access_token); }));
 
   const auto sent = cloud().requests();
   ASSERT_EQ(sent.size(), 2u);
@@ -54,8 +60,8 @@ TEST_F(FirebaseSignIn, SignsInReadsTheRoleAndSaysEachStep) {
                 auth_line("Response received: status=200 OK"),
                 auth_line("Response successful, parsing auth data..."),
                 auth_line("Auth data parsed successfully"),
-                auth_line("Fetching user profile from: https://firestore.googleapis.com" + std::string(kRoot) +
-                          "/users/u1"),
+                auth_line("Fetching user profile from: https://firestore.googleapis.com" +
+                          std::string(kRoot) + "/users/u1"),
                 auth_line("Profile response status: 200 OK"),
                 auth_line("Authentication completed successfully for: an***@acme.test"),
             }));
@@ -71,10 +77,13 @@ TEST_F(FirebaseSignIn, RefusalsBecomeTheUsersSentence) {
       {R"({"error":{"code":400,"message":"INVALID_EMAIL"}})", "Please enter a valid email address."},
       {R"({"error":{"message":"EMAIL_NOT_FOUND"}})", "No account found with this email address."},
       {R"({"error":{"message":"INVALID_PASSWORD"}})", "Incorrect password. Please try again."},
-      {R"({"error":{"message":"INVALID_LOGIN_CREDENTIALS"}})", "Incorrect email or password. Please try again."},
-      {R"({"error":{"message":"TOO_MANY_ATTEMPTS_TRY_LATER"}})", "Too many failed attempts. Please try again later."},
+      {R"({"error":{"message":"INVALID_LOGIN_CREDENTIALS"}})",
+       "Incorrect email or password. Please try again."},
+      {R"({"error":{"message":"TOO_MANY_ATTEMPTS_TRY_LATER"}})",
+       "Too many failed attempts. Please try again later."},
       {R"({"error":{"message":"USER_DISABLED"}})",
-       "This account is switched off. If you've applied to work with us, the office may still be reviewing it: "
+       "This account is switched off. If you've applied to work with us, the office may still be reviewing "
+       "it: "
        "contact them to check."},
       {R"({"error":{"message":"TOO_MANY_ATTEMPTS_TRY_LATER : Access disabled"}})",
        "TOO_MANY_ATTEMPTS_TRY_LATER : Access disabled"},
@@ -95,7 +104,8 @@ TEST_F(FirebaseSignIn, AFailedStatusLogsTheReplyAndKeepsNoToken) {
   EXPECT_EQ(cloud().requests().size(), 1u);
 
   out_.str("");
-  fault(std::string(kIdentity), "", fakes::Fault::status(503, "<html>\nbusy</html>", {{"Content-Type", "text/html"}}));
+  fault(std::string(kIdentity), "",
+        fakes::Fault::status(503, "<html>\nbusy</html>", {{"Content-Type", "text/html"}}));
   EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")), "Authentication failed");
   const auto lines = out_lines();
   ASSERT_EQ(lines.size(), 6u);
@@ -131,9 +141,10 @@ TEST_F(FirebaseSignIn, AReplyThatDoesNotReadFailsWithTheReadersWords) {
     EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")),
               "Failed to parse authentication response: " + undecodable(c.cause));
   }
-  EXPECT_EQ(out_lines().back(),
-            auth_line("Failed to parse auth response: error decoding response body: EOF while parsing a value at "
-                      "line 1 column 0"));
+  EXPECT_EQ(
+      out_lines().back(),
+      auth_line("Failed to parse auth response: error decoding response body: EOF while parsing a value at "
+                "line 1 column 0"));
   for (const auto& sent : cloud().requests()) EXPECT_EQ(sent.host, kIdentity);  // no profile read
 }
 
@@ -146,17 +157,23 @@ TEST_F(FirebaseSignIn, OnlyAProfileWithATextRoleAdmitsTheUser) {
   };
   const std::vector<Case> cases = {
       {std::nullopt, {}, std::string(kNotSetUp), auth_line("REFUSED: no profile for an***@acme.test")},
-      {nlohmann::json{{"role", {{"integerValue", "3"}}}}, {}, std::string(kNotSetUp),
+      {nlohmann::json{{"role", {{"integerValue", "3"}}}},
+       {},
+       std::string(kNotSetUp),
        auth_line("Profile response status: 200 OK")},
-      {nlohmann::json{{"role", {{"stringValue", nullptr}}}}, {}, std::string(kNotSetUp),
+      {nlohmann::json{{"role", {{"stringValue", nullptr}}}},
+       {},
+       std::string(kNotSetUp),
        auth_line("Profile response status: 200 OK")},
       {nlohmann::json::object(), {}, std::string(kNotSetUp), auth_line("Profile response status: 200 OK")},
-      {nlohmann::json{{"role", {{"stringValue", ""}}}}, {}, "role ''",
+      {nlohmann::json{{"role", {{"stringValue", ""}}}},
+       {},
+       "role ''",
        auth_line("Authentication completed successfully for: an***@acme.test")},
       {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(403, R"({"error":{}})"),
        std::string(kCouldNotVerify), auth_line("REFUSED: profile unreadable (HTTP 403 Forbidden)")},
-      {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(401), std::string(kCouldNotVerify),
-       auth_line("REFUSED: profile unreadable (HTTP 401 Unauthorized)")},
+      {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(401),
+       std::string(kCouldNotVerify), auth_line("REFUSED: profile unreadable (HTTP 401 Unauthorized)")},
       {nlohmann::json{{"role", {{"stringValue", "admin"}}}}, fakes::Fault::status(200, "{\"fields\":"),
        undecodable("EOF while parsing a value at line 1 column 10"),
        auth_line("Profile response status: 200 OK")},
@@ -227,19 +244,20 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
   EXPECT_EQ(sent[0].host, "securetoken.googleapis.com");
   EXPECT_EQ(sent[0].path, "/v1/token");
   EXPECT_EQ(sent[0].query, "key=key%201%26x%23y");
-  EXPECT_EQ(sent[0].body, R"({"grant_type":"refresh_token","refresh_token":")" + *signed_in->refresh_token + "\"}");
+  EXPECT_EQ(sent[0].body,
+            R"({"grant_type":"refresh_token","refresh_token":")" + *signed_in->refresh_token + "\"}");
   EXPECT_FALSE(fakes::FakeRequest{.headers = sent[0].headers}.header("Authorization"));
 }
 
 TEST_F(FirebaseRefresh, RefusalsAndUnreadableReplies) {
   EXPECT_EQ(error_of(provider().refresh_token("never-issued")), "Token refresh failed");
 
-  fault("securetoken.googleapis.com", "",
-        fakes::Fault::status(200, R"({"id_token":"t","refresh_token":"r","expires_in":3600,"user_id":"u1"})"));
+  fault(
+      "securetoken.googleapis.com", "",
+      fakes::Fault::status(200, R"({"id_token":"t","refresh_token":"r","expires_in":3600,"user_id":"u1"})"));
   EXPECT_EQ(error_of(provider().refresh_token("r")),
             undecodable("invalid type: integer `3600`, expected a string at line 1 column 53"));
-  fault("securetoken.googleapis.com", "",
-        fakes::Fault::status(200, R"(["t","r","+7200","u1"])"));
+  fault("securetoken.googleapis.com", "", fakes::Fault::status(200, R"(["t","r","+7200","u1"])"));
   auto array_form = provider().refresh_token("r");
   ASSERT_TRUE(array_form) << array_form.error().message;
   EXPECT_EQ(array_form->expires_at, kNow.seconds + 7200);
@@ -261,8 +279,9 @@ TEST(FirebaseAuthReplies, ReadStrictlyByKey) {
   EXPECT_EQ(read(R"({"kind":"k","idToken":"t","refreshToken":"r","expiresIn":"1","localId":"u","email":"e",)"
                  R"("registered":true})"),
             "ok u e");
-  EXPECT_EQ(read(R"({"idToken":"t","idToken":"t","refreshToken":"r","expiresIn":"1","localId":"u","email":"e"})"),
-            "duplicate field `idToken` at line 1 column 24");
+  EXPECT_EQ(
+      read(R"({"idToken":"t","idToken":"t","refreshToken":"r","expiresIn":"1","localId":"u","email":"e"})"),
+      "duplicate field `idToken` at line 1 column 24");
   EXPECT_EQ(read(R"(["t","r","1","u"])"),
             "invalid length 4, expected struct FirebaseAuthResponse with 5 elements at line 1 column 17");
   EXPECT_EQ(core::json::from_text<FirebaseRefreshResponse>(R"(["t"])").error().message,

@@ -12,7 +12,9 @@ namespace {
 
 const std::string kFirestore = "firestore.googleapis.com";
 
-nlohmann::json text(std::string_view t) { return {{"stringValue", t}}; }
+nlohmann::json text(std::string_view t) {
+  return {{"stringValue", t}};
+}
 
 using FirebaseTenantDocument = FirebaseTest;
 
@@ -23,7 +25,9 @@ TEST_F(FirebaseTenantDocument, FieldsTakeTheirDefaultsAndTheDocumentIsReadAnonym
   };
   const std::vector<Case> cases = {
       {{{"company_name", text("Acme Heat")}}, {"Acme Heat", "#1E3A8A", "#7C3AED", "#10B981", {}, {}, {}}},
-      {{{"company_name", text("")}, {"primary_color", {{"integerValue", "255"}}}, {"logo_url", {{"nullValue", nullptr}}}},
+      {{{"company_name", text("")},
+        {"primary_color", {{"integerValue", "255"}}},
+        {"logo_url", {{"nullValue", nullptr}}}},
        {"", "#1E3A8A", "#7C3AED", "#10B981", {}, {}, {}}},
       {nlohmann::json::object(), {"", "#1E3A8A", "#7C3AED", "#10B981", {}, {}, {}}},
       {{{"company_name", text("A")},
@@ -40,21 +44,26 @@ TEST_F(FirebaseTenantDocument, FieldsTakeTheirDefaultsAndTheDocumentIsReadAnonym
     put_document("tenants/acme", c.document_fields);
     auto config = provider().get_tenant_config("acme");
     ASSERT_TRUE(config) << config.error().message;
-    EXPECT_EQ(*config, (TenantConfig{"acme", c.branding.company_name, "acme", c.branding,
-                                     {"solar", "heat_pump", "ev_charger"}}));
+    EXPECT_EQ(
+        *config,
+        (TenantConfig{
+            "acme", c.branding.company_name, "acme", c.branding, {"solar", "heat_pump", "ev_charger"}}));
     EXPECT_EQ(provider().get_branding("acme"), c.branding);
   }
-  for (const auto& sent : cloud().requests()) EXPECT_FALSE(fakes::FakeRequest{.headers = sent.headers}.header("Authorization"));
+  for (const auto& sent : cloud().requests())
+    EXPECT_FALSE(fakes::FakeRequest{.headers = sent.headers}.header("Authorization"));
 }
 
 TEST_F(FirebaseTenantDocument, FailuresOfTheRead) {
   EXPECT_EQ(error_of(provider().get_tenant_config("nobody")), "Tenant not found: nobody");
   fault(kFirestore, "", fakes::Fault::status(403, R"({"error":{"status":"PERMISSION_DENIED"}})"));
   EXPECT_EQ(error_of(provider().get_branding("acme")), "Tenant not found: acme");
-  fault(kFirestore, "", fakes::Fault::status(200, R"({"name":"projects/p/databases/(default)/documents/tenants/acme"})"));
+  fault(kFirestore, "",
+        fakes::Fault::status(200, R"({"name":"projects/p/databases/(default)/documents/tenants/acme"})"));
   EXPECT_EQ(error_of(provider().get_tenant_config("acme")), "Invalid tenant document");
   fault(kFirestore, "", fakes::Fault::status(200, "<html>"));
-  EXPECT_EQ(error_of(provider().get_tenant_config("acme")), decoding_error("expected value at line 1 column 1").message);
+  EXPECT_EQ(error_of(provider().get_tenant_config("acme")),
+            decoding_error("expected value at line 1 column 1").message);
   // An id that would climb out of the collection names one segment only.
   EXPECT_EQ(error_of(provider().get_tenant_config("../users/u1")), "Tenant not found: ../users/u1");
 }
@@ -106,7 +115,8 @@ TEST_F(FirebaseJobReads, LeavesOutResultsThatAreNoJob) {
 
 TEST_F(FirebaseJobReads, ListingFailures) {
   // Well formed but signed by nobody: the service refuses it, not the reader.
-  const std::string forged = "e30." + core::base64_encode(R"({"user_id":"u1"})", core::kBase64UrlNoPad) + ".c2ln";
+  const std::string forged =
+      "e30." + core::base64_encode(R"({"user_id":"u1"})", core::kBase64UrlNoPad) + ".c2ln";
   const auto refused = provider().list_jobs("acme", forged, std::nullopt);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().message.starts_with("Failed to fetch jobs: {")) << refused.error().message;
@@ -136,7 +146,8 @@ TEST_F(FirebaseJobReads, OneJobByItsId) {
   fault(kFirestore, "", fakes::Fault::status(200, "{\"name\":\"x\""));
   EXPECT_EQ(error_of(provider().get_job("acme", "j1", token())),
             decoding_error("EOF while parsing an object at line 1 column 11").message);
-  fault(kFirestore, "", fakes::Fault::status(200, R"({"name":"projects/p/databases/(default)/documents/j1"})"));
+  fault(kFirestore, "",
+        fakes::Fault::status(200, R"({"name":"projects/p/databases/(default)/documents/j1"})"));
   EXPECT_EQ(error_of(provider().get_job("acme", "j1", token())), "Missing fields in document");
 }
 
@@ -159,8 +170,13 @@ TEST_F(FirebaseJobReads, PhotosAreAlwaysNoneAndHealthIsAnyReply) {
 using FirebaseJobWrites = FirebaseTest;
 
 sync::Job sample_job(std::string id) {
-  return {.id = std::move(id), .tenant_id = "acme", .address = "1 Lane", .postcode = "AB1 2CD",
-          .customer_name = "Bo", .status = sync::JobStatus::in_progress, .created_at = "2025-01-01T00:00:00Z",
+  return {.id = std::move(id),
+          .tenant_id = "acme",
+          .address = "1 Lane",
+          .postcode = "AB1 2CD",
+          .customer_name = "Bo",
+          .status = sync::JobStatus::in_progress,
+          .created_at = "2025-01-01T00:00:00Z",
           .updated_at = "2025-01-02T00:00:00Z"};
 }
 
@@ -171,14 +187,15 @@ TEST_F(FirebaseJobWrites, CreateWritesTheJobsFieldsUnderItsId) {
   EXPECT_EQ(core::json::to_text(*created), core::json::to_text(job));
   EXPECT_EQ(cloud().requests().at(0).query, "documentId=j%201%3F%25");
   EXPECT_EQ(nlohmann::json::parse(cloud().requests().at(0).body),
-            nlohmann::json::parse(core::json::to_text(core::json::Value(
-                core::json::Object{{"fields", job_to_firestore_fields(job)}})))); 
+            nlohmann::json::parse(core::json::to_text(
+                core::json::Value(core::json::Object{{"fields", job_to_firestore_fields(job)}}))));
   EXPECT_EQ(document("tenants/acme/jobs/j 1?%").value()["status"], text("in_progress"));
 
   auto again = provider().create_job("acme", job, token());
-  EXPECT_EQ(error_of(again),
-            R"(Failed to create job: {"error":{"code":409,"message":"Document already exists: )"
-            R"(projects/acme-prod/databases/(default)/documents/tenants/acme/jobs/j 1?%","status":"ALREADY_EXISTS"}})");
+  EXPECT_EQ(
+      error_of(again),
+      R"(Failed to create job: {"error":{"code":409,"message":"Document already exists: )"
+      R"(projects/acme-prod/databases/(default)/documents/tenants/acme/jobs/j 1?%","status":"ALREADY_EXISTS"}})");
   fault(kFirestore, "", fakes::Fault::status(409, "{ \"z\" : [1, {\"b\":2, \"a\":1}],\n  \"a\" : null }"));
   EXPECT_EQ(error_of(provider().create_job("acme", job, token())),
             R"(Failed to create job: {"a":null,"z":[1,{"a":1,"b":2}]})");

@@ -9,7 +9,9 @@ namespace {
 
 const std::string kFirestore = "firestore.googleapis.com";
 
-nlohmann::json text(std::string_view t) { return {{"stringValue", t}}; }
+nlohmann::json text(std::string_view t) {
+  return {{"stringValue", t}};
+}
 
 // The filters of each structured query sent, as {collection, [field op value]}.
 std::vector<nlohmann::json> queries_sent(const std::vector<fakes::LoggedRequest>& requests) {
@@ -18,21 +20,25 @@ std::vector<nlohmann::json> queries_sent(const std::vector<fakes::LoggedRequest>
     const auto q = nlohmann::json::parse(r.body)["structuredQuery"];
     nlohmann::json filters = nlohmann::json::array();
     for (const auto& f : q["where"]["compositeFilter"]["filters"]) {
-      filters.push_back({f["fieldFilter"]["field"]["fieldPath"], f["fieldFilter"]["op"], f["fieldFilter"]["value"]});
+      filters.push_back(
+          {f["fieldFilter"]["field"]["fieldPath"], f["fieldFilter"]["op"], f["fieldFilter"]["value"]});
     }
     queries.push_back({q["from"][0]["collectionId"], filters});
   }
   return queries;
 }
 
-nlohmann::json query(std::string_view collection, nlohmann::json filters) { return {collection, std::move(filters)}; }
+nlohmann::json query(std::string_view collection, nlohmann::json filters) {
+  return {collection, std::move(filters)};
+}
 
 const nlohmann::json kMine = {"assignedSubcontractorId", "EQUAL", text("u1")};
 
 using FirebasePull = FirebaseTest;
 
 TEST_F(FirebasePull, FirstPullAsksForEverything) {
-  put_document("jobs/j1", {{"assignedSubcontractorId", text("u1")}, {"status", text("approved")},
+  put_document("jobs/j1", {{"assignedSubcontractorId", text("u1")},
+                           {"status", text("approved")},
                            {"updatedAt", text("2025-03-01T00:00:00.000Z")}});
   auto pulled = provider().sync("acme", "u1", std::nullopt, token());
   ASSERT_TRUE(pulled) << pulled.error().message;
@@ -56,10 +62,14 @@ TEST_F(FirebasePull, TheWindowOpensFiveMinutesBeforeTheLastPull) {
     ASSERT_TRUE(provider().sync("acme", "u1", last, token()));
     const auto queries = queries_sent(cloud().requests());
     ASSERT_EQ(queries.size(), 4u) << last;
-    EXPECT_EQ(queries[0], query("jobs", {kMine, {"updatedAt", "GREATER_THAN_OR_EQUAL",
-                                                 {{"timestampValue", "2024-05-01T09:55:00.000000Z"}}}}));
-    EXPECT_EQ(queries[1], query("jobs", {kMine, {"updatedAt", "GREATER_THAN_OR_EQUAL",
-                                                 text("2024-05-01T09:55:00.000Z")}}));
+    EXPECT_EQ(
+        queries[0],
+        query("jobs",
+              {kMine,
+               {"updatedAt", "GREATER_THAN_OR_EQUAL", {{"timestampValue", "2024-05-01T09:55:00.000000Z"}}}}));
+    EXPECT_EQ(
+        queries[1],
+        query("jobs", {kMine, {"updatedAt", "GREATER_THAN_OR_EQUAL", text("2024-05-01T09:55:00.000Z")}}));
     EXPECT_EQ(queries[2][0], "validation_results");
     EXPECT_EQ(queries[2][1].back(), nlohmann::json({"validatedAt", "GREATER_THAN_OR_EQUAL", text(last)}));
     EXPECT_EQ(queries[3][0], "admin_tasks");
@@ -68,18 +78,21 @@ TEST_F(FirebasePull, TheWindowOpensFiveMinutesBeforeTheLastPull) {
 
 TEST_F(FirebasePull, ALastPullThatIsNoTimeWidensThePullWithAWarning) {
   ASSERT_TRUE(provider().sync("acme", "u1", "yesterday", token()));
-  EXPECT_EQ(err_lines(), std::vector<std::string>{
-                             R"(⚠️ Last pull time "yesterday" is not an RFC 3339 time; pulling every assigned job)"});
+  EXPECT_EQ(err_lines(),
+            std::vector<std::string>{
+                R"(⚠️ Last pull time "yesterday" is not an RFC 3339 time; pulling every assigned job)"});
   const auto queries = queries_sent(cloud().requests());
   ASSERT_EQ(queries.size(), 3u);
   EXPECT_EQ(queries[0], query("jobs", {kMine}));
-  EXPECT_EQ(queries[1][1].back(), nlohmann::json({"validatedAt", "GREATER_THAN_OR_EQUAL", text("yesterday")}));
+  EXPECT_EQ(queries[1][1].back(),
+            nlohmann::json({"validatedAt", "GREATER_THAN_OR_EQUAL", text("yesterday")}));
 }
 
 TEST_F(FirebasePull, AJobInBothWindowsComesOnceFromTheFirst) {
   const std::string name = "projects/acme-prod/databases/(default)/documents/jobs/j1";
   auto page = [&](std::string_view status) {
-    return nlohmann::json::array({{{"document", {{"name", name}, {"fields", {{"status", text(status)}}}}}}}).dump();
+    return nlohmann::json::array({{{"document", {{"name", name}, {"fields", {{"status", text(status)}}}}}}})
+        .dump();
   };
   fault(kFirestore, "", fakes::Fault::status(200, page("approved")));
   fault(kFirestore, "", fakes::Fault::status(200, page("pending")));

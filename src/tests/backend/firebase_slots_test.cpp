@@ -13,7 +13,8 @@ namespace {
 // service could tell who sent it (the fake checks every bearer token).
 std::string seen(const fakes::LoggedRequest& r) {
   const bool bearer = fakes::FakeRequest{.headers = r.headers}.bearer().has_value();
-  return r.method + " " + r.host + r.path + (r.query.empty() ? "" : "?" + r.query) + (bearer ? " bearer" : " anonymous");
+  return r.method + " " + r.host + r.path + (r.query.empty() ? "" : "?" + r.query) +
+         (bearer ? " bearer" : " anonymous");
 }
 
 template <class T>
@@ -23,7 +24,8 @@ std::string outcome(const BackendResult<T>& result, const std::function<std::str
 
 TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
   put_document("tenants/acme", {{"company_name", {{"stringValue", "Acme Heat"}}}});
-  put_document("jobs/j1", {{"assignedSubcontractorId", {{"stringValue", "u1"}}}, {"status", {{"stringValue", "scheduled"}}}});
+  put_document("jobs/j1", {{"assignedSubcontractorId", {{"stringValue", "u1"}}},
+                           {"status", {{"stringValue", "scheduled"}}}});
   put_document("tenants/acme/jobs/j1", {{"status", {{"stringValue", "approved"}}}});
   const std::string refresh = cloud().with_world([](fakes::World& w) {
     auto& project = w.projects.at("acme-prod");
@@ -31,7 +33,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
   });
   const std::string user = token();
   const BackendProvider& p = provider();
-  sync::Job job{.id = "j2", .tenant_id = "acme", .address = "1 Lane", .postcode = "AB1 2CD", .customer_name = "Bo"};
+  sync::Job job{
+      .id = "j2", .tenant_id = "acme", .address = "1 Lane", .postcode = "AB1 2CD", .customer_name = "Bo"};
   const std::uint8_t image[] = {0xFF, 0xD8, 0xFF};
   const std::string root = "firestore.googleapis.com" + std::string(kRoot);
 
@@ -43,12 +46,15 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
   };
   const std::vector<Slot> slots = {
       {"provider_name", [&] { return std::string(p.provider_name()); }, "Firebase", {}},
-      {"health_check", [&] { return outcome<bool>(p.health_check(), [](bool up) { return up ? "up" : "down"; }); },
-       "up", {"GET " + root + "/tenants?pageSize=1 anonymous"}},
+      {"health_check",
+       [&] { return outcome<bool>(p.health_check(), [](bool up) { return up ? "up" : "down"; }); },
+       "up",
+       {"GET " + root + "/tenants?pageSize=1 anonymous"}},
       {"authenticate",
        [&] {
-         return outcome<AuthResult>(p.authenticate("ann@acme.test", "pw-ann", "acme"),
-                                    [](const AuthResult& a) { return a.user_id + " " + a.role + " " + a.tenant_id; });
+         return outcome<AuthResult>(
+             p.authenticate("ann@acme.test", "pw-ann", "acme"),
+             [](const AuthResult& a) { return a.user_id + " " + a.role + " " + a.tenant_id; });
        },
        "u1 engineer acme",
        {"POST identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=key%201%26x%23y anonymous",
@@ -57,21 +63,24 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        [&] {
          return outcome<AuthResult>(p.refresh_token(refresh), [](const AuthResult& a) { return a.user_id; });
        },
-       "u1", {"POST securetoken.googleapis.com/v1/token?key=key%201%26x%23y anonymous"}},
+       "u1",
+       {"POST securetoken.googleapis.com/v1/token?key=key%201%26x%23y anonymous"}},
       {"sign_out", [&] { return p.sign_out(user) ? std::string("signed out") : "failed"; }, "signed out", {}},
       {"get_tenant_config",
        [&] {
          return outcome<TenantConfig>(p.get_tenant_config("acme"),
                                       [](const TenantConfig& c) { return c.name + " " + c.slug; });
        },
-       "Acme Heat acme", {"GET " + root + "/tenants/acme anonymous"}},
+       "Acme Heat acme",
+       {"GET " + root + "/tenants/acme anonymous"}},
       {"get_branding",
        [&] {
          return outcome<TenantBranding>(p.get_branding("acme"), [](const TenantBranding& b) {
            return b.company_name + " " + b.primary_color;
          });
        },
-       "Acme Heat #1E3A8A", {"GET " + root + "/tenants/acme anonymous"}},
+       "Acme Heat #1E3A8A",
+       {"GET " + root + "/tenants/acme anonymous"}},
       {"list_jobs",
        [&] {
          return outcome<std::vector<sync::Job>>(p.list_jobs("acme", user, std::nullopt),
@@ -79,49 +88,66 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
                                                   return jobs.size() == 1 ? jobs[0].id : "wrong count";
                                                 });
        },
-       "j1", {"POST " + root + ":runQuery bearer"}},
+       "j1",
+       {"POST " + root + ":runQuery bearer"}},
       {"get_job",
        [&] {
-         return outcome<std::optional<sync::Job>>(p.get_job("acme", "j1", user), [](const std::optional<sync::Job>& j) {
-           return j ? j->id + " " + std::string(core::json::to_text(j->status)) : "none";
-         });
+         return outcome<std::optional<sync::Job>>(
+             p.get_job("acme", "j1", user), [](const std::optional<sync::Job>& j) {
+               return j ? j->id + " " + std::string(core::json::to_text(j->status)) : "none";
+             });
        },
-       R"(j1 "approved")", {"GET " + root + "/tenants/acme/jobs/j1 bearer"}},
+       R"(j1 "approved")",
+       {"GET " + root + "/tenants/acme/jobs/j1 bearer"}},
       {"create_job",
-       [&] { return outcome<sync::Job>(p.create_job("acme", job, user), [](const sync::Job& j) { return j.id; }); },
-       "j2", {"POST " + root + "/tenants/acme/jobs?documentId=j2 bearer"}},
+       [&] {
+         return outcome<sync::Job>(p.create_job("acme", job, user), [](const sync::Job& j) { return j.id; });
+       },
+       "j2",
+       {"POST " + root + "/tenants/acme/jobs?documentId=j2 bearer"}},
       {"update_job",
-       [&] { return outcome<sync::Job>(p.update_job("acme", job, user), [](const sync::Job& j) { return j.id; }); },
+       [&] {
+         return outcome<sync::Job>(p.update_job("acme", job, user), [](const sync::Job& j) { return j.id; });
+       },
        "j2",
        {"PATCH " + root +
         "/tenants/acme/jobs/j2?updateMask.fieldPaths=address&updateMask.fieldPaths=assigned_subcontractor_id&"
-        "updateMask.fieldPaths=completed_at&updateMask.fieldPaths=created_at&updateMask.fieldPaths=customer_email&"
+        "updateMask.fieldPaths=completed_at&updateMask.fieldPaths=created_at&updateMask.fieldPaths=customer_"
+        "email&"
         "updateMask.fieldPaths=customer_name&updateMask.fieldPaths=customer_phone&updateMask.fieldPaths=id&"
         "updateMask.fieldPaths=installation_type&updateMask.fieldPaths=notes&updateMask.fieldPaths=postcode&"
         "updateMask.fieldPaths=scheduled_date&updateMask.fieldPaths=status&updateMask.fieldPaths=tenant_id&"
         "updateMask.fieldPaths=updated_at&updateMask.fieldPaths=workflow_id bearer"}},
-      {"delete_job", [&] { return p.delete_job("acme", "j2", user) ? std::string("deleted") : "failed"; }, "deleted",
+      {"delete_job",
+       [&] { return p.delete_job("acme", "j2", user) ? std::string("deleted") : "failed"; },
+       "deleted",
        {"DELETE " + root + "/tenants/acme/jobs/j2 bearer"}},
       {"list_photos",
        [&] {
-         return outcome<std::vector<CompliancePhoto>>(p.list_photos("acme", "j1", user),
-                                                      [](const auto& photos) { return std::to_string(photos.size()); });
+         return outcome<std::vector<CompliancePhoto>>(
+             p.list_photos("acme", "j1", user),
+             [](const auto& photos) { return std::to_string(photos.size()); });
        },
-       "0", {"GET " + root + "/tenants/acme/jobs/j1/photos bearer"}},
+       "0",
+       {"GET " + root + "/tenants/acme/jobs/j1/photos bearer"}},
       {"upload_photo",
        [&] {
          return outcome<CompliancePhoto>(p.upload_photo("acme", CompliancePhoto{}, image, user),
                                          [](const CompliancePhoto&) { return "uploaded"; });
        },
-       "error: upload_photo is not built yet", {}},
-      {"requires_upload_manifest", [&] { return p.requires_upload_manifest() ? "required" : "optional"; }, "required",
+       "error: upload_photo is not built yet",
+       {}},
+      {"requires_upload_manifest",
+       [&] { return p.requires_upload_manifest() ? "required" : "optional"; },
+       "required",
        {}},
       {"upload_verified_photo",
        [&] {
          return outcome<VerifiedUploadOutcome>(p.upload_verified_photo("acme", VerifiedPhotoUpload{}, user),
                                                [](const VerifiedUploadOutcome&) { return "uploaded"; });
        },
-       "error: upload_verified_photo is not built yet", {}},
+       "error: upload_verified_photo is not built yet",
+       {}},
       {"sync",
        [&] {
          return outcome<SyncResult>(p.sync("acme", "u1", std::nullopt, user), [](const SyncResult& r) {
@@ -129,7 +155,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
          });
        },
        "1 2025-03-07T10:00:00.500+00:00",
-       {"POST " + root + ":runQuery bearer", "POST " + root + ":runQuery bearer", "POST " + root + ":runQuery bearer"}},
+       {"POST " + root + ":runQuery bearer", "POST " + root + ":runQuery bearer",
+        "POST " + root + ":runQuery bearer"}},
   };
   for (const Slot& slot : slots) {
     cloud().clear_requests();

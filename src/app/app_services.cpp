@@ -15,8 +15,12 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
   if (update::Updates* updates = app.updates()) services_.provide(updates->state).provide(updates->access);
   if (state == nullptr) return;
   surveys_.emplace(survey_store(*state));
-  sign_in_.emplace(auth::SignInState{
-      .session = state->session, .offline_identity = state->offline_identity, .clock = state->clock});
+  sign_in_.emplace(auth::SignInState{.app_data_dir = state->app_data_dir,
+                                     .session = state->session,
+                                     .offline_identity = state->offline_identity,
+                                     .registry = state->registry,
+                                     .backend = state->backend,
+                                     .clock = state->clock});
   services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db);
 }
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "core/base/log.hpp"
+#include "solvaro/auth/sign_in_state.hpp"
 
 namespace solvaro {
 
@@ -30,46 +30,34 @@ core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir,
   state.offline_identity = std::make_shared<core::SharedGuarded<std::optional<OfflineIdentity>>>(
       load_offline_identity(app_data_dir, now));
   state.registry = std::make_shared<core::SharedGuarded<TenantRegistryStore>>(std::move(*registry));
-  state.backend = std::make_shared<core::SharedGuarded<std::shared_ptr<BackendProvider>>>();
+  state.backend = std::make_shared<BackendSlot>();
   state.pending_oauth = std::make_shared<core::Guarded<std::optional<auth::PendingOAuth>>>();
   return state;
 }
 
 core::Result<std::shared_ptr<BackendProvider>> current_backend(AppState& state) {
-  auto backend = TRY(state.backend->read());
-  if (*backend == nullptr) return core::fail("Not logged in - no backend provider active");
-  return *backend;
+  return current_backend(*state.backend);
 }
 
-core::Result<void> set_backend(AppState& state, std::shared_ptr<BackendProvider> provider) {
-  auto backend = TRY(state.backend->write());
-  *backend = std::move(provider);
-  return {};
+core::Result<std::shared_ptr<BackendProvider>> current_backend_for(AppState& state, std::string_view tenant_id) {
+  return current_backend_for(*state.backend, tenant_id);
+}
+
+core::Result<void> set_backend(AppState& state, std::string tenant_id, std::shared_ptr<BackendProvider> provider) {
+  return set_backend(*state.backend, std::move(tenant_id), std::move(provider));
 }
 
 core::Result<void> clear_backend(AppState& state) {
-  auto backend = TRY(state.backend->write());
-  backend->reset();
-  return {};
+  return clear_backend(*state.backend);
 }
 
 core::Result<void> store_session(AppState& state, auth::AuthSession session, core::Timestamp now,
                                  std::ostream& warn) {
-  OfflineIdentity identity = offline_identity_from_session(session, now);
-  {
-    auto slot = TRY(state.session->write());
-    *slot = std::move(session);
-  }
-  // The file is written under the identity lock, so the file and the slot
-  // always hold the same sign-in when two finish at once.
-  auto slot = state.offline_identity->write();
-  if (auto saved = save_offline_identity(state.app_data_dir, identity); !saved) {
-    core::console_line(
-        warn, "solvaro::session", spdlog::level::warn,
-        "⚠️ Signed in, but surveys will not open offline after a restart: " + saved.error().message);
-  }
-  if (slot) **slot = std::move(identity);
-  return {};
+  auth::SignInState slots{.app_data_dir = state.app_data_dir,
+                          .session = state.session,
+                          .offline_identity = state.offline_identity,
+                          .err = &warn};
+  return auth::store_session(slots, std::move(session), now);
 }
 
 core::Result<void> clear_session(AppState& state) {

@@ -20,7 +20,7 @@
 #include "core/base/time.hpp"
 #include "solvaro/auth/auth_session.hpp"
 #include "solvaro/auth/pending_oauth.hpp"
-#include "solvaro/backend/backend_provider.hpp"
+#include "solvaro/backend/active_backend.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/directory/offline_identity.hpp"
 #include "solvaro/directory/tenant_registry_store.hpp"
@@ -33,7 +33,7 @@ struct AppState {
   std::shared_ptr<core::SharedGuarded<std::optional<auth::AuthSession>>> session;
   std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
   std::shared_ptr<core::SharedGuarded<TenantRegistryStore>> registry;
-  std::shared_ptr<core::SharedGuarded<std::shared_ptr<BackendProvider>>> backend;  // null: none active
+  std::shared_ptr<BackendSlot> backend;
   std::shared_ptr<core::Guarded<std::optional<auth::PendingOAuth>>> pending_oauth;
   // The one clock and id source the services are handed; tests set them.
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
@@ -51,8 +51,11 @@ core::Result<AppState> load_app_state(const std::filesystem::path& app_data_dir,
 
 // The active provider, or "Not logged in - no backend provider active".
 core::Result<std::shared_ptr<BackendProvider>> current_backend(AppState& state);
-// Replaces the active provider; on a poisoned lock nothing changes.
-core::Result<void> set_backend(AppState& state, std::shared_ptr<BackendProvider> provider);
+// The same text also when the active provider serves another company.
+core::Result<std::shared_ptr<BackendProvider>> current_backend_for(AppState& state, std::string_view tenant_id);
+// Replaces the active provider, kept with the registry's spelling of its
+// company's id; on a poisoned lock nothing changes.
+core::Result<void> set_backend(AppState& state, std::string tenant_id, std::shared_ptr<BackendProvider> provider);
 core::Result<void> clear_backend(AppState& state);
 
 // Keeps the session and remembers its user offline: the session slot first

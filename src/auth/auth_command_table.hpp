@@ -3,9 +3,10 @@
 
 #include "solvaro/auth/diagnostic_commands.hpp"
 #include "solvaro/auth/session_commands.hpp"
+#include "solvaro/auth/sign_in_commands.hpp"
 
 namespace solvaro::auth {
 
-inline constexpr auto kCommands = command::merge_command_tables(kSessionCommands, kDiagnosticCommands);
+inline constexpr auto kCommands = command::merge_command_tables(kSessionCommands, kSignInCommands, kDiagnosticCommands);
 
 }  // namespace solvaro::auth

@@ -2,26 +2,15 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <optional>
 
-#include "core/base/clock.hpp"
-#include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "solvaro/auth/auth_session.hpp"
+#include "solvaro/auth/sign_in_state.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/directory/offline_identity.hpp"
 
 namespace solvaro::auth {
-
-// Who is signed in, as the session commands read it: the session and the
-// remembered identity, each behind its own lock, and the clock that judges
-// the identity's freshness.
-struct SignInState {
-  std::shared_ptr<core::SharedGuarded<std::optional<AuthSession>>> session;
-  std::shared_ptr<core::SharedGuarded<std::optional<OfflineIdentity>>> offline_identity;
-  std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
-};
 
 // The remembered identity while it is fresh now, else none. A stale one
 // stays where it is until the next sign-in or sign-out.

@@ -31,4 +31,15 @@ constexpr auto json_record(const TenantBranding*) {
                                field("favicon_url", &T::favicon_url), field("custom_css", &T::custom_css));
 }
 
+// The product's own branding, for a company that has none: a new record each call.
+inline TenantBranding default_branding() {
+  return {.company_name = "Solvaro",
+          .primary_color = "#22c55e",
+          .secondary_color = "#1f2937",
+          .accent_color = "#f59e0b",
+          .logo_url = std::nullopt,
+          .favicon_url = std::nullopt,
+          .custom_css = std::nullopt};
+}
+
 }  // namespace solvaro

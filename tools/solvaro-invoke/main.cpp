@@ -54,12 +54,13 @@ core::Result<void> install_session(solvaro::AppState& state, const char* path) {
     auto registry = TRY(state.registry->read());
     provider = TRY(solvaro::provider_for_tenant(*registry, session.tenant_id));
   }
+  std::string tenant_id = session.tenant_id;
   {
     auto slot = state.session->write();
     if (!slot) return std::unexpected(slot.error());
     **slot = std::move(session);
   }
-  return solvaro::set_backend(state, std::move(provider));
+  return solvaro::set_backend(state, std::move(tenant_id), std::move(provider));
 }
 #endif
 

@@ -76,13 +76,16 @@ TEST_F(AppStateTest, TheBackendSlotAnswersNotLoggedInWhenEmpty) {
   EXPECT_EQ(current_backend(state).error().message, "Not logged in - no backend provider active");
   std::shared_ptr<BackendProvider> provider =
       backend::cloudflare::new_cloudflare_provider({}, std::make_shared<core::SystemClock>()).value();
-  ASSERT_TRUE(set_backend(state, provider));
+  ASSERT_TRUE(set_backend(state, "Acme", provider));
   EXPECT_EQ(*current_backend(state), provider);
+  EXPECT_EQ(*current_backend_for(state, "ACME"), provider) << "ids match ignoring ASCII case";
+  EXPECT_EQ(current_backend_for(state, "globex").error().message, "Not logged in - no backend provider active")
+      << "another company's caller is never handed this provider";
   ASSERT_TRUE(clear_backend(state));
   EXPECT_FALSE(current_backend(state));
 
   poison(*state.backend);
-  EXPECT_EQ(set_backend(state, provider).error().message, kPoisoned);
+  EXPECT_EQ(set_backend(state, "acme", provider).error().message, kPoisoned);
   EXPECT_EQ(provider.use_count(), 1) << "the refused handle is released";
   EXPECT_EQ(current_backend(state).error().message, kPoisoned);
 }

@@ -1,0 +1,30 @@
+#include "solvaro/auth/identity_toolkit.hpp"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "core/base/url.hpp"
+#include "solvaro/backend/firebase/service_origins.hpp"
+
+namespace solvaro::auth {
+
+core::net::ClientSettings sign_in_client_settings() {
+  using namespace std::chrono_literals;
+  return {.connect_timeout = 15s, .timeout = 30s};
+}
+
+core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,
+                                                         const std::string& body) {
+  auto client = core::net::Client::create(sign_in_client_settings());
+  if (!client) return std::unexpected(client.error());
+  core::net::Request request;
+  request.method = "POST";
+  request.url = fmt::format("{}/accounts:{}?key={}", backend::firebase::kIdentityToolkitBase, method,
+                            core::percent_encode(api_key, core::EncodeSet::Unreserved));
+  request.headers = {{"Content-Type", "application/json"}};
+  request.body = body;
+  return client->send(request);
+}
+
+}  // namespace solvaro::auth

@@ -1,0 +1,27 @@
+#include "solvaro/auth/password_reset.hpp"
+
+#include "core/base/log.hpp"
+#include "solvaro/auth/identity_toolkit.hpp"
+#include "solvaro/sync/text_helpers.hpp"
+
+namespace solvaro::auth {
+
+core::Result<void> send_password_reset_email(SignInState& state, const PasswordResetArgs& args) {
+  auto found = TRY(find_company(state, args.company_id));
+  if (!found) return core::fail("Company not found");
+  const auto* config = std::get_if<FirebaseConfig>(&found->backend_config);
+  if (config == nullptr) return core::fail("Password reset is only supported for Firebase backends");
+
+  auto reply = post_accounts("sendOobCode", config->api_key, PasswordResetRequest{.email = args.email});
+  if (!reply) return core::fail("Failed to send request: " + reply.error().message);
+  if (!reply->success()) {
+    if (reply->body.find("EMAIL_NOT_FOUND") != std::string::npos) {
+      return core::fail("No account found with this email address");
+    }
+    return core::fail("Failed to send reset email: " + reply->body);
+  }
+  say(*state.out, "✅ Password reset email sent to: " + core::log_text(sync::mask_email(args.email)));
+  return {};
+}
+
+}  // namespace solvaro::auth

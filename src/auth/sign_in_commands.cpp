@@ -1,0 +1,7 @@
+#include "solvaro/auth/sign_in_commands.hpp"
+
+namespace solvaro::auth {
+
+AUTH_SIGN_IN_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
+
+}  // namespace solvaro::auth

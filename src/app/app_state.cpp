@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "core/base/log.hpp"
 #include "solvaro/auth/sign_in_state.hpp"
 
 namespace solvaro {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <sstream>
 
-#include "../temp_folder.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
@@ -28,9 +28,9 @@ class SessionFreshness : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     cloud_ = new fakes::FakeCloud({std::string(kHost)});
-    folder_ = new testing::TempFolder();
-    cloud_->write_transport(folder_->path());
-    auto transport = core::net::read_test_transport((folder_->path() / "transport.json").string());
+    folder_ = new core::testing::TempDir();
+    cloud_->write_transport(folder_->path);
+    auto transport = core::net::read_test_transport((folder_->path / "transport.json").string());
     ASSERT_TRUE(transport) << transport.error().message;
     core::net::set_test_transport(*transport);
   }
@@ -93,7 +93,7 @@ class SessionFreshness : public ::testing::Test {
                      .out = &out_,
                      .err = &err_};
   static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline testing::TempFolder* folder_ = nullptr;
+  static inline core::testing::TempDir* folder_ = nullptr;
 };
 
 TEST_F(SessionFreshness, RenewsOnlyWithinTwoMinutesOfExpiry) {

@@ -24,9 +24,9 @@ class SignInInvoke : public SolvaroInvoke {
  protected:
   static void SetUpTestSuite() {
     cloud_ = new fakes::FakeCloud();
-    transport_ = new TempFolder();
-    cloud_->write_transport(transport_->path());
-    ::setenv("SOLVARO_TEST_TRANSPORT", (transport_->path() / "transport.json").c_str(), 1);
+    transport_ = new core::testing::TempDir();
+    cloud_->write_transport(transport_->path);
+    ::setenv("SOLVARO_TEST_TRANSPORT", (transport_->path / "transport.json").c_str(), 1);
   }
   static void TearDownTestSuite() {
     ::unsetenv("SOLVARO_TEST_TRANSPORT");
@@ -109,7 +109,7 @@ class SignInInvoke : public SolvaroInvoke {
 
   std::vector<TenantEntry> companies;
   static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline TempFolder* transport_ = nullptr;
+  static inline core::testing::TempDir* transport_ = nullptr;
 };
 
 // One request line of the line mode.

@@ -7,9 +7,8 @@
 #include <atomic>
 #include <sstream>
 
-#include "core/tests/temp_dir.hpp"
-#include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
+#include "../backend/transported_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 namespace solvaro::auth {
@@ -26,19 +25,8 @@ class SteppedClock final : public core::Clock {
 
 class SessionFreshness : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    cloud_ = new fakes::FakeCloud({std::string(kHost)});
-    folder_ = new core::testing::TempDir();
-    cloud_->write_transport(folder_->path);
-    auto transport = core::net::read_test_transport((folder_->path / "transport.json").string());
-    ASSERT_TRUE(transport) << transport.error().message;
-    core::net::set_test_transport(*transport);
-  }
-  static void TearDownTestSuite() {
-    core::net::set_test_transport(std::nullopt);
-    delete cloud_;
-    delete folder_;
-  }
+  static void SetUpTestSuite() { net_ = new test_support::TransportedCloud({std::string(kHost)}); }
+  static void TearDownTestSuite() { delete net_; }
 
   void SetUp() override {
     out_.str("");
@@ -71,7 +59,7 @@ class SessionFreshness : public ::testing::Test {
   }
   void hold(std::optional<AuthSession> held) { **state_.session->write() = std::move(held); }
   std::optional<AuthSession> held() { return **state_.session->read(); }
-  static fakes::FakeCloud& cloud() { return *cloud_; }
+  static fakes::FakeCloud& cloud() { return net_->cloud; }
   std::size_t refreshes() const {
     std::size_t sent = 0;
     for (const auto& request : cloud().requests()) sent += request.path == "/api/auth/refresh";
@@ -92,8 +80,7 @@ class SessionFreshness : public ::testing::Test {
                      .clock = clock_,
                      .out = &out_,
                      .err = &err_};
-  static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline core::testing::TempDir* folder_ = nullptr;
+  static inline test_support::TransportedCloud* net_ = nullptr;
 };
 
 TEST_F(SessionFreshness, RenewsOnlyWithinTwoMinutesOfExpiry) {

@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
+#include "../transported_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
-#include "core/tests/temp_dir.hpp"
 
 namespace solvaro::backend::cloudflare {
 
@@ -24,19 +23,8 @@ inline const std::string kSecret = "s3cret\r\nX-Injected: 1";  // a line break n
 
 class CloudflareTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    cloud_ = new fakes::FakeCloud({std::string(kHost)});
-    folder_ = new core::testing::TempDir();
-    cloud_->write_transport(folder_->path);
-    auto transport = core::net::read_test_transport((folder_->path / "transport.json").string());
-    ASSERT_TRUE(transport) << transport.error().message;
-    core::net::set_test_transport(*transport);
-  }
-  static void TearDownTestSuite() {
-    core::net::set_test_transport(std::nullopt);
-    delete cloud_;
-    delete folder_;
-  }
+  static void SetUpTestSuite() { net_ = new test_support::TransportedCloud({std::string(kHost)}); }
+  static void TearDownTestSuite() { delete net_; }
   void SetUp() override {
     cloud().with_world([](fakes::World& w) {
       fakes::CloudflareTenant tenant{.host = std::string(kHost), .secret = kSecret};
@@ -46,7 +34,7 @@ class CloudflareTest : public ::testing::Test {
     cloud().clear_requests();
   }
 
-  static fakes::FakeCloud& cloud() { return *cloud_; }
+  static fakes::FakeCloud& cloud() { return net_->cloud; }
 
   std::unique_ptr<CloudflareProvider> provider(std::string base = "https://acme.test",
                                                std::optional<std::string> secret = kSecret,
@@ -78,8 +66,7 @@ class CloudflareTest : public ::testing::Test {
 
   std::vector<std::string> lines;
 
-  static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline core::testing::TempDir* folder_ = nullptr;
+  static inline test_support::TransportedCloud* net_ = nullptr;
 };
 
 template <class T>

@@ -5,9 +5,11 @@
 namespace core {
 
 namespace {
-// Blocks below this come from the heap and are reused; larger ones (decoded
-// photos) are still mapped on their own and returned at once.
-constexpr int kMapThresholdBytes = 4 << 20;
+// Blocks below this come from the heap and are reused, so a reply of a few
+// megabytes is not mapped afresh, page by page, on every call. It is the
+// allocator's ceiling; a decoded photo is larger, still mapped on its own and
+// returned at once.
+constexpr int kMapThresholdBytes = 32 << 20;
 // Free memory at the top of a heap is returned only beyond this much.
 constexpr int kTrimThresholdBytes = 64 << 20;
 }  // namespace

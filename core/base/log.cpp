@@ -19,6 +19,7 @@ namespace {
 
 struct Outputs {
   std::mutex mutex;
+  std::mutex console;  // one console line at a time, whichever stream it goes to
   std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>()};
   std::vector<spdlog::sink_ptr> files;  // the part of `sinks` that is not the console
 };
@@ -84,10 +85,13 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target) {
 
 void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
                   std::string_view line) {
-  console << line << std::endl;
+  auto& out = outputs();
+  {
+    std::lock_guard lock(out.console);
+    console << line << std::endl;
+  }
   std::vector<spdlog::sink_ptr> files;
   {
-    auto& out = outputs();
     std::lock_guard lock(out.mutex);
     files = out.files;
   }

@@ -44,10 +44,10 @@ spdlog::level::level_enum level_for_target(std::string_view target);
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
 
 // A line the program prints as it stands for the user at a terminal: written
-// with its line break to `console` and flushed, then handed to the log file
-// (never a second time to standard output) as `target`'s line at `level`,
-// under the level rule. In the file, control characters are escaped as in
-// log_text.
+// with its line break to `console` and flushed, one thread's line at a time,
+// then handed to the log file (never a second time to standard output) as
+// `target`'s line at `level`, under the level rule. In the file, control
+// characters are escaped as in log_text.
 void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
                   std::string_view line);
 

@@ -57,6 +57,10 @@ void console_line(std::ostream& console, std::string_view target, spdlog::level:
 // an escape.
 std::string log_text(std::string_view outside);
 
+// "jo***@example.com": two characters of the local part, so log lines do not
+// carry whole addresses. No "@", or "@" first: "***".
+std::string mask_email(std::string_view email);
+
 // Lets one line through per `window` for a warning an outsider can provoke at
 // will; the next line after the window carries how many were held back.
 class LogThrottle {

@@ -28,7 +28,8 @@ if [ -n "$house_view" ] && [ -x "$build/solvaro" ]; then
   grep '^plan export' "$log"
 fi
 
-# The interface in the real window: launch to first paint, fresh data each start.
+# The interface in the real window: launch to first paint, fresh data each start,
+# and the sign-in page's first paint against the error page's.
 if [ -x "$build/solvaro" ]; then
   echo "== interface first paint"
   # The session bus's helpers talk on standard output too: keep only the figure.
@@ -37,7 +38,7 @@ if [ -x "$build/solvaro" ]; then
     cat "$log" >&2
     exit 1
   fi
-  grep '^interface first paint' "$log"
+  grep -E '^(interface first paint|first paint after navigating)' "$log"
 fi
 
 # The plan editor drawing the generated house: Chromium, then the real window.

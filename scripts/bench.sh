@@ -15,11 +15,11 @@ runner=(dbus-run-session --)
 [ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a -s "-screen 0 1920x1080x24" "${runner[@]}")
 
 # The plan export on the generated house, in Chromium and in the real window.
-house_view=$(find "$build" -type f -name survey-house-view -perm -u+x | head -1)
-if [ -n "$house_view" ] && [ -x "$build/solvaro" ]; then
+house=$(find "$build" -type f -name generated-house -perm -u+x | head -1)
+if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   echo "== plan export"
   view="$build/house-view.json"
-  "$house_view" >"$view"
+  "$house" view >"$view"
   log="$build/plan-export.log"
   if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/plan-export.mjs" "$view" "$build/solvaro" >"$log" 2>&1; then
     cat "$log" >&2
@@ -28,7 +28,8 @@ if [ -n "$house_view" ] && [ -x "$build/solvaro" ]; then
   grep '^plan export' "$log"
 fi
 
-# The interface in the real window: launch to first paint, fresh data each start.
+# The interface in the real window: launch to first paint, fresh data each start,
+# and the sign-in page's first paint against the error page's.
 if [ -x "$build/solvaro" ]; then
   echo "== interface first paint"
   # The session bus's helpers talk on standard output too: keep only the figure.
@@ -37,11 +38,11 @@ if [ -x "$build/solvaro" ]; then
     cat "$log" >&2
     exit 1
   fi
-  grep '^interface first paint' "$log"
+  grep -E '^(interface first paint|first paint after navigating)' "$log"
 fi
 
 # The plan editor drawing the generated house: Chromium, then the real window.
-if [ -x "$build/solvaro" ] && [ -x "$build/tests/ui/house-journal" ]; then
+if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   echo "== survey canvas"
   log="$build/survey-canvas.log"
   if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/bench/survey-canvas.mjs" "$build" >"$log" 2>&1; then

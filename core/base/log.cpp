@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace {
 
 struct Outputs {
   std::mutex mutex;
+  std::mutex console;  // one console line at a time, whichever stream it goes to
   std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stdout_sink_mt>()};
   std::vector<spdlog::sink_ptr> files;  // the part of `sinks` that is not the console
 };
@@ -26,6 +28,13 @@ struct Outputs {
 Outputs& outputs() {
   static Outputs instance;
   return instance;
+}
+
+// Length in bytes of the first UTF-8 character of `text` (1 for a stray byte).
+std::size_t first_char_size(std::string_view text) {
+  auto lead = static_cast<unsigned char>(text.front());
+  std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return std::min(size, text.size());
 }
 
 // Opened before spdlog opens the file (at start and after each rotation), so
@@ -84,10 +93,13 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target) {
 
 void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
                   std::string_view line) {
-  console << line << std::endl;
+  auto& out = outputs();
+  {
+    std::lock_guard lock(out.console);
+    console << line << std::endl;
+  }
   std::vector<spdlog::sink_ptr> files;
   {
-    auto& out = outputs();
     std::lock_guard lock(out.mutex);
     files = out.files;
   }
@@ -117,6 +129,18 @@ std::string log_text(std::string_view outside) {
       out += c;
     }
   }
+  return out;
+}
+
+std::string mask_email(std::string_view email) {
+  auto at = email.find('@');
+  if (at == std::string_view::npos || at == 0) return "***";
+  std::string_view local = email.substr(0, at);
+  std::size_t kept = first_char_size(local);
+  if (kept < local.size()) kept += first_char_size(local.substr(kept));
+  std::string out(local.substr(0, kept));
+  out += "***";
+  out += email.substr(at);
   return out;
 }
 

@@ -44,10 +44,10 @@ spdlog::level::level_enum level_for_target(std::string_view target);
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
 
 // A line the program prints as it stands for the user at a terminal: written
-// with its line break to `console` and flushed, then handed to the log file
-// (never a second time to standard output) as `target`'s line at `level`,
-// under the level rule. In the file, control characters are escaped as in
-// log_text.
+// with its line break to `console` and flushed, one thread's line at a time,
+// then handed to the log file (never a second time to standard output) as
+// `target`'s line at `level`, under the level rule. In the file, control
+// characters are escaped as in log_text.
 void console_line(std::ostream& console, std::string_view target, spdlog::level::level_enum level,
                   std::string_view line);
 
@@ -56,6 +56,10 @@ void console_line(std::ostream& console, std::string_view target, spdlog::level:
 // backslash is doubled, so such text can neither start a line nor pass for
 // an escape.
 std::string log_text(std::string_view outside);
+
+// "jo***@example.com": two characters of the local part, so log lines do not
+// carry whole addresses. No "@", or "@" first: "***".
+std::string mask_email(std::string_view email);
 
 // Lets one line through per `window` for a warning an outsider can provoke at
 // will; the next line after the window carries how many were held back.

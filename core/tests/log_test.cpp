@@ -121,6 +121,19 @@ TEST(Log, OutsideTextCannotStartALineOrForgeAnEscape) {
   }
 }
 
+TEST(MaskEmail, KeepsTwoCharactersOfTheLocalPart) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"john@example.com", "jo***@example.com"},
+      {"j@example.com", "j***@example.com"},
+      {"\xc3\xa9mile@x.fr", "\xc3\xa9m***@x.fr"},
+      {"a@b@c", "a***@b@c"},
+      {"no-at-sign", "***"},
+      {"@example.com", "***"},
+      {"", "***"},
+  };
+  for (auto [in, out] : cases) EXPECT_EQ(mask_email(in), out) << in;
+}
+
 TEST(Log, AFloodOfOneWarningWritesOneLineWithTheCount) {
   auto now = std::chrono::steady_clock::time_point{};
   LogThrottle throttle(std::chrono::seconds(60), [&] { return now; });

@@ -2,7 +2,7 @@
 // files (PDF, PNG, SVG), timed inside Chromium and, given the program, inside
 // its real window (WebKitGTK); and the PDF's bytes beyond its JPEG.
 // Usage: node bench/plan-export.mjs VIEW_JSON [PROGRAM]
-//   VIEW_JSON: get_survey_display's answer (build/bench/…/survey-house-view)
+//   VIEW_JSON: get_survey_display's answer (`generated-house view`)
 //   PROGRAM:   the built program; run under a display (xvfb-run) for WebKitGTK
 
 import { readFileSync } from 'node:fs';

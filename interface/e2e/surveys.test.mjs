@@ -336,6 +336,51 @@ describe('surveys', () => {
 		await context.close();
 	});
 
+	it('fits each room name and area inside its outline on the whole plan, cutting a name too long for a cupboard', async () => {
+		const id = survey('Narrow rooms');
+		const room = (roomId, name, widthMm, depthMm, tx_mm) => {
+			native.ok('survey_stamp_room', { surveyId: id, roomId, name, widthMm, depthMm });
+			op(id, { op: 'place_room', room_id: roomId, rotation_deg: 0, tx_mm, ty_mm: 0 });
+		};
+		// A 10 m plan draws names at their largest; the hall is 1 m wide.
+		room('lounge', 'Lounge', 8000, 5000, 0);
+		room('hall', 'Hall', 1000, 5000, 8000);
+		room('cupboard', 'Understairs cupboard', 1000, 1000, 9000);
+		// A survey with several placed rooms opens on the whole plan.
+		const { context, page, errors } = await open('Narrow rooms');
+		const whole = page.locator('svg.whole');
+		await whole.waitFor();
+		const drawn = await whole.evaluate((svg) =>
+			[...svg.querySelectorAll('g.room')].map((g) => {
+				const box = (element) => {
+					const { x, y, width, height } = element.getBBox();
+					return { x, y, width, height };
+				};
+				const outline = box(g.querySelector('polygon'));
+				const texts = [...g.querySelectorAll('text')].map((t) => ({ text: t.textContent, box: box(t) }));
+				return { room: g.getAttribute('aria-label'), outline, texts };
+			})
+		);
+		assert.deepEqual(
+			drawn.map(({ room, texts }) => [room, texts[0].text]),
+			[
+				['Open Lounge', 'Lounge'],
+				['Open Hall', 'Hall'],
+				['Open Understairs cupboard', drawn[2].texts[0].text]
+			]
+		);
+		assert.match(drawn[2].texts[0].text, /^Under.*…$/);
+		for (const { room, outline, texts } of drawn) {
+			for (const { text, box } of texts) {
+				const inside =
+					box.x >= outline.x && box.x + box.width <= outline.x + outline.width && box.y >= outline.y && box.y + box.height <= outline.y + outline.height;
+				assert.ok(inside, `${room}: "${text}" ${JSON.stringify(box)} outside ${JSON.stringify(outline)}`);
+			}
+		}
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
 	it('lands a house type from the empty editor with its note, on the whole plan', async () => {
 		survey('Templated');
 		const { context, page } = await open('Templated');

@@ -4,7 +4,6 @@
 
 #include "core/base/log.hpp"
 #include "solvaro/auth/finish_sign_in.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::auth {
 namespace {
@@ -63,7 +62,7 @@ core::Result<AuthSession> login(SignInState& state, const LoginArgs& args) {
     step(fmt::format("Step 3 FAILED: Auth error: {}", core::log_text(cause)));
     return core::fail(fmt::format("Authentication failed: {}", cause));
   }
-  step(fmt::format("Step 3 DONE: Authenticated as {}", core::log_text(sync::mask_email(signed_in->email))));
+  step(fmt::format("Step 3 DONE: Authenticated as {}", core::log_text(core::mask_email(signed_in->email))));
 
   step("Step 4: Fetching branding...");
   TenantBranding branding;
@@ -97,7 +96,7 @@ core::Result<AuthSession> login(SignInState& state, const LoginArgs& args) {
                                            lines));
   step("Step 6 DONE: Backend set");
   step("===== ALL STEPS COMPLETE =====");
-  say(*state.out, fmt::format("✅ Login successful: {} ({}) via {}", core::log_text(sync::mask_email(session.user_email)),
+  say(*state.out, fmt::format("✅ Login successful: {} ({}) via {}", core::log_text(core::mask_email(session.user_email)),
                               company, backend_type_display_name(tenant.backend_provider)));
   return session;
 }

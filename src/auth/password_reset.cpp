@@ -2,7 +2,6 @@
 
 #include "core/base/log.hpp"
 #include "solvaro/auth/identity_toolkit.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::auth {
 
@@ -20,7 +19,7 @@ core::Result<void> send_password_reset_email(SignInState& state, const PasswordR
     }
     return core::fail("Failed to send reset email: " + reply->body);
   }
-  say(*state.out, "✅ Password reset email sent to: " + core::log_text(sync::mask_email(args.email)));
+  say(*state.out, "✅ Password reset email sent to: " + core::log_text(core::mask_email(args.email)));
   return {};
 }
 

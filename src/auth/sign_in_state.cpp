@@ -1,6 +1,5 @@
 #include "solvaro/auth/sign_in_state.hpp"
 
-#include <mutex>
 #include <string>
 
 #include "core/base/log.hpp"
@@ -9,8 +8,6 @@
 namespace solvaro::auth {
 
 void say(std::ostream& to, std::string_view line) {
-  static std::mutex lines;
-  std::lock_guard lock(lines);
   core::console_line(to, "solvaro::auth", spdlog::level::info, line);
 }
 

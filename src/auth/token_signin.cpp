@@ -9,7 +9,6 @@
 #include "solvaro/backend/firebase/firestore_fields.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/service_origins.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::auth {
 namespace {
@@ -73,7 +72,7 @@ RoleLookup fetch_user_role(std::string_view project_id, std::string_view user_id
 core::Result<std::string> profile_role(std::ostream& err, std::string_view label, const RoleLookup& lookup,
                                        std::string_view email) {
   if (std::holds_alternative<NoProfile>(lookup)) {
-    say(err, fmt::format("[{}] REFUSED: no profile for {}", label, core::log_text(sync::mask_email(email))));
+    say(err, fmt::format("[{}] REFUSED: no profile for {}", label, core::log_text(core::mask_email(email))));
     return core::fail(std::string(kNotSetUp));
   }
   if (const auto* unreadable = std::get_if<Unreadable>(&lookup)) {
@@ -95,7 +94,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
   if (config == nullptr) return core::fail("Firebase not configured");
 
   Account account = TRY(look_up_account(config->api_key, id_token));
-  const std::string masked = core::log_text(sync::mask_email(account.email));
+  const std::string masked = core::log_text(core::mask_email(account.email));
   say(*state.err, fmt::format("[{}] token verified for {}", label, masked));
 
   auto provider = TRY(company_provider(state, company_id));

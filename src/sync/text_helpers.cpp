@@ -27,13 +27,6 @@ std::optional<std::string> text_candidate(const core::json::Value* value) {
   return std::string(trimmed);
 }
 
-// Length in bytes of the first UTF-8 character of `text` (1 for a stray byte).
-std::size_t first_char_size(std::string_view text) {
-  auto lead = static_cast<unsigned char>(text.front());
-  std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  return std::min(size, text.size());
-}
-
 }  // namespace
 
 core::Result<std::string> current_tenant_id(SessionSlot& session) {
@@ -42,18 +35,6 @@ core::Result<std::string> current_tenant_id(SessionSlot& session) {
 
 core::Result<std::string> current_user_id(SessionSlot& session) {
   return session_field(session, &auth::AuthSession::user_id);
-}
-
-std::string mask_email(std::string_view email) {
-  auto at = email.find('@');
-  if (at == std::string_view::npos || at == 0) return "***";
-  std::string_view local = email.substr(0, at);
-  std::size_t kept = first_char_size(local);
-  if (kept < local.size()) kept += first_char_size(local.substr(kept));
-  std::string out(local.substr(0, kept));
-  out += "***";
-  out += email.substr(at);
-  return out;
 }
 
 std::string error_text_from_body(std::string_view body, std::string_view fallback) {

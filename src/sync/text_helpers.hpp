@@ -1,6 +1,6 @@
-// Small routines the cloud commands share: the session guard, the e-mail
-// mask of log lines, the readable text of a failed HTTP reply, the choice of
-// the evidence API base and the wording of a failed photo read.
+// Small routines the cloud commands share: the session guard, the readable
+// text of a failed HTTP reply, the choice of the evidence API base and the
+// wording of a failed photo read.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,6 @@ using SessionSlot = core::SharedGuarded<std::optional<auth::AuthSession>>;
 // nobody is signed in, the lock's text when the slot is poisoned.
 core::Result<std::string> current_tenant_id(SessionSlot& session);
 core::Result<std::string> current_user_id(SessionSlot& session);
-
-// "jo***@example.com": two characters of the local part, so log lines do not
-// carry whole addresses. No "@", or "@" first: "***".
-std::string mask_email(std::string_view email);
 
 // One readable sentence from a failed reply's body: a JSON "message",
 // "error.message" or "error" text, else a short plain-text body (1 to 300

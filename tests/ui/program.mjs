@@ -4,7 +4,7 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +23,31 @@ async function freePort() {
 	await new Promise((resolve) => server.close(resolve));
 	return port;
 }
+
+/** The processes of group `group` that have not ended (zombies have closed their files). */
+async function liveMembers(group) {
+	const live = [];
+	for (const entry of await readdir('/proc')) {
+		if (!/^\d+$/.test(entry)) continue;
+		const stat = await readFile(`/proc/${entry}/stat`, 'utf8').catch(() => '');
+		// After the parenthesised command name: state, parent, group.
+		const [state, , pgrp] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+		if (Number(pgrp) === group && state !== 'Z' && state !== 'X') live.push(Number(entry));
+	}
+	return live;
+}
+
+/** Groups still running; ended at once if this process exits without closing them. */
+const groups = new Set();
+function killGroup(group) {
+	if (group === undefined) return; // the driver never started
+	try {
+		process.kill(-group, 'SIGKILL');
+	} catch (error) {
+		if (error.code !== 'ESRCH') throw error;
+	}
+}
+process.on('exit', () => groups.forEach(killGroup));
 
 async function waitFor(check, what, limitMs = 60_000) {
 	const end = Date.now() + limitMs;
@@ -48,7 +73,10 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 		await seed(dataDir);
 	}
 	const port = await freePort();
+	// The driver leads a process group of its own that the program and its web
+	// and network processes join, so closing can end all of them.
 	const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
+		detached: true,
 		stdio: ['ignore', 'ignore', 'inherit'],
 		env: {
 			...process.env,
@@ -60,6 +88,7 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 			...env
 		}
 	});
+	groups.add(driver.pid);
 	const base = `http://127.0.0.1:${port}`;
 
 	async function call(method, path, body) {
@@ -91,12 +120,14 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 
 	async function close() {
 		if (session) await call('DELETE', `/session/${session}`).catch(() => {});
-		if (driver.exitCode === null) {
-			driver.kill('SIGTERM');
-			await once(driver, 'exit');
-		}
-		// The program may still be writing its cache as it ends.
-		await rm(home, { recursive: true, force: true, maxRetries: 10 });
+		// A program the driver leaves behind (a loaded machine lets the driver
+		// end first) would keep the test's output open after the last case.
+		const ended = driver.exitCode === null && driver.signalCode === null ? once(driver, 'exit') : undefined;
+		killGroup(driver.pid);
+		await ended;
+		await waitFor(async () => (await liveMembers(driver.pid)).length === 0, "the program's processes to end");
+		groups.delete(driver.pid);
+		await rm(home, { recursive: true, force: true });
 	}
 }
 

@@ -4,17 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <limits>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "../temp_dir.hpp"
-
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "core/tests/temp_dir.hpp"
 
 namespace core::json {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/net/status.hpp"
 #include "core/net/test_transport.hpp"
-#include "../temp_dir.hpp"
+#include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
 
 namespace core::net {

@@ -12,18 +12,17 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <new>
 #include <random>
 
 #include "core/base/hmac.hpp"
 #include "core/json/reader.hpp"
-#include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 #include "solvaro/backend/cloudflare/photo_intake.hpp"
 #include "solvaro/backend/cloudflare/signed_post.hpp"
+#include "transported_cloud.hpp"
 
 // Heap use of the measured thread: every block carries its size and whether
 // it was counted, so a block freed on another thread is still taken off.
@@ -78,16 +77,14 @@ const std::string kSecret = "bench-secret";
 const std::string kToken = "bench-token";
 
 struct Setup {
-  fakes::FakeCloud cloud{{"acme.test"}};
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("cloudflare-bench-{}", ::getpid());
+  test_support::TransportedCloud net{{"acme.test"}};
+  fakes::FakeCloud& cloud = net.cloud;
   std::unique_ptr<CloudflareProvider> provider;
   VerifiedPhotoUpload photo;
   std::string intake_body;  // the body the intake sends, built once
   std::string jobs_body;
 
   Setup() {
-    cloud.write_transport(dir);
-    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
     std::mt19937 random(7);
     photo.image.resize(kPhotoBytes);
     for (auto& byte : photo.image) byte = static_cast<std::uint8_t>(random());
@@ -118,7 +115,6 @@ struct Setup {
     provider = *new_cloudflare_provider(CloudflareConfig{"https://acme.test", "acme", kSecret},
                                         std::make_shared<core::SystemClock>());
   }
-  ~Setup() { std::filesystem::remove_all(dir); }
 
   // The fake keeps every photo and request; drop them between rounds.
   void forget() {

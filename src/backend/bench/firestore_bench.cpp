@@ -4,17 +4,14 @@
 // fake over loopback TLS (reported as pages a second).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "core/base/clock.hpp"
 #include "core/json/reader.hpp"
-#include "core/net/test_transport.hpp"
-#include "fake_cloud.hpp"
+#include "fake_firestore.hpp"
 #include "solvaro/backend/firebase/cloud_job_update.hpp"
 #include "solvaro/backend/firebase/job_document.hpp"
 #include "solvaro/backend/firebase/job_queries.hpp"
@@ -77,33 +74,12 @@ void read_job_documents(benchmark::State& state) {
 }
 BENCHMARK(read_job_documents)->Unit(benchmark::kMillisecond);
 
-struct FakeFirestore {
-  fakes::FakeCloud cloud;
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("firestore-bench-{}", ::getpid());
-  core::net::Client client = *core::net::Client::create({});
-  std::string token;
-  FakeFirestore() {
-    cloud.write_transport(dir);
-    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
-    cloud.add_project("acme-prod", "key-1");
-    cloud.add_user("acme-prod", {.uid = "u1", .email = "u1@acme.test", .password = "pw"});
-    token = cloud.id_token("acme-prod", "u1", std::chrono::hours(24));
-    // One page short of 50 full ones, so the 50th page is the last request.
-    cloud.with_world([](fakes::World& w) {
-      auto& docs = w.projects.at("acme-prod").documents;
-      for (int i = 0; i < (kPages - 1) * kPageSize + kPageSize / 2; ++i) {
-        docs[fmt::format("jobs/job-{:06}", i)] = fakes::Document{nlohmann::json::parse(job_fields(i)), w.now_rfc3339(),
-                                                                 w.now_rfc3339()};
-      }
-    });
-  }
-  ~FakeFirestore() { std::filesystem::remove_all(dir); }
-};
-
 void gather_job_pages(benchmark::State& state) {
-  static FakeFirestore fake;
-  const FirestoreDatabase database{fake.client,
-                                   documents_root("https://firestore.googleapis.com", "acme-prod")};
+  // One page short of 50 full ones, so the 50th page is the last request.
+  static FakeFirestore fake((kPages - 1) * kPageSize + kPageSize / 2,
+                            [](int i) { return nlohmann::json::parse(job_fields(i)); });
+  static const core::net::Client client = *core::net::Client::create({});
+  const FirestoreDatabase database{client, documents_root("https://firestore.googleapis.com", "acme-prod")};
   for (auto _ : state) {
     auto jobs = query_assigned_job_documents(database, "u1", fake.token, std::nullopt, kPageSize);
     if (!jobs || jobs->size() != (kPages - 1) * kPageSize + kPageSize / 2) state.SkipWithError("listing failed");

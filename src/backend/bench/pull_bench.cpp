@@ -5,16 +5,14 @@
 // costs at most 1.5 times the bare exchange ("pull_over_bare" <= 1.5).
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "core/net/test_transport.hpp"
-#include "fake_cloud.hpp"
+#include "fake_firestore.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 
 namespace solvaro::backend::firebase {
@@ -22,44 +20,32 @@ namespace {
 
 constexpr int kJobs = 5'000;
 
+nlohmann::json job_fields(int i) {
+  return {{"assignedSubcontractorId", {{"stringValue", "u1"}}},
+          {"status", {{"stringValue", i % 3 == 0 ? "approved" : "scheduled"}}},
+          {"workflowStatus", {{"stringValue", "post_install"}}},
+          {"customerName", {{"stringValue", fmt::format("Customer {}", i)}}},
+          {"propertyAddress", {{"stringValue", fmt::format("{} Mill Road, York", i)}}},
+          {"payoutStatus", {{"stringValue", "pending"}}},
+          {"payoutAmount", {{"integerValue", std::to_string(900 + i % 400)}}},
+          {"approvedAt", {{"timestampValue", "2024-05-02T10:00:00Z"}}},
+          {"updatedAt", {{"timestampValue", fmt::format("2024-05-01T09:{:02}:00Z", i % 60)}}}};
+}
+
 struct PulledCompany {
-  fakes::FakeCloud cloud;
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / fmt::format("pull-bench-{}", ::getpid());
+  FakeFirestore firestore{kJobs, job_fields};
+  const std::string& token = firestore.token;
   std::ostream quiet{nullptr};
   std::unique_ptr<FirebaseProvider> provider;
-  std::string token;
   std::vector<std::pair<std::string, std::string>> posts;  // address and body of each query the pull sent
 
   PulledCompany() {
-    cloud.write_transport(dir);
-    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
-    cloud.add_project("acme-prod", "key-1");
-    cloud.add_user("acme-prod", {.uid = "u1", .email = "u1@acme.test", .password = "pw"});
-    token = cloud.id_token("acme-prod", "u1", std::chrono::hours(24));
-    cloud.with_world([](fakes::World& w) {
-      auto& docs = w.projects.at("acme-prod").documents;
-      for (int i = 0; i < kJobs; ++i) {
-        const nlohmann::json fields = {
-            {"assignedSubcontractorId", {{"stringValue", "u1"}}},
-            {"status", {{"stringValue", i % 3 == 0 ? "approved" : "scheduled"}}},
-            {"workflowStatus", {{"stringValue", "post_install"}}},
-            {"customerName", {{"stringValue", fmt::format("Customer {}", i)}}},
-            {"propertyAddress", {{"stringValue", fmt::format("{} Mill Road, York", i)}}},
-            {"payoutStatus", {{"stringValue", "pending"}}},
-            {"payoutAmount", {{"integerValue", std::to_string(900 + i % 400)}}},
-            {"approvedAt", {{"timestampValue", "2024-05-02T10:00:00Z"}}},
-            {"updatedAt", {{"timestampValue", fmt::format("2024-05-01T09:{:02}:00Z", i % 60)}}}};
-        docs[fmt::format("jobs/job-{:06}", i)] = fakes::Document{fields, w.now_rfc3339(), w.now_rfc3339()};
-      }
-    });
     provider = *new_firebase_provider({.api_key = "key-1", .project_id = "acme-prod"},
                                       std::make_shared<core::SystemClock>(), {&quiet, &quiet});
-    cloud.clear_requests();
+    firestore.cloud.clear_requests();
     if (!provider->sync("acme", "u1", std::nullopt, token)) throw std::runtime_error("the pull failed");
-    for (const auto& r : cloud.requests()) posts.emplace_back("https://" + r.host + r.path, r.body);
+    for (const auto& r : firestore.cloud.requests()) posts.emplace_back("https://" + r.host + r.path, r.body);
   }
-  ~PulledCompany() { std::filesystem::remove_all(dir); }
 };
 
 void pull_against_bare_posts(benchmark::State& state) {

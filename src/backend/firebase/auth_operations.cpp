@@ -12,7 +12,6 @@
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
@@ -91,7 +90,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   const std::string url =
       fmt::format("{}/accounts:signInWithPassword?key={}", kIdentityToolkitBase,
                   core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
-  say(provider, fmt::format("Starting authentication for: {}", sync::mask_email(email)));
+  say(provider, fmt::format("Starting authentication for: {}", core::mask_email(email)));
   say(provider, fmt::format("URL: {}", core::net::loggable_url(url)));  // never the key
   say(provider, "Sending POST request...");
 
@@ -131,7 +130,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   }
   say(provider, fmt::format("Profile response status: {}", profile->status_text()));
   if (profile->status == 404) {
-    say(provider, fmt::format("REFUSED: no profile for {}", sync::mask_email(signed_in->email)));
+    say(provider, fmt::format("REFUSED: no profile for {}", core::mask_email(signed_in->email)));
     return backend_failure(std::string(kNotSetUp));
   }
   if (!profile->success()) {
@@ -146,7 +145,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
 
   const std::int64_t expires = expires_at(now_seconds(provider), signed_in->expires_in);
   say(provider,
-      fmt::format("Authentication completed successfully for: {}", sync::mask_email(signed_in->email)));
+      fmt::format("Authentication completed successfully for: {}", core::mask_email(signed_in->email)));
   return AuthResult{.user_id = std::move(signed_in->local_id),
                     .email = std::move(signed_in->email),
                     .tenant_id = std::string(tenant_id),

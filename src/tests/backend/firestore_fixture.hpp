@@ -8,11 +8,10 @@
 #include <chrono>
 #include <string>
 
-#include "core/tests/temp_dir.hpp"
 #include "core/net/client.hpp"
-#include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
+#include "transported_cloud.hpp"
 
 namespace solvaro::backend::firebase {
 
@@ -21,13 +20,8 @@ class FirestoreFixture : public ::testing::Test {
   void SetUp() override {
     cloud_.add_project("acme-prod", "key-1");
     cloud_.add_user("acme-prod", {.uid = "u1", .email = "u1@acme.test", .password = "pw"});
-    cloud_.write_transport(folder_.path);
-    auto transport = core::net::read_test_transport((folder_.path / "transport.json").string());
-    ASSERT_TRUE(transport) << transport.error().message;
-    core::net::set_test_transport(*transport);
     token_ = cloud_.id_token("acme-prod", "u1");
   }
-  void TearDown() override { core::net::set_test_transport(std::nullopt); }
 
   // A document below the documents root, "jobs/j1", with its fields as JSON text.
   void put_document(const std::string& path, const std::string& fields_json) {
@@ -45,8 +39,8 @@ class FirestoreFixture : public ::testing::Test {
     return seen;
   }
 
-  core::testing::TempDir folder_;
-  fakes::FakeCloud cloud_;
+  test_support::TransportedCloud net_;
+  fakes::FakeCloud& cloud_ = net_.cloud;
   core::net::Client client_ =
       *core::net::Client::create({.connect_timeout = std::chrono::seconds(15), .timeout = std::chrono::seconds(30)});
   std::string root_ = documents_root("https://firestore.googleapis.com", "acme-prod");

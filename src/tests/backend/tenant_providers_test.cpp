@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -10,11 +9,9 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
-#include "core/net/test_transport.hpp"
-#include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
+#include "transported_cloud.hpp"
 
 namespace solvaro {
 namespace {
@@ -175,13 +172,7 @@ TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
 }
 
 TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
-  fakes::FakeCloud cloud;
-  const core::testing::TempDir temp;
-  const auto& dir = temp.path;
-  cloud.write_transport(dir);
-  auto transport = core::net::read_test_transport((dir / "transport.json").string());
-  ASSERT_TRUE(transport) << transport.error().message;
-  core::net::set_test_transport(*transport);
+  test_support::TransportedCloud net;
 
   auto store = store_of(built_in_tenant_registry().tenants);
   store.registry.tenants.push_back(cloudflare("acme"));
@@ -191,10 +182,8 @@ TEST(ProviderForTenant, BuildingEveryTenantsProviderSendsNothing) {
     EXPECT_TRUE(provider) << id << ": " << provider.error().message;
   }
   EXPECT_EQ((**store.provider_cache->read()).size(), active_tenant_ids(store).size());
-  EXPECT_EQ(cloud.request_count(), 0U);
-  EXPECT_EQ(cloud.tls_connections(), 0U);
-
-  core::net::set_test_transport(std::nullopt);
+  EXPECT_EQ(net.cloud.request_count(), 0U);
+  EXPECT_EQ(net.cloud.tls_connections(), 0U);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The loopback fakes of some hosts, reached through the test transport for as
-// long as this lives.
+// The loopback fakes of every service host and `extra_hosts`, reached through
+// the test transport for as long as this lives.
 #pragma once
 
 #include <optional>
@@ -14,7 +14,7 @@
 namespace solvaro::test_support {
 
 struct TransportedCloud {
-  explicit TransportedCloud(std::vector<std::string> hosts) : cloud(std::move(hosts)) {
+  explicit TransportedCloud(std::vector<std::string> extra_hosts = {}) : cloud(std::move(extra_hosts)) {
     cloud.write_transport(folder.path);
     auto transport = core::net::read_test_transport((folder.path / "transport.json").string());
     if (!transport) throw std::runtime_error(transport.error().message);

@@ -34,19 +34,6 @@ TEST(SessionGuard, CopiesTheIdsOrRefuses) {
   EXPECT_EQ(current_user_id(slot).error().message, "poisoned lock: another task failed inside");
 }
 
-TEST(MaskEmail, KeepsTwoCharactersOfTheLocalPart) {
-  const std::pair<std::string_view, std::string_view> cases[] = {
-      {"john@example.com", "jo***@example.com"},
-      {"j@example.com", "j***@example.com"},
-      {"\xc3\xa9mile@x.fr", "\xc3\xa9m***@x.fr"},
-      {"a@b@c", "a***@b@c"},
-      {"no-at-sign", "***"},
-      {"@example.com", "***"},
-      {"", "***"},
-  };
-  for (auto [in, out] : cases) EXPECT_EQ(mask_email(in), out) << in;
-}
-
 TEST(ErrorTextFromBody, PicksTheFirstNonEmptyMessageElseAShortPlainBody) {
   const std::string exactly300(300, 'x');
   const std::pair<std::string, std::string_view> cases[] = {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "test_ca.hpp"
+
 namespace fakes::testing {
 
 namespace {
@@ -20,11 +22,19 @@ std::size_t collect_header(char* data, std::size_t size, std::size_t count, void
   return size * count;
 }
 
-std::string ca_file(const FakeCloud& cloud) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("fakes-ca-" + std::to_string(::getpid()) + "-" + std::to_string(cloud.port()) + ".pem");
-  if (!std::filesystem::exists(path)) std::ofstream(path) << cloud.ca_pem();
+std::string pem_file(const std::string& name, const std::string& pem) {
+  const auto path = std::filesystem::temp_directory_path() / ("fakes-" + name + "-" + std::to_string(::getpid()) + ".pem");
+  if (!std::filesystem::exists(path)) std::ofstream(path) << pem;
   return path.string();
+}
+
+std::string ca_file(const FakeCloud& cloud) { return pem_file("ca-" + std::to_string(cloud.port()), cloud.ca_pem()); }
+
+// One small authority that never signed the fakes' certificate: refused at
+// once, where reading the system's whole store could outlast a busy moment.
+std::string unrelated_ca_file() {
+  static const std::string path = pem_file("unrelated-ca", make_test_ca({"unrelated.test"}).ca_pem);
+  return path;
 }
 
 }  // namespace
@@ -44,15 +54,13 @@ Probe probe(const FakeCloud& cloud, const ProbeRequest& request) {
   // Every https host on port 443 goes to the fakes.
   const std::string rule = "::127.0.0.1:" + std::to_string(cloud.port());
   curl_slist* connect_to = curl_slist_append(nullptr, rule.c_str());
-  const std::string ca = ca_file(cloud);
+  const std::string ca = request.trust_ca ? ca_file(cloud) : unrelated_ca_file();
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_CONNECT_TO, connect_to);
   curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  if (request.trust_ca) {  // otherwise the system's store, which does not know the fakes' CA
-    curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
-  }
+  curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+  curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);

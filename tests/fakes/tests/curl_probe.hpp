@@ -26,8 +26,10 @@ struct ProbeRequest {
   std::string url;
   std::vector<std::string> headers;
   std::string body;
-  std::chrono::milliseconds timeout{5000};
-  bool trust_ca = true;
+  // None by default: an answer's outcome must not depend on how busy the
+  // machine is. A probe of a reply that never comes sets one.
+  std::chrono::milliseconds timeout{0};
+  bool trust_ca = true;  // else only an unrelated authority is trusted
 };
 
 Probe probe(const FakeCloud& cloud, const ProbeRequest& request);

@@ -237,15 +237,17 @@ TEST_F(QueryEngine, MalformedQueriesAreRefused) {
 
 TEST_F(FakesTest, EveryFaultModeGivesItsOutcome) {
   const std::string url = "https://admin.solvaroapp.example/api/solvaro/directory";
-  const ProbeRequest request{.method = "POST", .url = url, .headers = {kJson}, .body = R"({"email":"a@b.test"})",
-                             .timeout = std::chrono::milliseconds(1000)};
+  const ProbeRequest request{.method = "POST", .url = url, .headers = {kJson}, .body = R"({"email":"a@b.test"})"};
   const Route route{"admin.solvaroapp.example", "/api/solvaro/directory", "POST"};
   cloud().push_fault(route, Fault::status(429, "slow down", {{"Retry-After", "5"}}));
   const auto limited = probe(cloud(), request);
   EXPECT_EQ(limited.status, 429);
   EXPECT_EQ(limited.header_count("Retry-After: 5"), 1u);
   cloud().push_fault(route, Fault::wait(std::chrono::milliseconds(5000)));
-  EXPECT_EQ(probe(cloud(), request).code, CURLE_OPERATION_TIMEDOUT);
+  // The reply comes 5 s after the request arrives, so a 1 s limit always ends first.
+  ProbeRequest impatient = request;
+  impatient.timeout = std::chrono::milliseconds(1000);
+  EXPECT_EQ(probe(cloud(), impatient).code, CURLE_OPERATION_TIMEDOUT);
   cloud().push_fault(route, Fault::drop());
   EXPECT_EQ(probe(cloud(), request).code, CURLE_GOT_NOTHING);
   cloud().push_fault(route, Fault::cut(FakeReply::json(200, {{"companies", nlohmann::json::array()}, {"version", 1}}), 5));

@@ -1,5 +1,5 @@
 // How fast the plan editor redraws the benchmarks' generated 20-room house.
-// The survey is made natively at bench time (house-journal's journal, three
+// The survey is made natively at bench time (generated-house's journal, three
 // runs of ten units in its first room, then a rename to undo), and its views
 // come from solvaro-invoke. In Chromium, with the scripted bridge answering
 // those views, undo and redo alternate two views of the whole plan and of
@@ -37,7 +37,10 @@ const FIRST_ROOM = 'room-0-0';
 /** Puts the generated house into a new survey of the data folder `dataDir`; its id. */
 function houseSurvey(invoke, dataDir) {
 	const id = invoke('create_survey', { name: 'Bench house' }).id;
-	const journal = execFileSync(join(build, 'tests/ui/house-journal'), { encoding: 'utf8', maxBuffer: 1 << 26 });
+	const journal = execFileSync(join(build, 'src/survey/bench/generated-house'), ['journal'], {
+		encoding: 'utf8',
+		maxBuffer: 1 << 26
+	});
 	const entries = JSON.parse(journal).entries.length;
 	const sql = `UPDATE surveys SET journal = CAST(readfile('${join(dataDir, 'house.json')}') AS TEXT), op_count = ${entries} WHERE id = '${id}';`;
 	writeFileSync(join(dataDir, 'house.json'), journal);

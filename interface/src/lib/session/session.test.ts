@@ -1,8 +1,12 @@
-import { get } from 'svelte/store';
+import { get, type Readable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
+
+// The first import compiles the whole module graph, which takes as long as
+// the machine is busy: done once here, outside every case's time limit.
+await import('./index');
 
 // Each test gets fresh module state: one page load of the interface.
 async function load() {
@@ -10,7 +14,21 @@ async function load() {
 	return import('./index');
 }
 
-const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+/** The first value of `store` that passes `test`, heard from the store itself rather than polled. */
+function until<T>(store: Readable<T>, test: (value: T) => boolean): Promise<T> {
+	return new Promise((resolve) => {
+		let heard = false;
+		const stop = store.subscribe((value) => {
+			if (heard || !test(value)) return;
+			heard = true;
+			resolve(value);
+			queueMicrotask(() => stop()); // `stop` is not yet assigned when the first value passes
+		});
+	});
+}
+
+/** Settles at the next `name` event on the window. */
+const nextEvent = (name: string) => new Promise((resolve) => window.addEventListener(name, resolve, { once: true }));
 
 let bridge: ReturnType<typeof installMockBridge>;
 let cloud: ReturnType<typeof installMockCloud>;
@@ -44,7 +62,7 @@ describe('login', () => {
 		expect(context.user_id).toBe('u-sales');
 		expect(get(session.tenant)).toEqual(context);
 		expect(document.title).toBe('Morvel Direct');
-		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		await until(session.webviewSignedIn, Boolean);
 		expect(get(session.webviewAuthError)).toBeNull();
 		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'get_firebase_config']);
 		expect(bridge.calls[0].args).toEqual({ email: 'sales@morvelenergy.co.uk', password: PASSWORD, companyId: 'morvel-direct' });
@@ -84,7 +102,7 @@ describe('login', () => {
 		bridge.answer('get_firebase_config', { ok: { apiKey: 'k' } });
 		const session = await load();
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
-		await vi.waitFor(() => expect(get(session.webviewAuthError)).toMatch(/^setup failed: /));
+		expect(await until(session.webviewAuthError, Boolean)).toMatch(/^setup failed: /);
 		expect(get(session.tenant)?.user_id).toBe('u-sales');
 	});
 
@@ -93,12 +111,12 @@ describe('login', () => {
 		cloud = installMockCloud(window, { projects: { 'halvern-v3': accounts, 'acme-project': accounts } });
 		const session = await load();
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
-		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		await until(session.webviewSignedIn, Boolean);
 		await session.logout();
 		bridge.answer('get_firebase_config', { ok: { ...firebaseConfig, projectId: 'acme-project' } });
 		bridge.answer('login', { ok: authSession('sales', { tenant_id: 'acme' }) });
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'acme');
-		await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+		await until(session.webviewSignedIn, Boolean);
 		expect(get(session.webviewAuthError)).toBeNull();
 		const apps = cloud.calls.filter(([name]) => name === 'initializeApp' || name === 'deleteApp');
 		expect(apps).toEqual([
@@ -125,9 +143,11 @@ describe('refusals', () => {
 		const session = await load();
 		const errors: unknown[] = [];
 		window.addEventListener('google-signin-error', (event) => errors.push((event as CustomEvent).detail));
+		const failed = nextEvent('google-signin-error');
 		expect(await session.startGoogleSignIn('morvel-direct')).toBe('s1');
 		bridge.emit('oauth-callback', { code: 'c', state: 'forged' });
-		await vi.waitFor(() => expect(errors).toEqual([{ error: 'OAuth state mismatch - possible CSRF attack' }]));
+		await failed;
+		expect(errors).toEqual([{ error: 'OAuth state mismatch - possible CSRF attack' }]);
 		expect(session.hasPendingOAuthSession()).toBe(true);
 		expect(bridge.calls.some((c) => c.command === 'complete_google_oauth')).toBe(false);
 		await expect(session.completeGoogleSignIn('c', 'other')).rejects.toThrow('OAuth state mismatch - possible CSRF attack');
@@ -136,7 +156,7 @@ describe('refusals', () => {
 	it('signs out locally whatever fails on the way', async () => {
 		const session = await load();
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
-		await flush();
+		await until(session.webviewSignedIn, Boolean);
 		bridge.answer('logout', { err: 'native side unreachable' });
 		vi.spyOn(cloud.app.auth, 'user', 'get').mockImplementation(() => {
 			throw new Error('cloud gone');

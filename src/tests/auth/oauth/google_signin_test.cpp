@@ -105,6 +105,7 @@ class GoogleSignInTest : public ::testing::Test {
     return started ? *started : OAuthStart{};
   }
   std::optional<PendingOAuth> pending() { return **google_.pending->lock(); }
+  std::optional<AuthSession> held() { return **state_.session->read(); }
 
   // The browser: opens the address, follows Google's redirect to the
   // listener, and the page receives the event.
@@ -118,7 +119,7 @@ class GoogleSignInTest : public ::testing::Test {
     const auto port = static_cast<std::uint16_t>(std::stoi(port_and_path));
     const std::string target = port_and_path.substr(port_and_path.find('/'));
     const std::string page =
-        testing::exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+        testing::round_trip(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
     const testing::Event told = events_.next();
     EXPECT_EQ(told.name, "oauth-callback");
@@ -153,7 +154,7 @@ class GoogleSignInTest : public ::testing::Test {
 };
 
 TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTokens) {
-  for (const std::optional<std::string> secret : {std::optional<std::string>(), std::optional<std::string>("s3cret/+")}) {
+  for (const std::optional<std::string>& secret : {std::optional<std::string>(), std::optional<std::string>("s3cret/+")}) {
     SetUp();
     cloud().with_world([&](fakes::World& w) { w.oauth_clients["desk-1"].secret = secret; });
     use_companies({firebase_company("acme", desktop_client(secret))});
@@ -173,13 +174,17 @@ TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTok
     EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(session.access_token).has_value(); }));
     EXPECT_TRUE(
         cloud().with_world([&](fakes::World& w) { return w.verify_google_id_token(done->google_id_token).has_value(); }));
-    EXPECT_EQ((*state_.session->read())->access_token, session.access_token);
+    EXPECT_EQ(held()->access_token, session.access_token);
     EXPECT_EQ(pending(), std::nullopt);
 
     // The form in its order, the secret last and only when configured.
     const auto token_requests = sent_to(kTokenHost);
     ASSERT_EQ(token_requests.size(), 1u);
-    EXPECT_THAT(token_requests[0].body, secret ? HasSubstr("&client_secret=s3cret%2F%2B") : Not(HasSubstr("secret")));
+    if (secret) {
+      EXPECT_TRUE(token_requests[0].body.ends_with("&client_secret=s3cret%2F%2B")) << token_requests[0].body;
+    } else {
+      EXPECT_THAT(token_requests[0].body, Not(HasSubstr("secret")));
+    }
     EXPECT_TRUE(token_requests[0].body.starts_with("client_id=desk-1&code="));
     const std::string log = err_.str() + out_.str();
     EXPECT_THAT(log, HasSubstr("[oauth] complete_google_oauth: received callback for ACME\n"));
@@ -304,7 +309,7 @@ TEST_F(GoogleSignInTest, CompletionRefusesWhatItCannotTrustAndKeepsOrDropsTheExc
   answer(kTokenHost, "/token", 200, R"({"access_token":"a","expires_in":1,"token_type":"Bearer","scope":"s"})");
   EXPECT_EQ(complete("c", started.state).error().message, "OAuth token exchange failed: error decoding response body");
   EXPECT_TRUE(sent_to(kIdentityHost).empty()) << "no identity request without an ID token";
-  EXPECT_EQ(*state_.session->read(), std::nullopt);
+  EXPECT_FALSE(held().has_value());
 }
 
 TEST_F(GoogleSignInTest, HostileRepliesEndInTheExchangeTexts) {
@@ -327,7 +332,7 @@ TEST_F(GoogleSignInTest, HostileRepliesEndInTheExchangeTexts) {
            {kIdentityHost, "/v1/accounts:signInWithIdp", 200, R"({"idToken":"i","idToken":"j"})", decoding},
            {kIdentityHost, "/v1/accounts:signInWithIdp", 200,
             R"({"idToken":"i","refreshToken":"r","expiresIn":"1","localId":"l","providerId":"p","pad":")" +
-                std::string(3'000'000, 'x') + ""}",
+                std::string(3'000'000, 'x') + "\"}",
             decoding},
            {kIdentityHost, "/v1/accounts:signInWithIdp", 400, "\xFF\xFEnot text",
             "OAuth token exchange failed: Firebase token exchange failed: \xEF\xBF\xBD\xEF\xBF\xBDnot text"},
@@ -345,7 +350,7 @@ TEST_F(GoogleSignInTest, AProfileRefusalAfterAGoodExchangeLeavesNothingPending) 
   auto done = sign_in();
   EXPECT_EQ(done ? "signed in" : done.error().message, kNotSetUp);
   EXPECT_EQ(pending(), std::nullopt);
-  EXPECT_EQ(*state_.session->read(), std::nullopt);
+  EXPECT_FALSE(held().has_value());
   EXPECT_THAT(err_.str(), HasSubstr("[oauth] REFUSED: no profile for "));
 
   set_role("customer");

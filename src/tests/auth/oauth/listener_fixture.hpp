@@ -59,7 +59,7 @@ class Peer {
 };
 
 // One request as a browser sends it, and the whole response.
-inline std::string exchange(std::uint16_t port, std::string_view request) {
+inline std::string round_trip(std::uint16_t port, std::string_view request) {
   Peer peer(port);
   if (!peer.connected()) return "<refused>";
   peer.send(request);

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 using testing::Event;
 using testing::EventLog;
 using testing::Peer;
-using testing::exchange;
+using testing::round_trip;
 
 std::string golden(std::string_view name) {
   std::ifstream in(std::string(TEST_SOURCE_DIR) + "/auth/oauth/" + std::string(name), std::ios::binary);
@@ -40,16 +40,15 @@ TEST(LoopbackListener, ShowsTheSuccessPageTellsThePageOnceAndCloses) {
   EXPECT_EQ(golden("failure_page.http"), kFailureResponse);
   EventLog events;
   const std::uint16_t port = started(events);
-  EXPECT_EQ(exchange(port, "GET /oauth/callback?state=st-1&code=4%2F0Ab%2Bc&scope=email HTTP/1.1\r\n"
+  EXPECT_EQ(round_trip(port, "GET /oauth/callback?state=st-1&code=4%2F0Ab%2Bc&scope=email HTTP/1.1\r\n"
                            "Host: 127.0.0.1\r\nUser-Agent: test\r\n\r\n"),
             golden("success_page.http"));
   EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"4/0Ab+c","state":"st-1"})"}));
-  EXPECT_EQ(exchange(port, "GET /oauth/callback?code=again HTTP/1.1\r\n"), "<refused>");
+  EXPECT_EQ(round_trip(port, "GET /oauth/callback?code=again HTTP/1.1\r\n"), "<refused>");
   EXPECT_TRUE(events.untaken().empty()) << "one event only";
 }
 
 TEST(LoopbackListener, AnswersEachCallbackOfTheEdgeListWithItsPageAndEventAtOnce) {
-  const Event kTold{"oauth-callback", ""};
   struct Case {
     std::string query;
     bool success;
@@ -67,9 +66,9 @@ TEST(LoopbackListener, AnswersEachCallbackOfTheEdgeListWithItsPageAndEventAtOnce
        }) {
     EventLog events;
     const std::uint16_t port = started(events);
-    const std::string response = exchange(port, "GET /oauth/callback?" + query + " HTTP/1.1\r\n\r\n");
+    const std::string response = round_trip(port, "GET /oauth/callback?" + query + " HTTP/1.1\r\n\r\n");
     EXPECT_EQ(response, success ? kSuccessResponse : kFailureResponse) << query;
-    EXPECT_EQ(events.next(), success ? Event{"oauth-callback", payload} : kTimedOut) << query;
+    EXPECT_EQ(events.next(), (success ? Event{"oauth-callback", payload} : kTimedOut)) << query;
   }
 }
 
@@ -82,10 +81,10 @@ TEST(LoopbackListener, StraysGetNotFoundAndNeitherEndNorStallTheWait) {
   for (const std::string_view stray :
        {"GET /favicon.ico HTTP/1.1\r\n\r\n", "POST /oauth/callback?code=x HTTP/1.1\r\nContent-Length: 0\r\n\r\n",
         "get /oauth/callback?code=x HTTP/1.1\r\n", "\x16\x03\x01\x02\xfc\x03\x03 TLS hello\n"}) {
-    EXPECT_EQ(exchange(port, stray), kNotFoundResponse) << stray;
+    EXPECT_EQ(round_trip(port, stray), kNotFoundResponse) << stray;
   }
   EXPECT_TRUE(events.untaken().empty());
-  EXPECT_EQ(exchange(port, "GET /oauth/callback?code=c1&state=s1 HTTP/1.1\r\n\r\n"), kSuccessResponse);
+  EXPECT_EQ(round_trip(port, "GET /oauth/callback?code=c1&state=s1 HTTP/1.1\r\n\r\n"), kSuccessResponse);
   EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
 }
 
@@ -98,7 +97,7 @@ TEST(LoopbackListener, DropsASilentConnectionAfterItsReadTimeOut) {
   slow.send("GET /oauth/callback?code=c1");  // no line feed: the time-out ends it
   EXPECT_EQ(slow.receive_all(), "");
   EXPECT_TRUE(events.untaken().empty());
-  EXPECT_EQ(exchange(port, "GET /oauth/callback?code=c2 HTTP/1.1\r\n"), kSuccessResponse);
+  EXPECT_EQ(round_trip(port, "GET /oauth/callback?code=c2 HTTP/1.1\r\n"), kSuccessResponse);
   EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c2","state":""})"}));
 }
 
@@ -106,7 +105,7 @@ TEST(LoopbackListener, ReadsTheRequestLineToItsFirst4096Bytes) {
   EventLog events;
   const std::uint16_t port = started(events);
   const std::string prefix = "GET /oauth/callback?code=";
-  EXPECT_EQ(exchange(port, prefix + std::string(5000, 'a')), kSuccessResponse);
+  EXPECT_EQ(round_trip(port, prefix + std::string(5000, 'a')), kSuccessResponse);
   const Event told = events.next();
   EXPECT_EQ(told.payload, R"({"code":")" + std::string(4096 - prefix.size(), 'a') + R"(","state":""})");
 }
@@ -116,7 +115,7 @@ TEST(LoopbackListener, ClosesItsPortAtTheDeadlineAndTheWaiterReportsTheTimeout) 
   // The waiter would wait far longer: the listener's end is what wakes it.
   const std::uint16_t port = started(events, {.deadline = 300ms, .read_timeout = 5s}, 120s);
   EXPECT_EQ(events.next(), kTimedOut);
-  EXPECT_EQ(exchange(port, "GET /oauth/callback?code=late HTTP/1.1\r\n"), "<refused>");
+  EXPECT_EQ(round_trip(port, "GET /oauth/callback?code=late HTTP/1.1\r\n"), "<refused>");
   EXPECT_TRUE(events.untaken().empty()) << "one event only";
 }
 

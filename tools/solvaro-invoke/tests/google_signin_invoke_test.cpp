@@ -105,7 +105,8 @@ Curl curl(const std::vector<std::string>& args) {
 }
 
 std::string golden_success_page() {
-  return SolvaroInvoke::slurp(fs::path(TEST_SOURCE_DIR) / "../../src/tests/auth/oauth/success_page.http");
+  std::ifstream in(fs::path(TEST_SOURCE_DIR) / "../../src/tests/auth/oauth/success_page.http", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The query's parameters in order, as written.
@@ -133,7 +134,7 @@ TEST_F(SolvaroInvoke, GoogleStartAnswersTheAddressAndTheListenerTellsThePageAsIt
   const std::string port = redirect_uri.substr(17, redirect_uri.find('/', 17) - 17);
   EXPECT_EQ(redirect_uri, "http://127.0.0.1:" + port + "/oauth/callback");
 
-  const auto& built_in = built_in_tenant_registry().tenants.front();
+  const TenantEntry built_in = built_in_tenant_registry().tenants.front();
   ASSERT_EQ(built_in.id, "morvel-direct");
   const auto params = parameters(started["auth_url"]);
   std::vector<std::string> names;
@@ -203,7 +204,8 @@ TEST_F(GoogleSignInInvoke, FollowsGooglesRedirectToTheListenerAndSignsIn) {
   EXPECT_TRUE(cloud().with_world([&](fakes::World& w) {
     return w.verify_google_id_token(completion["google_id_token"].get<std::string>()).has_value();
   }));
-  EXPECT_EQ(program.ask(request("get_current_tenant", nlohmann::json::object()))["ok"]["tenant_id"], "acme");
+  EXPECT_EQ(program.ask(request("get_offline_identity", nlohmann::json::object()))["ok"]["tenant_id"], "acme")
+      << "the user is remembered";
   // The same code a second time: the exchange is gone.
   EXPECT_EQ(program.ask(request("complete_google_oauth",
                                 {{"code", payload["code"]}, {"receivedState", payload["state"]}, {"companyId", "ACME"}}))["err"],

@@ -57,15 +57,15 @@ core::Result<R> read_reply(const core::net::HttpResult<core::net::Response>& rep
 }  // namespace
 
 core::Result<GoogleSignInConfig> google_signin_config(const TenantEntry& company, const FirebaseConfig& firebase) {
-  const auto& oauth = company.oauth;
-  const std::optional<std::string>& client_id =
-      oauth && oauth->google_desktop_client_id ? oauth->google_desktop_client_id
-                                               : (oauth ? oauth->google_client_id : std::nullopt);
-  if (!client_id) return core::fail("Google Sign-In not configured for this company");
+  constexpr std::string_view kNotConfigured = "Google Sign-In not configured for this company";
+  if (!company.oauth) return core::fail(std::string(kNotConfigured));
+  const OAuthTenantConfig& oauth = *company.oauth;
+  const auto& client_id = oauth.google_desktop_client_id ? oauth.google_desktop_client_id : oauth.google_client_id;
+  if (!client_id) return core::fail(std::string(kNotConfigured));
   return GoogleSignInConfig{.client_id = *client_id,
                             .api_key = firebase.api_key,
                             .project_id = firebase.project_id,
-                            .client_secret = oauth->google_desktop_client_secret};
+                            .client_secret = oauth.google_desktop_client_secret};
 }
 
 core::Result<GoogleOAuthClient> GoogleOAuthClient::create(GoogleSignInConfig config) {

@@ -93,6 +93,18 @@ std::size_t white_space_prefix(std::string_view text) {
 
 }  // namespace
 
+std::string replace_invalid_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  while (const auto fault = first_utf8_fault(text)) {
+    out += text.substr(0, fault->index);
+    out += "\xEF\xBF\xBD";
+    text.remove_prefix(fault->index + fault->length.value_or(text.size() - fault->index));
+  }
+  out += text;
+  return out;
+}
+
 bool starts_with_white_space(std::string_view text) {
   return white_space_prefix(text) > 0;
 }

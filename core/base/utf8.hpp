@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -24,6 +25,10 @@ struct Utf8Fault {
 std::optional<Utf8Fault> first_utf8_fault(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
+
+// The text with each malformed sequence (its maximal well-begun part, or one
+// bad byte) replaced by U+FFFD, as a reader of foreign bytes shows them.
+std::string replace_invalid_utf8(std::string_view text);
 
 // Whether the text begins with a character of the Unicode White_Space property.
 bool starts_with_white_space(std::string_view text);

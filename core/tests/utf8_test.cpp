@@ -56,6 +56,25 @@ TEST(Utf8, FirstFaultTellsWhereAndHowFarTheSequenceWasValid) {
   }
 }
 
+TEST(Utf8, ReplacesEachMalformedSequenceByOneReplacementCharacter) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  for (const auto& [text, shown] : std::initializer_list<Case>{
+           {"plain \xE2\x82\xAC", "plain \xE2\x82\xAC"},
+           {"a\xFF" "b", "a" + r + "b"},
+           {"a\xE2\x82" "b", "a" + r + "b"},         // a well-begun sequence broken off: one mark
+           {"\xE2\x82", r},                          // cut short at the end
+           {"\xC0\xAF", r + r},                      // an overlong form: each byte
+           {"\xED\xA0\x80", r + r + r},             // a surrogate: each byte
+           {"\x80\x80x", r + r + "x"},
+       }) {
+    EXPECT_EQ(core::replace_invalid_utf8(text), shown) << testing::PrintToString(text);
+  }
+}
+
 TEST(Utf8, DecodesAndSkipsOneByteOnError) {
   std::string text = "\xE2\x82\xAC\xC3x";
   std::size_t i = 0;

@@ -21,7 +21,14 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .registry = state->registry,
                                      .backend = state->backend,
                                      .clock = state->clock});
-  services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db);
+  events_ = std::make_shared<auth::EventRelay>(
+      [&app](std::string_view event, std::string payload_json) { app.emit(event, std::move(payload_json)); });
+  google_.emplace(auth::GoogleSignIn{.pending = state->pending_oauth, .events = events_});
+  services_.provide(*surveys_).provide(*sign_in_).provide(*google_).provide(*state->session).provide(*state->db);
+}
+
+AppServices::~AppServices() {
+  if (events_) events_->detach();
 }
 
 }  // namespace solvaro::app

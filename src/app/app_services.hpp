@@ -7,6 +7,7 @@
 
 #include "solvaro/app/app_handle.hpp"
 #include "solvaro/app/app_state.hpp"
+#include "solvaro/auth/oauth/google_signin_start.hpp"
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
@@ -23,6 +24,8 @@ class AppServices {
   // and the executor of long work are provided and the commands needing more
   // are refused. All three outlive this.
   AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background);
+  // Events of sign-ins still waiting are dropped from here on.
+  ~AppServices();
   AppServices(const AppServices&) = delete;
   AppServices& operator=(const AppServices&) = delete;
 
@@ -31,6 +34,8 @@ class AppServices {
  private:
   std::optional<survey::SurveyStore> surveys_;
   std::optional<auth::SignInState> sign_in_;
+  std::shared_ptr<auth::EventRelay> events_;
+  std::optional<auth::GoogleSignIn> google_;
   command::Services services_;
 };
 

@@ -11,7 +11,16 @@
 namespace solvaro::app {
 
 void HeadlessHandle::emit(std::string_view event, std::string payload_json) {
-  std::cerr << "event " << event << ' ' << payload_json << std::endl;
+  if (event_lines_ == nullptr) {
+    std::cerr << "event " << event << ' ' << payload_json << std::endl;
+    return;
+  }
+  std::string line = R"({"event":)";
+  core::json::append_string(line, event);
+  line += R"(,"payload":)" + payload_json + "}\n";
+  // One write per line: the stream's own lock keeps it whole beside the answers.
+  std::fwrite(line.data(), 1, line.size(), event_lines_);
+  std::fflush(event_lines_);
 }
 
 core::Result<void> HeadlessHandle::message_dialog(update::DialogKind kind, std::string_view title,

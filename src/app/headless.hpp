@@ -3,6 +3,7 @@
 // replies come out in the order of the requests.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -15,12 +16,17 @@ namespace solvaro::app {
 
 // The application handle where there is no window and no tray: events and
 // dialogs become lines on standard error ("event NAME PAYLOAD", "dialog
-// KIND TITLE: MESSAGE"); a restart is refused.
+// KIND TITLE: MESSAGE"), or each event a line {"event":…,"payload":…} on the
+// stream of answers when one is given; a restart is refused.
 class HeadlessHandle final : public AppHandle {
  public:
   HeadlessHandle() = default;
   HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates)
       : data_folder_(std::move(data_folder)), updates_(std::move(updates)) {}
+
+  // From now on events go to `answers` as they happen, each line written
+  // whole; `answers` outlives every command of this handle.
+  void print_events_to(std::FILE* answers) { event_lines_ = answers; }
 
   const tray::TrayState* tray_state() override { return nullptr; }
   tray::TrayIconPort* tray_icon() override { return nullptr; }
@@ -34,6 +40,7 @@ class HeadlessHandle final : public AppHandle {
   std::string app_version() override;
 
  private:
+  std::FILE* event_lines_ = nullptr;
   std::optional<std::filesystem::path> data_folder_;
   std::unique_ptr<update::Updates> updates_;
 };

@@ -18,13 +18,18 @@ core::net::HttpResult<core::net::Response> post_accounts(std::string_view method
                                                          const std::string& body) {
   auto client = core::net::Client::create(sign_in_client_settings());
   if (!client) return std::unexpected(client.error());
+  return post_accounts(*client, method, api_key, body);
+}
+
+core::net::HttpResult<core::net::Response> post_accounts(const core::net::Client& client, std::string_view method,
+                                                         std::string_view api_key, const std::string& body) {
   core::net::Request request;
   request.method = "POST";
   request.url = fmt::format("{}/accounts:{}?key={}", backend::firebase::kIdentityToolkitBase, method,
                             core::percent_encode(api_key, core::EncodeSet::Unreserved));
   request.headers = {{"Content-Type", "application/json"}};
   request.body = body;
-  return client->send(request);
+  return client.send(request);
 }
 
 }  // namespace solvaro::auth

@@ -52,6 +52,9 @@ core::net::ClientSettings sign_in_client_settings();
 // back whatever its status; no response fails with the client's error.
 core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,
                                                          const std::string& body);
+// The same through a client the caller keeps.
+core::net::HttpResult<core::net::Response> post_accounts(const core::net::Client& client, std::string_view method,
+                                                         std::string_view api_key, const std::string& body);
 
 template <class Body>
 core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,

@@ -1,6 +1,10 @@
 // Google OAuth 2.0: the consent page (which signs the scripted Google user in
 // at once and redirects), the code exchange with PKCE, and the
 // service-account JWT grant that Cloud Storage's JSON API accepts.
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
 #include "services.hpp"
 
 namespace fakes {
@@ -53,14 +57,34 @@ FakeReply authorize(World& world, const FakeRequest& request) {
   if (!challenge || challenge->size() != 43 || !base64url_decode(*challenge)) return consent_error("Invalid code_challenge.");
   if (!world.google_user) return consent_error("Nobody is signed in to Google.");
   const std::string code = "4/" + random_token(24);
-  world.codes[code] = AuthorizationCode{client->first, *redirect, *challenge, *world.google_user};
+  world.codes[code] =
+      AuthorizationCode{client->first, *redirect, *challenge, request.param("state").value_or(""), *world.google_user};
   std::string location = *redirect + "?";
   if (const auto state = request.param("state")) location += "state=" + form_encode(*state) + "&";
   location += "code=" + form_encode(code) + "&scope=" + form_encode(request.param("scope").value_or(""));
   return FakeReply{.status = 302, .headers = {{"Location", location}}, .body = "", .content_type = "text/html"};
 }
 
+// The names of a form body, in the order sent.
+std::vector<std::string_view> form_names(std::string_view body) {
+  std::vector<std::string_view> names;
+  while (!body.empty()) {
+    const std::string_view pair = body.substr(0, body.find('&'));
+    names.push_back(pair.substr(0, pair.find('=')));
+    body.remove_prefix(std::min(body.size(), pair.size() + 1));
+  }
+  return names;
+}
+
+// Counterpart of a client that writes its form in a fixed order, the secret last.
+bool form_in_order(const FakeRequest& form) {
+  std::vector<std::string_view> expected{"client_id", "code", "code_verifier", "grant_type", "redirect_uri"};
+  if (form.param("client_secret")) expected.emplace_back("client_secret");
+  return form_names(form.query) == expected;
+}
+
 FakeReply exchange_code(World& world, const FakeRequest& form) {
+  if (!form_in_order(form)) return oauth_error(400, "invalid_request", "Unexpected form parameters.");
   const auto client = world.oauth_clients.find(form.param("client_id").value_or(""));
   if (client == world.oauth_clients.end()) return oauth_error(401, "invalid_client", "The OAuth client was not found.");
   if (client->second.secret && form.param("client_secret") != client->second.secret) {

@@ -83,6 +83,7 @@ struct AuthorizationCode {
   std::string client_id;
   std::string redirect_uri;
   std::string challenge;
+  std::string state;  // as the authorisation request carried it
   GoogleUser user;
   bool used = false;
 };

@@ -4,7 +4,9 @@
 //   or the rejection text (exit 1).
 // solvaro-invoke --data-dir DIR
 //   reads request lines {"cmd":…,"args":{…}} from standard input and prints
-//   one line per answer, {"ok":…} or {"err":"…"}, keeping state between lines.
+//   one line per answer, {"ok":…} or {"err":"…"}, keeping state between lines,
+//   and each event the commands send as a line {"event":…,"payload":…} when
+//   it happens.
 //
 // Test builds also take --session FILE after DIR: the AuthSession JSON in
 // FILE becomes the signed-in session and its company's provider the current
@@ -135,6 +137,7 @@ int main(int argc, char** argv) {
       std::fputc('\n', answers);
       status = outcome ? 0 : 1;
     } else {
+      handle.print_events_to(answers);
       for (std::string line; std::getline(std::cin, line);) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::string answer = solvaro::app::answer_request_line(dispatcher, line);

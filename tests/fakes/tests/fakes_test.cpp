@@ -118,6 +118,7 @@ TEST_F(FakesTest, CodeExchangeNeedsTheVerifierOfTheChallengeAndWorksOnce) {
   redirect.query = location.substr(location.find('?') + 1);
   ASSERT_EQ(redirect.param("state"), "st");
   const std::string code = redirect.param("code").value();
+  EXPECT_EQ(cloud().with_world([&](World& w) { return w.codes.at(code).state; }), "st");
   const auto exchange = [&](const std::string& v) {
     return probe(cloud(), {.method = "POST",
                            .url = "https://oauth2.googleapis.com/token",
@@ -125,6 +126,13 @@ TEST_F(FakesTest, CodeExchangeNeedsTheVerifierOfTheChallengeAndWorksOnce) {
                            .body = "client_id=client-1&code=" + code + "&code_verifier=" + v +
                                    "&grant_type=authorization_code&redirect_uri=http%3A%2F%2Flocalhost%3A5123%2Foauth%2Fcallback"});
   };
+  const auto reordered = probe(cloud(), {.method = "POST",
+                                         .url = "https://oauth2.googleapis.com/token",
+                                         .headers = {"Content-Type: application/x-www-form-urlencoded"},
+                                         .body = "code=" + code + "&client_id=client-1&code_verifier=" + verifier +
+                                                 "&grant_type=authorization_code&redirect_uri=http%3A%2F%2Flocalhost%3A5123%2Foauth%2Fcallback"});
+  EXPECT_EQ(reordered.status, 400);
+  EXPECT_EQ(nlohmann::json::parse(reordered.body)["error"], "invalid_request");
   const auto wrong = exchange(random_token(32));
   EXPECT_EQ(wrong.status, 400);
   EXPECT_EQ(nlohmann::json::parse(wrong.body)["error"], "invalid_grant");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "invoke_fixture.hpp"
@@ -55,13 +56,25 @@ TEST_F(UpdateInvoke, CheckRemembersTheSequenceAndInstallRefusesThisBuild) {
   std::ofstream(root_ / "hoptane.json") << section.dump();
 
   const Ran ran = run({}, "{\"cmd\":\"update_check\"}\n{\"cmd\":\"update_install\"}\n");
-  EXPECT_EQ(ran.out,
+  // Line mode: the answers, and the download's progress events as they happened.
+  std::string answers;
+  std::vector<std::string> events;
+  std::istringstream lines(ran.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("{\"event\":")) {
+      events.push_back(line);
+    } else {
+      answers += line + "\n";
+    }
+  }
+  EXPECT_EQ(answers,
             "{\"ok\":{\"version\":\"9.0.0\",\"current\":\"1.0.1029\",\"notes\":null,\"date\":null}}\n"
             "{\"err\":\"invalid updater binary format\"}\n")
       << ran.err;
   EXPECT_EQ(slurp(data() / "hoptane" / "sequences.json"), "{\n  \"uk.co.halvern.solvaro|stable\": 7\n}");
-  EXPECT_THAT(ran.err, HasSubstr("event update-progress {\"downloaded\":"));
-  EXPECT_THAT(ran.err, HasSubstr(",\"total\":300000}"));
+  ASSERT_FALSE(events.empty());
+  EXPECT_THAT(events.front(), ::testing::StartsWith(R"({"event":"update-progress","payload":{"downloaded":)"));
+  EXPECT_THAT(events.back(), HasSubstr(R"(,"total":300000}})"));
   EXPECT_FALSE(fs::exists(data() / "show-window-after-update"));
   const auto& requests = cloud_.requests();
   ASSERT_FALSE(requests.empty());

@@ -1,0 +1,113 @@
+#include "solvaro/auth/oauth/google_signin_completion.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "core/base/log.hpp"
+#include "solvaro/auth/finish_sign_in.hpp"
+#include "solvaro/auth/oauth/google_oauth_client.hpp"
+#include "solvaro/auth/token_signin.hpp"
+#include "solvaro/sync/text_helpers.hpp"
+
+namespace solvaro::auth {
+namespace {
+
+constexpr std::int64_t kDefaultLifetime = 3600;
+constexpr std::string_view kCsrf = "Invalid OAuth state - possible CSRF attack";
+
+// A copy of the exchange in progress; one past its lifetime is dropped.
+core::Result<std::optional<PendingOAuth>> pending_copy(GoogleSignIn& google, std::int64_t now) {
+  auto slot = TRY(google.pending->lock());
+  if (*slot && now - (*slot)->started_at > kPendingOAuthLifetime) slot->reset();
+  return *slot;
+}
+
+core::Result<void> clear_pending(GoogleSignIn& google) {
+  auto slot = TRY(google.pending->lock());
+  slot->reset();
+  return {};
+}
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+}  // namespace
+
+std::int64_t token_lifetime(std::string_view expires_in) {
+  std::string_view digits = expires_in;
+  if (digits.starts_with('+') || digits.starts_with('-')) digits.remove_prefix(1);
+  if (digits.empty() || !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return kDefaultLifetime;
+  }
+  const std::string_view number = expires_in.starts_with('+') ? digits : expires_in;
+  std::int64_t lifetime = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), lifetime);
+  if (error != std::errc() || end != number.data() + number.size()) return kDefaultLifetime;
+  return lifetime;
+}
+
+core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSignIn& google,
+                                                    const CompleteGoogleOAuthArgs& args) {
+  say(*state.err, "[oauth] complete_google_oauth: received callback for " + core::log_text(args.company_id));
+  const auto pending = TRY(pending_copy(google, state.clock->now().seconds));
+  if (!pending) return core::fail("No active OAuth session");
+  if (pending->state != args.received_state) {
+    TRY(clear_pending(google));
+    return core::fail(std::string(kCsrf));
+  }
+  auto found = TRY(find_company(state, args.company_id));
+  if (!found) return core::fail(fmt::format("Unknown company: {}", args.company_id));
+  const TenantEntry company = *std::move(found);
+  if (company.id != pending->company_id) {
+    TRY(clear_pending(google));
+    return core::fail(std::string(kCsrf));
+  }
+  const auto* firebase = std::get_if<FirebaseConfig>(&company.backend_config);
+  if (firebase == nullptr) return core::fail("Firebase not configured");
+  const GoogleOAuthClient client = TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
+
+  auto exchanged = client.exchange_and_sign_in(args.code, pending->code_verifier, pending->redirect_uri);
+  if (!exchanged) {
+    say(*state.err, "[oauth] token exchange FAILED: " + core::log_text(exchanged.error().message));
+    return core::fail("OAuth token exchange failed: " + exchanged.error().message);
+  }
+  FirebaseOAuthResponse& reply = exchanged->firebase;
+  const std::string masked = core::log_text(sync::mask_email(reply.email));
+  say(*state.err, "[oauth] token exchange ok for " + masked);
+  TRY(clear_pending(google));
+
+  auto provider = TRY(company_provider(state, args.company_id));
+  if (!provider) return core::fail("Failed to initialize backend: " + provider.error().message);
+  auto own_branding = (*provider)->get_branding(args.company_id);
+  TenantBranding branding = own_branding ? *std::move(own_branding) : fallback_branding(company, kTokenBranding);
+
+  std::string role = TRY(profile_role(
+      *state.err, "oauth",
+      fetch_user_role(client.config().project_id, reply.local_id, reply.id_token, *state.err), reply.email));
+
+  const FinishLines lines{.to = state.err, .refused = "[oauth] REFUSED: role '{}' has no surface in this app"};
+  const std::int64_t now = state.clock->now().seconds;
+  AuthSession session = TRY(finish_sign_in(state,
+                                           {.tenant_id = company.id,
+                                            .tenant_slug = args.company_id,
+                                            .user_id = std::move(reply.local_id),
+                                            .user_email = reply.email,
+                                            .role = std::move(role),
+                                            .branding = std::move(branding),
+                                            .access_token = std::move(reply.id_token),
+                                            .token_expires_at = saturating_add(now, token_lifetime(reply.expires_in)),
+                                            .refresh_token = std::move(reply.refresh_token),
+                                            .provider = *std::move(provider)},
+                                           lines));
+  say(*state.out, fmt::format("✅ Google Sign-In successful: {} ({})", masked, core::log_text(args.company_id)));
+  return OAuthCompletion{.context = std::move(session), .google_id_token = std::move(exchanged->google_id_token)};
+}
+
+}  // namespace solvaro::auth

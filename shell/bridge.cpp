@@ -36,6 +36,10 @@ void Bridge::add_plugin(std::string name, CommandHandler& plugin) {
   plugins_.insert_or_assign(std::move(name), &plugin);
 }
 
+void Bridge::add_plugin(std::string name, WebViewPlugin& plugin) {
+  plugins_.insert_or_assign(std::move(name), &plugin);
+}
+
 void Bridge::set_plugin_gate(PluginGate gate) {
   gate_ = std::move(gate);
 }
@@ -92,7 +96,11 @@ void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
   auto plugin = plugins_.find(plugin_name);
   if (plugin == plugins_.end())
     return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
-  plugin->second->invoke(command, std::move(call.args_json), reply);
+  if (auto* handler = std::get_if<CommandHandler*>(&plugin->second))
+    return (*handler)->invoke(command, std::move(call.args_json), reply);
+  if (source.view == nullptr)
+    return reply(std::unexpected(fmt::format("Command {} refused: it needs the calling web view", name)));
+  std::get<WebViewPlugin*>(plugin->second)->invoke(*source.view, command, std::move(call.args_json), reply);
 }
 
 }  // namespace shell

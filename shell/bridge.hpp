@@ -17,8 +17,10 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/base/result.hpp"
+#include "shell/channel.hpp"
 
 namespace shell {
 
@@ -33,6 +35,15 @@ class CommandHandler {
   // Runs `command` with its JSON argument object and answers through `reply`,
   // now or later, from any thread.
   virtual void invoke(std::string_view command, std::string args_json, Reply reply) = 0;
+};
+
+// A plugin whose commands keep objects in the calling web view's resource
+// table or talk to channels its page made.
+class WebViewPlugin {
+ public:
+  virtual ~WebViewPlugin() = default;
+  // `view` lasts for this call only: a command that goes on later keeps a copy.
+  virtual void invoke(const CallerView& view, std::string_view command, std::string args_json, Reply reply) = 0;
 };
 
 // Whether the page may call `command` of `plugin` from `window`; the error's
@@ -50,6 +61,7 @@ struct CallSource {
   std::string_view window_label;
   std::string_view page_uri;  // the address of the window's top-level document
   bool from_top_frame;        // carried the secret only the top frame's shim holds
+  const CallerView* view = nullptr;  // the calling web view; none: no web-view plugin can be called
 };
 
 // Larger argument texts are refused: the biggest legitimate call is a photo
@@ -62,6 +74,7 @@ class Bridge {
 
   // Registration happens before the window opens; not thread-safe.
   void add_plugin(std::string name, CommandHandler& plugin);
+  void add_plugin(std::string name, WebViewPlugin& plugin);
   void set_plugin_gate(PluginGate gate);
 
   // Accepts or refuses the call and answers it through `reply` exactly once.
@@ -78,7 +91,7 @@ class Bridge {
 
   CommandHandler& commands_;
   std::string app_origin_;
-  std::map<std::string, CommandHandler*, std::less<>> plugins_;
+  std::map<std::string, std::variant<CommandHandler*, WebViewPlugin*>, std::less<>> plugins_;
   PluginGate gate_;
   std::atomic<bool> closed_{false};
 };

@@ -12,6 +12,7 @@
 #include "shell/app_shell.hpp"
 #include "shell/asset_protocol.hpp"
 #include "shell/bridge.hpp"
+#include "shell/resource_table.hpp"
 #include "shell/task_threads.hpp"
 
 namespace shell {
@@ -36,6 +37,8 @@ struct Shell::Impl {
   // Answers go only to the load that made the call, events only to the app.
   bool app_page_showing = false;
   std::uint64_t page_load = 0;
+  // The objects the main view's commands keep between calls.
+  std::shared_ptr<ResourceTable> resources = std::make_shared<ResourceTable>();
   // Cleared on the main thread when the shell shuts down; queued tasks hold a
   // copy and do nothing once it is false.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);

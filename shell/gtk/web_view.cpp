@@ -190,6 +190,18 @@ void answer(Shell::Impl& impl, std::uint64_t load, const std::string& id, const 
              {"value", g_variant_new_string(valid ? text.c_str() : "Reply is not valid UTF-8")}});
 }
 
+// Hands a message to the page's channel `id`, if the load that made the call
+// still shows (main thread).
+void send_to_channel(Shell::Impl& impl, std::uint64_t load, std::uint32_t id, const std::string& message) {
+  if (!impl.view || !impl.app_page_showing || impl.page_load != load) return;
+  if (!is_utf8(message)) {
+    core::logger("shell::bridge")->warn("a channel message was dropped: not valid UTF-8");
+    return;
+  }
+  call_shim(impl, "if (window.__SOLVARO__) window.__SOLVARO__.__channel(id, message);",
+            {{"id", g_variant_new_uint32(id)}, {"message", g_variant_new_string(message.c_str())}});
+}
+
 void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
   JSCValue* message = webkit_javascript_result_get_js_value(result);
   // The message lives only during this signal: read everything now.
@@ -216,7 +228,14 @@ void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
   };
   if (!command || !args) return reply(std::unexpected("Malformed command message"));
   const char* uri = webkit_web_view_get_uri(impl.view);
-  CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true};  // signed above
+  // Channel messages are queued like answers, so they keep their order.
+  CallerView view{impl.resources, [&impl, alive = impl.alive, load = impl.page_load](std::uint32_t id,
+                                                                                    std::string message) {
+                    post_to_main([&impl, alive, load, id, message = std::move(message)] {
+                      if (*alive) send_to_channel(impl, load, id, message);
+                    });
+                  }};
+  CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true, &view};  // signed above
   impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(reply));
 }
 

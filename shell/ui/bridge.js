@@ -4,6 +4,8 @@
 //   window.__SOLVARO__.invoke(name, args)  -> Promise of the JSON result; rejects with the message text
 //   window.__SOLVARO__.listen(event, fn)    -> function that stops listening; fn({ event, payload })
 //   window.__SOLVARO__.convertFileSrc(path) -> "asset://localhost/<percent-encoded path>"
+//   window.__SOLVARO__.channel(fn)          -> a channel to pass as a command argument; fn(message) for
+//                                              every message the command sends it, in order
 //
 // The secret below is filled in per run by the native side: calls without it
 // (from any other frame) are refused there.
@@ -80,12 +82,48 @@
     }
   }
 
+  // Channel ids are this load's own, like call ids.
+  const channels = new Map();
+  let nextChannel = 1;
+
+  function channel(fn) {
+    const id = nextChannel++;
+    channels.set(id, fn);
+    return Object.freeze({ id, toJSON: () => `__CHANNEL__:${id}`, close: () => channels.delete(id) });
+  }
+
+  // Called by the native side with the channel id and the message's JSON text.
+  function channelMessage(id, text) {
+    const fn = channels.get(Number(id));
+    if (!fn) return;
+    let message;
+    try {
+      message = JSON.parse(text);
+    } catch (e) {
+      console.error('[bridge] channel message malformed:', e);
+      return;
+    }
+    try {
+      fn(message);
+    } catch (e) {
+      console.error('[bridge] channel listener failed:', e);
+    }
+  }
+
   function convertFileSrc(path, protocol = 'asset') {
     return `${protocol}://localhost/${encodeURIComponent(path)}`;
   }
 
   Object.defineProperty(window, '__SOLVARO__', {
-    value: Object.freeze({ invoke, listen, convertFileSrc, __reply: reply, __deliver: deliver }),
+    value: Object.freeze({
+      invoke,
+      listen,
+      channel,
+      convertFileSrc,
+      __reply: reply,
+      __deliver: deliver,
+      __channel: channelMessage,
+    }),
     writable: false,
     configurable: false,
     enumerable: false,

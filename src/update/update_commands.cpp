@@ -1,10 +1,11 @@
 #include "solvaro/update/update_commands.hpp"
 
 #include <fstream>
-#include <thread>
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "core/json/tagged.hpp"
+#include "core/json/unexpected.hpp"
 #include "hoptane/download.hpp"
 #include "shell/startup.hpp"
 #include "solvaro/update/install_failure.hpp"
@@ -32,32 +33,37 @@ std::optional<std::filesystem::path> write_marker(UpdateHost& host, const std::s
 
 core::Result<std::unique_ptr<Updates>> make_updates(const core::json::Value& section, hoptane::AppFacts app,
                                                     std::unique_ptr<hoptane::InstallerPort> port) {
-  std::expected<hoptane::UpdaterConfig, hoptane::UpdaterError> config = hoptane::read_updater_config(section);
-  if (!config) return core::fail(hoptane::write_updater_error(config.error()));
-  // Installers earlier updates left behind go on a thread nobody waits for.
-  std::thread([app_id = hoptane::resolve_app_id(*config, app), folder = port->folder()] {
-    hoptane::remove_leftover_installers(app_id, folder);
-  }).detach();
-  return std::make_unique<Updates>(hoptane::make_updater_state({}, std::move(*config)), std::move(app),
-                                   std::move(port));
+  std::expected<hoptane::UpdaterState, hoptane::UpdaterError> state =
+      hoptane::setup_updater(section, {}, app, port->folder());
+  if (!state) return core::fail(hoptane::write_updater_error(state.error()));
+  return std::make_unique<Updates>(std::move(*state), std::move(app), std::move(port));
 }
 
 core::Result<MenuCheckOutcome> MenuCheckOutcomeCodec::outcome_of(const core::json::Value& value) {
   using Kind = MenuCheckOutcome::Kind;
-  if (!value.is_object()) return core::fail("expected internally tagged enum MenuCheckOutcome");
-  const core::json::Value* kind = value.find("kind");
-  if (kind == nullptr) return core::fail("missing field `kind`");
-  if (!kind->is_string()) return core::fail("invalid type: expected a string for `kind`");
-  const std::string& word = kind->as_string();
-  if (word == "available") return MenuCheckOutcome{Kind::available, {}};
-  if (word == "latest") return MenuCheckOutcome{Kind::latest, {}};
-  if (word != "failed") {
-    return core::fail("unknown variant `" + word + "`, expected one of `available`, `latest`, `failed`");
+  static constexpr std::string_view kKinds[] = {"available", "latest", "failed"};
+  const std::size_t index = TRY(core::json::tagged_variant(
+      value, {"kind", "internally tagged enum MenuCheckOutcome"},
+      [](const core::json::Value& tag) -> core::Result<std::size_t> {
+        if (!tag.is_string()) {
+          return core::fail(core::json::invalid_type(core::json::unexpected_phrase(tag), "variant identifier"));
+        }
+        for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+          if (tag.as_string() == kKinds[i]) return i;
+        }
+        return core::fail(core::json::unknown_variant(tag.as_string(), kKinds));
+      }));
+  if (index == 0) return MenuCheckOutcome{Kind::available, {}};
+  if (index == 1) return MenuCheckOutcome{Kind::latest, {}};
+  // The failed outcome's field: by name beside the tag, or the element after it.
+  FailedOutcome failed;
+  if (value.is_object()) {
+    failed = TRY(core::json::from_value<FailedOutcome>(value));
+  } else {
+    const core::json::Array& elements = value.as_array();
+    failed = TRY(core::json::from_value<FailedOutcome>(core::json::Array(elements.begin() + 1, elements.end())));
   }
-  const core::json::Value* error = value.find("error");
-  if (error == nullptr) return core::fail("missing field `error`");
-  if (!error->is_string()) return core::fail("invalid type: expected a string for `error`");
-  return MenuCheckOutcome{Kind::failed, error->as_string()};
+  return MenuCheckOutcome{Kind::failed, std::move(failed.error)};
 }
 
 core::Result<std::optional<UpdateInfo>> update_check(UpdateState& state, UpdaterAccess& updater) {

@@ -47,6 +47,14 @@ struct MenuCheckOutcome {
   std::string error;
 };
 
+// The fields of the failed outcome.
+struct FailedOutcome {
+  std::string error;
+};
+constexpr auto json_record(const FailedOutcome*) {
+  return core::json::record<FailedOutcome>("MenuCheckOutcome::Failed", core::json::field("error", &FailedOutcome::error));
+}
+
 struct MenuCheckOutcomeCodec {
   template <class S>
   static core::Result<MenuCheckOutcome> read(S& in) {

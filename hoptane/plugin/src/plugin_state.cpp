@@ -1,8 +1,11 @@
 #include "hoptane/plugin_state.hpp"
 
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/base/log.hpp"
+#include "hoptane/installer.hpp"
 
 namespace hoptane {
 
@@ -25,6 +28,22 @@ UpdaterState make_updater_state(const UpdaterPluginBuilder& options, UpdaterConf
   if (options.max_artifact_size) config.max_artifact_size = *options.max_artifact_size;
   return UpdaterState{options.headers, std::move(config), options.target, options.state_dir,
                       options.version_comparator};
+}
+
+std::expected<UpdaterState, UpdaterError> setup_updater(const core::json::Value& section,
+                                                        const UpdaterPluginBuilder& options, const AppFacts& app,
+                                                        std::filesystem::path installer_folder) {
+  std::expected<UpdaterConfig, UpdaterError> config = read_updater_config(section);
+  if (!config) return std::unexpected(std::move(config.error()));
+  UpdaterState state = make_updater_state(options, std::move(*config));
+  try {
+    std::thread([app_id = resolve_app_id(state.config, app), folder = std::move(installer_folder)] {
+      remove_leftover_installers(app_id, folder);
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::unexpected(updater_error::Shell{"failed to spawn thread"});
+  }
+  return state;
 }
 
 UpdaterBuilder updater_builder(const UpdaterState& state, const AppFacts& app) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "core/base/semver.hpp"
 #include "hoptane/config_wire.hpp"
 #include "hoptane/updater.hpp"
+#include "hoptane/updater_error.hpp"
 
 namespace hoptane {
 
@@ -58,6 +60,14 @@ std::string resolve_app_id(const UpdaterConfig& config, const AppFacts& app);
 
 // The setup step without its side effects: the options applied to the configuration.
 UpdaterState make_updater_state(const UpdaterPluginBuilder& options, UpdaterConfig config);
+
+// The setup step: the plugin's section read as its configuration, the
+// options applied, and the installers earlier updates left in
+// `installer_folder` removed on a thread nobody waits for. Fails with the
+// configuration's error, or "failed to spawn thread".
+std::expected<UpdaterState, UpdaterError> setup_updater(const core::json::Value& section,
+                                                        const UpdaterPluginBuilder& options, const AppFacts& app,
+                                                        std::filesystem::path installer_folder);
 
 // The settings of one check from the registered state.
 UpdaterBuilder updater_builder(const UpdaterState& state, const AppFacts& app);

@@ -1,7 +1,6 @@
 #include "planfold/codec/op_codec.hpp"
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/json/reader.hpp"
+#include "core/json/tagged.hpp"
 #include "core/json/unexpected.hpp"
 #include "core/json/writer.hpp"
 #include "planfold/codec/op_ranges.hpp"
@@ -34,19 +34,6 @@ core::Result<std::size_t> read_tag(const Value& tag, OpSource source) {
   return core::fail(core::json::invalid_type(core::json::unexpected_phrase(tag), "variant identifier"));
 }
 
-// The object form: the tag is looked for over every member before any field
-// is read.
-core::Result<std::size_t> find_tag(const core::json::Object& members, OpSource source) {
-  std::optional<std::size_t> index;
-  for (const auto& member : members) {
-    if (member.key != kTagKey) continue;
-    if (index) return core::fail(core::json::duplicate_field(kTagKey));
-    index = TRY(read_tag(member.value, source));
-  }
-  if (!index) return core::fail(core::json::missing_field(kTagKey));
-  return *index;
-}
-
 core::Result<Op> decode_variant(std::size_t index, const Value& value) {
   if (index < codec::kFabricBegin) return codec::OutlineOps::decode(index, value);
   if (index < codec::kCeilingBegin) return codec::FabricOps::decode(index, value);
@@ -62,17 +49,9 @@ void write_variant_members(core::json::Writer& out, const Op& op) {
 }  // namespace
 
 core::Result<Op> decode_op(const Value& value, OpSource source) {
-  std::size_t index = 0;
-  if (value.is_object()) {
-    index = TRY(find_tag(value.as_object(), source));
-  } else if (value.is_array()) {
-    const auto& elements = value.as_array();
-    if (elements.empty()) return core::fail(core::json::missing_field(kTagKey));
-    index = TRY(read_tag(elements.front(), source));
-  } else {
-    return core::fail(
-        core::json::invalid_type(core::json::unexpected_phrase(value), "internally tagged enum Op"));
-  }
+  // The tag is found over the whole object before any field is read.
+  const std::size_t index = TRY(core::json::tagged_variant(
+      value, {kTagKey, "internally tagged enum Op"}, [source](const Value& tag) { return read_tag(tag, source); }));
   return decode_variant(index, value);
 }
 

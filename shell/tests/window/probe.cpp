@@ -5,6 +5,9 @@
 //   emit_from_worker  emits "probe:tick" with its arguments from another thread
 //   slow {ms, …}      resolves with its arguments after `ms` milliseconds
 //   plugin:probe|ping resolves with "pong"
+//   plugin:kept|keep {value}      keeps the value in the view's resource table, resolves with its id
+//   plugin:kept|take {rid}        resolves with the kept value
+//   plugin:kept|count {onEvent, n} sends {"i": 1} … {"i": n} to the channel, then resolves with null
 //   externals         resolves with every address the main view was kept from opening
 // Usage: shell_window_probe --data-dir DIR [--automation] [--hidden] [--quit]
 // With --quit it ends right after the setup step, exit code 0.
@@ -18,7 +21,9 @@
 #include <vector>
 
 #include "core/base/log.hpp"
+#include "core/json/command_args.hpp"
 #include "core/json/reader.hpp"
+#include "core/json/writer.hpp"
 #include "packed/shell_test_page.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
@@ -83,6 +88,36 @@ struct PingPlugin : shell::CommandHandler {
   }
 };
 
+struct KeptPlugin : shell::WebViewPlugin {
+  void invoke(const shell::CallerView& view, std::string_view command, std::string args,
+              shell::Reply reply) override {
+    auto parsed = core::json::parse_payload(args);
+    if (!parsed) return reply(std::unexpected(parsed.error().message));
+    const core::json::Payload payload(std::move(*parsed));
+    if (command == "keep") {
+      const core::json::Value* value = std::get<core::json::Value>(payload).find("value");
+      if (value == nullptr) return reply(std::unexpected("keep needs value"));
+      return reply(std::to_string(view.resources->add(std::make_shared<core::json::Value>(*value))));
+    }
+    if (command == "take") {
+      auto rid = core::json::arg<std::uint32_t>(command, "rid", payload);
+      if (!rid) return reply(std::unexpected(rid.error().message));
+      auto kept = view.resources->get<core::json::Value>(*rid);
+      if (!kept) return reply(std::unexpected(kept.error().message));
+      return reply(core::json::to_text(**kept));
+    }
+    if (command == "count") {
+      auto channel = core::json::arg<shell::ChannelRef>(command, "onEvent", payload);
+      auto n = core::json::arg<int>(command, "n", payload);
+      if (!channel || !n) return reply(std::unexpected("count needs onEvent and n"));
+      const shell::Channel to_page(*channel, view.channels);
+      for (int i = 1; i <= *n; ++i) to_page.send(fmt::format(R"({{"i":{}}})", i));
+      return reply(std::string("null"));
+    }
+    reply(std::unexpected(fmt::format("Command {} not found", command)));
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +138,7 @@ int main(int argc, char** argv) {
   }
   ProbeCommands commands;
   PingPlugin ping;
+  KeptPlugin kept;
   auto shell = shell::Shell::create({.ui = &packed::shell_test_page(),
                                      .content_security_policy = kProbePolicy,
                                      .app_data_dir = data_dir,
@@ -114,6 +150,7 @@ int main(int argc, char** argv) {
   }
   commands.events = shell->get();
   (*shell)->bridge().add_plugin("probe", ping);
+  (*shell)->bridge().add_plugin("kept", kept);
   // Two real page plugins, over the data folder as the app folders.
   auto guard = shell::acl::PathGuard::create(
       {data_dir, data_dir, data_dir, data_dir, data_dir / "logs", data_dir / "webview"});

@@ -183,6 +183,23 @@ TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
                         (w.data / "solvaro.db").string() + R"("}])"));
 }
 
+TEST_F(RealWindow, WebViewPluginsKeepResourcesAndTalkToThePagesChannels) {
+  auto results = w.run(R"(
+    const b = window.__SOLVARO__;
+    const settle = (p) => p.then(v => ({ok: v}), e => ({err: e}));
+    const got = [];
+    const channel = b.channel((m) => got.push(m));
+    const rid = await b.invoke('plugin:kept|keep', {value: {a: [1, 'x']}});
+    const back = await settle(b.invoke('plugin:kept|take', {rid}));
+    const missing = await settle(b.invoke('plugin:kept|take', {rid: rid + 1}));
+    await b.invoke('plugin:kept|count', {onEvent: channel, n: 3});
+    return {rid, back, missing, got};)");
+  const int rid = results.value("rid", 0);
+  EXPECT_EQ(results["back"], json::parse(R"({"ok": {"a": [1, "x"]}})"));
+  EXPECT_EQ(results["missing"], json({{"err", "The resource id " + std::to_string(rid + 1) + " is invalid."}}));
+  EXPECT_EQ(results["got"], json::parse(R"([{"i": 1}, {"i": 2}, {"i": 3}])"));
+}
+
 TEST_F(RealWindow, MalformedOrUnsignedMessagesChangeNothingAndTheWindowLivesOn) {
   auto r = w.run(R"(
     const h = window.webkit.messageHandlers.solvaro;

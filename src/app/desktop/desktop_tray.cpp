@@ -21,8 +21,8 @@ std::vector<shell::tray::MenuItem> menu_items() {
 
 }  // namespace
 
-core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell) {
-  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell));
+core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell, update::Updates* updates) {
+  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, updates));
   shell::tray::Picture icon = shell::default_window_icon();
   tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({

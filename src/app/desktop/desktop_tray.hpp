@@ -17,7 +17,9 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
  public:
   // Builds the icon "main" with tooltip "Solvaro" and the tray menu; fails
   // with the platform's text when the indicator cannot be made.
-  [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell);
+  // `updates` is the registered updater (it outlives the tray).
+  [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell,
+                                                                        update::Updates* updates);
 
   const tray::TrayState* tray_state() override { return &state_; }
   tray::TrayIconPort* tray_icon() override { return this; }
@@ -26,10 +28,8 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   core::Result<void> set_tooltip(std::string_view text) override;
   core::Result<void> set_leads_title(std::string_view text) override;
 
-  // The update commands' view of the window layer. The updater plugin is
-  // not registered in this program yet, so `updates` is null and the update
-  // commands are refused as unmanaged.
-  update::Updates* updates() override { return nullptr; }
+  // The update commands' view of the window layer and of the updater.
+  update::Updates* updates() override { return updates_; }
   void emit(std::string_view event, std::string payload_json) override;
   void show_main_window() override;
   core::Result<void> message_dialog(update::DialogKind kind, std::string_view title, std::string_view message) override;
@@ -38,9 +38,10 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   std::string app_version() override;
 
  private:
-  explicit DesktopTray(shell::Shell& shell) : shell_(&shell) {}
+  DesktopTray(shell::Shell& shell, update::Updates* updates) : shell_(&shell), updates_(updates) {}
 
   shell::Shell* shell_;
+  update::Updates* updates_;
 
   tray::TrayState state_;
   std::unique_ptr<shell::tray::Indicator> indicator_;

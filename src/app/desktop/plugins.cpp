@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "core/base/autostart_file.hpp"
+#include "core/base/semver.hpp"
 #include "core/base/xdg.hpp"
+#include "hoptane/shipped_section.hpp"
 #include "shell/context.hpp"
 #include "solvaro/login_item/launch_at_login.hpp"
 
@@ -17,9 +19,25 @@ std::filesystem::path scope_folder(const core::XdgBase& base) {
   return core::xdg_folder(base).value_or(std::filesystem::path());
 }
 
+// The updater from the "hoptane" section the program ships, registered last.
+core::Result<void> register_updater(shell::Shell& shell, const std::filesystem::path& app_data_dir,
+                                    const std::vector<std::string>& args, Plugins& plugins) {
+  hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
+                        TRY(core::parse_semver(shell::kVersion)), args,
+                        [app_data_dir] { return core::Result<std::filesystem::path>(app_data_dir); }, nullptr};
+  plugins.updates = TRY(update::make_updates(hoptane::shipped_section(), std::move(app),
+                                             hoptane::system_installer_port()));
+  update::UpdaterAccess& access = plugins.updates->access;
+  plugins.updater = std::make_unique<hoptane::UpdaterPlugin>(
+      plugins.updates->plugin, access.app, hoptane::InstallEnvironment{access.bundle, access.port, access.system_root});
+  shell.bridge().add_plugin(std::string(hoptane::kPluginName), *plugins.updater);
+  return {};
+}
+
 }  // namespace
 
-core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir) {
+core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir,
+                                       const std::vector<std::string>& args) {
   using namespace shell::plugins;
   const std::string identifier(shell::kIdentifier);
   Plugins plugins;
@@ -69,6 +87,7 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
                                                           autostart_command_line(*program, launch_args));
     bridge.add_plugin("autostart", *plugins.autostart);
   }
+  TRY(register_updater(shell, app_data_dir, args, plugins));
   return plugins;
 }
 

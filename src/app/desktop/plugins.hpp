@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/base/result.hpp"
+#include "hoptane/plugin.hpp"
 #include "lasertap/plugin.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
@@ -17,6 +20,7 @@
 #include "shell/plugins/notification.hpp"
 #include "shell/plugins/opener.hpp"
 #include "shell/plugins/os.hpp"
+#include "solvaro/update/update_host.hpp"
 
 namespace solvaro::desktop {
 
@@ -32,12 +36,16 @@ struct Plugins {
   std::unique_ptr<shell::plugins::NotificationPort> notifications;
   std::unique_ptr<shell::plugins::NotificationPlugin> notification;
   std::unique_ptr<shell::plugins::AutostartPlugin> autostart;
+  std::unique_ptr<update::Updates> updates;  // the updater's registered state, used by the update commands too
+  std::unique_ptr<hoptane::UpdaterPlugin> updater;
 };
 
 // Builds the plugins and registers them with the shell's bridge, in order:
 // logging, opener, dialog, os, fs, http, disto, notification, autostart,
-// updater. Logging is set up before the shell exists (see run); the updater
-// is not built yet. Fails when the file scopes cannot be resolved.
-core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir);
+// updater. Logging is set up before the shell exists (see run). Fails when
+// the file scopes cannot be resolved, or with the updater section's message.
+// `args` is the command line, as the updater hands it to the installer.
+core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir,
+                                       const std::vector<std::string>& args);
 
 }  // namespace solvaro::desktop

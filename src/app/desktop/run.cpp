@@ -65,14 +65,14 @@ int run(std::vector<std::string> args) {
 
   auto shell = shell::Shell::create(std::move(*context));
   if (!shell) return fatal("Failed to build the application: " + shell.error().message);
-  auto plugins = register_plugins(**shell, *app_data_dir);
+  auto plugins = register_plugins(**shell, *app_data_dir, args);
   if (!plugins) return fatal("Failed to build the application: " + plugins.error().message);
   (*shell)->bridge().set_plugin_gate(shell::acl::permission_gate());
 
   std::unique_ptr<Running> running;
   std::optional<SetupFailure> failure;
   auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {
-    auto started = setup_app(s, *app_data_dir, args, plugins->notification.get());
+    auto started = setup_app(s, *app_data_dir, args, plugins->notification.get(), plugins->updates.get());
     if (!started) {
       failure = std::move(started.error());
       return core::fail(failure->message);

@@ -38,9 +38,10 @@ struct SetupFailure {
 
 // `notifications` is the registered notification plugin, or null when it
 // could not be built; its clicks are hooked to show the main window.
+// `updates` is the registered updater, which the update commands use.
 [[nodiscard]] std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
     shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
-    shell::plugins::NotificationPlugin* notifications);
+    shell::plugins::NotificationPlugin* notifications, update::Updates* updates);
 
 // Makes a click on any of the program's notifications call `show_window`.
 // Never fails the start-up: a refusal is written to `errors` as

@@ -153,6 +153,19 @@ TEST(MenuAnswer, WordsTheOutcomeOrRefusesABadOne) {
        "invalid args `outcome` for command `update_menu_answer`: unknown variant `Latest`, expected one of "
        "`available`, `latest`, `failed`",
        "", 0},
+      // The array form: the tag first, the fields after it.
+      {R"({"outcome":["failed","Server down"]})", "null", "error Solvaro: Server down", 0},
+      {R"({"outcome":["latest"]})", "null", "info Solvaro: You're up to date: Solvaro 1.0.1029 is the newest version.", 0},
+      {R"({"outcome":[]})", "invalid args `outcome` for command `update_menu_answer`: missing field `kind`", "", 0},
+      {R"({"outcome":{"Kind":"latest"}})", "invalid args `outcome` for command `update_menu_answer`: missing field `kind`",
+       "", 0},
+      {R"({"outcome":{"kind":1}})",
+       "invalid args `outcome` for command `update_menu_answer`: invalid type: integer `1`, expected variant identifier",
+       "", 0},
+      {R"({"outcome":"latest"})",
+       "invalid args `outcome` for command `update_menu_answer`: invalid type: string \"latest\", expected internally "
+       "tagged enum MenuCheckOutcome",
+       "", 0},
   };
   for (const Case& c : cases) {
     RecordingHost host("/nowhere");

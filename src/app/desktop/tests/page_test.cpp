@@ -1,6 +1,6 @@
 // The real program's page, driven through WebKitWebDriver: plugin commands
-// the permission tables do not grant are refused with the tables' text, and
-// the tray's "Open Leads" and "Check for Updates…" reach the page's listeners.
+// the permission tables do not grant are refused with the tables' text, the
+// update commands reach the registered updater, and the tray's "Open Leads" and "Check for Updates…" reach the page's listeners.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -62,6 +62,20 @@ TEST_F(Page, UngrantedPluginCommandsAreRefusedWithTheTablesText) {
     {"err": "Command plugin:window|set_size not allowed by ACL"},
     {"err": "Command plugin:log|log not allowed by ACL"},
     {"ok": "1.0.1029"}
+  ])"));
+}
+
+TEST_F(Page, TheUpdateCommandsReachTheRegisteredUpdater) {
+  auto results = session->run(R"(
+    const settle = (p) => p.then(v => ({ok: v}), e => ({err: e}));
+    const b = window.__SOLVARO__;
+    return [
+      await settle(b.invoke('update_install')),
+      await settle(b.invoke('update_menu_answer', {outcome: {kind: 'available'}})),
+    ];)");
+  EXPECT_EQ(results, json::parse(R"([
+    {"err": "no update has been found. Check for updates first."},
+    {"ok": null}
   ])"));
 }
 

@@ -21,7 +21,9 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .registry = state->registry,
                                      .backend = state->backend,
                                      .clock = state->clock});
-  services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db);
+  media_.emplace(media::MediaLibrary{
+      .db = state->db, .session = state->session, .clock = state->clock, .new_id = state->new_id, .host = &app});
+  services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db).provide(*media_);
 }
 
 }  // namespace solvaro::app

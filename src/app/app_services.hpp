@@ -10,6 +10,7 @@
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
+#include "solvaro/media/media_library.hpp"
 #include "solvaro/survey/survey_store.hpp"
 
 namespace solvaro::app {
@@ -31,6 +32,7 @@ class AppServices {
  private:
   std::optional<survey::SurveyStore> surveys_;
   std::optional<auth::SignInState> sign_in_;
+  std::optional<media::MediaLibrary> media_;
   command::Services services_;
 };
 

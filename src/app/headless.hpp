@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,12 +16,15 @@ namespace solvaro::app {
 
 // The application handle where there is no window and no tray: events and
 // dialogs become lines on standard error ("event NAME PAYLOAD", "dialog
-// KIND TITLE: MESSAGE"); a restart is refused.
+// KIND TITLE: MESSAGE"); a restart is refused. The cache folder is "cache"
+// in the data folder; the page may read what `may_read` allows (nothing
+// unless the runner says otherwise).
 class HeadlessHandle final : public AppHandle {
  public:
   HeadlessHandle() = default;
-  HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates)
-      : data_folder_(std::move(data_folder)), updates_(std::move(updates)) {}
+  using ReadCheck = std::function<bool(const std::filesystem::path&)>;
+  HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates, ReadCheck may_read = {})
+      : data_folder_(std::move(data_folder)), updates_(std::move(updates)), may_read_(std::move(may_read)) {}
 
   const tray::TrayState* tray_state() override { return nullptr; }
   tray::TrayIconPort* tray_icon() override { return nullptr; }
@@ -32,10 +36,13 @@ class HeadlessHandle final : public AppHandle {
   core::Result<std::filesystem::path> data_folder() override;
   core::Result<void> restart() override;
   std::string app_version() override;
+  core::Result<std::filesystem::path> cache_folder() override;
+  bool page_may_read(const std::filesystem::path& path) override { return may_read_ && may_read_(path); }
 
  private:
   std::optional<std::filesystem::path> data_folder_;
   std::unique_ptr<update::Updates> updates_;
+  ReadCheck may_read_;
 };
 
 // Runs one call, an unknown name included, and waits for its answer.

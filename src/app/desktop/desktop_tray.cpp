@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/base/log.hpp"
+#include "core/base/xdg.hpp"
 #include "shell/context.hpp"
+#include "shell/plugins/plugin_call.hpp"
 #include "shell/window_icon.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
@@ -21,8 +23,9 @@ std::vector<shell::tray::MenuItem> menu_items() {
 
 }  // namespace
 
-core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell) {
-  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell));
+core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell,
+                                                               const shell::acl::PathGuard* files) {
+  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, files));
   shell::tray::Picture icon = shell::default_window_icon();
   tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({
@@ -61,6 +64,19 @@ core::Result<void> DesktopTray::message_dialog(update::DialogKind, std::string_v
 }
 
 core::Result<std::filesystem::path> DesktopTray::data_folder() { return shell::app_data_dir(); }
+
+core::Result<std::filesystem::path> DesktopTray::cache_folder() {
+  auto cache = core::xdg_folder(core::kXdgCache);
+  if (!cache) return core::fail("Failed to get app cache directory");
+  return *cache / std::string(shell::kIdentifier);
+}
+
+// As the page's own read through the file-system plugin would be judged.
+bool DesktopTray::page_may_read(const std::filesystem::path& path) {
+  if (files_ == nullptr) return false;
+  auto scopes = shell::plugins::call_scopes("fs", "read_file");
+  return scopes && files_->check(path.string(), shell::acl::Access::Read, *scopes).has_value();
+}
 
 core::Result<void> DesktopTray::restart() { return core::fail("the program cannot restart itself in this build"); }
 

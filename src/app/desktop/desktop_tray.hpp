@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/tray/indicator.hpp"
 #include "solvaro/app/app_handle.hpp"
@@ -16,8 +17,10 @@ namespace solvaro::desktop {
 class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
  public:
   // Builds the icon "main" with tooltip "Solvaro" and the tray menu; fails
-  // with the platform's text when the indicator cannot be made.
-  [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell);
+  // with the platform's text when the indicator cannot be made. `files` is
+  // the page's file scope, or null when there is none (it then reads nothing).
+  [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell,
+                                                                        const shell::acl::PathGuard* files);
 
   const tray::TrayState* tray_state() override { return &state_; }
   tray::TrayIconPort* tray_icon() override { return this; }
@@ -36,11 +39,14 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   core::Result<std::filesystem::path> data_folder() override;
   core::Result<void> restart() override;
   std::string app_version() override;
+  core::Result<std::filesystem::path> cache_folder() override;
+  bool page_may_read(const std::filesystem::path& path) override;
 
  private:
-  explicit DesktopTray(shell::Shell& shell) : shell_(&shell) {}
+  DesktopTray(shell::Shell& shell, const shell::acl::PathGuard* files) : shell_(&shell), files_(files) {}
 
   shell::Shell* shell_;
+  const shell::acl::PathGuard* files_;
 
   tray::TrayState state_;
   std::unique_ptr<shell::tray::Indicator> indicator_;

@@ -67,7 +67,8 @@ void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
 std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& shell,
                                                                 const std::filesystem::path& app_data_dir,
                                                                 std::span<const std::string> args,
-                                                                shell::plugins::NotificationPlugin* notifications) {
+                                                                shell::plugins::NotificationPlugin* notifications,
+                                                                const shell::acl::PathGuard* files) {
   auto state = load_app_state(app_data_dir, now_utc(), std::cout);
   if (!state) return std::unexpected(SetupFailure{.message = state.error().message, .loading = true});
 
@@ -75,7 +76,7 @@ std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& sh
   running->state = std::move(*state);
   print_startup_lines(app_data_dir, active_company_count(running->state));
 
-  auto tray = DesktopTray::create(shell);
+  auto tray = DesktopTray::create(shell, files);
   if (!tray) return std::unexpected(SetupFailure{.message = tray.error().message});
   running->tray = std::move(*tray);
   running->dispatcher =

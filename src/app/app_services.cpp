@@ -24,7 +24,17 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
   events_ = std::make_shared<auth::EventRelay>(
       [&app](std::string_view event, std::string payload_json) { app.emit(event, std::move(payload_json)); });
   google_.emplace(auth::GoogleSignIn{.pending = state->pending_oauth, .events = events_});
-  services_.provide(*surveys_).provide(*sign_in_).provide(*google_).provide(*state->session).provide(*state->db);
+  media_.emplace(media::MediaLibrary{.db = state->db,
+                                     .session = state->session,
+                                     .clock = state->clock,
+                                     .new_id = state->new_id,
+                                     .host = &app});
+  services_.provide(*surveys_)
+      .provide(*sign_in_)
+      .provide(*google_)
+      .provide(*state->session)
+      .provide(*state->db)
+      .provide(*media_);
 }
 
 AppServices::~AppServices() {

@@ -11,6 +11,7 @@
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
+#include "solvaro/media/media_library.hpp"
 #include "solvaro/survey/survey_store.hpp"
 
 namespace solvaro::app {
@@ -36,6 +37,7 @@ class AppServices {
   std::optional<auth::SignInState> sign_in_;
   std::shared_ptr<auth::EventRelay> events_;
   std::optional<auth::GoogleSignIn> google_;
+  std::optional<media::MediaLibrary> media_;
   command::Services services_;
 };
 

@@ -35,6 +35,10 @@ core::Result<std::filesystem::path> HeadlessHandle::data_folder() {
   return *data_folder_;
 }
 
+core::Result<std::filesystem::path> HeadlessHandle::cache_folder() {
+  return TRY(data_folder()) / "cache";
+}
+
 core::Result<void> HeadlessHandle::restart() { return core::fail("the program cannot restart without a window"); }
 
 std::string HeadlessHandle::app_version() { return std::string(shell::kVersion); }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +18,16 @@ namespace solvaro::app {
 // The application handle where there is no window and no tray: events and
 // dialogs become lines on standard error ("event NAME PAYLOAD", "dialog
 // KIND TITLE: MESSAGE"), or each event a line {"event":…,"payload":…} on the
-// stream of answers when one is given; a restart is refused.
+// stream of answers when one is given; a restart is refused. The cache folder
+// is "cache" in the data folder; the page may read what `may_read` allows
+// (nothing unless the runner says otherwise).
 class HeadlessHandle final : public AppHandle {
  public:
   HeadlessHandle() = default;
-  HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates)
-      : data_folder_(std::move(data_folder)), updates_(std::move(updates)) {}
+  using ReadCheck = std::function<bool(const std::filesystem::path&)>;
+  HeadlessHandle(std::filesystem::path data_folder, std::unique_ptr<update::Updates> updates,
+                 ReadCheck may_read = {})
+      : data_folder_(std::move(data_folder)), updates_(std::move(updates)), may_read_(std::move(may_read)) {}
 
   // From now on events go to `answers` as they happen, each line written
   // whole; `answers` outlives every command of this handle.
@@ -34,15 +39,19 @@ class HeadlessHandle final : public AppHandle {
   update::Updates* updates() override { return updates_.get(); }
   void emit(std::string_view event, std::string payload_json) override;
   void show_main_window() override {}
-  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title, std::string_view message) override;
+  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title,
+                                    std::string_view message) override;
   core::Result<std::filesystem::path> data_folder() override;
   core::Result<void> restart() override;
   std::string app_version() override;
+  core::Result<std::filesystem::path> cache_folder() override;
+  bool page_may_read(const std::filesystem::path& path) override { return may_read_ && may_read_(path); }
 
  private:
   std::FILE* event_lines_ = nullptr;
   std::optional<std::filesystem::path> data_folder_;
   std::unique_ptr<update::Updates> updates_;
+  ReadCheck may_read_;
 };
 
 // Runs one call, an unknown name included, and waits for its answer.

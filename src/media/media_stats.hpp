@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/json/record.hpp"
+
 namespace solvaro {
 
 struct MediaStats {
@@ -16,5 +18,17 @@ struct MediaStats {
 
   friend bool operator==(const MediaStats&, const MediaStats&) = default;
 };
+
+constexpr auto json_record(const MediaStats*) {
+  using core::json::field;
+  using T = MediaStats;
+  return core::json::record<T>("MediaStats", field("total_files", &T::total_files),
+                               field("total_photos", &T::total_photos),
+                               field("total_documents", &T::total_documents),
+                               field("total_compliance", &T::total_compliance),
+                               field("total_size_bytes", &T::total_size_bytes),
+                               field("favorites_count", &T::favorites_count),
+                               field("unassigned_photos", &T::unassigned_photos));
+}
 
 }  // namespace solvaro

@@ -8,9 +8,11 @@
 //   and each event the commands send as a line {"event":…,"payload":…} when
 //   it happens.
 //
-// Test builds also take --session FILE after DIR: the AuthSession JSON in
+// Test builds also take, after DIR, --session FILE: the AuthSession JSON in
 // FILE becomes the signed-in session and its company's provider the current
-// back end, so signed-in commands run without a sign-in. In test builds the
+// back end, so signed-in commands run without a sign-in; and --picked FILE
+// (repeatable): FILE counts as chosen in a file dialog, so the page's
+// file-system scope lets it be read. In test builds the
 // file named by SOLVARO_TEST_UPDATER replaces the shipped "hoptane" section
 // (keys made at test time).
 //
@@ -24,11 +26,14 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "hoptane/shipped_section.hpp"
+#include "shell/acl/path_scope.hpp"
 #include "shell/context.hpp"
+#include "shell/plugins/plugin_call.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
@@ -89,8 +94,13 @@ int main(int argc, char** argv) {
   core::keep_freed_memory();
 #ifdef SOLVARO_INVOKE_SESSION
   const char* session_file = nullptr;
-  if (argc >= 5 && std::string_view(argv[3]) == "--session") {
-    session_file = argv[4];
+  std::vector<std::filesystem::path> picked;
+  while (argc >= 5 && (std::string_view(argv[3]) == "--session" || std::string_view(argv[3]) == "--picked")) {
+    if (std::string_view(argv[3]) == "--session") {
+      session_file = argv[4];
+    } else {
+      picked.emplace_back(argv[4]);
+    }
     for (int i = 5; i <= argc; ++i) argv[i - 2] = argv[i];  // argv[argc] is null
     argc -= 2;
   }
@@ -126,7 +136,31 @@ int main(int argc, char** argv) {
     std::cerr << updates.error().message << '\n';
     return kStartupFailed;
   }
-  solvaro::app::HeadlessHandle handle(argv[2], std::move(*updates));
+  // The page's file-system scope, as the desktop program sets it up.
+  const std::filesystem::path data_dir = argv[2];
+  auto files = shell::acl::PathGuard::create({.app_config = data_dir / "config",
+                                              .app_data = data_dir,
+                                              .app_local_data = data_dir,
+                                              .app_cache = data_dir / "cache",
+                                              .app_log = shell::log_dir(data_dir),
+                                              .web_view_data = shell::web_view_data_dir(data_dir)});
+  if (!files) {
+    std::cerr << files.error().message << '\n';
+    return kStartupFailed;
+  }
+#ifdef SOLVARO_INVOKE_SESSION
+  for (const auto& path : picked) {
+    if (auto allowed = files->allow_picked(path); !allowed) {
+      std::cerr << allowed.error().message << '\n';
+      return 2;
+    }
+  }
+#endif
+  auto may_read = [&files](const std::filesystem::path& path) {
+    auto scopes = shell::plugins::call_scopes("fs", "read_file");
+    return scopes && files->check(path.string(), shell::acl::Access::Read, *scopes).has_value();
+  };
+  solvaro::app::HeadlessHandle handle(argv[2], std::move(*updates), may_read);
   int status = 0;
   {
     solvaro::app::Dispatcher dispatcher(solvaro::app::command_table(), &*state, handle);

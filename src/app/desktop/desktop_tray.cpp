@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/base/log.hpp"
+#include "core/base/xdg.hpp"
 #include "shell/context.hpp"
+#include "shell/plugins/plugin_call.hpp"
 #include "shell/window_icon.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
@@ -21,8 +23,9 @@ std::vector<shell::tray::MenuItem> menu_items() {
 
 }  // namespace
 
-core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell, update::Updates* updates) {
-  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, updates));
+core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell, update::Updates* updates,
+                                                               const shell::acl::PathGuard* files) {
+  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, updates, files));
   shell::tray::Picture icon = shell::default_window_icon();
   tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({
@@ -50,7 +53,9 @@ core::Result<void> DesktopTray::set_leads_title(std::string_view text) {
   return indicator_->set_item_label(tray::kLeadsItem, text);
 }
 
-void DesktopTray::emit(std::string_view event, std::string payload_json) { shell_->emit(event, std::move(payload_json)); }
+void DesktopTray::emit(std::string_view event, std::string payload_json) {
+  shell_->emit(event, std::move(payload_json));
+}
 
 void DesktopTray::show_main_window() {
   shell_->post([shell = shell_] { shell->show_main_window(); });
@@ -60,11 +65,30 @@ core::Result<void> DesktopTray::message_dialog(update::DialogKind, std::string_v
   return core::fail("message dialogs are not available in this build");
 }
 
-core::Result<std::filesystem::path> DesktopTray::data_folder() { return shell::app_data_dir(); }
+core::Result<std::filesystem::path> DesktopTray::data_folder() {
+  return shell::app_data_dir();
+}
 
-core::Result<void> DesktopTray::restart() { return core::fail("the program cannot restart itself in this build"); }
+core::Result<std::filesystem::path> DesktopTray::cache_folder() {
+  auto cache = core::xdg_folder(core::kXdgCache);
+  if (!cache) return core::fail("Failed to get app cache directory");
+  return *cache / std::string(shell::kIdentifier);
+}
 
-std::string DesktopTray::app_version() { return std::string(shell::kVersion); }
+// As the page's own read through the file-system plugin would be judged.
+bool DesktopTray::page_may_read(const std::filesystem::path& path) {
+  if (files_ == nullptr) return false;
+  auto scopes = shell::plugins::call_scopes("fs", "read_file");
+  return scopes && files_->check(path.string(), shell::acl::Access::Read, *scopes).has_value();
+}
+
+core::Result<void> DesktopTray::restart() {
+  return core::fail("the program cannot restart itself in this build");
+}
+
+std::string DesktopTray::app_version() {
+  return std::string(shell::kVersion);
+}
 
 void on_menu_item(shell::Shell& shell, std::string_view item_id) {
   switch (tray::tray_menu_action(item_id)) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/tray/indicator.hpp"
 #include "solvaro/app/app_handle.hpp"
@@ -17,9 +18,11 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
  public:
   // Builds the icon "main" with tooltip "Solvaro" and the tray menu; fails
   // with the platform's text when the indicator cannot be made.
-  // `updates` is the registered updater (it outlives the tray).
+  // `updates` is the registered updater (it outlives the tray). `files` is
+  // the page's file scope, or null when there is none (it then reads nothing).
   [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell,
-                                                                        update::Updates* updates);
+                                                                         update::Updates* updates,
+                                                                         const shell::acl::PathGuard* files);
 
   const tray::TrayState* tray_state() override { return &state_; }
   tray::TrayIconPort* tray_icon() override { return this; }
@@ -32,16 +35,21 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   update::Updates* updates() override { return updates_; }
   void emit(std::string_view event, std::string payload_json) override;
   void show_main_window() override;
-  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title, std::string_view message) override;
+  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title,
+                                    std::string_view message) override;
   core::Result<std::filesystem::path> data_folder() override;
   core::Result<void> restart() override;
   std::string app_version() override;
+  core::Result<std::filesystem::path> cache_folder() override;
+  bool page_may_read(const std::filesystem::path& path) override;
 
  private:
-  DesktopTray(shell::Shell& shell, update::Updates* updates) : shell_(&shell), updates_(updates) {}
+  DesktopTray(shell::Shell& shell, update::Updates* updates, const shell::acl::PathGuard* files)
+      : shell_(&shell), updates_(updates), files_(files) {}
 
   shell::Shell* shell_;
   update::Updates* updates_;
+  const shell::acl::PathGuard* files_;
 
   tray::TrayState state_;
   std::unique_ptr<shell::tray::Indicator> indicator_;

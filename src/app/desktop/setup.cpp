@@ -33,8 +33,8 @@ void print_startup_lines(const std::filesystem::path& app_data_dir, std::size_t 
 // Only ever logs: a broken entry must not keep the program from starting.
 void check_login_item() {
   auto log = core::logger(login_item::kLogTarget);
-  auto entry = core::autostart_entry_path(shell::kProductName, std::getenv("XDG_CONFIG_HOME"),
-                                                std::getenv("HOME"));
+  auto entry =
+      core::autostart_entry_path(shell::kProductName, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (!entry) {
     log->warn("{}", entry.error().message);
     return;
@@ -64,11 +64,10 @@ void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
                        "[Alerts] notification clicks unavailable: " + hooked.error().message);
 }
 
-std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& shell,
-                                                                const std::filesystem::path& app_data_dir,
-                                                                std::span<const std::string> args,
-                                                                shell::plugins::NotificationPlugin* notifications,
-                                                                update::Updates* updates) {
+std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
+    shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
+    shell::plugins::NotificationPlugin* notifications, update::Updates* updates,
+    const shell::acl::PathGuard* files) {
   auto state = load_app_state(app_data_dir, now_utc(), std::cout);
   if (!state) return std::unexpected(SetupFailure{.message = state.error().message, .loading = true});
 
@@ -76,14 +75,15 @@ std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(shell::Shell& sh
   running->state = std::move(*state);
   print_startup_lines(app_data_dir, active_company_count(running->state));
 
-  auto tray = DesktopTray::create(shell, updates);
+  auto tray = DesktopTray::create(shell, updates, files);
   if (!tray) return std::unexpected(SetupFailure{.message = tray.error().message});
   running->tray = std::move(*tray);
   running->dispatcher =
       std::make_unique<app::Dispatcher>(app::command_table(), &running->state, *running->tray);
 
   check_login_item();
-  hook_notification_clicks(notifications, [&shell] { shell.show_main_window(); }, std::cerr);
+  hook_notification_clicks(
+      notifications, [&shell] { shell.show_main_window(); }, std::cerr);
 
   shell.hide_on_close();
   if (shell::start_hidden(args, app_data_dir, std::chrono::system_clock::now())) shell.hide_main_window();

@@ -14,100 +14,19 @@
 #include <fmt/format.h>
 
 #include "core/json/writer.hpp"
-#include "invoke_fixture.hpp"
+#include "signed_in_fixture.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using solvaro::testing::Ran;
-using solvaro::testing::SolvaroInvoke;
+using solvaro::testing::SignedInInvoke;
 
-// Companies whose ids meet "_" in the checklist key, and one more.
-constexpr const char* kTenants[] = {"acme", "acme_x", "other"};
-
-class JobDataInvoke : public SolvaroInvoke {
+class JobDataInvoke : public SignedInInvoke {
  protected:
-  void SetUp() override {
-    fs::create_directories(data());
-    std::string tenants;
-    for (const char* id : kTenants) {
-      if (!tenants.empty()) tenants += ',';
-      tenants += fmt::format(
-          R"({{"id":"{0}","name":"{0}","backend_provider":"cloudflare",)"
-          R"("backend_config":{{"api_base_url":"https://api.{0}.example","source_site":"{0}"}},)"
-          R"("branding":{{"primary_color":"#000000","secondary_color":"#000000","accent_color":"#000000"}},)"
-          R"("active":true}})",
-          id);
-      std::ofstream(root_ / (std::string(id) + ".session")) << fmt::format(
-          R"({{"tenant_id":"{}","tenant_slug":"s","user_id":"u1","user_email":"a@b.test",)"
-          R"("user_role":"engineer","branding":{{"company_name":"S","primary_color":"#000000",)"
-          R"("secondary_color":"#000000","accent_color":"#000000"}},"licensed_types":[],)"
-          R"("access_token":"t","token_expires_at":0}})",
-          id);
-    }
-    std::ofstream(data() / "tenant_registry.json") << R"({"version":"1.3","tenants":[)" << tenants << "]}";
-    // The first start creates the database the rows go into.
-    ASSERT_EQ(run({"ping_test", "{}"}).status, 0);
-  }
+  // Companies whose ids meet "_" in the checklist key, and one more.
+  void SetUp() override { sign_up({"acme", "acme_x", "other"}); }
 
-  std::vector<std::string> session(const std::string& tenant) const {
-    if (tenant.empty()) return {};
-    return {"--session", (root_ / (tenant + ".session")).string()};
-  }
-
-  // One call as `tenant` ("" for nobody): the answer's text, or the rejection's.
-  std::string call(const std::string& tenant, const std::string& command, const std::string& args) {
-    std::vector<std::string> argv = session(tenant);
-    argv.push_back(command);
-    argv.push_back(args);
-    Ran ran = run(argv);
-    EXPECT_TRUE(ran.status == 0 || ran.status == 1) << ran.err;
-    if (!ran.out.empty()) ran.out.pop_back();  // the line break
-    return (ran.status == 0 ? "ok " : "err ") + ran.out;
-  }
-
-  // Request lines {"cmd":…,"args":…} in one program as `tenant`; one answer line each.
-  std::vector<std::string> batch(const std::string& tenant, const std::vector<std::string>& lines) {
-    std::string input;
-    for (const auto& line : lines) input += line + "\n";
-    Ran ran = run(session(tenant), input);
-    EXPECT_EQ(ran.status, 0) << ran.err;
-    std::vector<std::string> out;
-    std::size_t from = 0;
-    for (std::size_t end; (end = ran.out.find('\n', from)) != std::string::npos; from = end + 1) {
-      out.push_back(ran.out.substr(from, end - from));
-    }
-    return out;
-  }
-
-  // SQL straight on the program's database file.
-  void sql(const std::string& text) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((data() / "solvaro.db").c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-  }
-  // Every row of `query`, its columns joined by "|" ("NULL" for NULL).
-  std::vector<std::string> rows(const std::string& query) {
-    sqlite3* db = nullptr;
-    std::vector<std::string> out;
-    EXPECT_EQ(sqlite3_open((data() / "solvaro.db").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const auto* text = sqlite3_column_text(stmt, i);
-        row += (i > 0 ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
-      }
-      out.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-  }
   std::vector<std::string> checklist_rows() {
     return rows("SELECT key, value FROM settings WHERE key LIKE 'job!_workflow!_%' ESCAPE '!' ORDER BY key");
   }

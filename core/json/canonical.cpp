@@ -57,9 +57,9 @@ std::expected<void, JcsError> write_number(std::string& out, const Value& v) {
   }
 }
 
-// The shortest round-trip digits of a finite double laid out without an
-// exponent: 1e300 is "1" and 300 zeros, 5e-324 is "0.", 323 zeros and "5".
-std::string positional(double x) {
+}  // namespace
+
+std::string plain_decimal(double x) {
   char scientific[32];
   const char* end = std::to_chars(scientific, scientific + sizeof scientific, x, std::chars_format::scientific).ptr;
   std::string_view text(scientific, static_cast<std::size_t>(end - scientific));
@@ -85,10 +85,8 @@ std::string positional(double x) {
   return out;
 }
 
-}  // namespace
-
 std::string JcsError::message() const {
-  const std::string text = std::isfinite(number) ? positional(number) : f64_text(number);
+  const std::string text = std::isfinite(number) ? plain_decimal(number) : f64_text(number);
   return "JCS: non-integer number " + text + " cannot be canonicalized by this implementation";
 }
 

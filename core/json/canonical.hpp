@@ -29,6 +29,11 @@ std::expected<std::string, JcsError> canonical_json(const Value& value);
 // caller must drop.
 std::expected<void, JcsError> write_canonical_value(std::string& out, const Value& value);
 
+// The shortest round-trip digits of a finite double laid out without an
+// exponent and without a fraction when it is integral: 0.85 is "0.85", 1.0
+// is "1", 1e-7 is "0.0000001", 1e300 is "1" and 300 zeros.
+std::string plain_decimal(double x);
+
 // Appends `text` as a JSON string with the RFC's escapes (those of append_string).
 void write_canonical_string(std::string& out, std::string_view text);
 

@@ -112,13 +112,4 @@ class BackendProvider {
                                                          std::string_view id_token) const = 0;
 };
 
-namespace backend {
-
-// The failure of an operation whose code has not landed yet.
-inline std::unexpected<BackendError> not_built_yet(std::string_view operation) {
-  return backend_failure(fmt::format("{} is not built yet", operation));
-}
-
-}  // namespace backend
-
 }  // namespace solvaro

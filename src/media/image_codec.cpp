@@ -155,6 +155,8 @@ bool run_png_decode(PngJob& job, Channels channels, DecodedImage& out) {
     png_set_expand_gray_1_2_4_to_8(job.png);
   if (png_get_valid(job.png, job.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(job.png);
   if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(job.png);
+  // Reached only when the caller asked for 8 bits: 16-bit samples are scaled, not cut.
+  if (png_get_bit_depth(job.png, job.info) == 16) png_set_scale_16(job.png);
   if (channels == Channels::rgb) png_set_strip_alpha(job.png);
   png_set_interlace_handling(job.png);
   png_read_update_info(job.png, job.info);
@@ -301,7 +303,7 @@ bool is_tiff_header(Bytes b) { return starts_with(b, "II*\0") || starts_with(b, 
 core::Result<void> decode_avif(AvifDecoder& avif, Channels channels, const ImageHeader& header, DecodedImage& out) {
   if (avifResult r = avifDecoderNextImage(avif.decoder); r != AVIF_RESULT_OK) return avif_failure(avif.decoder, r);
   avifImage* image = avif.decoder->image;
-  if (image->width != header.width || image->height != header.height || image->depth != 8)
+  if (image->width != header.width || image->height != header.height || (image->depth == 8) != header.exact_in_8_bits)
     return core::fail("AVIF frame does not match its header");
   out.width = image->width;
   out.height = image->height;
@@ -320,14 +322,14 @@ core::Result<void> decode_avif(AvifDecoder& avif, Channels channels, const Image
   return {};
 }
 
-core::Result<void> check_limits(const ImageHeader& header, const ImageLimits& limits) {
+core::Result<void> check_limits(const ImageHeader& header, const ImageLimits& limits, Depth depth) {
   if (header.width == 0 || header.height == 0) return core::fail("Image has no pixels");
   if (std::uint64_t{header.width} * header.height > limits.max_pixels || header.width > limits.max_side ||
       header.height > limits.max_side) {
     return core::fail(fmt::format("Image of {}x{} pixels is larger than {} megapixels or {} pixels a side",
                                   header.width, header.height, limits.max_pixels / 1'000'000, limits.max_side));
   }
-  if (!header.exact_in_8_bits) return core::fail("Image does not fit 8 bits per channel exactly");
+  if (!header.exact_in_8_bits && depth == Depth::exact) return core::fail("Image does not fit 8 bits per channel exactly");
   return {};
 }
 
@@ -407,7 +409,7 @@ core::Result<ImageHeader> probe_image(Bytes bytes) {
   return core::fail(std::string(kUnknownFormat));
 }
 
-core::Result<DecodedImage> decode_image(Bytes bytes, Channels channels, const ImageLimits& limits) {
+core::Result<DecodedImage> decode_image(Bytes bytes, Channels channels, const ImageLimits& limits, Depth depth) {
   const auto format = sniff_image_format(bytes);
   if (!format) return core::fail(std::string(kUnknownFormat));
   DecodedImage out;
@@ -418,24 +420,24 @@ core::Result<DecodedImage> decode_image(Bytes bytes, Channels channels, const Im
                                    .height = facts.height,
                                    .exact_in_8_bits = facts.precision == 8 &&
                                                       (facts.components == 1 || facts.components == 3)},
-                       limits));
+                       limits, depth));
       TRY(decode_jpeg(bytes, facts, out));
       break;
     }
     case ImageFormat::png:
-      TRY(check_limits(TRY(probe_png(bytes)), limits));
+      TRY(check_limits(TRY(probe_png(bytes)), limits, depth));
       TRY(decode_png(bytes, channels, out));
       break;
     case ImageFormat::webp: {
       const ImageHeader header = TRY(probe_webp(bytes));
-      TRY(check_limits(header, limits));
+      TRY(check_limits(header, limits, depth));
       TRY(decode_webp(bytes, channels, header, out));
       break;
     }
     case ImageFormat::avif: {
       AvifDecoder avif;
       const ImageHeader header = TRY(parse_avif(avif, bytes));
-      TRY(check_limits(header, limits));
+      TRY(check_limits(header, limits, depth));
       TRY(decode_avif(avif, channels, header, out));
       break;
     }

@@ -40,6 +40,11 @@ struct ImageHeader {
 // picture has transparency.
 enum class Channels : std::uint8_t { rgb, rgb_or_rgba };
 
+// Whether a picture deeper than 8 bits a channel (16-bit PNG, 10- or 12-bit
+// AVIF) is refused, or scaled down to 8 bits for a re-encode that needs no
+// more.
+enum class Depth : std::uint8_t { exact, reduce_to_8_bits };
+
 struct DecodedImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -64,9 +69,10 @@ core::Result<ImageHeader> probe_image(Bytes bytes);
 
 // Decodes a whole image. Fails with the probe's text, "Image of {w}x{h}
 // pixels is larger than {n} megapixels or {m} pixels a side", "Image does
-// not fit 8 bits per channel exactly", or the decoder's own message.
+// not fit 8 bits per channel exactly" (never when reducing, except for CMYK),
+// or the decoder's own message.
 core::Result<DecodedImage> decode_image(Bytes bytes, Channels channels = Channels::rgb_or_rgba,
-                                        const ImageLimits& limits = {});
+                                        const ImageLimits& limits = {}, Depth depth = Depth::exact);
 
 // Baseline JPEG at `quality` (1 to 100), 4:2:0; an RGBA image loses its alpha.
 core::Result<std::vector<std::uint8_t>> encode_jpeg(const DecodedImage& image, int quality);

@@ -39,6 +39,17 @@ nlohmann::json document_json(std::string_view root, const std::string& path, con
   return {{"name", std::string(root) + "/" + path}, {"fields", d.fields}, {"createTime", d.create_time}, {"updateTime", d.update_time}};
 }
 
+// 36 characters, lower-case hex, hyphens at 8, 13, 18 and 23, version 4, variant 10x.
+bool is_uuid_v4(std::string_view id) {
+  if (id.size() != 36 || id[14] != '4' || std::string_view("89ab").find(id[19]) == std::string_view::npos) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    const char c = id[i];
+    if (hyphen != (c == '-') || (!hyphen && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))) return false;
+  }
+  return true;
+}
+
 std::optional<nlohmann::json> fields_body(const FakeRequest& request) {
   const auto body = json_object_body(request, {"fields", "name"});
   if (!body) return std::nullopt;
@@ -152,6 +163,8 @@ FakeReply firestore(World& world, const FakeRequest& request) {
     if (!fields) return invalid("Invalid JSON payload received: the document's fields are not well-formed values.");
     const std::string id = request.param("documentId").value_or(random_token(15));
     if (id.empty() || id == "." || id == ".." || id.find('/') != std::string::npos) return invalid("Invalid document id.");
+    // The office's review queue takes only the device's own version-4 UUIDs.
+    if (relative == "pending_uploads" && !is_uuid_v4(id)) return invalid("pending_uploads ids are version-4 UUIDs.");
     const std::string doc_path = relative + "/" + id;
     if (project.documents.contains(doc_path)) {
       return google_error(409, "Document already exists: " + root + "/" + doc_path, "ALREADY_EXISTS");

@@ -71,6 +71,12 @@ std::optional<std::pair<std::string, std::string>> bucket_and_object(const FakeR
 FakeReply signed_put(World& world, const FakeRequest& request) {
   const auto target = bucket_and_object(request);
   if (!target || !object_name_valid(target->second)) return xml_error(400, "InvalidArgument", "Invalid object name.");
+  // A signed address is the whole credential; Cloud Storage refuses a second one beside it.
+  if (request.header("Authorization")) {
+    return xml_error(400, "InvalidArgument",
+                     "Only one auth mechanism allowed; only the X-Goog-Algorithm query parameter, Signature query "
+                     "string parameter or the Authorization header should be specified.");
+  }
   if (!upload_url_valid(world, request)) {
     return xml_error(403, "SignatureDoesNotMatch",
                      "The request signature we calculated does not match the signature you provided.");

@@ -5,19 +5,22 @@
 #include "solvaro/backend/firebase/auth_operations.hpp"
 #include "solvaro/backend/firebase/job_reads.hpp"
 #include "solvaro/backend/firebase/job_writes.hpp"
+#include "solvaro/backend/firebase/legacy_upload.hpp"
 #include "solvaro/backend/firebase/pull_sync.hpp"
 #include "solvaro/backend/firebase/tenant_document.hpp"
+#include "solvaro/backend/firebase/verified_upload.hpp"
 
 namespace solvaro::backend::firebase {
 
 using namespace std::chrono_literals;
 
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
-    FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines) {
+    FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines, UploadPacing pacing) {
   auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s});
   if (!client) return core::fail("Failed to create HTTP client");
   return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost),
-                                            *std::move(client), std::move(clock), lines);
+                                            *std::move(client), std::move(clock), lines,
+                                            std::move(pacing));
 }
 
 // The operation table: which routine serves each slot of the interface.
@@ -85,16 +88,16 @@ BackendProvider::Result<std::vector<CompliancePhoto>> FirebaseProvider::list_pho
   return firebase::list_photos(*this, tenant_id, job_id, id_token);
 }
 
-BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(std::string_view,
-                                                                        const CompliancePhoto&,
-                                                                        std::span<const std::uint8_t>,
-                                                                        std::string_view) const {
-  return not_built_yet("upload_photo");
+BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(std::string_view tenant_id,
+                                                                        const CompliancePhoto& photo,
+                                                                        std::span<const std::uint8_t> image,
+                                                                        std::string_view id_token) const {
+  return firebase::upload_photo(*this, tenant_id, photo, image, id_token);
 }
 
 BackendProvider::Result<VerifiedUploadOutcome> FirebaseProvider::upload_verified_photo(
-    std::string_view, const VerifiedPhotoUpload&, std::string_view) const {
-  return not_built_yet("upload_verified_photo");
+    std::string_view tenant_id, const VerifiedPhotoUpload& upload, std::string_view id_token) const {
+  return firebase::upload_verified_photo(*this, tenant_id, upload, id_token);
 }
 
 // The pull is the user's; the tenant is not used.

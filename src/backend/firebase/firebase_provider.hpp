@@ -13,6 +13,7 @@
 #include "solvaro/backend/backend_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/service_origins.hpp"
+#include "solvaro/backend/firebase/upload_urls.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
 namespace solvaro::backend::firebase {
@@ -28,17 +29,20 @@ class FirebaseProvider final : public BackendProvider {
  public:
   FirebaseProvider(FirebaseConfig config, std::string firestore_host, core::net::Client client,
                    std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
-                   LineOutputs lines = {})
+                   LineOutputs lines = {}, UploadPacing pacing = {})
       : config_(std::move(config)),
         firestore_host_(std::move(firestore_host)),
         client_(std::move(client)),
         clock_(std::move(clock)),
-        lines_(lines) {}
+        lines_(lines),
+        pacing_(std::move(pacing)) {}
 
   [[nodiscard]] const FirebaseConfig& config() const { return config_; }
   [[nodiscard]] const std::string& firestore_host() const { return firestore_host_; }
   [[nodiscard]] const core::net::Client& client() const { return client_; }
   [[nodiscard]] const core::Clock& clock() const { return *clock_; }
+  // The signing throttle and the sleep behind every upload wait.
+  [[nodiscard]] const UploadPacing& pacing() const { return pacing_; }
   // The company's documents root and the client its Firestore calls share.
   [[nodiscard]] FirestoreDatabase database() const {
     return {client_, documents_root(firestore_host_, config_.project_id)};
@@ -46,6 +50,8 @@ class FirebaseProvider final : public BackendProvider {
   // Writes one whole line; lines of operations running at once never mix.
   void say(std::string_view line) const { write_line(*lines_.out, line); }
   void warn(std::string_view line) const { write_line(*lines_.err, line); }
+  // The warning stream itself, for helpers that write their own lines.
+  [[nodiscard]] std::ostream& warnings() const { return *lines_.err; }
 
   [[nodiscard]] std::string_view provider_name() const override { return "Firebase"; }
   [[nodiscard]] Result<bool> health_check() const override;
@@ -90,12 +96,13 @@ class FirebaseProvider final : public BackendProvider {
   core::net::Client client_;    // 15 s to connect, 30 s for a whole exchange
   std::shared_ptr<const core::Clock> clock_;
   LineOutputs lines_;
+  UploadPacing pacing_;
   mutable std::mutex lines_lock_;
 };
 
 // Fails with "Failed to create HTTP client" when the client cannot start.
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
     FirebaseConfig config, std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
-    LineOutputs lines = {});
+    LineOutputs lines = {}, UploadPacing pacing = {});
 
 }  // namespace solvaro::backend::firebase

@@ -12,5 +12,10 @@ inline constexpr std::string_view kIdentityToolkitBase = "https://identitytoolki
 inline constexpr std::string_view kSecureTokenBase = "https://securetoken.googleapis.com/v1";
 // The Firestore REST API; documents live under "/v1/projects/{project}/...".
 inline constexpr std::string_view kFirestoreHost = "https://firestore.googleapis.com";
+// Firebase Storage's REST API: uploads and downloads under "/v0/b/{bucket}/o".
+inline constexpr std::string_view kFirebaseStorageRoot = "https://firebasestorage.googleapis.com";
+// The Cloud Storage API host that signed upload addresses must name, path-style
+// or behind the bucket's own label.
+inline constexpr std::string_view kCloudStorageHost = "storage.googleapis.com";
 
 }  // namespace solvaro::backend::firebase

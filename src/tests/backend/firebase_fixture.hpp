@@ -46,8 +46,10 @@ class FirebaseTest : public ::testing::Test {
     cloud().add_user("acme-prod", {.uid = "u1", .email = "ann@acme.test", .password = "pw-ann"});
     put_document("users/u1", {{"role", {{"stringValue", "engineer"}}}});
     cloud().clear_requests();
+    // A clock that stands still would wait out the signing spacing for real.
     auto built = new_firebase_provider({.api_key = std::string(kKey), .project_id = "acme-prod"},
-                                       std::make_shared<core::FixedClock>(kNow), {&out_, &err_});
+                                       std::make_shared<core::FixedClock>(kNow), {&out_, &err_},
+                                       {.throttle = &throttle_, .sleep = [](std::chrono::milliseconds) {}});
     ASSERT_TRUE(built) << built.error().message;
     provider_ = *std::move(built);
   }
@@ -89,6 +91,7 @@ class FirebaseTest : public ::testing::Test {
   static inline std::filesystem::path dir_;
   std::ostringstream out_;
   std::ostringstream err_;
+  UploadUrlsThrottle throttle_;
   std::unique_ptr<FirebaseProvider> provider_;
 };
 

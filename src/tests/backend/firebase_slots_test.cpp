@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
+#include "core/base/url.hpp"
 #include "firebase_fixture.hpp"
 
 namespace solvaro::backend::firebase {
@@ -11,10 +13,12 @@ namespace {
 
 // A request as a line: method, host, path and query, then whether the
 // service could tell who sent it (the fake checks every bearer token).
+// A review item's id shows as "{id}", a signed address's query as "{signed}".
 std::string seen(const fakes::LoggedRequest& r) {
   const bool bearer = fakes::FakeRequest{.headers = r.headers}.bearer().has_value();
-  return r.method + " " + r.host + r.path + (r.query.empty() ? "" : "?" + r.query) +
-         (bearer ? " bearer" : " anonymous");
+  std::string query = std::regex_replace(r.query, std::regex("documentId=[0-9a-f-]{36}$"), "documentId={id}");
+  if (query.starts_with("X-Goog-Algorithm=")) query = "{signed}";
+  return r.method + " " + r.host + r.path + (query.empty() ? "" : "?" + query) + (bearer ? " bearer" : " anonymous");
 }
 
 template <class T>
@@ -36,6 +40,11 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
   sync::Job job{
       .id = "j2", .tenant_id = "acme", .address = "1 Lane", .postcode = "AB1 2CD", .customer_name = "Bo"};
   const std::uint8_t image[] = {0xFF, 0xD8, 0xFF};
+  const CompliancePhoto photo{.job_id = "j1", .phase = PhotoPhase::mid_install, .uploaded_by = "u1",
+                              .original_filename = "a.jpg", .mime_type = "image/jpeg"};
+  const VerifiedPhotoUpload verified{.image = {0xFF, 0xD8, 0xFF}, .filename = "a.jpg", .job_id = "j1",
+                                     .manifest_json = R"({"id":"m1"})", .phase = PhotoPhase::mid_install};
+  const std::string evidence = std::string(core::parse_url(effective_evidence_api_base({})).value().host);
   const std::string root = "firestore.googleapis.com" + std::string(kRoot);
 
   struct Slot {
@@ -132,22 +141,27 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"GET " + root + "/tenants/acme/jobs/j1/photos bearer"}},
       {"upload_photo",
        [&] {
-         return outcome<CompliancePhoto>(p.upload_photo("acme", CompliancePhoto{}, image, user),
-                                         [](const CompliancePhoto&) { return "uploaded"; });
+         return outcome<CompliancePhoto>(p.upload_photo("acme", photo, image, user),
+                                         [](const CompliancePhoto& c) { return c.storage_path; });
        },
-       "error: upload_photo is not built yet",
-       {}},
+       "gs://acme-prod.appspot.com/morvel_direct_v1_webapp/u1/uploads/photos/2025-03-07/j1_mid_install_1741341600_a.jpg",
+       {"POST firebasestorage.googleapis.com/v0/b/acme-prod.appspot.com/o?uploadType=media&name=morvel_direct_"
+        "v1_webapp%2Fu1%2Fuploads%2Fphotos%2F2025-03-07%2Fj1_mid_install_1741341600_a.jpg bearer",
+        "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"requires_upload_manifest",
        [&] { return p.requires_upload_manifest() ? "required" : "optional"; },
        "required",
        {}},
       {"upload_verified_photo",
        [&] {
-         return outcome<VerifiedUploadOutcome>(p.upload_verified_photo("acme", VerifiedPhotoUpload{}, user),
-                                               [](const VerifiedUploadOutcome&) { return "uploaded"; });
+         return outcome<VerifiedUploadOutcome>(p.upload_verified_photo("acme", verified, user),
+                                               [](const VerifiedUploadOutcome& o) { return o.storage_path; });
        },
-       "error: upload_verified_photo is not built yet",
-       {}},
+       "gs://acme-prod.appspot.com/uploads/j1/mid_install/m1.jpg",
+       {"POST " + evidence + "/api/solvaro/upload-urls bearer",
+        "PUT storage.googleapis.com/acme-prod.appspot.com/uploads/j1/mid_install/m1.jpg?{signed} anonymous",
+        "PUT storage.googleapis.com/acme-prod.appspot.com/uploads/j1/mid_install/m1.json?{signed} anonymous",
+        "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"sync",
        [&] {
          return outcome<SyncResult>(p.sync("acme", "u1", std::nullopt, user), [](const SyncResult& r) {

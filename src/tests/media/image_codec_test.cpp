@@ -115,6 +115,26 @@ TEST(ImageCodec, RefusesPicturesEightBitsCannotHoldExactly) {
   }
 }
 
+TEST(ImageCodec, ScalesDeepPicturesToEightBitsWhenAsked) {
+  // 16-bit grey samples 0x0000, 0x8080 and 0xFFFF scale to 0, 128 and 255.
+  const std::string grey = make_png({.width = 3, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .depth = 16,
+                                     .samples = {0x00, 0x00, 0x80, 0x80, 0xFF, 0xFF}});
+  auto image = decode_image(as_bytes(grey), Channels::rgb, {}, Depth::reduce_to_8_bits);
+  ASSERT_TRUE(image) << image.error().message;
+  EXPECT_EQ(image->pixels, (std::vector<std::uint8_t>{0, 0, 0, 128, 128, 128, 255, 255, 255}));
+
+  auto avif = decode_image(as_bytes(testing::make_avif(4, 4, 10)), Channels::rgb, {}, Depth::reduce_to_8_bits);
+  ASSERT_TRUE(avif) << avif.error().message;
+  EXPECT_EQ(avif->pixels.size(), 4u * 4 * 3);
+
+  // CMYK is not a matter of depth: still refused.
+  EXPECT_EQ(decode_image(as_bytes(jpeg_of(rgb_image(8, 8, 4), TJPF_CMYK)), Channels::rgb, {},
+                         Depth::reduce_to_8_bits)
+                .error()
+                .message,
+            "Image does not fit 8 bits per channel exactly");
+}
+
 // A header alone: the decoder must refuse before it asks for pixel memory.
 std::string png_header_only(std::uint32_t width, std::uint32_t height) {
   std::string png = make_png({.width = 1, .height = 1, .samples = {1, 2, 3}});

@@ -157,6 +157,9 @@ TEST_F(FakesTest, SignedPutLandsOnlyWithTheSignedContentType) {
     return probe(cloud(), {.method = "PUT", .url = image_url, .headers = {"Content-Type: " + type}, .body = "jpeg bytes"});
   };
   EXPECT_EQ(put("image/png").status, 403);
+  EXPECT_EQ(probe(cloud(), {.method = "PUT", .url = image_url, .headers = {"Content-Type: image/jpeg", "Authorization: Bearer " + token},
+                            .body = "jpeg bytes"}).status,
+            400);  // a bearer token beside the signature
   EXPECT_EQ(put("image/jpeg").status, 200);
   EXPECT_EQ(cloud().with_world([](World& w) { return w.buckets["acme-prod.appspot.com"]["uploads/J 7/mid_install/m1.jpg"].bytes; }),
             "jpeg bytes");
@@ -288,6 +291,9 @@ TEST_F(FakesTest, BadInputGetsTheServicesErrorAndTheFakeKeepsServing) {
       {{.method = "POST", .url = docs + "/tenants/acme/jobs?documentId=j1", .headers = {kJson, bearer}, .body = R"({"fields":{"a":{"stringValue":1}}})"}, 400},
       {{.method = "POST", .url = docs + "/tenants/acme/jobs?documentId=j1", .headers = {kJson, bearer}, .body = R"({"fields":{"a":{"stringValue":"x","integerValue":"1"}}})"}, 400},
       {{.method = "GET", .url = docs + "/tenants/acme/jobs/..", .headers = {bearer}}, 400},
+      {{.method = "POST", .url = docs + "/pending_uploads?documentId=item-1", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 400},
+      {{.method = "POST", .url = docs + "/pending_uploads?documentId=0f1e2d3c-4b5a-1978-8695-a4b3c2d1e0f9", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 400},
+      {{.method = "POST", .url = docs + "/pending_uploads?documentId=0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 200},
       {{.method = "POST", .url = "https://firebasestorage.googleapis.com/v0/b/acme-prod.appspot.com/o?uploadType=media&name=..%2Fescape", .headers = {"Content-Type: image/jpeg", bearer}, .body = "x"}, 400},
       {{.method = "POST", .url = "https://admin.solvaroapp.example/api/solvaro/directory", .headers = {kJson}, .body = std::string(50u << 20, ' ')}, 413},
   };

@@ -1,6 +1,5 @@
-// Small routines the cloud commands share: the session guard, the readable
-// text of a failed HTTP reply, the choice of the evidence API base and the
-// wording of a failed photo read.
+// Small routines the cloud commands share: the session guard, the choice of
+// the evidence API base and the wording of a failed photo read.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +23,6 @@ using SessionSlot = core::SharedGuarded<std::optional<auth::AuthSession>>;
 // nobody is signed in, the lock's text when the slot is poisoned.
 core::Result<std::string> current_tenant_id(SessionSlot& session);
 core::Result<std::string> current_user_id(SessionSlot& session);
-
-// One readable sentence from a failed reply's body: a JSON "message",
-// "error.message" or "error" text, else a short plain-text body (1 to 300
-// bytes, not markup), else `fallback`. Always trimmed.
-std::string error_text_from_body(std::string_view body, std::string_view fallback);
 
 // The base address of the evidence API: a Firebase tenant's own, when set;
 // nothing for no tenant or a Cloudflare one.

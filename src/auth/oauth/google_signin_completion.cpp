@@ -11,7 +11,6 @@
 #include "solvaro/auth/finish_sign_in.hpp"
 #include "solvaro/auth/oauth/google_oauth_client.hpp"
 #include "solvaro/auth/token_signin.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::auth {
 namespace {
@@ -71,7 +70,8 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
   }
   const auto* firebase = std::get_if<FirebaseConfig>(&company.backend_config);
   if (firebase == nullptr) return core::fail("Firebase not configured");
-  const GoogleOAuthClient client = TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
+  const GoogleOAuthClient client =
+      TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
 
   auto exchanged = client.exchange_and_sign_in(args.code, pending->code_verifier, pending->redirect_uri);
   if (!exchanged) {
@@ -79,35 +79,40 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
     return core::fail("OAuth token exchange failed: " + exchanged.error().message);
   }
   FirebaseOAuthResponse& reply = exchanged->firebase;
-  const std::string masked = core::log_text(sync::mask_email(reply.email));
+  const std::string masked = core::log_text(core::mask_email(reply.email));
   say(*state.err, "[oauth] token exchange ok for " + masked);
   TRY(clear_pending(google));
 
   auto provider = TRY(company_provider(state, args.company_id));
   if (!provider) return core::fail("Failed to initialize backend: " + provider.error().message);
   auto own_branding = (*provider)->get_branding(args.company_id);
-  TenantBranding branding = own_branding ? *std::move(own_branding) : fallback_branding(company, kTokenBranding);
+  TenantBranding branding =
+      own_branding ? *std::move(own_branding) : fallback_branding(company, kTokenBranding);
 
   std::string role = TRY(profile_role(
       *state.err, "oauth",
       fetch_user_role(client.config().project_id, reply.local_id, reply.id_token, *state.err), reply.email));
 
-  const FinishLines lines{.to = state.err, .refused = "[oauth] REFUSED: role '{}' has no surface in this app"};
+  const FinishLines lines{.to = state.err,
+                          .refused = "[oauth] REFUSED: role '{}' has no surface in this app"};
   const std::int64_t now = state.clock->now().seconds;
-  AuthSession session = TRY(finish_sign_in(state,
-                                           {.tenant_id = company.id,
-                                            .tenant_slug = args.company_id,
-                                            .user_id = std::move(reply.local_id),
-                                            .user_email = reply.email,
-                                            .role = std::move(role),
-                                            .branding = std::move(branding),
-                                            .access_token = std::move(reply.id_token),
-                                            .token_expires_at = saturating_add(now, token_lifetime(reply.expires_in)),
-                                            .refresh_token = std::move(reply.refresh_token),
-                                            .provider = *std::move(provider)},
-                                           lines));
-  say(*state.out, fmt::format("✅ Google Sign-In successful: {} ({})", masked, core::log_text(args.company_id)));
-  return OAuthCompletion{.context = std::move(session), .google_id_token = std::move(exchanged->google_id_token)};
+  AuthSession session =
+      TRY(finish_sign_in(state,
+                         {.tenant_id = company.id,
+                          .tenant_slug = args.company_id,
+                          .user_id = std::move(reply.local_id),
+                          .user_email = reply.email,
+                          .role = std::move(role),
+                          .branding = std::move(branding),
+                          .access_token = std::move(reply.id_token),
+                          .token_expires_at = saturating_add(now, token_lifetime(reply.expires_in)),
+                          .refresh_token = std::move(reply.refresh_token),
+                          .provider = *std::move(provider)},
+                         lines));
+  say(*state.out,
+      fmt::format("✅ Google Sign-In successful: {} ({})", masked, core::log_text(args.company_id)));
+  return OAuthCompletion{.context = std::move(session),
+                         .google_id_token = std::move(exchanged->google_id_token)};
 }
 
 }  // namespace solvaro::auth

@@ -7,8 +7,8 @@
 #include "core/json/value.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
+#include "solvaro/backend/reply_text.hpp"
 #include "solvaro/backend/retry_after.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
@@ -30,7 +30,9 @@ std::optional<std::string> text_member(const core::json::Value& reply, std::stri
 
 }  // namespace
 
-void sleep_for(milliseconds wait) { std::this_thread::sleep_for(wait); }
+void sleep_for(milliseconds wait) {
+  std::this_thread::sleep_for(wait);
+}
 
 core::Timestamp UploadUrlsThrottle::pass(const core::Clock& clock, const Sleeper& sleep) {
   std::lock_guard hold(lock_);
@@ -52,7 +54,8 @@ UploadUrlsThrottle& upload_urls_throttle() {
   return throttle;
 }
 
-BackendResult<SignedUploadUrls> request_upload_urls(const FirebaseProvider& provider, const SigningRequest& request) {
+BackendResult<SignedUploadUrls> request_upload_urls(const FirebaseProvider& provider,
+                                                    const SigningRequest& request) {
   const core::json::Value body = core::json::Object{{"jobId", std::string(request.job_id)},
                                                     {"manifestId", std::string(request.manifest_id)},
                                                     {"phase", std::string(request.phase)}};
@@ -70,12 +73,13 @@ BackendResult<SignedUploadUrls> request_upload_urls(const FirebaseProvider& prov
       continue;
     }
     if (!reply.success()) {
-      std::string text = sync::error_text_from_body(reply.body, fmt::format("HTTP {}", reply.status));
+      std::string text = error_text_from_body(reply.body, fmt::format("HTTP {}", reply.status));
       if (refuses_upload(reply.status)) {
-        return std::unexpected(BackendError(UploadRefused{std::string(request.job_id), reply.status, std::move(text)}));
+        return std::unexpected(
+            BackendError(UploadRefused{std::string(request.job_id), reply.status, std::move(text)}));
       }
-      return backend_failure(fmt::format("upload-urls signing request failed for {} ({}): {}", request.filename,
-                                         reply.status_text(), text));
+      return backend_failure(fmt::format("upload-urls signing request failed for {} ({}): {}",
+                                         request.filename, reply.status_text(), text));
     }
     const core::json::Value signed_reply = TRY(read_json_reply(reply));
     auto image_url = text_member(signed_reply, "imageUrl");

@@ -54,7 +54,7 @@ OAuthTenantConfig desktop_client(std::optional<std::string> secret = std::nullop
 
 class GoogleSignInTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { net_ = new test_support::TransportedCloud({}); }
+  static void SetUpTestSuite() { net_ = new test_support::TransportedCloud(); }
   static void TearDownTestSuite() { delete net_; }
 
   void SetUp() override {

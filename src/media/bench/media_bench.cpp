@@ -152,15 +152,23 @@ void BM_ListTenThousandMediaFiles(benchmark::State& state) {
   }
   MediaLibrary library{.db = loaded->db, .session = loaded->session, .out = &quiet, .err = &quiet};
   std::size_t bytes = 0;
+  double query_total = 0, json_total = 0;
   for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
     auto files = list_media_files(library, {});
+    query_total += seconds_since(start);
     if (!files || files->size() != 10'000) {
       state.SkipWithError("the listing failed");
       return;
     }
+    start = std::chrono::steady_clock::now();
     bytes = core::json::to_text(*files).size();
+    json_total += seconds_since(start);
     benchmark::DoNotOptimize(bytes);
   }
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["query_ms"] = query_total / runs * 1000;
+  state.counters["json_ms"] = json_total / runs * 1000;
   state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ListTenThousandMediaFiles)->Unit(benchmark::kMillisecond);

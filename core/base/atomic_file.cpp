@@ -52,6 +52,14 @@ Result<void> finish_replacement(int fd, const std::filesystem::path& temporary, 
   if (::close(fd) != 0) return system_failure("Failed to write", temporary, errno, wording);
   if (std::rename(temporary.c_str(), path.c_str()) != 0)
     return system_failure("Failed to replace", path, errno, wording);
+  // The rename itself lives in the folder: flushed too, it survives a crash.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return system_failure("Failed to replace", path, errno, wording);
+  const int synced = ::fsync(dir);
+  const int error = errno;
+  ::close(dir);
+  if (synced != 0) return system_failure("Failed to replace", path, error, wording);
   return {};
 }
 

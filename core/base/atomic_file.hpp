@@ -1,6 +1,6 @@
 // Replacing a file whole: the bytes go to a temporary file beside it (its
 // name with ".tmp" appended), are flushed to the disk, and the temporary file
-// is renamed over the target, so a reader never sees a half-written file and
+// is renamed over the target (the folder flushed too), so a reader never sees a half-written file and
 // a failed write leaves the previous file intact. Writers of one path in this
 // process take turns; the temporary file is always created anew (a stale one
 // is removed first, a link in its place is never followed).

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
@@ -35,6 +36,7 @@ struct Setup {
   VerifiedPhotoUpload photo;
   std::string token;
   UploadUrlsThrottle throttle;
+  std::ostringstream lines;  // the provider's progress lines, kept off the report
   std::unique_ptr<FirebaseProvider> provider;
 
   Setup() {
@@ -62,12 +64,13 @@ struct Setup {
     photo.phase = PhotoPhase::mid_install;
     provider = *new_firebase_provider(
         {.api_key = "key", .project_id = "acme-prod", .evidence_api_base = "https://evidence.acme.test"},
-        std::make_shared<core::SystemClock>(), {},
+        std::make_shared<core::SystemClock>(), {&lines, &lines},
         {.throttle = &throttle, .sleep = [](std::chrono::milliseconds) {}});
   }
   ~Setup() { std::filesystem::remove_all(dir); }
   void forget() {
     cloud.clear_requests();
+    lines.str("");
     cloud.with_world([](fakes::World& w) { w.buckets.clear(); });
   }
 };

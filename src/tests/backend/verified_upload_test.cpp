@@ -209,6 +209,8 @@ TEST_F(SigningTest, RefusalsAndFailuresOfTheSigningRequestAreToldApart) {
        "upload-urls response missing imageUrl", std::nullopt},
       {fakes::Fault::status(200, R"({"imageUrl":"https://storage.googleapis.com/x"})"),
        "upload-urls response missing sidecarUrl", std::nullopt},
+      {fakes::Fault::status(200, "<html>signed</html>"),
+       "error decoding response body: expected value at line 1 column 1", std::nullopt},
   };
   for (const auto& c : cases) {
     signing_fault(c.reply);
@@ -239,6 +241,27 @@ TEST_F(SigningTest, AnAddressOutsideTheCompanysStorageStopsTheUploadBeforeAnyByt
   }
   EXPECT_EQ(traffic(), std::vector<std::string>(cases.size(), "POST evidence.acme.test"));
   EXPECT_EQ(stored_count(), 0u);
+}
+
+TEST_F(PhotoUploadTest, AFailedPutNamesThePhotoButNeverItsSignedAddress) {
+  fault("storage.googleapis.com", "", fakes::Fault::status(403, "AccessDenied"));
+  const auto photo_refused = uploader().upload_verified_photo("acme", photo(), token());
+  EXPECT_EQ(error_of(photo_refused), "Firebase Storage upload of IMG_0001.jpg failed (403 Forbidden): AccessDenied");
+  EXPECT_EQ(stored_count(), 0u);  // the sidecar is not sent either
+
+  // Busy twice (announced, waited on the test clock), then the sidecar is refused: the photo stays.
+  for (int i = 0; i < 3; ++i) {
+    cloud().push_fault({"storage.googleapis.com", "/acme-prod.appspot.com/uploads/J-7/mid_install/m-1.json", "PUT"},
+                       fakes::Fault::status(503, "busy"));
+  }
+  clock_->advance(10s);
+  const auto sidecar_failed = uploader().upload_verified_photo("acme", photo(), token());
+  EXPECT_EQ(error_of(sidecar_failed),
+            "Firebase Storage upload of IMG_0001.jpg manifest failed (503 Service Unavailable): busy");
+  EXPECT_TRUE(stored(kObject));
+  EXPECT_EQ(waits(), (std::vector<milliseconds>{2000ms, 6000ms}));
+  for (const auto& line : err_lines()) EXPECT_EQ(line.find("X-Goog"), std::string::npos) << line;
+  EXPECT_EQ(err_lines().size(), 2u);
 }
 
 TEST(SignedUploadAddress, PassesOnlyTheCompanysBucketUnderUploads) {

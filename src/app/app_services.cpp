@@ -21,7 +21,9 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .registry = state->registry,
                                      .backend = state->backend,
                                      .clock = state->clock});
-  services_.provide(*surveys_).provide(*sign_in_).provide(*state->session).provide(*state->db);
+  directory_.emplace(DirectoryLookupState{
+      .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock});
+  services_.provide(*surveys_).provide(*sign_in_).provide(*directory_).provide(*state->session).provide(*state->db);
 }
 
 }  // namespace solvaro::app

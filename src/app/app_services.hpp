@@ -1,6 +1,7 @@
 // The services the commands are handed, made once from the shared state and
 // the running application's handle: each command names the narrow ones it
-// needs (the survey store, who is signed in, the database, the tray).
+// needs (the survey store, who is signed in, the directory, the database,
+// the tray).
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
+#include "solvaro/directory/directory_lookup.hpp"
 #include "solvaro/survey/survey_store.hpp"
 
 namespace solvaro::app {
@@ -31,6 +33,7 @@ class AppServices {
  private:
   std::optional<survey::SurveyStore> surveys_;
   std::optional<auth::SignInState> sign_in_;
+  std::optional<DirectoryLookupState> directory_;
   command::Services services_;
 };
 

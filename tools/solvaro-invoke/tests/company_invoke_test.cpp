@@ -95,5 +95,30 @@ TEST_F(SignInInvoke, SignedInTheBackEndIsNamedAndLogoutForgetsTheSession) {
   }
 }
 
+TEST_F(SignInInvoke, SubcontractorsNeedASessionAndAnswerNoData) {
+  const std::vector<std::string> asks{
+      request("get_subcontractor", {{"subcontractorId", "s1"}}),
+      request("list_subcontractors", {{"status", "approved"}}),
+      request("list_subcontractors", nlohmann::json::object()),
+      request("get_subcontractor", nlohmann::json::object()),
+  };
+  std::vector<std::string> signed_in{request("login", {{"email", "ann@acme.test"}, {"password", "pw-ann"},
+                                                       {"companyId", "acme"}})};
+  signed_in.insert(signed_in.end(), asks.begin(), asks.end());
+  auto ran = run_lines(signed_in);
+  EXPECT_EQ(ran.answers[1], R"({"ok":null})");
+  EXPECT_EQ(ran.answers[2], R"({"ok":[]})");
+  EXPECT_EQ(ran.answers[3], R"({"ok":[]})");
+  const std::string missing = "invalid args `subcontractorId` for command `get_subcontractor`: command "
+                              "get_subcontractor missing required key subcontractorId";
+  EXPECT_EQ(err_of(ran.answers[4]), missing);
+
+  // A new start: the identity remembered a moment ago is fresh, but no sign-in.
+  ASSERT_TRUE(std::filesystem::exists(data() / "offline_identity.json"));
+  ran = run_lines(asks);
+  for (std::size_t i : {0, 1, 2}) EXPECT_EQ(err_of(ran.answers[i]), "Not authenticated") << i;
+  EXPECT_EQ(err_of(ran.answers[3]), missing) << "arguments are read first";
+}
+
 }  // namespace
 }  // namespace solvaro::testing

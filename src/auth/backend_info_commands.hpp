@@ -42,7 +42,8 @@ constexpr auto json_record(const BackendInfo*) {
   using core::json::field;
   using T = BackendInfo;
   return core::json::record<T>("BackendInfo", field("provider", &T::provider),
-                               field("is_connected", &T::is_connected), field("tenant_count", &T::tenant_count));
+                               field("is_connected", &T::is_connected),
+                               field("tenant_count", &T::tenant_count));
 }
 
 // For any active company, signed in or not; a missing domain or bucket is
@@ -56,8 +57,8 @@ core::Result<FirebaseWebConfig> get_firebase_config(SignInState& sign_in, const 
 core::Result<BackendInfo> get_backend_info(SignInState& sign_in);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define AUTH_BACKEND_INFO_COMMANDS(X)               \
-  X(get_backend_info, task, get_backend_info)       \
+#define AUTH_BACKEND_INFO_COMMANDS(X)         \
+  X(get_backend_info, task, get_backend_info) \
   X(get_firebase_config, task, get_firebase_config)
 AUTH_BACKEND_INFO_COMMANDS(SOLVARO_COMMAND_RUNNER)
 inline constexpr std::array kBackendInfoCommands{AUTH_BACKEND_INFO_COMMANDS(SOLVARO_COMMAND_ENTRY)};

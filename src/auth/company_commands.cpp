@@ -23,9 +23,11 @@ std::vector<CompanyInfo> matching_companies(const TenantRegistryStore& registry,
   std::vector<Match> matches;
   for (std::size_t i = 0; i < tenants.size(); ++i) {
     if (!tenants[i].active) continue;
-    const TenantEntry& entry = tenants[first_of.try_emplace(tenant_cache_key(tenants[i].id), i).first->second];
+    const TenantEntry& entry =
+        tenants[first_of.try_emplace(tenant_cache_key(tenants[i].id), i).first->second];
     const std::string id = core::lower_case(entry.id);
-    if (id.find(wanted) == std::string::npos && core::lower_case(entry.name).find(wanted) == std::string::npos) {
+    if (id.find(wanted) == std::string::npos &&
+        core::lower_case(entry.name).find(wanted) == std::string::npos) {
       continue;
     }
     const std::uint8_t rank = id == wanted ? 0 : id.starts_with(wanted) ? 1 : 2;
@@ -53,7 +55,8 @@ core::Result<std::vector<std::string>> list_companies(SignInState& sign_in) {
 
 core::Result<CompanyInfo> lookup_company(SignInState& sign_in, const CompanyRef& args) {
   auto entry = TRY(find_company(sign_in, args.company_id));
-  if (!entry) return CompanyInfo{.id = args.company_id, .name = "", .exists = false, .branding = std::nullopt};
+  if (!entry)
+    return CompanyInfo{.id = args.company_id, .name = "", .exists = false, .branding = std::nullopt};
   return company_info(*entry);
 }
 

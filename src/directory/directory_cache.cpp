@@ -41,8 +41,8 @@ void remember_lookup(DirectoryCache& cache, std::string email, std::vector<Direc
       {.email = std::move(email), .companies = std::move(companies), .fetched_at_ms = fetched_at_ms});
 }
 
-std::optional<std::vector<DirectoryCompany>> cached_companies(const DirectoryCache& cache, std::string_view email,
-                                                              std::int64_t now_ms) {
+std::optional<std::vector<DirectoryCompany>> cached_companies(const DirectoryCache& cache,
+                                                              std::string_view email, std::int64_t now_ms) {
   const auto found = std::ranges::find_if(cache.entries, [&](const CachedLookup& entry) {
     return entry.email == email && young_enough(entry.fetched_at_ms, now_ms);
   });
@@ -50,11 +50,12 @@ std::optional<std::vector<DirectoryCompany>> cached_companies(const DirectoryCac
   return found->companies;
 }
 
-core::Result<void> write_directory_cache(const DirectoryCache& cache, const std::filesystem::path& app_data_dir) {
+core::Result<void> write_directory_cache(const DirectoryCache& cache,
+                                         const std::filesystem::path& app_data_dir) {
   using std::filesystem::perms;
-  return core::write_file_atomically(app_data_dir / kDirectoryCacheFileName,
-                                     core::json::to_text(cache, core::json::Layout::pretty),
-                                     perms::owner_read | perms::owner_write, core::FailureWording::cause_only);
+  return core::write_file_atomically(
+      app_data_dir / kDirectoryCacheFileName, core::json::to_text(cache, core::json::Layout::pretty),
+      perms::owner_read | perms::owner_write, core::FailureWording::cause_only);
 }
 
 }  // namespace solvaro

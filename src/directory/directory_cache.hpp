@@ -32,11 +32,12 @@ void remember_lookup(DirectoryCache& cache, std::string email, std::vector<Direc
 
 // The companies of the first entry of `email` younger than 30 days at `now_ms`
 // (an entry stamped later than now counts), or none.
-std::optional<std::vector<DirectoryCompany>> cached_companies(const DirectoryCache& cache, std::string_view email,
-                                                              std::int64_t now_ms);
+std::optional<std::vector<DirectoryCompany>> cached_companies(const DirectoryCache& cache,
+                                                              std::string_view email, std::int64_t now_ms);
 
 // Writes the cache whole, two-space indented, readable by its owner only (an
 // entry may hold a company's intake key). Fails with the system's text.
-core::Result<void> write_directory_cache(const DirectoryCache& cache, const std::filesystem::path& app_data_dir);
+core::Result<void> write_directory_cache(const DirectoryCache& cache,
+                                         const std::filesystem::path& app_data_dir);
 
 }  // namespace solvaro

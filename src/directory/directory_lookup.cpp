@@ -19,8 +19,8 @@ void say(std::ostream& to, spdlog::level::level_enum level, std::string_view lin
 
 // The companies of the directory's answer, or of a remembered one when the
 // directory cannot be reached.
-core::Result<std::vector<DirectoryCompany>> companies_for(DirectoryLookupState& state, const std::string& address,
-                                                          std::int64_t now_ms) {
+core::Result<std::vector<DirectoryCompany>> companies_for(DirectoryLookupState& state,
+                                                          const std::string& address, std::int64_t now_ms) {
   DirectoryCache cache = load_directory_cache(state.app_data_dir);
   auto answered = request_directory(address);
   if (answered) {
@@ -36,7 +36,8 @@ core::Result<std::vector<DirectoryCompany>> companies_for(DirectoryLookupState& 
         "[directory] lookup failed (" + core::log_text(failure) + "), using cached answer");
     return *std::move(cached);
   }
-  if (failure == kDirectoryRateLimited) return core::fail("Too many attempts. Wait a few minutes and try again.");
+  if (failure == kDirectoryRateLimited)
+    return core::fail("Too many attempts. Wait a few minutes and try again.");
   return core::fail("Could not reach the sign-in directory. Check your connection and try again.");
 }
 
@@ -59,7 +60,8 @@ core::Result<std::vector<CompanyInfo>> directory_lookup(DirectoryLookupState& st
     for (const DirectoryCompany& company : companies) {
       if (auto registered = register_directory_company(*registry, company); !registered) {
         say(*state.err, spdlog::level::warn,
-            "[directory] skipping " + core::log_text(company.id) + ": " + core::log_text(registered.error().message));
+            "[directory] skipping " + core::log_text(company.id) + ": " +
+                core::log_text(registered.error().message));
         continue;
       }
       const auto entry = find_tenant(*registry, company.id);

@@ -35,7 +35,8 @@ struct DirectoryLookupArgs {
   std::string email;
 };
 constexpr auto json_record(const DirectoryLookupArgs*) {
-  return core::json::record<DirectoryLookupArgs>("DirectoryLookupArgs", SOLVARO_ARG(DirectoryLookupArgs, email));
+  return core::json::record<DirectoryLookupArgs>("DirectoryLookupArgs",
+                                                 SOLVARO_ARG(DirectoryLookupArgs, email));
 }
 
 // The address as it is sent and remembered: trimmed of Unicode white space
@@ -49,7 +50,8 @@ std::string normalise_address(std::string_view address);
 // again.", "Could not reach the sign-in directory. Check your connection and
 // try again.", "We found your company, but this app can't sign in to it.
 // Update the app, or ask whoever set up your account." or the lock's text.
-core::Result<std::vector<CompanyInfo>> directory_lookup(DirectoryLookupState& state, const DirectoryLookupArgs& args);
+core::Result<std::vector<CompanyInfo>> directory_lookup(DirectoryLookupState& state,
+                                                        const DirectoryLookupArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
 #define DIRECTORY_LOOKUP_COMMANDS(X) X(directory_lookup, task, directory_lookup)

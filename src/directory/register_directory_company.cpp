@@ -7,7 +7,8 @@
 namespace solvaro {
 
 core::Result<void> register_directory_company(TenantRegistryStore& store, const DirectoryCompany& company) {
-  auto built = tenant_entry_from_directory(company.id, company.name, company.backend_type, company.backend_config);
+  auto built =
+      tenant_entry_from_directory(company.id, company.name, company.backend_type, company.backend_config);
   std::optional<TenantEntry> existing = find_tenant(store, company.id);
   const bool built_in = is_built_in_tenant(company.id);
   if (!existing) {

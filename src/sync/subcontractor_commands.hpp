@@ -20,17 +20,19 @@ struct SubcontractorRef {
   std::string subcontractor_id;
 };
 constexpr auto json_record(const SubcontractorRef*) {
-  return core::json::record<SubcontractorRef>("SubcontractorRef", SOLVARO_ARG(SubcontractorRef, subcontractor_id));
+  return core::json::record<SubcontractorRef>("SubcontractorRef",
+                                              SOLVARO_ARG(SubcontractorRef, subcontractor_id));
 }
 struct SubcontractorFilter {
   std::optional<std::string> status;
 };
 constexpr auto json_record(const SubcontractorFilter*) {
-  return core::json::record<SubcontractorFilter>("SubcontractorFilter", SOLVARO_ARG(SubcontractorFilter, status));
+  return core::json::record<SubcontractorFilter>("SubcontractorFilter",
+                                                 SOLVARO_ARG(SubcontractorFilter, status));
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_SUBCONTRACTOR_COMMANDS(X)                                                          \
+#define SYNC_SUBCONTRACTOR_COMMANDS(X)                                                       \
   X(get_subcontractor, task, (answer_empty<std::optional<Subcontractor>, SubcontractorRef>)) \
   X(list_subcontractors, task, (answer_empty<std::vector<Subcontractor>, SubcontractorFilter>))
 SYNC_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_RUNNER)

@@ -52,7 +52,8 @@ void BM_WriteCache(benchmark::State& state) {
   for (auto _ : state) {
     if (!write_directory_cache(cache, folder.path)) state.SkipWithError("write failed");
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(folder.path / kDirectoryCacheFileName));
+  state.counters["bytes"] =
+      static_cast<double>(std::filesystem::file_size(folder.path / kDirectoryCacheFileName));
 }
 BENCHMARK(BM_WriteCache)->Unit(benchmark::kMillisecond);
 

@@ -68,8 +68,8 @@ TEST_F(SignInRows, EachIsATaskReadingItsArgumentsInOrder) {
       args += "}";
       const auto answer = invoke_and_wait(dispatcher, row.name, args);
       ASSERT_FALSE(answer) << row.name << " " << args;
-      EXPECT_THAT(answer.error(),
-                  ::testing::StartsWith("invalid args `" + row.args[bad] + "` for command `" + row.name + "`: "))
+      EXPECT_THAT(answer.error(), ::testing::StartsWith("invalid args `" + row.args[bad] + "` for command `" +
+                                                        row.name + "`: "))
           << args;
     }
   }
@@ -87,7 +87,8 @@ TEST_F(SignInRows, TheSignInProbesRefuseOnceTheirArgumentsAreRead) {
            {"test_full_login", R"({"email":"a","password":"p","companyId":"acme"})", disabled},
            {"test_minimal_login", R"({"email":"a","password":"p","extra":1})", disabled},
            {"test_minimal_login", R"({"email":"a"})",
-            "invalid args `password` for command `test_minimal_login`: command test_minimal_login missing required "
+            "invalid args `password` for command `test_minimal_login`: command test_minimal_login missing "
+            "required "
             "key password"},
            {"test_firebase_auth", "{}", disabled},
            {"test_http_request", R"({"url":"https://example.com"})", disabled},

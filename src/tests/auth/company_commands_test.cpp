@@ -75,9 +75,8 @@ TEST(SearchCompanies, ADuplicatedIdStandsForItsFirstActiveEntryEachTime) {
 
 TEST(SearchCompanies, CarriesTheColoursAndLogoOfTheBranding) {
   TenantEntry branded = company("acme", "Acme");
-  branded.branding = TenantBrandingConfig{.primary_color = "#111111",
-                                          .accent_color = "#222222",
-                                          .favicon_url = "https://acme.test/i.ico"};
+  branded.branding = TenantBrandingConfig{
+      .primary_color = "#111111", .accent_color = "#222222", .favicon_url = "https://acme.test/i.ico"};
   const auto found = matching_companies(registry_of({branded, company("bare", "Bare")}), "");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(core::json::to_text(found[0]),

@@ -40,7 +40,8 @@ class SessionCommands : public testing::AppStateFolder {
         {.id = "cloudco",
          .name = "Cloud Co",
          .backend_provider = BackendType::Cloudflare,
-         .backend_config = CloudflareConfig{.api_base_url = "https://api.acme.test", .source_site = "cloudco"}},
+         .backend_config =
+             CloudflareConfig{.api_base_url = "https://api.acme.test", .source_site = "cloudco"}},
         {.id = "sleepy",
          .name = "Sleepy",
          .backend_config = FirebaseConfig{.api_key = "k", .project_id = "sleepy"},
@@ -169,13 +170,16 @@ TEST_F(SessionCommands, AnIdentityFileThatCannotGoStopsLogoutAfterTheSession) {
 }
 
 TEST_F(SessionCommands, BackendInfoNamesTheActiveProviderAndItsHealth) {
-  EXPECT_EQ(backend_info(), R"({"provider":"none","is_connected":false,"tenant_count":2})") << "the inactive one never counts";
+  EXPECT_EQ(backend_info(), R"({"provider":"none","is_connected":false,"tenant_count":2})")
+      << "the inactive one never counts";
 
   sign_in_to("acme");
   EXPECT_EQ(backend_info(), R"({"provider":"Firebase","is_connected":true,"tenant_count":2})");
   // No answer at all (the client tries a dropped connection once more).
-  for (int drop = 0; drop < 2; ++drop) cloud_->cloud.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::drop());
-  EXPECT_EQ(backend_info(), R"({"provider":"Firebase","is_connected":false,"tenant_count":2})") << "a failure is no rejection";
+  for (int drop = 0; drop < 2; ++drop)
+    cloud_->cloud.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::drop());
+  EXPECT_EQ(backend_info(), R"({"provider":"Firebase","is_connected":false,"tenant_count":2})")
+      << "a failure is no rejection";
 
   sign_in_to("cloudco");
   EXPECT_EQ(backend_info(), R"({"provider":"cloudflare","is_connected":true,"tenant_count":2})");
@@ -184,9 +188,10 @@ TEST_F(SessionCommands, BackendInfoNamesTheActiveProviderAndItsHealth) {
 TEST_F(SessionCommands, ASlowHealthCheckHoldsUpNoSignOut) {
   sign_in_to("acme");
   std::promise<void> arrived;
-  cloud_->cloud.on_request([&arrived, once = std::make_shared<std::once_flag>()](const fakes::LoggedRequest&) {
-    std::call_once(*once, [&arrived] { arrived.set_value(); });
-  });
+  cloud_->cloud.on_request(
+      [&arrived, once = std::make_shared<std::once_flag>()](const fakes::LoggedRequest&) {
+        std::call_once(*once, [&arrived] { arrived.set_value(); });
+      });
   cloud_->cloud.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::wait(std::chrono::seconds(5)));
   auto info = std::async(std::launch::async, [this] { return get_backend_info(sign_in()); });
   arrived.get_future().wait();  // the health check is under way, held by the fake
@@ -197,7 +202,8 @@ TEST_F(SessionCommands, ASlowHealthCheckHoldsUpNoSignOut) {
   EXPECT_EQ(get_backend_info(sign_in()).value().provider, "none");
 
   cloud_.reset();  // the fake goes away: the held check ends unanswered
-  EXPECT_EQ(core::json::to_text(info.get().value()), R"({"provider":"Firebase","is_connected":false,"tenant_count":2})")
+  EXPECT_EQ(core::json::to_text(info.get().value()),
+            R"({"provider":"Firebase","is_connected":false,"tenant_count":2})")
       << "its own handle outlived the sign-out";
 }
 
@@ -218,10 +224,10 @@ TEST_F(SessionCommands, FirebaseConfigFillsTheProjectDefaultsForAnyActiveCompany
     std::string answer;
   };
   const std::vector<Case> cases{
-      {"ACME",
-       R"({"apiKey":"key-1","authDomain":"acme-prod.firebaseapp.com","projectId":"acme-prod",)"
-       R"("storageBucket":"acme-prod.firebasestorage.app"})"},
-      {"explicit", R"({"apiKey":"k2","authDomain":"login.explicit.test","projectId":"p2","storageBucket":""})"},
+      {"ACME", R"({"apiKey":"key-1","authDomain":"acme-prod.firebaseapp.com","projectId":"acme-prod",)"
+               R"("storageBucket":"acme-prod.firebasestorage.app"})"},
+      {"explicit",
+       R"({"apiKey":"k2","authDomain":"login.explicit.test","projectId":"p2","storageBucket":""})"},
       {"cloudco", "Firebase not configured for this company"},
       {"sleepy", "Unknown company: sleepy"},
       {" acme", "Unknown company:  acme"},

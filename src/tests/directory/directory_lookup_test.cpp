@@ -27,13 +27,15 @@ constexpr std::int64_t kNowMs = 1'765'000'000'123;
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr const char* kAdminHost = "admin.solvaroapp.example";
 constexpr const char* kRoute = "/api/solvaro/directory";
-constexpr const char* kUnreachable = "Could not reach the sign-in directory. Check your connection and try again.";
+constexpr const char* kUnreachable =
+    "Could not reach the sign-in directory. Check your connection and try again.";
 constexpr const char* kTooMany = "Too many attempts. Wait a few minutes and try again.";
 
-const nlohmann::json kAcme = {{"id", "acme"},
-                              {"name", "Acme Heating"},
-                              {"backend_type", "cloudflare"},
-                              {"backend_config", {{"api_base_url", "https://api.acme.test"}, {"source_site", "acme"}}}};
+const nlohmann::json kAcme = {
+    {"id", "acme"},
+    {"name", "Acme Heating"},
+    {"backend_type", "cloudflare"},
+    {"backend_config", {{"api_base_url", "https://api.acme.test"}, {"source_site", "acme"}}}};
 const nlohmann::json kAtAnAddress = {
     {"id", "lan"},
     {"name", "Lan"},
@@ -112,13 +114,15 @@ TEST_F(DirectoryLookup, AFailedRequestStandsOnAnAnswerYoungerThanThirtyDays) {
        "[directory] lookup failed (directory lookup failed: HTTP 500), using cached answer\n"},
       {"500, no file", std::nullopt, fakes::Fault::status(500), kUnreachable, ""},
       {"no version", std::nullopt, fakes::Fault::status(200, R"({"companies":[]})"), kUnreachable, ""},
-      {"markup", std::nullopt, fakes::Fault::status(200, "<html><body>Sign in</body></html>"), kUnreachable, ""},
-      {"a repeated key", std::nullopt, fakes::Fault::status(200, R"({"companies":[],"version":1,"version":1})"),
-       kUnreachable, ""},
+      {"markup", std::nullopt, fakes::Fault::status(200, "<html><body>Sign in</body></html>"), kUnreachable,
+       ""},
+      {"a repeated key", std::nullopt,
+       fakes::Fault::status(200, R"({"companies":[],"version":1,"version":1})"), kUnreachable, ""},
       {"too deep", std::nullopt, fakes::Fault::status(200, std::string(200, '[') + std::string(200, ']')),
        kUnreachable, ""},
       {"oversized", std::nullopt,
-       fakes::Fault::status(200, R"({"version":1,"companies":[],"pad":")" + std::string(2u << 20, 'x') + "\"}"),
+       fakes::Fault::status(200,
+                            R"({"version":1,"companies":[],"pad":")" + std::string(2u << 20, 'x') + "\"}"),
        kUnreachable, ""},
       {"dropped", std::nullopt, fakes::Fault::drop(), kUnreachable, ""},
   };
@@ -152,13 +156,16 @@ TEST_F(DirectoryLookup, AnEmptyAnswerIsRememberedAndABlankAddressAsksNothing) {
 
 TEST_F(DirectoryLookup, ACompanyThatCannotBeRegisteredIsSkippedWithItsLine) {
   directory("ann@example.com", {kAtAnAddress});
-  EXPECT_EQ(lookup("ann@example.com"),
-            "We found your company, but this app can't sign in to it. Update the app, or ask whoever set up your "
-            "account.");
+  EXPECT_EQ(
+      lookup("ann@example.com"),
+      "We found your company, but this app can't sign in to it. Update the app, or ask whoever set up your "
+      "account.");
   directory("ann@example.com", {kAtAnAddress, kAcme, kAcme});
-  EXPECT_EQ(lookup("ann@example.com"), "[acme,acme]") << "the rest go on; a company named twice is listed twice";
-  EXPECT_EQ(err_.str(), "[directory] skipping lan: backend address refused: the host is an IP address, not a name\n"
-                        "[directory] skipping lan: backend address refused: the host is an IP address, not a name\n");
+  EXPECT_EQ(lookup("ann@example.com"), "[acme,acme]")
+      << "the rest go on; a company named twice is listed twice";
+  EXPECT_EQ(err_.str(),
+            "[directory] skipping lan: backend address refused: the host is an IP address, not a name\n"
+            "[directory] skipping lan: backend address refused: the host is an IP address, not a name\n");
   auto registry = state_.registry->read();
   EXPECT_FALSE(find_tenant(**registry, "lan"));
 }
@@ -170,14 +177,16 @@ TEST_F(DirectoryLookup, AKnownCompanyKeepsItsBrandingInTheAnswer) {
         {.id = "ACME",
          .name = "Old name",
          .backend_config = FirebaseConfig{.api_key = "k", .project_id = "p"},
-         .branding = TenantBrandingConfig{.primary_color = "#abcdef", .logo_url = "https://acme.test/l.png"}});
+         .branding =
+             TenantBrandingConfig{.primary_color = "#abcdef", .logo_url = "https://acme.test/l.png"}});
   }
   directory("ann@example.com", {kAcme});
   auto found = directory_lookup(state_, {"ann@example.com"});
   ASSERT_TRUE(found) << found.error().message;
-  EXPECT_EQ(core::json::to_text(*found),
-            R"([{"id":"acme","name":"Acme Heating","exists":true,)"
-            R"("branding":{"primary_color":"#abcdef","secondary_color":null,"logo_url":"https://acme.test/l.png"}}])");
+  EXPECT_EQ(
+      core::json::to_text(*found),
+      R"([{"id":"acme","name":"Acme Heating","exists":true,)"
+      R"("branding":{"primary_color":"#abcdef","secondary_color":null,"logo_url":"https://acme.test/l.png"}}])");
 }
 
 TEST_F(DirectoryLookup, TheCacheKeepsOneEntryPerAddressLastRefreshedLast) {
@@ -223,8 +232,8 @@ TEST_F(DirectoryLookup, TheCacheKeepsOneEntryPerAddressLastRefreshedLast) {
 
 TEST_F(DirectoryLookup, ACacheFileThatDoesNotReadCountsAsEmptyAndIsReplaced) {
   for (const std::string& damaged : {std::string("{\"entries\":[]}"), std::string("not json"),
-                                    std::string(300, '[') + std::string(300, ']'),
-                                    std::string(R"({"version":"1","version":"1","entries":[]})")}) {
+                                     std::string(300, '[') + std::string(300, ']'),
+                                     std::string(R"({"version":"1","version":"1","entries":[]})")}) {
     write(std::string(kDirectoryCacheFileName), damaged);
     EXPECT_TRUE(cache().entries.empty()) << damaged;
     fault(fakes::Fault::status(500));

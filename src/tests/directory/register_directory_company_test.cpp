@@ -16,7 +16,10 @@ DirectoryCompany directory_company(std::string id, std::string name, std::string
                                    std::string type = "cloudflare") {
   auto config = core::json::parse(config_json);
   EXPECT_TRUE(config) << config_json;
-  return {.id = std::move(id), .name = std::move(name), .backend_type = std::move(type), .backend_config = *config};
+  return {.id = std::move(id),
+          .name = std::move(name),
+          .backend_type = std::move(type),
+          .backend_config = *config};
 }
 
 constexpr const char* kGoodConfig = R"({"api_base_url":"https://api.acme.test","source_site":"new"})";
@@ -38,13 +41,14 @@ TEST(RegisterDirectoryCompany, DecidesByTheEntryHeldAndWhetherTheCompanyBuilds) 
     std::string name;
     std::vector<TenantEntry> held;
     DirectoryCompany company;
-    std::string error;                   // empty: registered
+    std::string error;                  // empty: registered
     std::vector<TenantEntry> expected;  // the registry after it
   };
-  TenantEntry taken_in{.id = "NEW",
-                       .name = "New Co",
-                       .backend_provider = BackendType::Cloudflare,
-                       .backend_config = CloudflareConfig{.api_base_url = "https://api.acme.test", .source_site = "new"}};
+  TenantEntry taken_in{
+      .id = "NEW",
+      .name = "New Co",
+      .backend_provider = BackendType::Cloudflare,
+      .backend_config = CloudflareConfig{.api_base_url = "https://api.acme.test", .source_site = "new"}};
   TenantEntry replacing = taken_in;
   replacing.branding = known("x").branding;
   replacing.oauth = known("x").oauth;
@@ -55,20 +59,41 @@ TEST(RegisterDirectoryCompany, DecidesByTheEntryHeldAndWhetherTheCompanyBuilds) 
 
   const std::vector<Case> cases{
       {"new company", {}, directory_company("NEW", "New Co", kGoodConfig), "", {taken_in}},
-      {"refused address, nothing held", {}, directory_company("NEW", "New Co", kRefusedConfig),
-       "backend address refused: the host is an IP address, not a name", {}},
-      {"unknown kind", {}, directory_company("NEW", "New Co", kGoodConfig, "azure"),
-       "unsupported backend_type azure", {}},
-      {"built-in id not held", {}, directory_company(built_in.id, "Morvel", kGoodConfig),
-       "Morvel is not available on this device", {}},
-      {"built-in id held inactive", {inactive_built_in}, directory_company(built_in.id, "Morvel", kGoodConfig),
-       "Morvel is not available on this device", {inactive_built_in}},
-      {"known, replaced in the directory's letter case with its branding and OAuth kept", {known("new")},
-       directory_company("NEW", "New Co", kGoodConfig), "", {replacing}},
-      {"known, company does not build", {known("new")}, directory_company("NEW", "New Co", kRefusedConfig), "",
+      {"refused address, nothing held",
+       {},
+       directory_company("NEW", "New Co", kRefusedConfig),
+       "backend address refused: the host is an IP address, not a name",
+       {}},
+      {"unknown kind",
+       {},
+       directory_company("NEW", "New Co", kGoodConfig, "azure"),
+       "unsupported backend_type azure",
+       {}},
+      {"built-in id not held",
+       {},
+       directory_company(built_in.id, "Morvel", kGoodConfig),
+       "Morvel is not available on this device",
+       {}},
+      {"built-in id held inactive",
+       {inactive_built_in},
+       directory_company(built_in.id, "Morvel", kGoodConfig),
+       "Morvel is not available on this device",
+       {inactive_built_in}},
+      {"known, replaced in the directory's letter case with its branding and OAuth kept",
+       {known("new")},
+       directory_company("NEW", "New Co", kGoodConfig),
+       "",
+       {replacing}},
+      {"known, company does not build",
+       {known("new")},
+       directory_company("NEW", "New Co", kRefusedConfig),
+       "",
        {known("new")}},
-      {"built-in held: only the name changes", {built_in},
-       directory_company(built_in.id, "Renamed", kGoodConfig), "", {renamed_built_in}},
+      {"built-in held: only the name changes",
+       {built_in},
+       directory_company(built_in.id, "Renamed", kGoodConfig),
+       "",
+       {renamed_built_in}},
   };
   for (const auto& c : cases) {
     TenantRegistryStore store;

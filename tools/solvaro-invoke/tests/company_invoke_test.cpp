@@ -48,11 +48,13 @@ TEST_F(SignInInvoke, CompaniesAreFoundListedAndDescribedFromTheRegistryAlone) {
       request("get_firebase_config", {{"companyId", "fjord"}}),
       request("search_companies", nlohmann::json::object()),
   });
-  EXPECT_EQ(ids_of(ok_of(ran.answers[0])), (std::vector<std::string>{"Nord", "nordic-air", "Alpha-Nord", "fjord"}));
+  EXPECT_EQ(ids_of(ok_of(ran.answers[0])),
+            (std::vector<std::string>{"Nord", "nordic-air", "Alpha-Nord", "fjord"}));
   EXPECT_EQ(ok_of(ran.answers[1]),
             (nlohmann::json{"Nord", "nordic-air", "Alpha-Nord", "fjord", "morvel-direct", "solvaro-app"}));
   EXPECT_EQ(ran.answers[2], R"({"ok":{"id":"NORD-X","name":"","exists":false,"branding":null}})");
-  EXPECT_EQ(ran.answers[3], R"({"ok":{"id":"nordic-air","name":"Nordic Air","exists":true,"branding":null}})");
+  EXPECT_EQ(ran.answers[3],
+            R"({"ok":{"id":"nordic-air","name":"Nordic Air","exists":true,"branding":null}})");
   EXPECT_EQ(ran.answers[4],
             R"({"ok":{"company_name":"Solvaro","primary_color":"#22c55e","secondary_color":"#1f2937",)"
             R"("accent_color":"#f59e0b","logo_url":null,"favicon_url":null,"custom_css":null}})");
@@ -61,8 +63,9 @@ TEST_F(SignInInvoke, CompaniesAreFoundListedAndDescribedFromTheRegistryAlone) {
             R"({"ok":{"apiKey":"key-Nord","authDomain":"nord-prod.firebaseapp.com","projectId":"nord-prod",)"
             R"("storageBucket":"nord-prod.firebasestorage.app"}})");
   EXPECT_EQ(err_of(ran.answers[7]), "Firebase not configured for this company");
-  EXPECT_EQ(err_of(ran.answers[8]), "invalid args `query` for command `search_companies`: command "
-                                    "search_companies missing required key query");
+  EXPECT_EQ(err_of(ran.answers[8]),
+            "invalid args `query` for command `search_companies`: command "
+            "search_companies missing required key query");
   EXPECT_TRUE(cloud().requests().empty()) << "no network";
 }
 
@@ -87,8 +90,10 @@ TEST_F(SignInInvoke, SignedInTheBackEndIsNamedAndLogoutForgetsTheSession) {
         request("get_current_tenant", nlohmann::json::object()),
     });
     ASSERT_TRUE(ok_of(ran.answers[0]).is_object()) << ran.answers[0];
-    EXPECT_EQ(ran.answers[1], R"({"ok":{"provider":")" + c.provider + R"(","is_connected":true,"tenant_count":4}})");
-    for (std::size_t i : {2, 3, 4, 6, 7}) EXPECT_EQ(ran.answers[i], R"({"ok":null})") << c.company << " " << i;
+    EXPECT_EQ(ran.answers[1],
+              R"({"ok":{"provider":")" + c.provider + R"(","is_connected":true,"tenant_count":4}})");
+    for (std::size_t i : {2, 3, 4, 6, 7})
+      EXPECT_EQ(ran.answers[i], R"({"ok":null})") << c.company << " " << i;
     EXPECT_EQ(ran.answers[5], R"({"ok":{"provider":"none","is_connected":false,"tenant_count":4}})");
     EXPECT_EQ(ran.tagged("👋 User logged out").size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(data() / "offline_identity.json"));
@@ -102,15 +107,16 @@ TEST_F(SignInInvoke, SubcontractorsNeedASessionAndAnswerNoData) {
       request("list_subcontractors", nlohmann::json::object()),
       request("get_subcontractor", nlohmann::json::object()),
   };
-  std::vector<std::string> signed_in{request("login", {{"email", "ann@acme.test"}, {"password", "pw-ann"},
-                                                       {"companyId", "acme"}})};
+  std::vector<std::string> signed_in{
+      request("login", {{"email", "ann@acme.test"}, {"password", "pw-ann"}, {"companyId", "acme"}})};
   signed_in.insert(signed_in.end(), asks.begin(), asks.end());
   auto ran = run_lines(signed_in);
   EXPECT_EQ(ran.answers[1], R"({"ok":null})");
   EXPECT_EQ(ran.answers[2], R"({"ok":[]})");
   EXPECT_EQ(ran.answers[3], R"({"ok":[]})");
-  const std::string missing = "invalid args `subcontractorId` for command `get_subcontractor`: command "
-                              "get_subcontractor missing required key subcontractorId";
+  const std::string missing =
+      "invalid args `subcontractorId` for command `get_subcontractor`: command "
+      "get_subcontractor missing required key subcontractorId";
   EXPECT_EQ(err_of(ran.answers[4]), missing);
 
   // A new start: the identity remembered a moment ago is fresh, but no sign-in.

@@ -1,6 +1,10 @@
 #include "core/base/utf8.hpp"
 
+#include <unicode/ucasemap.h>
+
+#include <algorithm>
 #include <expected>
+#include <memory>
 
 namespace core {
 
@@ -113,6 +117,37 @@ std::string_view trim_white_space(std::string_view text) {
   while (const std::size_t n = white_space_prefix(text)) text.remove_prefix(n);
   while (const std::size_t n = white_space_suffix(text)) text.remove_suffix(n);
   return text;
+}
+
+std::string lower_case(std::string_view text) {
+  // ASCII needs no tables: the common case of ids and addresses stays cheap.
+  if (std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::string out(text);
+    for (char& c : out) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+  }
+  // The root locale: no language's special rules (Turkish, Lithuanian).
+  struct Close {
+    void operator()(UCaseMap* map) const { ucasemap_close(map); }
+  };
+  UErrorCode status = U_ZERO_ERROR;
+  thread_local const std::unique_ptr<UCaseMap, Close> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status));
+  std::string out(text.size() + 8, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    status = U_ZERO_ERROR;
+    const int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()),
+                                                text.data(), static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(length), '\0');
+      continue;
+    }
+    if (U_FAILURE(status)) return std::string(text);
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+  }
+  return std::string(text);
 }
 
 }  // namespace core

@@ -37,4 +37,9 @@ bool starts_with_white_space(std::string_view text);
 // expect of names). Bytes that are not UTF-8 count as other characters.
 std::string_view trim_white_space(std::string_view text);
 
+// The text in lower case by the full Unicode mapping of whole texts, final
+// sigma included, the same in every locale ("ΟΔΟΣ" -> "οδος", "İ" -> "i̇").
+// Bytes that are not UTF-8 are kept as they are.
+std::string lower_case(std::string_view text);
+
 }  // namespace core

@@ -110,4 +110,28 @@ TEST(Utf8, TrimsWhiteSpacePropertyAtBothEndsOnly) {
   EXPECT_FALSE(core::starts_with_white_space("x "));
 }
 
+TEST(Utf8, LowerCasesByTheFullUnicodeMapping) {
+  struct Case {
+    std::string text;
+    std::string lower;
+  };
+  for (const auto& [text, lower] : std::initializer_list<Case>{
+           {"Nord-X 7", "nord-x 7"},
+           {"ÉCOLE Ångström", "école ångström"},
+           {"ΟΔΟΣ ΟΔΟΣ.", "οδος οδος."},   // final sigma at each word's end
+           {"Σ", "σ"},                      // alone it is no final letter
+           {"İSTANBUL", "i\u0307stanbul"},  // one letter becomes two, in every locale
+           {"ẞ", "ß"},
+           {"\xFF Ab \xC3", "\xFF ab \xC3"},  // broken bytes are kept
+           {"", ""},
+       }) {
+    EXPECT_EQ(core::lower_case(text), lower) << testing::PrintToString(text);
+  }
+  std::string long_upper;  // "Ⱥ" (U+023A) lowers to a three-byte letter
+  for (int n = 0; n < 100; ++n) long_upper += "\xC8\xBA";
+  std::string long_lower;
+  for (int n = 0; n < 100; ++n) long_lower += "\xE2\xB1\xA5";
+  EXPECT_EQ(core::lower_case(long_upper), long_lower) << "the longer result is not cut";
+}
+
 }  // namespace

@@ -29,9 +29,12 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .clock = state->clock,
                                      .new_id = state->new_id,
                                      .host = &app});
+  directory_.emplace(DirectoryLookupState{
+      .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock});
   services_.provide(*surveys_)
       .provide(*sign_in_)
       .provide(*google_)
+      .provide(*directory_)
       .provide(*state->session)
       .provide(*state->db)
       .provide(*media_);

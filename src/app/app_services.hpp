@@ -1,6 +1,7 @@
 // The services the commands are handed, made once from the shared state and
 // the running application's handle: each command names the narrow ones it
-// needs (the survey store, who is signed in, the database, the tray).
+// needs (the survey store, who is signed in, the directory, the database,
+// the tray).
 #pragma once
 
 #include <optional>
@@ -11,6 +12,7 @@
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
+#include "solvaro/directory/directory_lookup.hpp"
 #include "solvaro/media/media_library.hpp"
 #include "solvaro/survey/survey_store.hpp"
 
@@ -38,6 +40,7 @@ class AppServices {
   std::shared_ptr<auth::EventRelay> events_;
   std::optional<auth::GoogleSignIn> google_;
   std::optional<media::MediaLibrary> media_;
+  std::optional<DirectoryLookupState> directory_;
   command::Services services_;
 };
 

@@ -62,13 +62,9 @@ core::Result<void> store_session(AppState& state, auth::AuthSession session, cor
 }
 
 core::Result<void> clear_session(AppState& state) {
-  {
-    auto slot = TRY(state.session->write());
-    slot->reset();
-  }
-  auto slot = state.offline_identity->write();
-  if (slot) (*slot)->reset();
-  return forget_offline_identity(state.app_data_dir);
+  auth::SignInState slots{
+      .app_data_dir = state.app_data_dir, .session = state.session, .offline_identity = state.offline_identity};
+  return auth::clear_session(slots);
 }
 
 core::Timestamp now_utc() {

@@ -1,6 +1,7 @@
 #include "solvaro/app/commands.hpp"
 
 #include "solvaro/auth/auth_command_table.hpp"
+#include "solvaro/directory/directory_lookup.hpp"
 #include "solvaro/media/media_command_table.hpp"
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
@@ -10,8 +11,9 @@
 namespace solvaro::app {
 namespace {
 
-constexpr auto kCommands = command::merge_command_tables(auth::kCommands, media::kCommands, survey::kCommands,
-                                                         sync::kCommands, tray::kCommands, update::kCommands);
+constexpr auto kCommands =
+    command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, media::kCommands,
+                                  survey::kCommands, sync::kCommands, tray::kCommands, update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");
 

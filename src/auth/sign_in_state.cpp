@@ -28,6 +28,16 @@ core::Result<void> store_session(SignInState& state, AuthSession session, core::
   return {};
 }
 
+core::Result<void> clear_session(SignInState& state) {
+  {
+    auto slot = TRY(state.session->write());
+    slot->reset();
+  }
+  auto slot = state.offline_identity->write();
+  if (slot) (*slot)->reset();
+  return forget_offline_identity(state.app_data_dir);
+}
+
 core::Result<std::optional<TenantEntry>> find_company(SignInState& state, std::string_view company_id) {
   auto registry = TRY(state.registry->read());
   return find_tenant(*registry, company_id);

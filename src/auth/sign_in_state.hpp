@@ -46,6 +46,12 @@ void say(std::ostream& to, std::string_view line);
 // slot (skipped when poisoned).
 core::Result<void> store_session(SignInState& state, AuthSession session, core::Timestamp now);
 
+// Forgets who is signed in: the session slot first (a poisoned slot fails
+// and nothing changes), then the identity slot (skipped when poisoned) and,
+// still holding its lock, the identity file ("Failed to forget the offline
+// sign-in: {}" when it stays). The active back end is not touched.
+core::Result<void> clear_session(SignInState& state);
+
 // A copy of the active company's registry entry, or none; the registry's
 // read lock is held for the lookup only.
 core::Result<std::optional<TenantEntry>> find_company(SignInState& state, std::string_view company_id);

@@ -8,13 +8,6 @@
 
 namespace solvaro {
 
-std::optional<TenantEntry> find_tenant(const TenantRegistryStore& store, std::string_view tenant_id) {
-  for (const TenantEntry& tenant : store.registry.tenants) {
-    if (tenant.active && same_tenant_id(tenant.id, tenant_id)) return tenant;
-  }
-  return std::nullopt;
-}
-
 core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const TenantRegistryStore& store,
                                                                        std::string_view tenant_id,
                                                                        std::shared_ptr<const core::Clock> clock) {

@@ -15,9 +15,6 @@
 
 namespace solvaro {
 
-// A copy of the first active tenant with this id (ASCII case ignored).
-std::optional<TenantEntry> find_tenant(const TenantRegistryStore& store, std::string_view tenant_id);
-
 // A new provider for the tenant; sends nothing. Companies that are not built
 // in have their addresses checked again each time.
 core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(

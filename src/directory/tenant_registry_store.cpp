@@ -158,6 +158,13 @@ std::vector<std::string> active_tenant_ids(const TenantRegistryStore& store) {
   return ids;
 }
 
+std::optional<TenantEntry> find_tenant(const TenantRegistryStore& store, std::string_view tenant_id) {
+  for (const TenantEntry& tenant : store.registry.tenants) {
+    if (tenant.active && same_tenant_id(tenant.id, tenant_id)) return tenant;
+  }
+  return std::nullopt;
+}
+
 bool is_built_in_tenant(std::string_view id) {
   return find_by_id(built_in_tenant_registry().tenants, id) != nullptr;
 }

@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ core::Result<void> save_tenant_registry(const TenantRegistry& registry, const st
 
 // Ids of the active tenants, in registry order.
 std::vector<std::string> active_tenant_ids(const TenantRegistryStore& store);
+
+// A copy of the first active tenant with this id (ASCII case ignored).
+std::optional<TenantEntry> find_tenant(const TenantRegistryStore& store, std::string_view tenant_id);
 
 // Whether a built-in company has this id (ASCII case ignored, `active` not considered).
 bool is_built_in_tenant(std::string_view id);

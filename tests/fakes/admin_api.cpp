@@ -33,8 +33,13 @@ FakeReply admin_api(World& world, const FakeRequest& request) {
   if (request.method != "POST") return error(405, "Method not allowed");
 
   if (request.path == "/api/solvaro/directory") {
+    // Nobody is signed in yet: a credential here would be a leak.
+    if (request.header("Authorization") || request.header("Cookie")) return error(400, "No credentials expected");
     const auto body = json_object_body(request, {"email"});
-    if (!body || !(*body)["email"].is_string()) return error(400, "Expected a JSON body {\"email\": string}");
+    // The exact bytes: one compact member (a JSON content type is checked with the body).
+    if (!body || !(*body)["email"].is_string() || request.body != nlohmann::json{{"email", (*body)["email"]}}.dump()) {
+      return error(400, "Expected a JSON body {\"email\": string}");
+    }
     const auto found = world.directory.find((*body)["email"].get<std::string>());
     return FakeReply::json(200, {{"companies", found == world.directory.end() ? nlohmann::json::array() : found->second},
                                  {"version", 1}});

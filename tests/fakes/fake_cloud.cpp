@@ -27,11 +27,13 @@ std::string lower(std::string text) {
   return text;
 }
 
-// The built-in registry's settings: the hosts of its addresses and its OAuth
-// clients, so the fakes stand in for them without a second list.
+// The built-in registry's settings: the hosts of its addresses, its OAuth
+// clients and a project's default bucket, so the fakes stand in for them
+// without a second list.
 struct RegistrySettings {
   std::vector<std::string> hosts;
   std::vector<OAuthClient> clients;
+  std::string bucket_suffix = ".firebasestorage.app";
 };
 
 RegistrySettings read_registry_settings() {
@@ -53,6 +55,7 @@ RegistrySettings read_registry_settings() {
   for (const char* key : {"GOOGLE_CLIENT_ID", "GOOGLE_IOS_CLIENT_ID"}) {
     if (values.contains(key)) settings.clients.push_back(OAuthClient{values[key], std::nullopt});
   }
+  if (values.contains("FIREBASE_STORAGE_BUCKET_SUFFIX")) settings.bucket_suffix = values["FIREBASE_STORAGE_BUCKET_SUFFIX"];
   if (values.contains("GOOGLE_DESKTOP_CLIENT_ID")) {
     settings.clients.push_back(OAuthClient{values["GOOGLE_DESKTOP_CLIENT_ID"], values["GOOGLE_DESKTOP_CLIENT_SECRET"]});
   }
@@ -105,6 +108,7 @@ FakeCloud::FakeCloud(std::vector<std::string> extra_hosts) {
   for (const auto& host : registry.hosts) world_.admin_hosts.insert(host);
   world_.admin_hosts.insert("evidence.acme.test");
   for (const auto& client : registry.clients) world_.oauth_clients[client.id] = client;
+  bucket_suffix_ = registry.bucket_suffix;
 
   TestCa ca = make_test_ca(hosts_);
   ca_pem_ = ca.ca_pem;
@@ -194,7 +198,7 @@ void FakeCloud::on_request(std::function<void(const LoggedRequest&)> listener) {
 
 Project& FakeCloud::add_project(std::string id, std::string api_key, std::string bucket) {
   std::lock_guard lock(world_mutex_);
-  if (bucket.empty()) bucket = id + ".appspot.com";
+  if (bucket.empty()) bucket = id + bucket_suffix_;
   world_.bucket_projects[bucket] = id;
   Project& project = world_.projects[id];
   project.id = id;

@@ -69,6 +69,7 @@ class FakeCloud {
   }
 
   // Conveniences over with_world for the common set-up.
+  // No bucket: the project's default one.
   Project& add_project(std::string id, std::string api_key, std::string bucket = {});
   void add_user(const std::string& project, User user);
   std::string id_token(const std::string& project, const std::string& uid,
@@ -87,6 +88,7 @@ class FakeCloud {
   bool wait_or_stop(std::chrono::milliseconds delay);
 
   std::vector<std::string> hosts_;
+  std::string bucket_suffix_;
   std::string ca_pem_;
   std::uint16_t port_ = 0;
 

@@ -119,7 +119,7 @@ void bare_puts_8mb(benchmark::State& state) {
   const std::string_view bytes(reinterpret_cast<const char*>(s.photo.image.data()), s.photo.image.size());
   for (auto _ : state) {
     const auto [image_url, sidecar_url] = s.cloud.with_world([](fakes::World& w) {
-      const std::string base = "storage.googleapis.com/acme-prod.appspot.com/uploads/J-7/mid_install/m-1";
+      const std::string base = "storage.googleapis.com/acme-prod.firebasestorage.app/uploads/J-7/mid_install/m-1";
       return std::pair{fakes::sign_upload_url(w, base + ".jpg", "image/jpeg"),
                        fakes::sign_upload_url(w, base + ".json", "application/json")};
     });

@@ -144,8 +144,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
          return outcome<CompliancePhoto>(p.upload_photo("acme", photo, image, user),
                                          [](const CompliancePhoto& c) { return c.storage_path; });
        },
-       "gs://acme-prod.appspot.com/morvel_direct_v1_webapp/u1/uploads/photos/2025-03-07/j1_mid_install_1741341600_a.jpg",
-       {"POST firebasestorage.googleapis.com/v0/b/acme-prod.appspot.com/o?uploadType=media&name=morvel_direct_"
+       "gs://acme-prod.firebasestorage.app/morvel_direct_v1_webapp/u1/uploads/photos/2025-03-07/j1_mid_install_1741341600_a.jpg",
+       {"POST firebasestorage.googleapis.com/v0/b/acme-prod.firebasestorage.app/o?uploadType=media&name=morvel_direct_"
         "v1_webapp%2Fu1%2Fuploads%2Fphotos%2F2025-03-07%2Fj1_mid_install_1741341600_a.jpg bearer",
         "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"requires_upload_manifest",
@@ -157,10 +157,10 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
          return outcome<VerifiedUploadOutcome>(p.upload_verified_photo("acme", verified, user),
                                                [](const VerifiedUploadOutcome& o) { return o.storage_path; });
        },
-       "gs://acme-prod.appspot.com/uploads/j1/mid_install/m1.jpg",
+       "gs://acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.jpg",
        {"POST " + evidence + "/api/solvaro/upload-urls bearer",
-        "PUT storage.googleapis.com/acme-prod.appspot.com/uploads/j1/mid_install/m1.jpg?{signed} anonymous",
-        "PUT storage.googleapis.com/acme-prod.appspot.com/uploads/j1/mid_install/m1.json?{signed} anonymous",
+        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.jpg?{signed} anonymous",
+        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.json?{signed} anonymous",
         "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"sync",
        [&] {

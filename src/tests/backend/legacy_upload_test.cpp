@@ -27,12 +27,12 @@ TEST_F(PhotoUploadTest, TheDirectUploadStoresThePhotoWhereItsDownloadAddressServ
   ASSERT_TRUE(answer) << answer.error().message;
 
   const auto upload = cloud().requests().front();
-  EXPECT_EQ(upload.path, "/v0/b/acme-prod.appspot.com/o");
+  EXPECT_EQ(upload.path, "/v0/b/acme-prod.firebasestorage.app/o");
   EXPECT_EQ(upload.query, "uploadType=media&name=" + kEncoded);
   const std::string token_text = stored(kName).value().download_token;
   CompliancePhoto expected = legacy_photo(analysis);
-  expected.storage_path = "gs://acme-prod.appspot.com/" + kName;
-  expected.download_url = "https://firebasestorage.googleapis.com/v0/b/acme-prod.appspot.com/o/" + kEncoded +
+  expected.storage_path = "gs://acme-prod.firebasestorage.app/" + kName;
+  expected.download_url = "https://firebasestorage.googleapis.com/v0/b/acme-prod.firebasestorage.app/o/" + kEncoded +
                           "?alt=media&token=" + token_text;
   EXPECT_EQ(*answer, expected);
 
@@ -50,7 +50,7 @@ TEST_F(PhotoUploadTest, TheDirectUploadStoresThePhotoWhereItsDownloadAddressServ
     "phase": {"stringValue": "during"},
     "uploadedBy": {"stringValue": "u1"},
     "uploadedAt": {"stringValue": "2025-03-07T10:00:00.500+00:00"},
-    "storagePath": {"stringValue": "gs://acme-prod.appspot.com/)" + kName + R"("},
+    "storagePath": {"stringValue": "gs://acme-prod.firebasestorage.app/)" + kName + R"("},
     "downloadUrl": {"stringValue": ")" + *answer->download_url + R"("},
     "filename": {"stringValue": "IMG 01.jpg"},
     "tenantId": {"stringValue": "acme"},

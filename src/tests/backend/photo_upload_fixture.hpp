@@ -14,7 +14,7 @@
 
 namespace solvaro::backend::firebase {
 
-inline constexpr std::string_view kBucket = "acme-prod.appspot.com";
+inline constexpr std::string_view kBucket = "acme-prod.firebasestorage.app";
 inline constexpr std::string_view kManifest = R"({"id":"m-1","version":1})";
 
 // Stands still until something waits on it; every wait moves it on.

@@ -26,8 +26,8 @@ TEST(PutTimeout, GrowsASecondPerWhole32KiBUpTo600) {
 
 class PutWithRetry : public FirestoreFixture {
  protected:
-  static constexpr std::string_view kObject = "storage.googleapis.com/acme-prod.appspot.com/photos/p1.jpg";
-  static constexpr std::string_view kRoute = "/acme-prod.appspot.com/photos/p1.jpg";
+  static constexpr std::string_view kObject = "storage.googleapis.com/acme-prod.firebasestorage.app/photos/p1.jpg";
+  static constexpr std::string_view kRoute = "/acme-prod.firebasestorage.app/photos/p1.jpg";
 
   void SetUp() override {
     FirestoreFixture::SetUp();
@@ -40,7 +40,7 @@ class PutWithRetry : public FirestoreFixture {
   }
   std::optional<std::string> stored() {
     return cloud_.with_world([](fakes::World& w) -> std::optional<std::string> {
-      const auto& bucket = w.buckets["acme-prod.appspot.com"];
+      const auto& bucket = w.buckets["acme-prod.firebasestorage.app"];
       const auto it = bucket.find("photos/p1.jpg");
       if (it == bucket.end()) return std::nullopt;
       return it->second.bytes;

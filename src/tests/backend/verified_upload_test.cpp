@@ -43,8 +43,8 @@ TEST_F(PhotoUploadTest, AJpegGoesUpByteForByteWithItsManifestAndAReviewItem) {
   const auto outcome = uploader().upload_verified_photo("acme", upload, token());
   ASSERT_TRUE(outcome) << outcome.error().message;
 
-  const std::string record = review_item_id("gs://acme-prod.appspot.com/" + kObject);
-  EXPECT_EQ(*outcome, (VerifiedUploadOutcome{.storage_path = "gs://acme-prod.appspot.com/" + kObject,
+  const std::string record = review_item_id("gs://acme-prod.firebasestorage.app/" + kObject);
+  EXPECT_EQ(*outcome, (VerifiedUploadOutcome{.storage_path = "gs://acme-prod.firebasestorage.app/" + kObject,
                                              .record_id = record}));
   const auto image = stored(kObject);
   ASSERT_TRUE(image);
@@ -69,7 +69,7 @@ TEST_F(PhotoUploadTest, AJpegGoesUpByteForByteWithItsManifestAndAReviewItem) {
     "phase": {"stringValue": "during"},
     "uploadedBy": {"stringValue": "u1"},
     "uploadedAt": {"stringValue": "2025-03-07T10:00:00+00:00"},
-    "storagePath": {"stringValue": "gs://acme-prod.appspot.com/uploads/J-7/mid_install/m-1.jpg"},
+    "storagePath": {"stringValue": "gs://acme-prod.firebasestorage.app/uploads/J-7/mid_install/m-1.jpg"},
     "downloadUrl": {"stringValue": ""},
     "filename": {"stringValue": "IMG_0001.jpg"},
     "tenantId": {"stringValue": "acme"},
@@ -226,12 +226,12 @@ TEST_F(SigningTest, RefusalsAndFailuresOfTheSigningRequestAreToldApart) {
 }
 
 TEST_F(SigningTest, AnAddressOutsideTheCompanysStorageStopsTheUploadBeforeAnyByteIsSent) {
-  const std::string good = "https://storage.googleapis.com/acme-prod.appspot.com/uploads/J-7/x.json?X-Goog-Signature=s";
+  const std::string good = "https://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/J-7/x.json?X-Goog-Signature=s";
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"https://elsewhere.test/uploads/x.jpg?X-Goog-Signature=secret-sig", good,
        "IMG_0001.jpg was not sent: the photo upload address the server gave is not this company's storage (its "
        "host is elsewhere.test, not Cloud Storage)"},
-      {good, "http://storage.googleapis.com/acme-prod.appspot.com/uploads/x.json?X-Goog-Signature=secret-sig",
+      {good, "http://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/x.json?X-Goog-Signature=secret-sig",
        "IMG_0001.jpg was not sent: the manifest upload address the server gave is not this company's storage "
        "(its scheme is http, not https)"},
   };
@@ -251,7 +251,7 @@ TEST_F(PhotoUploadTest, AFailedPutNamesThePhotoButNeverItsSignedAddress) {
 
   // Busy twice (announced, waited on the test clock), then the sidecar is refused: the photo stays.
   for (int i = 0; i < 3; ++i) {
-    cloud().push_fault({"storage.googleapis.com", "/acme-prod.appspot.com/uploads/J-7/mid_install/m-1.json", "PUT"},
+    cloud().push_fault({"storage.googleapis.com", "/acme-prod.firebasestorage.app/uploads/J-7/mid_install/m-1.json", "PUT"},
                        fakes::Fault::status(503, "busy"));
   }
   clock_->advance(10s);
@@ -267,25 +267,25 @@ TEST_F(PhotoUploadTest, AFailedPutNamesThePhotoButNeverItsSignedAddress) {
 TEST(SignedUploadAddress, PassesOnlyTheCompanysBucketUnderUploads) {
   const std::string bucket(kBucket);
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"https://storage.googleapis.com/acme-prod.appspot.com/uploads/J-7/m.jpg?X-Goog-Signature=s", ""},
-      {"https://acme-prod.appspot.com.storage.googleapis.com/uploads/J-7/m.jpg?X-Goog-Signature=s", ""},
-      {"https://STORAGE.googleapis.com:443/acme-prod.appspot.com/uploads/m.jpg", ""},
-      {"http://storage.googleapis.com/acme-prod.appspot.com/uploads/m.jpg", "its scheme is http, not https"},
-      {"https://user:pw@storage.googleapis.com/acme-prod.appspot.com/uploads/m.jpg", "it carries credentials"},
-      {"https://:pw@storage.googleapis.com/acme-prod.appspot.com/uploads/m.jpg", "it carries credentials"},
-      {"https://storage.googleapis.com:8443/acme-prod.appspot.com/uploads/m.jpg", "it names port 8443"},
-      {"https://storage.example.com/acme-prod.appspot.com/uploads/m.jpg",
+      {"https://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/J-7/m.jpg?X-Goog-Signature=s", ""},
+      {"https://acme-prod.firebasestorage.app.storage.googleapis.com/uploads/J-7/m.jpg?X-Goog-Signature=s", ""},
+      {"https://STORAGE.googleapis.com:443/acme-prod.firebasestorage.app/uploads/m.jpg", ""},
+      {"http://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/m.jpg", "its scheme is http, not https"},
+      {"https://user:pw@storage.googleapis.com/acme-prod.firebasestorage.app/uploads/m.jpg", "it carries credentials"},
+      {"https://:pw@storage.googleapis.com/acme-prod.firebasestorage.app/uploads/m.jpg", "it carries credentials"},
+      {"https://storage.googleapis.com:8443/acme-prod.firebasestorage.app/uploads/m.jpg", "it names port 8443"},
+      {"https://storage.example.com/acme-prod.firebasestorage.app/uploads/m.jpg",
        "its host is storage.example.com, not Cloud Storage"},
-      {"https://142.250.0.1/acme-prod.appspot.com/uploads/m.jpg", "its host is 142.250.0.1, not Cloud Storage"},
+      {"https://142.250.0.1/acme-prod.firebasestorage.app/uploads/m.jpg", "its host is 142.250.0.1, not Cloud Storage"},
       {"https://other-bucket.storage.googleapis.com/uploads/m.jpg",
        "its host is other-bucket.storage.googleapis.com, not Cloud Storage"},
-      {"https://storage.googleapis.com/acme-prod.appspot.com/photos/m.jpg",
-       "it is not under uploads/ in acme-prod.appspot.com"},
-      {"https://storage.googleapis.com/other-bucket/uploads/m.jpg", "it is not under uploads/ in acme-prod.appspot.com"},
-      {"https://storage.googleapis.com/acme-prod.appspot.com/uploads/%2e%2e/%2E%2E/other/m.jpg",
-       "it is not under uploads/ in acme-prod.appspot.com"},
-      {"https://acme-prod.appspot.com.storage.googleapis.com/acme-prod.appspot.com/uploads/m.jpg",
-       "it is not under uploads/ in acme-prod.appspot.com"},
+      {"https://storage.googleapis.com/acme-prod.firebasestorage.app/photos/m.jpg",
+       "it is not under uploads/ in acme-prod.firebasestorage.app"},
+      {"https://storage.googleapis.com/other-bucket/uploads/m.jpg", "it is not under uploads/ in acme-prod.firebasestorage.app"},
+      {"https://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/%2e%2e/%2E%2E/other/m.jpg",
+       "it is not under uploads/ in acme-prod.firebasestorage.app"},
+      {"https://acme-prod.firebasestorage.app.storage.googleapis.com/acme-prod.firebasestorage.app/uploads/m.jpg",
+       "it is not under uploads/ in acme-prod.firebasestorage.app"},
       {"uploads/m.jpg", "it is not a URL (relative URL without a base)"},
       {"https://", "it is not a URL (empty host)"},
   };

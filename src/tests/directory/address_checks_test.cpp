@@ -233,8 +233,8 @@ TEST(CheckBackendAddresses, WrapsTheFirstRefusal) {
             with(firebase("acme"), [](auto& c) { c.auth_domain = "ACME.EXAMPLE.COM"; }), ""},
            {"bad bucket", with(firebase("acme"), [](auto& c) { c.storage_bucket = "Acme"; }),
             "Acme is not a storage bucket name"},
-           {"default bucket too long", firebase(std::string(211, 'a')),
-            std::string(211, 'a') + ".appspot.com is not a storage bucket name"},
+           {"default bucket too long", firebase(std::string(203, 'a')),  // one byte over 222
+            std::string(203, 'a') + ".firebasestorage.app is not a storage bucket name"},
            {"default auth domain of a scoped project id", firebase("a:b"),
             "the address is not a URL (invalid port number)"},
            {"cloudflare public", CloudflareConfig{"https://api.acme.example/", "acme", std::nullopt}, ""},

@@ -117,7 +117,7 @@ TEST(TenantRecords, EffectiveDefaultsKeepGivenValuesEvenEmpty) {
   FirebaseConfig config;
   config.project_id = "acme";
   EXPECT_EQ(effective_auth_domain(config), "acme.firebaseapp.com");
-  EXPECT_EQ(effective_storage_bucket(config), "acme.appspot.com");
+  EXPECT_EQ(effective_storage_bucket(config), "acme.firebasestorage.app");
   EXPECT_TRUE(effective_evidence_api_base(config).starts_with("https://"));
   config.auth_domain = "";
   config.storage_bucket = "bucket";

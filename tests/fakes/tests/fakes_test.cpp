@@ -152,7 +152,7 @@ TEST_F(FakesTest, SignedPutLandsOnlyWithTheSignedContentType) {
                                     .body = R"({"jobId":"J 7","manifestId":"m1","phase":"mid_install"})"});
   ASSERT_EQ(urls.status, 200) << urls.body;
   const std::string image_url = nlohmann::json::parse(urls.body)["imageUrl"];
-  EXPECT_TRUE(image_url.starts_with("https://storage.googleapis.com/acme-prod.appspot.com/uploads/J%207/mid_install/m1.jpg?"));
+  EXPECT_TRUE(image_url.starts_with("https://storage.googleapis.com/acme-prod.firebasestorage.app/uploads/J%207/mid_install/m1.jpg?"));
   const auto put = [&](const std::string& type) {
     return probe(cloud(), {.method = "PUT", .url = image_url, .headers = {"Content-Type: " + type}, .body = "jpeg bytes"});
   };
@@ -161,7 +161,7 @@ TEST_F(FakesTest, SignedPutLandsOnlyWithTheSignedContentType) {
                             .body = "jpeg bytes"}).status,
             400);  // a bearer token beside the signature
   EXPECT_EQ(put("image/jpeg").status, 200);
-  EXPECT_EQ(cloud().with_world([](World& w) { return w.buckets["acme-prod.appspot.com"]["uploads/J 7/mid_install/m1.jpg"].bytes; }),
+  EXPECT_EQ(cloud().with_world([](World& w) { return w.buckets["acme-prod.firebasestorage.app"]["uploads/J 7/mid_install/m1.jpg"].bytes; }),
             "jpeg bytes");
   cloud().advance_clock(std::chrono::seconds(901));
   EXPECT_EQ(put("image/jpeg").status, 403);  // the address has expired
@@ -294,7 +294,7 @@ TEST_F(FakesTest, BadInputGetsTheServicesErrorAndTheFakeKeepsServing) {
       {{.method = "POST", .url = docs + "/pending_uploads?documentId=item-1", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 400},
       {{.method = "POST", .url = docs + "/pending_uploads?documentId=0f1e2d3c-4b5a-1978-8695-a4b3c2d1e0f9", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 400},
       {{.method = "POST", .url = docs + "/pending_uploads?documentId=0f1e2d3c-4b5a-4978-8695-a4b3c2d1e0f9", .headers = {kJson, bearer}, .body = R"({"fields":{}})"}, 200},
-      {{.method = "POST", .url = "https://firebasestorage.googleapis.com/v0/b/acme-prod.appspot.com/o?uploadType=media&name=..%2Fescape", .headers = {"Content-Type: image/jpeg", bearer}, .body = "x"}, 400},
+      {{.method = "POST", .url = "https://firebasestorage.googleapis.com/v0/b/acme-prod.firebasestorage.app/o?uploadType=media&name=..%2Fescape", .headers = {"Content-Type: image/jpeg", bearer}, .body = "x"}, 400},
       {{.method = "POST", .url = "https://admin.solvaroapp.example/api/solvaro/directory", .headers = {kJson}, .body = std::string(50u << 20, ' ')}, 413},
   };
   for (const auto& c : cases) {

@@ -31,7 +31,7 @@ export const firebaseConfig = {
 	apiKey: 'AIzaSyPlaceholder0Web0Api0Key0000000000',
 	authDomain: 'halvern-v3.firebaseapp.com',
 	projectId: 'halvern-v3',
-	storageBucket: 'halvern-v3.appspot.com'
+	storageBucket: 'halvern-v3.firebasestorage.app'
 };
 
 /** @param {string} id @param {string} name @param {string | null} [primary] */

@@ -9,7 +9,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 
-/** Starts `program` (solvaro-fakes) with `scenario`; `requests()` lists what they were sent. */
+/**
+ * Starts `program` (solvaro-fakes) with `scenario`; `requests()` lists what they were sent.
+ * @param {string} program @param {object} scenario
+ */
 export async function startFakes(program, scenario) {
 	const dir = await mkdtemp(join(tmpdir(), 'solvaro-fakes-'));
 	await writeFile(join(dir, 'scenario.json'), JSON.stringify(scenario));

@@ -111,7 +111,7 @@ describe('signing in in the real window', () => {
 
 	const start = () => startProgram(process.env.SOLVARO_PROGRAM, { env: { SOLVARO_TEST_TRANSPORT: fakes.transport } });
 
-	it('shows the terms and the card, finds the company by e-mail, refuses a wrong password and lands in the layout', async () => {
+	it('opens a fresh data folder on the terms, then the sign-in card, never on the error page', async () => {
 		const window = await start();
 		try {
 			const page = road(window);
@@ -128,7 +128,16 @@ describe('signing in in the real window', () => {
 			assert.equal(card.path, '/');
 			assert.doesNotMatch(card.text, /Page Not Found/);
 			await screenshot(window, 'signin-card.png');
+		} finally {
+			await window.close();
+		}
+	});
 
+	it('finds the company by e-mail and shows its name as text, refuses a wrong password and lands in the layout', async () => {
+		const window = await start();
+		try {
+			const page = road(window);
+			await page.press('Continue');
 			// The directory's company name is markup: it shows as text and makes no element.
 			await page.type('Email', emailOf('engineer'));
 			await page.shows('✓ <b>Acme</b>');

@@ -69,4 +69,12 @@ describe('the documented native replies', () => {
 		const { refresh_token: _documented, ...documentedRest } = documented;
 		expect(typed(rest, ['access_token', 'token_expires_at'])).toEqual(typed(documentedRest, ['access_token', 'token_expires_at']));
 	});
+
+	it.each([
+		['get_firebase_config', { companyId: morvelDirect.id }, firebaseConfig],
+		['lookup_company', { companyId: morvelDirect.id }, morvelDirect],
+		['directory_lookup', { email: emailOf('sales') }, [morvelDirect]]
+	])('match what `%s` answers', (command, args, documented) => {
+		expect(invoke(command, args)).toEqual(documented);
+	});
 });

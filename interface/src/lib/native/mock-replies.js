@@ -19,7 +19,17 @@ export function authSession(role, changes = {}) {
 			favicon_url: null,
 			custom_css: null
 		},
-		licensed_types: ['solar', 'heat_pump'],
+		licensed_types: [
+			'solar',
+			'heat_pump',
+			'hybrid_heat_pump',
+			'electric_storage_heater',
+			'dmev',
+			'ventilation',
+			'loft_insulation',
+			'ev_charger',
+			'air_conditioning'
+		],
 		access_token: `native-access.${role}`,
 		token_expires_at: 4102444800,
 		refresh_token: null,

@@ -1,0 +1,80 @@
+// The replies the page's tests script must be the replies the program gives:
+// each is asked of solvaro-invoke, signed in against the loopback cloud
+// services, and compared field by field. Tokens and times differ per run,
+// so those compare by their JSON type only.
+
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { startFakes } from '../../../../tests/ui/fakes.mjs';
+import { authSession, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
+
+// Tests run from interface/; the ci build sits beside it unless the run names another.
+const build = (path: string) => join(process.cwd(), '../build/ci', path);
+const INVOKE = process.env.SOLVARO_INVOKE ?? build('tools/solvaro-invoke/solvaro-invoke');
+const FAKES = process.env.SOLVARO_FAKES ?? build('tests/fakes/solvaro-fakes');
+
+const ROLES = ['sales', 'engineer'];
+const emailOf = (role: string) => authSession(role).user_email;
+
+let fakes: Awaited<ReturnType<typeof startFakes>>;
+beforeAll(async () => {
+	fakes = await startFakes(FAKES, {
+		projects: [
+			{
+				id: firebaseConfig.projectId,
+				api_key: firebaseConfig.apiKey,
+				users: ROLES.map((role) => ({ uid: authSession(role).user_id, email: emailOf(role), password: PASSWORD })),
+				documents: Object.fromEntries(ROLES.map((role) => [`users/${authSession(role).user_id}`, { role: { stringValue: role } }]))
+			}
+		],
+		directory: { [emailOf('sales')]: [{ id: morvelDirect.id, name: morvelDirect.name, backend_type: 'firebase', backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId } }] }
+	});
+}, 30_000);
+afterAll(() => fakes?.close());
+
+/** One command on a fresh data folder, as the page would get it: the reply, or the refusal thrown. */
+function invoke(command: string, args: Record<string, unknown>): unknown {
+	const dataDir = mkdtempSync(join(tmpdir(), 'documented-replies-'));
+	try {
+		const out = execFileSync(INVOKE, ['--data-dir', dataDir, command, JSON.stringify(args)], {
+			encoding: 'utf8',
+			stdio: ['ignore', 'pipe', 'ignore'],
+			env: { ...process.env, SOLVARO_TEST_TRANSPORT: fakes.transport }
+		});
+		return JSON.parse(out);
+	} catch (error) {
+		const refused = error as { stdout?: string };
+		throw new Error(`${command} refused: ${refused.stdout ?? String(error)}`);
+	}
+}
+
+/** The record with the fields named by `varying` replaced by their JSON type. */
+function typed(reply: unknown, varying: string[]): unknown {
+	const record = reply as Record<string, unknown>;
+	return Object.fromEntries(
+		Object.entries(record).map(([key, value]) => [key, varying.includes(key) ? (value === null ? 'null' : typeof value) : value])
+	);
+}
+
+describe('the documented native replies', () => {
+	it.each(ROLES)('match the session `login` gives %s, key for key and in order', (role) => {
+		const real = invoke('login', { email: emailOf(role), password: PASSWORD, companyId: morvelDirect.id }) as Record<string, unknown>;
+		const documented = authSession(role) as Record<string, unknown>;
+		expect(Object.keys(real)).toEqual(Object.keys(documented));
+		// Tokens and their expiry are new each sign-in; a refresh token may be absent (null) in any reply.
+		const { refresh_token: _real, ...rest } = real;
+		const { refresh_token: _documented, ...documentedRest } = documented;
+		expect(typed(rest, ['access_token', 'token_expires_at'])).toEqual(typed(documentedRest, ['access_token', 'token_expires_at']));
+	});
+
+	it.each([
+		['get_firebase_config', { companyId: morvelDirect.id }, firebaseConfig],
+		['lookup_company', { companyId: morvelDirect.id }, morvelDirect],
+		['directory_lookup', { email: emailOf('sales') }, [morvelDirect]]
+	])('match what `%s` answers', (command, args, documented) => {
+		expect(invoke(command, args)).toEqual(documented);
+	});
+});

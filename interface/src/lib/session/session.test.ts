@@ -1,8 +1,9 @@
-import { get, type Readable } from 'svelte/store';
+import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
+import { until } from '$lib/testing/until';
 
 // The first import compiles the whole module graph, which takes as long as
 // the machine is busy: done once here, outside every case's time limit.
@@ -12,19 +13,6 @@ await import('./index');
 async function load() {
 	vi.resetModules();
 	return import('./index');
-}
-
-/** The first value of `store` that passes `test`, heard from the store itself rather than polled. */
-function until<T>(store: Readable<T>, test: (value: T) => boolean): Promise<T> {
-	return new Promise((resolve) => {
-		let heard = false;
-		const stop = store.subscribe((value) => {
-			if (heard || !test(value)) return;
-			heard = true;
-			resolve(value);
-			queueMicrotask(() => stop()); // `stop` is not yet assigned when the first value passes
-		});
-	});
 }
 
 /** Settles at the next `name` event on the window. */

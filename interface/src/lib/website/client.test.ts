@@ -3,7 +3,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
+import { until } from '$lib/testing/until';
 import { startFakeWebsite } from '../../../e2e/fake-website.mjs';
+
+// The first import compiles the whole module graph, which takes as long as
+// the machine is busy: done once here, outside every case's time limit.
+await import('$lib/session');
+await import('./index');
 
 let website: Awaited<ReturnType<typeof startFakeWebsite>>;
 let bridge: ReturnType<typeof installMockBridge>;
@@ -38,7 +44,7 @@ async function signedIn() {
 	const session = await import('$lib/session');
 	const client = await import('./index');
 	await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
-	await vi.waitFor(() => expect(get(session.webviewSignedIn)).toBe(true));
+	await until(session.webviewSignedIn, Boolean);
 	return { session, client };
 }
 

@@ -32,6 +32,8 @@ const std::vector<Row> kRows{
     {"search_companies", {"query"}},
     {"directory_lookup", {"email"}},
     {"list_companies", {}},
+    {"start_google_oauth", {"companyId"}},
+    {"complete_google_oauth", {"code", "receivedState", "companyId"}},
     {"complete_apple_signin", {"firebaseIdToken", "refreshToken", "companyId"}},
     {"complete_android_google_signin", {"firebaseIdToken", "refreshToken", "companyId"}},
     {"complete_code_signin", {"customToken", "companyId"}},

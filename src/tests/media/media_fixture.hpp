@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "core/json/record.hpp"
+#include "core/tests/sqlite_rows.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/media/media_library.hpp"
@@ -85,22 +85,7 @@ class MediaTest : public ::testing::Test {
   }
   // Every row of `query`, its columns joined by "|" ("NULL" for NULL).
   std::vector<std::string> rows(const std::string& query) {
-    sqlite3* db = nullptr;
-    std::vector<std::string> out;
-    EXPECT_EQ(sqlite3_open((dir() / "solvaro.db").c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, query.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW) {
-      std::string row;
-      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const auto* text = sqlite3_column_text(stmt, i);
-        row += (i > 0 ? "|" : "") + (text ? std::string(reinterpret_cast<const char*>(text)) : "NULL");
-      }
-      out.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
+    return core::testing::sqlite_rows(dir() / "solvaro.db", query);
   }
 
   static std::string slurp(const fs::path& path) {

@@ -14,9 +14,10 @@ import { startProgram } from './program.mjs';
 
 const PASSWORD = 'correct horse';
 const PROJECT = 'acme-cloud';
-// A company whose name is markup: it must show as the text it is.
+// A company whose name is markup: it must show as the text it is. Its id is
+// one the interface knows a web service for, so the website screens show.
 const ACME = {
-	id: 'acme',
+	id: 'solvaro',
 	name: '<b>Acme</b>',
 	backend_type: 'firebase',
 	backend_config: { api_key: 'AIzaSyFakeAcme0Web0Api0Key000000000000', project_id: PROJECT }

@@ -167,8 +167,9 @@ describe('signing in in the real window', () => {
 
 			// Offline, the page's own cloud session never starts: the layout says so, the cause as text.
 			const alert = await page.until(
-				`const a = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but your data can't be loaded."));
-				 return a && { text: a.innerText, elements: [...a.querySelectorAll('*')].map((el) => el.tagName) };`,
+				// Not `a`: that names the page script's arguments.
+				`const shown = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but your data can't be loaded."));
+				 return shown && { text: shown.innerText, elements: [...shown.querySelectorAll('*')].map((el) => el.tagName) };`,
 				'the data alert'
 			);
 			assert.deepEqual(alert.elements, ['STRONG']);

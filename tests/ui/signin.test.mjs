@@ -14,9 +14,10 @@ import { startProgram } from './program.mjs';
 
 const PASSWORD = 'correct horse';
 const PROJECT = 'acme-cloud';
-// A company whose name is markup: it must show as the text it is.
+// A company whose name is markup: it must show as the text it is. Its id is
+// one the interface knows a web service for, so the website screens show.
 const ACME = {
-	id: 'acme',
+	id: 'solvaro',
 	name: '<b>Acme</b>',
 	backend_type: 'firebase',
 	backend_config: { api_key: 'AIzaSyFakeAcme0Web0Api0Key000000000000', project_id: PROJECT }
@@ -166,8 +167,9 @@ describe('signing in in the real window', () => {
 
 			// Offline, the page's own cloud session never starts: the layout says so, the cause as text.
 			const alert = await page.until(
-				`const a = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but your data can't be loaded."));
-				 return a && { text: a.innerText, elements: [...a.querySelectorAll('*')].map((el) => el.tagName) };`,
+				// Not `a`: that names the page script's arguments.
+				`const shown = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but your data can't be loaded."));
+				 return shown && { text: shown.innerText, elements: [...shown.querySelectorAll('*')].map((el) => el.tagName) };`,
 				'the data alert'
 			);
 			assert.deepEqual(alert.elements, ['STRONG']);

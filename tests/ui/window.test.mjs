@@ -8,11 +8,11 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
+import { startFakes } from './fakes.mjs';
 import { readPng } from './png.mjs';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 
@@ -36,36 +36,6 @@ async function startNotifications() {
 			service.removeAllListeners('exit');
 			service.kill('SIGTERM');
 			await once(service, 'exit');
-		}
-	};
-}
-
-/** The fake cloud services on loopback with `scenario`; `requests()` lists what they were sent. */
-async function startFakes(scenario) {
-	const dir = await mkdtemp(join(tmpdir(), 'solvaro-fakes-'));
-	await writeFile(join(dir, 'scenario.json'), JSON.stringify(scenario));
-	// They serve until their standard input closes.
-	const fakes = spawn(process.env.SOLVARO_FAKES, ['--dir', dir, '--scenario', join(dir, 'scenario.json')], {
-		stdio: ['pipe', 'pipe', 'inherit']
-	});
-	await new Promise((resolve, reject) => {
-		fakes.on('exit', (code) => reject(new Error(`the fakes ended (${code})`)));
-		createInterface({ input: fakes.stdout }).once('line', resolve); // the port, once the transport file is written
-	});
-	return {
-		transport: join(dir, 'transport.json'),
-		async requests() {
-			const log = await readFile(join(dir, 'requests.jsonl'), 'utf8').catch(() => '');
-			return log
-				.split('\n')
-				.filter(Boolean)
-				.map((line) => JSON.parse(line));
-		},
-		async close() {
-			fakes.removeAllListeners('exit');
-			fakes.kill('SIGTERM');
-			await once(fakes, 'exit');
-			await rm(dir, { recursive: true, force: true });
 		}
 	};
 }
@@ -173,7 +143,7 @@ describe("the page's own requests through the shell's HTTP plugin", () => {
 	let window;
 	before(async () => {
 		// The first request is turned away as too many, every later one accepted.
-		fakes = await startFakes({
+		fakes = await startFakes(process.env.SOLVARO_FAKES, {
 			faults: [{ kind: 'reply', ...ACCESS, status: 429, body: '{"error":"slow down"}' }],
 			routes: [{ ...ACCESS, method: 'POST', status: 201, body: '{"ok":true}' }]
 		});

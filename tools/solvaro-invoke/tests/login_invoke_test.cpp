@@ -56,8 +56,10 @@ TEST_F(SignInInvoke, LoginInOtherLetterCaseKeepsTheRegistrysIdAndSaysEveryStep) 
   };
   for (const auto& c : std::vector<Case>{{"ACME", "ann@acme.test", "pw-ann", "acme", "u1", "Firebase"},
                                          {"CloudCo", "bob@cloud.test", "pw-bob", "cloudco", "cf-u1", "Cloudflare"}}) {
-    auto ran = run_lines({login(c.email, c.password, c.company), request("get_offline_identity", {})});
+    auto ran = run_lines({login(c.email, c.password, c.company), request("get_offline_identity", {}),
+                          request("get_current_tenant", {})});
     const nlohmann::json session = ok_of(ran.answers.at(0));
+    EXPECT_EQ(ok_of(ran.answers.at(2)), session) << "the held session is the one login answered";
     EXPECT_EQ(session["tenant_id"], c.tenant_id);
     EXPECT_EQ(session["tenant_slug"], c.company);
     EXPECT_EQ(session["user_id"], c.user_id);

@@ -9,6 +9,11 @@ export default defineConfig({
 		include: ['src/**/*.test.ts'],
 		environment: 'happy-dom',
 		setupFiles: ['src/lib/native/mock.setup.ts'],
-		restoreMocks: true
+		restoreMocks: true,
+		// The survey and documented-reply cases start the program (its sanitizer
+		// build); with two test runs on one machine that alone can outlast the
+		// 5 s and 10 s defaults.
+		testTimeout: 60_000,
+		hookTimeout: 60_000
 	}
 });

@@ -59,9 +59,7 @@ function typed(reply: unknown, varying: string[]): unknown {
 	);
 }
 
-// Each case starts the program (the sanitizer build under test), which on a
-// busy machine can alone take longer than the default 5 s.
-describe('the documented native replies', { timeout: 60_000 }, () => {
+describe('the documented native replies', () => {
 	it.each(ROLES)('match the session `login` gives %s, key for key and in order', (role) => {
 		const real = invoke('login', { email: emailOf(role), password: PASSWORD, companyId: morvelDirect.id }) as Record<string, unknown>;
 		const documented = authSession(role) as Record<string, unknown>;

@@ -19,7 +19,7 @@ namespace {
 
 using testing::make_png;
 using testing::pattern;
-using testing::PngSpec;
+using testing::PngLayout;
 
 struct SniffCase {
   std::string name;
@@ -68,8 +68,8 @@ std::string jpeg_of(const DecodedImage& image, int pixel_format = -1) {
   unsigned long size = 0;
   const int format = pixel_format >= 0 ? pixel_format : (image.channels == 4 ? TJPF_RGBA : TJPF_RGB);
   const int sampling = format == TJPF_CMYK ? TJSAMP_444 : TJSAMP_420;
-  EXPECT_EQ(tjCompress2(tj, image.pixels.data(), static_cast<int>(image.width), 0, static_cast<int>(image.height),
-                        format, &jpeg, &size, sampling, 90, 0),
+  EXPECT_EQ(tjCompress2(tj, image.pixels.data(), static_cast<int>(image.width), 0,
+                        static_cast<int>(image.height), format, &jpeg, &size, sampling, 90, 0),
             0)
       << tjGetErrorStr2(tj);
   std::string out(reinterpret_cast<const char*>(jpeg), size);
@@ -86,11 +86,14 @@ struct HeaderCase {
 
 TEST(ImageCodec, ReadsSizeAlphaAndExactnessFromTheHeader) {
   const std::vector<HeaderCase> cases = {
-      {"rgb png", make_png({.width = 5, .height = 2, .samples = pattern(30)}),
+      {"rgb png",
+       make_png({.width = 5, .height = 2, .samples = pattern(30)}),
        {ImageFormat::png, 5, 2, false, true}},
-      {"rgba png", make_png({.width = 2, .height = 2, .colour = PNG_COLOR_TYPE_RGBA, .samples = pattern(16)}),
+      {"rgba png",
+       make_png({.width = 2, .height = 2, .colour = PNG_COLOR_TYPE_RGBA, .samples = pattern(16)}),
        {ImageFormat::png, 2, 2, true, true}},
-      {"16-bit png", make_png({.width = 2, .height = 1, .depth = 16, .samples = pattern(12)}),
+      {"16-bit png",
+       make_png({.width = 2, .height = 1, .depth = 16, .samples = pattern(12)}),
        {ImageFormat::png, 2, 1, false, false}},
       {"jpeg", jpeg_of(rgb_image(17, 9)), {ImageFormat::jpeg, 17, 9, false, true}},
       {"cmyk jpeg", jpeg_of(rgb_image(8, 8, 4), TJPF_CMYK), {ImageFormat::jpeg, 8, 8, false, false}},
@@ -117,13 +120,17 @@ TEST(ImageCodec, RefusesPicturesEightBitsCannotHoldExactly) {
 
 TEST(ImageCodec, ScalesDeepPicturesToEightBitsWhenAsked) {
   // 16-bit grey samples 0x0000, 0x8080 and 0xFFFF scale to 0, 128 and 255.
-  const std::string grey = make_png({.width = 3, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .depth = 16,
+  const std::string grey = make_png({.width = 3,
+                                     .height = 1,
+                                     .colour = PNG_COLOR_TYPE_GRAY,
+                                     .depth = 16,
                                      .samples = {0x00, 0x00, 0x80, 0x80, 0xFF, 0xFF}});
   auto image = decode_image(as_bytes(grey), Channels::rgb, {}, Depth::reduce_to_8_bits);
   ASSERT_TRUE(image) << image.error().message;
   EXPECT_EQ(image->pixels, (std::vector<std::uint8_t>{0, 0, 0, 128, 128, 128, 255, 255, 255}));
 
-  auto avif = decode_image(as_bytes(testing::make_avif(4, 4, 10)), Channels::rgb, {}, Depth::reduce_to_8_bits);
+  auto avif =
+      decode_image(as_bytes(testing::make_avif(4, 4, 10)), Channels::rgb, {}, Depth::reduce_to_8_bits);
   ASSERT_TRUE(avif) << avif.error().message;
   EXPECT_EQ(avif->pixels.size(), 4u * 4 * 3);
 
@@ -168,27 +175,40 @@ TEST(ImageCodec, DecodesEveryPngKindToExactRgbOrRgba) {
   const std::vector<png_color> palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
   struct Case {
     std::string name;
-    PngSpec spec;
+    PngLayout layout;
     std::uint8_t channels;
     std::vector<std::uint8_t> first_pixels;
   };
   const std::vector<Case> cases = {
       {"rgb", {.width = 2, .height = 1, .samples = {1, 2, 3, 4, 5, 6}}, 3, {1, 2, 3, 4, 5, 6}},
-      {"rgba", {.width = 1, .height = 1, .colour = PNG_COLOR_TYPE_RGBA, .samples = {9, 8, 7, 0}}, 4, {9, 8, 7, 0}},
-      {"grey", {.width = 2, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .samples = {5, 250}}, 3, {5, 5, 5, 250, 250, 250}},
-      {"grey 1-bit", {.width = 2, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .depth = 1, .samples = {0x40}},
-       3, {0, 0, 0, 255, 255, 255}},
-      {"palette", {.width = 3, .height = 1, .colour = PNG_COLOR_TYPE_PALETTE, .samples = {2, 0, 1}, .palette = palette},
-       3, {70, 80, 90, 10, 20, 30, 40, 50, 60}},
-      {"interlaced", {.width = 2, .height = 1, .samples = {1, 2, 3, 4, 5, 6}, .interlaced = true}, 3, {1, 2, 3, 4, 5, 6}},
+      {"rgba",
+       {.width = 1, .height = 1, .colour = PNG_COLOR_TYPE_RGBA, .samples = {9, 8, 7, 0}},
+       4,
+       {9, 8, 7, 0}},
+      {"grey",
+       {.width = 2, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .samples = {5, 250}},
+       3,
+       {5, 5, 5, 250, 250, 250}},
+      {"grey 1-bit",
+       {.width = 2, .height = 1, .colour = PNG_COLOR_TYPE_GRAY, .depth = 1, .samples = {0x40}},
+       3,
+       {0, 0, 0, 255, 255, 255}},
+      {"palette",
+       {.width = 3, .height = 1, .colour = PNG_COLOR_TYPE_PALETTE, .samples = {2, 0, 1}, .palette = palette},
+       3,
+       {70, 80, 90, 10, 20, 30, 40, 50, 60}},
+      {"interlaced",
+       {.width = 2, .height = 1, .samples = {1, 2, 3, 4, 5, 6}, .interlaced = true},
+       3,
+       {1, 2, 3, 4, 5, 6}},
   };
   for (const auto& c : cases) {
-    auto image = decode_image(as_bytes(make_png(c.spec)));
+    auto image = decode_image(as_bytes(make_png(c.layout)));
     ASSERT_TRUE(image) << c.name << ": " << image.error().message;
     EXPECT_EQ(image->channels, c.channels) << c.name;
     EXPECT_EQ(image->pixels, c.first_pixels) << c.name;
   }
-  auto without_alpha = decode_image(as_bytes(make_png(cases[1].spec)), Channels::rgb);
+  auto without_alpha = decode_image(as_bytes(make_png(cases[1].layout)), Channels::rgb);
   ASSERT_TRUE(without_alpha);
   EXPECT_EQ(without_alpha->pixels, (std::vector<std::uint8_t>{9, 8, 7}));
 }
@@ -198,8 +218,8 @@ TEST(ImageCodec, DamagedFilesFailInsteadOfHalfDecoding) {
   const std::string jpeg = jpeg_of(rgb_image(64, 64));
   std::string flipped_png = png;
   flipped_png[png.size() / 2] ^= 0x55;  // inside the image data: its CRC no longer matches
-  for (const std::string& bytes : {png.substr(0, png.size() / 2), jpeg.substr(0, jpeg.size() / 2), flipped_png,
-                                   std::string("\xFF\xD8\xFF\xD9", 4), png.substr(0, 20)}) {
+  for (const std::string& bytes : {png.substr(0, png.size() / 2), jpeg.substr(0, jpeg.size() / 2),
+                                   flipped_png, std::string("\xFF\xD8\xFF\xD9", 4), png.substr(0, 20)}) {
     EXPECT_FALSE(decode_image(as_bytes(bytes))) << bytes.size();
   }
 }
@@ -236,7 +256,8 @@ TEST(ImageCodec, LosslessWebpKeepsEveryPixelAndTheMetadata) {
   }
 
   const std::vector<std::uint8_t> exif = {'M', 'M', 0, '*', 0, 0, 0, 8, 0, 0};
-  auto from_png = decode_image(as_bytes(make_png({.width = 4, .height = 3, .samples = pattern(36), .exif = exif})));
+  auto from_png =
+      decode_image(as_bytes(make_png({.width = 4, .height = 3, .samples = pattern(36), .exif = exif})));
   ASSERT_TRUE(from_png) << from_png.error().message;
   EXPECT_EQ(from_png->exif, exif);
 

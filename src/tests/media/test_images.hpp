@@ -13,7 +13,7 @@
 
 namespace solvaro::testing {
 
-struct PngSpec {
+struct PngLayout {
   std::uint32_t width = 4;
   std::uint32_t height = 3;
   int colour = PNG_COLOR_TYPE_RGB;
@@ -29,7 +29,7 @@ inline void append_png_bytes(png_structp png, png_bytep data, png_size_t size) {
   out->append(reinterpret_cast<const char*>(data), size);
 }
 
-inline std::string make_png(const PngSpec& spec) {
+inline std::string make_png(const PngLayout& layout) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -38,18 +38,19 @@ inline std::string make_png(const PngSpec& spec) {
     throw std::runtime_error("test PNG could not be written");
   }
   png_set_write_fn(png, &out, append_png_bytes, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.depth, spec.colour,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, layout.width, layout.height, layout.depth, layout.colour,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.exif.empty())
-    png_set_eXIf_1(png, info, static_cast<png_uint_32>(spec.exif.size()),
-                   const_cast<png_bytep>(spec.exif.data()));
+  if (!layout.palette.empty())
+    png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+  if (!layout.exif.empty())
+    png_set_eXIf_1(png, info, static_cast<png_uint_32>(layout.exif.size()),
+                   const_cast<png_bytep>(layout.exif.data()));
   png_write_info(png, info);
-  const std::size_t stride = spec.samples.size() / spec.height;
-  std::vector<png_bytep> rows(spec.height);
-  for (std::uint32_t y = 0; y < spec.height; ++y)
-    rows[y] = const_cast<png_bytep>(spec.samples.data()) + stride * y;
+  const std::size_t stride = layout.samples.size() / layout.height;
+  std::vector<png_bytep> rows(layout.height);
+  for (std::uint32_t y = 0; y < layout.height; ++y)
+    rows[y] = const_cast<png_bytep>(layout.samples.data()) + stride * y;
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -19,7 +19,7 @@ packages=(
   xvfb xauth x11-utils dbus-daemon webkit2gtk-driver chromium minisign qpdf poppler-utils curl librsvg2-bin libxml2-utils
   webp netpbm mate-backgrounds
   libglib2.0-bin
-  webp imagemagick libjpeg-turbo-progs libavif-bin
+  imagemagick libjpeg-turbo-progs libavif-bin
   rapidjson-dev nlohmann-json3-dev
 )
 

@@ -145,6 +145,23 @@ core::Result<std::int64_t> count(Database& db, const char* sql, std::string_view
   return value.value_or(0);
 }
 
+// Every row of a "SELECT *" of media_files; all or nothing (the first row
+// that cannot be read fails the list).
+core::Result<std::vector<MediaFile>> media_file_list(Database& db, const std::string& sql,
+                                                     const std::vector<sqlite::Param>& params) {
+  auto stmt = TRY(db.connection().prepare(sql));
+  TRY(stmt.bind(params));
+  std::vector<MediaFile> files;
+  std::optional<MediaFileColumns> columns;
+  while (TRY(stmt.step())) {
+    if (!columns) columns = MediaFileColumns::locate(stmt.row());
+    auto file = columns->read(stmt.row());
+    if (!file) return std::unexpected(std::move(file).error());
+    files.push_back(std::move(*file));
+  }
+  return files;
+}
+
 }  // namespace
 
 core::Result<MediaFile> media_file_from_row(const sqlite::Row& row) {
@@ -223,17 +240,15 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
   if (filter.limit || filter.offset) sql += fmt::format(" LIMIT {}", filter.limit.value_or(-1));
   if (filter.offset) sql += fmt::format(" OFFSET {}", *filter.offset);
 
-  auto stmt = TRY(db.connection().prepare(sql));
-  TRY(stmt.bind(params));
-  std::vector<MediaFile> files;
-  std::optional<MediaFileColumns> columns;
-  while (TRY(stmt.step())) {
-    if (!columns) columns = MediaFileColumns::locate(stmt.row());
-    auto file = columns->read(stmt.row());
-    if (!file) return std::unexpected(std::move(file).error());
-    files.push_back(std::move(*file));
-  }
-  return files;
+  return media_file_list(db, sql, params);
+}
+
+core::Result<std::vector<MediaFile>> list_phase_media_files(Database& db, std::string_view tenant_id,
+                                                            std::string_view job_id, std::string_view phase) {
+  return media_file_list(db,
+                         "SELECT * FROM media_files WHERE tenant_id = ?1 AND job_id = ?2 AND phase = ?3\n"
+                         "ORDER BY created_at DESC",
+                         {tenant_id, job_id, phase});
 }
 
 core::Result<MediaStats> media_stats(Database& db, std::string_view tenant_id) {

@@ -41,6 +41,11 @@ core::Result<std::optional<MediaFile>> load_media_file_row(Database& db, std::st
 core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string_view tenant_id,
                                                        const MediaFilter& filter);
 
+// The tenant's files of one job filed under one phase (both compared byte
+// for byte), newest created_at first, all of them.
+core::Result<std::vector<MediaFile>> list_phase_media_files(Database& db, std::string_view tenant_id,
+                                                            std::string_view job_id, std::string_view phase);
+
 core::Result<MediaStats> media_stats(Database& db, std::string_view tenant_id);
 
 // Changes the given fields and updated_at. A refusal is lifted only when

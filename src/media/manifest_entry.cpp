@@ -31,7 +31,8 @@ void apply_analysis(ManifestPhotoEntry& entry, const AnalysisResult& result, Ove
     entry.detected_objects.clear();
     entry.detected_objects.reserve(objects->size());
     for (const DetectedObject& object : *objects) {
-      entry.detected_objects.push_back({.label = object.label, .confidence = object.confidence, .box_2d = object.box_2d});
+      entry.detected_objects.push_back(
+          {.label = object.label, .confidence = object.confidence, .box_2d = object.box_2d});
     }
   }
   const auto& stamp = result.overlay_metadata;
@@ -53,8 +54,8 @@ void count_totals(PhaseManifest& manifest) {
   manifest.total_photos = photos.size();
   manifest.photos_passing_quality = static_cast<std::uint64_t>(std::ranges::count_if(
       photos, [](const ManifestPhotoEntry& e) { return e.quality_acceptable.value_or(false); }));
-  manifest.photos_relevant = static_cast<std::uint64_t>(
-      std::ranges::count_if(photos, [](const ManifestPhotoEntry& e) { return e.is_relevant.value_or(false); }));
+  manifest.photos_relevant = static_cast<std::uint64_t>(std::ranges::count_if(
+      photos, [](const ManifestPhotoEntry& e) { return e.is_relevant.value_or(false); }));
 }
 
 }  // namespace solvaro::media

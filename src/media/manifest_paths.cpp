@@ -42,15 +42,16 @@ core::Result<fs::path> manifest_folder(const fs::path& base, std::string_view te
   return base / "manifests" / folder;
 }
 
-core::Result<fs::path> phase_manifest_path(const fs::path& base, std::string_view tenant_id, std::string_view job_id,
-                                           std::string_view phase) {
+core::Result<fs::path> phase_manifest_path(const fs::path& base, std::string_view tenant_id,
+                                           std::string_view job_id, std::string_view phase) {
   return TRY(manifest_folder(base, tenant_id)) /
          (sanitize_path_component(job_id) + "_" + sanitize_path_component(phase) + ".json");
 }
 
 std::string timestamped_manifest_file_name(std::string_view job_id, std::string_view phase,
                                            std::string_view time_text) {
-  return generated_name_part(job_id) + "_" + generated_name_part(phase) + "__" + std::string(time_text) + ".json";
+  return generated_name_part(job_id) + "_" + generated_name_part(phase) + "__" + std::string(time_text) +
+         ".json";
 }
 
 }  // namespace solvaro::media

@@ -19,7 +19,8 @@ std::string sanitize_path_component(std::string_view text);
 // base / "manifests" / the cleaned tenant id: the one folder of a tenant's
 // manifests. An id that cleans to "", "." or "..", or holds NUL, fails with
 // "Invalid tenant id for media storage".
-core::Result<std::filesystem::path> manifest_folder(const std::filesystem::path& base, std::string_view tenant_id);
+core::Result<std::filesystem::path> manifest_folder(const std::filesystem::path& base,
+                                                    std::string_view tenant_id);
 
 // The tenant's manifest folder / "{cleaned job}_{cleaned phase}.json"; fails
 // as manifest_folder does.

@@ -56,8 +56,8 @@ core::Result<PhaseManifest> manifest_to_change(const MediaLibrary& library, cons
           fmt::format("Failed to write manifest: the unreadable manifest could not be kept aside: {}",
                       aside.error().message));
     }
-    library.warn(fmt::format("⚠️ Unreadable manifest kept as {} ({}); starting a new one", aside->string(),
-                             loaded.error().message));
+    library.warn(fmt::format("⚠️ Unreadable manifest kept as {} ({}); starting a new one",
+                             aside->string(), loaded.error().message));
   }
   const std::string stamp = core::format_rfc3339(now);
   return PhaseManifest{.job_id = *file.job_id,
@@ -81,7 +81,8 @@ core::Result<std::optional<PhaseManifest>> read_phase_manifest(const fs::path& p
   auto bytes = core::read_file(path, kManifestByteCap);
   if (!bytes) return core::fail("Failed to read manifest: " + bytes.error().message);
   if (!*bytes) return std::nullopt;  // gone since its metadata was read
-  if (!core::is_valid_utf8(**bytes)) return core::fail("Failed to read manifest: stream did not contain valid UTF-8");
+  if (!core::is_valid_utf8(**bytes))
+    return core::fail("Failed to read manifest: stream did not contain valid UTF-8");
   auto manifest = phase_manifest_from_json(**bytes);
   if (!manifest) return core::fail("Failed to parse manifest: " + manifest.error().message);
   return std::move(*manifest);

@@ -28,9 +28,9 @@ namespace solvaro::media {
 // warning) and a new one is started. Fails with "Invalid tenant id for media
 // storage", "Failed to create manifest directory: …" or "Failed to write
 // manifest: …"; the caller reports the failure and goes on.
-core::Result<void> update_phase_manifest(const MediaLibrary& library, const std::filesystem::path& base_folder,
-                                         std::string_view tenant_id, const MediaFile& file,
-                                         const AnalysisResult& result);
+core::Result<void> update_phase_manifest(const MediaLibrary& library,
+                                         const std::filesystem::path& base_folder, std::string_view tenant_id,
+                                         const MediaFile& file, const AnalysisResult& result);
 
 // The manifest at `path`; none when its metadata cannot be read (no file).
 // Fails with "Failed to read manifest: …" (a file that is not UTF-8

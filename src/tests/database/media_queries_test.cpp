@@ -87,6 +87,29 @@ TEST_F(MediaQueries, FiltersListTheTenantsFilesNewestFirst) {
   EXPECT_EQ(ids({}, "nobody"), "");
 }
 
+TEST_F(MediaQueries, APhaseListingIsByteExactNewestFirstAndWithinTheTenant) {
+  // f is newer than a, both pre_install of job-1 in t1; the others differ in one respect each.
+  for (auto [id, tenant, phase] :
+       {std::tuple{"f", "t1", "pre_install"}, std::tuple{"g", "t1", "Pre_install"},
+        std::tuple{"h", "t2", "pre_install"}, std::tuple{"i", "t1", "pre_install "}}) {
+    MediaFile file = photo(id, tenant, "2026-01-02T00:00:00+00:00");
+    file.job_id = "job-1";
+    file.phase = phase;
+    add(file);
+  }
+  const auto listed = [&](std::string tenant, std::string job, std::string phase) {
+    std::string out;
+    const auto files = list_phase_media_files(*db_, tenant, job, phase);
+    for (const auto& f : files.value()) out += f.id;
+    return out;
+  };
+  EXPECT_EQ(listed("t1", "job-1", "pre_install"), "fa");
+  EXPECT_EQ(listed("t1", "job-1", "Pre_install"), "g");
+  EXPECT_EQ(listed("t1", "job-1", ""), "");
+  EXPECT_EQ(listed("t1", "job-", "pre_install"), "");
+  EXPECT_EQ(listed("t2", "job-1", "pre_install"), "h");
+}
+
 TEST_F(MediaQueries, RowsRoundTripWithEveryFieldAndStayWithinTheirTenant) {
   MediaFile full = photo("full", "t1");
   full.thumbnail_path = "/thumb";

@@ -31,13 +31,21 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .host = &app});
   directory_.emplace(DirectoryLookupState{
       .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock});
+  // A push that waited for the sync lock carries on with the long work.
+  sync_.emplace(sync::SyncEngine{
+      .db = state->db,
+      .sign_in = *sign_in_,
+      .data_folder = state->app_data_dir,
+      .pushes = std::make_shared<sync::PushLedger>(
+          [&background](std::function<void()> work) { background.post(std::move(work)); })});
   services_.provide(*surveys_)
       .provide(*sign_in_)
       .provide(*google_)
       .provide(*directory_)
       .provide(*state->session)
       .provide(*state->db)
-      .provide(*media_);
+      .provide(*media_)
+      .provide(*sync_);
 }
 
 AppServices::~AppServices() {

@@ -15,6 +15,7 @@
 #include "solvaro/directory/directory_lookup.hpp"
 #include "solvaro/media/media_library.hpp"
 #include "solvaro/survey/survey_store.hpp"
+#include "solvaro/sync_engine/sync_engine.hpp"
 
 namespace solvaro::app {
 
@@ -41,6 +42,7 @@ class AppServices {
   std::optional<auth::GoogleSignIn> google_;
   std::optional<media::MediaLibrary> media_;
   std::optional<DirectoryLookupState> directory_;
+  std::optional<sync::SyncEngine> sync_;
   command::Services services_;
 };
 

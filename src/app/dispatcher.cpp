@@ -22,6 +22,18 @@ Outcome run_guarded(const Command& command, command::Invocation& in) {
   }
 }
 
+// Answers the call with the runner's outcome, unless the body took the
+// answer to send later; a failure before it did so still answers.
+void answer(const Command& command, command::Invocation& in, Reply& reply) {
+  in.answer_through(reply);
+  Outcome outcome = run_guarded(command, in);
+  if (const command::Answer* later = in.deferred()) {
+    if (!outcome) later->send(std::move(outcome));
+    return;
+  }
+  reply(std::move(outcome));
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
@@ -57,10 +69,10 @@ bool Dispatcher::handle(std::string_view name, std::string args_json, Reply& rep
   if (command == nullptr) return false;
   command::Invocation in(command->name, std::move(args_json), &services_.services());
   if (command->mode == Mode::inline_call) {
-    reply(run_guarded(*command, in));
+    answer(*command, in, reply);
   } else {
     asio::post(pool_, [command, in = std::move(in), reply = std::move(reply)]() mutable {
-      reply(run_guarded(*command, in));
+      answer(*command, in, reply);
     });
   }
   return true;

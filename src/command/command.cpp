@@ -1,5 +1,7 @@
 #include "solvaro/command/command.hpp"
 
+#include <mutex>
+
 #include <fmt/format.h>
 
 #include "core/json/reader.hpp"
@@ -13,6 +15,35 @@ const core::Result<core::json::Payload>& Invocation::payload() {
                       : core::Result<core::json::Payload>(std::unexpected(std::move(parsed).error()));
   }
   return *payload_;
+}
+
+struct Answer::State {
+  std::string command;
+  Reply reply;
+  std::mutex mutex;
+  bool sent = false;
+
+  ~State() {
+    if (!sent) reply(std::unexpected(fmt::format("Command {} failed", command)));
+  }
+};
+
+Answer::Answer(std::string_view command, Reply reply)
+    : state_(std::make_shared<State>(std::string(command), std::move(reply))) {}
+
+void Answer::send(Outcome outcome) const {
+  {
+    std::lock_guard hold(state_->mutex);
+    if (state_->sent) return;
+    state_->sent = true;
+  }
+  state_->reply(std::move(outcome));
+}
+
+core::Result<Answer> Invocation::defer() {
+  if (reply_ == nullptr || deferred_) return core::fail(fmt::format("Command {} cannot answer later", command_));
+  deferred_.emplace(command_, std::move(*reply_));
+  return *deferred_;
 }
 
 core::Error Invocation::not_managed() const {

@@ -24,6 +24,12 @@
 // body runs only when every parameter is in hand. It returns a plain value or
 // a core::Result; its value is answered as compact JSON (nothing as null), its
 // error message is the rejection, unchanged.
+//
+// A body that answers later (it waits for something without holding a worker)
+// also takes a `command::Answer` by value and returns void; the call is
+// answered when the Answer, or a copy handed on, is sent. A failure of the
+// runner or the body before that answers in its place; an Answer dropped
+// unsent rejects the call.
 #pragma once
 
 #include <algorithm>
@@ -31,6 +37,7 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +59,22 @@ using Outcome = std::expected<std::string, std::string>;
 // Answers one call; may be called from any thread.
 using Reply = std::function<void(Outcome)>;
 
+// The answer of a call that answers later: copies share it, the first send
+// wins, and when the last copy goes unsent the call is rejected.
+class Answer {
+ public:
+  Answer(std::string_view command, Reply reply);
+
+  void send(Outcome outcome) const;
+  // A body's value as the runner would answer it.
+  template <class R>
+  void send_result(R&& result) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
 // One call of a command: its name, its argument text (parsed at the first
 // argument read, at most once), and the services the program provided (null
 // until start-up has built them).
@@ -61,6 +84,13 @@ class Invocation {
       : command_(command), args_json_(std::move(args_json)), services_(services) {}
 
   [[nodiscard]] std::string_view command() const { return command_; }
+  // Where the call is answered, for a body that answers later; the caller
+  // keeps `reply` alive until the runner returns.
+  void answer_through(Reply& reply) { reply_ = &reply; }
+  // Takes the call's reply into an Answer; refused without a reply to take.
+  [[nodiscard]] core::Result<Answer> defer();
+  // The Answer a body took, or null when the runner's outcome answers.
+  [[nodiscard]] const Answer* deferred() const { return deferred_ ? &*deferred_ : nullptr; }
   // The argument object in the payload form, or the reader's failure.
   [[nodiscard]] const core::Result<core::json::Payload>& payload();
   // The service of type S, or the text refusing a command that needs one
@@ -79,6 +109,8 @@ class Invocation {
   std::string args_json_;
   std::optional<core::Result<core::json::Payload>> payload_;
   const Services* services_;
+  Reply* reply_ = nullptr;
+  std::optional<Answer> deferred_;
 };
 
 namespace detail {
@@ -112,9 +144,14 @@ template <class P>
 inline constexpr bool kIsRequest =
     std::is_const_v<std::remove_reference_t<P>> && core::json::Record<std::remove_cvref_t<P>>;
 
-// Where a read request lives while its body runs; services need no room.
+// Where a read request or an Answer lives while its body runs; services
+// need no room.
 template <class P>
-using Kept = std::conditional_t<kIsRequest<P>, std::optional<std::remove_cvref_t<P>>, std::monostate>;
+inline constexpr bool kIsAnswer = std::is_same_v<P, Answer>;
+
+template <class P>
+using Kept = std::conditional_t<kIsRequest<P>, std::optional<std::remove_cvref_t<P>>,
+                                std::conditional_t<kIsAnswer<P>, std::optional<Answer>, std::monostate>>;
 
 template <class P>
 core::Result<std::reference_wrapper<std::remove_reference_t<P>>> take(Invocation& in, Kept<P>& kept) {
@@ -122,6 +159,9 @@ core::Result<std::reference_wrapper<std::remove_reference_t<P>>> take(Invocation
   if constexpr (kIsRequest<P>) {
     kept.emplace(TRY(read_request<T>(in.command(), in.payload())));
     return std::cref(*kept);
+  } else if constexpr (kIsAnswer<P>) {
+    kept.emplace(TRY(in.defer()));
+    return std::ref(*kept);
   } else {
     static_assert(std::is_lvalue_reference_v<P> && !std::is_const_v<std::remove_reference_t<P>>,
                   "a body takes services by reference and its request by const reference");
@@ -153,6 +193,11 @@ struct Body<R (*)(P...)> {
 };
 
 }  // namespace detail
+
+template <class R>
+void Answer::send_result(R&& result) const {
+  send(detail::answer([&]() -> std::remove_cvref_t<R> { return std::forward<R>(result); }));
+}
 
 // Runs the body F with its services and its request record.
 template <auto F>

@@ -41,6 +41,24 @@ core::Result<void> queue_media_file(Database& db, std::string_view tenant_id, st
   return {};
 }
 
+core::Result<int> purge_stale_sync_items(Database& db, std::string_view tenant_id, std::int32_t max_attempts) {
+  return db.connection().execute("DELETE FROM sync_queue WHERE tenant_id = ?1 AND attempts >= ?2",
+                                 {tenant_id, max_attempts});
+}
+
+core::Result<void> delete_sync_item(Database& db, std::string_view tenant_id, std::int64_t id) {
+  TRY(db.connection().execute("DELETE FROM sync_queue WHERE id = ?1 AND tenant_id = ?2", {id, tenant_id}));
+  return {};
+}
+
+core::Result<void> record_sync_failure(Database& db, std::string_view tenant_id, std::int64_t id,
+                                       std::string_view message) {
+  TRY(db.connection().execute(
+      "UPDATE sync_queue SET attempts = attempts + 1, last_error = ?1 WHERE id = ?2 AND tenant_id = ?3",
+      {message, id, tenant_id}));
+  return {};
+}
+
 core::Result<std::optional<std::string>> get_last_pull_at(Database& db, std::string_view tenant_id) {
   auto stored = TRY(db.connection().query_row<std::optional<std::string>>(
       "SELECT last_pull_at FROM sync_metadata WHERE tenant_id = ?1", {tenant_id},

@@ -25,6 +25,14 @@ core::Result<std::vector<SyncQueueItem>> list_sync_queue(Database& db, std::stri
 core::Result<void> queue_media_file(Database& db, std::string_view tenant_id, std::string_view media_id,
                                     std::string_view media_json);
 
+// The push's own statements, each bound to the company it pushes for: the
+// purge of rows that failed `max_attempts` times or more (answers how many
+// went), the delete of a finished row and the count of a failed attempt.
+core::Result<int> purge_stale_sync_items(Database& db, std::string_view tenant_id, std::int32_t max_attempts);
+core::Result<void> delete_sync_item(Database& db, std::string_view tenant_id, std::int64_t id);
+core::Result<void> record_sync_failure(Database& db, std::string_view tenant_id, std::int64_t id,
+                                       std::string_view message);
+
 core::Result<std::optional<std::string>> get_last_pull_at(Database& db, std::string_view tenant_id);
 core::Result<void> set_last_pull_at(Database& db, std::string_view tenant_id, std::string_view last_pull_at);
 

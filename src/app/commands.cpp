@@ -5,6 +5,7 @@
 #include "solvaro/media/media_command_table.hpp"
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
+#include "solvaro/sync_engine/sync_pull_command_table.hpp"
 #include "solvaro/tray/new_leads.hpp"
 #include "solvaro/update/update_commands.hpp"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr auto kCommands =
     command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, media::kCommands,
-                                  survey::kCommands, sync::kCommands, tray::kCommands, update::kCommands);
+                                  survey::kCommands, sync::kCommands, sync::kPullSliceCommands, tray::kCommands, update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");
 

@@ -6,6 +6,7 @@
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
 #include "solvaro/sync_engine/sync_engine_command_table.hpp"
+#include "solvaro/sync_engine/sync_pull_command_table.hpp"
 #include "solvaro/tray/new_leads.hpp"
 #include "solvaro/update/update_commands.hpp"
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr auto kCommands =
     command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, media::kCommands,
-                                  survey::kCommands, sync::kCommands, sync::kSyncEngineCommands, tray::kCommands, update::kCommands);
+                                  survey::kCommands, sync::kCommands, sync::kSyncEngineCommands,
+                                  sync::kPullSliceCommands, tray::kCommands, update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");
 

@@ -94,4 +94,10 @@ core::Result<void> ensure_placeholder_job(Database& db, std::string_view job_id,
   return {};
 }
 
+// --- queue housekeeping of the status commands ---
+
+core::Result<std::int32_t> clear_tenant_sync_queue(Database& db, std::string_view tenant_id) {
+  return db.connection().execute("DELETE FROM sync_queue WHERE tenant_id = ?1", {tenant_id});
+}
+
 }  // namespace solvaro

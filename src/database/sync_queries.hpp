@@ -45,4 +45,9 @@ core::Result<void> update_job_status_from_cloud(Database& db, std::string_view t
 // an existing row, of whatever tenant, is left as it is.
 core::Result<void> ensure_placeholder_job(Database& db, std::string_view job_id, std::string_view tenant_id);
 
+// --- queue housekeeping of the status commands ---
+
+// Deletes every queue row of the tenant; answers how many went.
+core::Result<std::int32_t> clear_tenant_sync_queue(Database& db, std::string_view tenant_id);
+
 }  // namespace solvaro

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "core/json/reader.hpp"
 #include "core/json/value.hpp"
 #include "core/json/writer.hpp"
+#include "core/tests/sqlite_rows.hpp"
 #include "core/tests/temp_dir.hpp"
 
 namespace solvaro::testing {
@@ -72,6 +74,20 @@ class SolvaroInvoke : public ::testing::Test {
     result.out = slurp(root_ / "out");
     result.err = slurp(root_ / "err");
     return result;
+  }
+
+  // SQL straight on the program's database file.
+  void sql(const std::string& text) const {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data() / "solvaro.db").c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+  }
+  // Every row of `query`, its columns joined by "|" ("NULL" for NULL).
+  std::vector<std::string> rows(const std::string& query) const {
+    return core::testing::sqlite_rows(data() / "solvaro.db", query);
   }
 
   core::testing::TempDir folder_;

@@ -2,8 +2,6 @@
 // session file, and the calls and SQL the signed-in command tests share.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "core/tests/sqlite_rows.hpp"
 #include "invoke_fixture.hpp"
 
 namespace solvaro::testing {
@@ -73,20 +70,6 @@ class SignedInInvoke : public SolvaroInvoke {
       out.push_back(ran.out.substr(from, end - from));
     }
     return out;
-  }
-
-  // SQL straight on the program's database file.
-  void sql(const std::string& text) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((data() / "solvaro.db").c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-  }
-  // Every row of `query`, its columns joined by "|" ("NULL" for NULL).
-  std::vector<std::string> rows(const std::string& query) {
-    return core::testing::sqlite_rows(data() / "solvaro.db", query);
   }
 };
 

@@ -1,8 +1,10 @@
 #include "core/base/read_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +19,11 @@ Result<std::optional<std::string>> read_file(const std::filesystem::path& path, 
     return fail(std::strerror(errno));
   }
   std::string text;
+  // Room for the whole file at once, so a large file is not copied as it grows.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    text.reserve(std::min(static_cast<std::size_t>(info.st_size), cap));
+  }
   char buffer[16384];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

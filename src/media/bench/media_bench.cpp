@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_folders.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -29,34 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kPhotograph = "/usr/share/backgrounds/mate/abstract/Elephants_3840x2160.jpg";
 
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "solvaro-bench-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-  }
-  ~Scratch() { fs::remove_all(folder_); }
-  const fs::path& path() const { return folder_; }
-
- private:
-  fs::path folder_;
-};
+using bench::Scratch;
 
 std::string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-class NoHost final : public MediaHost {
- public:
-  explicit NoHost(fs::path data) : data_(std::move(data)) {}
-  core::Result<fs::path> data_folder() override { return data_; }
-  core::Result<fs::path> cache_folder() override { return data_ / "cache"; }
-  bool page_may_read(const fs::path&) override { return false; }
-
- private:
-  fs::path data_;
-};
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

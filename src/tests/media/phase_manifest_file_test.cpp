@@ -227,5 +227,23 @@ TEST_F(PhaseManifestFile, APhaseManifestReadsBackOrSaysWhyNot) {
             "Failed to read manifest: Is a directory");
 }
 
+TEST_F(PhaseManifestFile, GeneratedNamesStayInsideTheTenantsFolderAndBadTenantsAreRefused) {
+  ASSERT_TRUE(generate_phase_manifest(library_, {"../../x", "/.."}));
+  EXPECT_EQ(generate_phase_manifest(library_, {std::string(10'000, 'j'), "p"}).error().message,
+            "Failed to write manifest: File name too long");
+  EXPECT_EQ(names_in(media() / "manifests"), std::vector<std::string>{"t1"});
+  EXPECT_EQ(names_in(folder()), std::vector<std::string>{"______x______20250601_121001.json"});
+  EXPECT_NE(out_.str().find("📋 Generated phase manifest: " +
+                            (folder() / "______x______20250601_121001.json").string() + " (0 photos)"),
+            std::string::npos)
+      << out_.str();
+
+  sign_in("..");
+  EXPECT_EQ(generate_phase_manifest(library_, {"J1", "p"}).error().message,
+            "Invalid tenant id for media storage");
+  EXPECT_EQ(get_phase_manifest(library_, {"J1", "p"}).error().message, "Invalid tenant id for media storage");
+  EXPECT_EQ(list_job_manifests(library_, {"J1"}).error().message, "Invalid tenant id for media storage");
+}
+
 }  // namespace
 }  // namespace solvaro::media

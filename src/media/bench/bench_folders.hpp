@@ -1,0 +1,40 @@
+// What the media benchmarks share: a scratch folder removed afterwards, and
+// a host whose data folder is that folder.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "solvaro/media/media_library.hpp"
+
+namespace solvaro::media::bench {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string pattern = (fs::temp_directory_path() / "solvaro-bench-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~Scratch() { fs::remove_all(folder_); }
+  const fs::path& path() const { return folder_; }
+
+ private:
+  fs::path folder_;
+};
+
+class NoHost final : public MediaHost {
+ public:
+  explicit NoHost(fs::path data) : data_(std::move(data)) {}
+  core::Result<fs::path> data_folder() override { return data_; }
+  core::Result<fs::path> cache_folder() override { return data_ / "cache"; }
+  bool page_may_read(const fs::path&) override { return false; }
+
+ private:
+  fs::path data_;
+};
+
+}  // namespace solvaro::media::bench

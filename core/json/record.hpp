@@ -215,21 +215,21 @@ constexpr std::string_view integer_word() {
 template <class Integer, class S>
 Result<Integer> read_integer(S& in, std::string_view word) {
   if (TRY(in.next()) != Next::number) return invalid_kind<S, Integer>(in, word);
-  Value number = TRY(in.take_number());
+  Number number = TRY(in.take_number());
   using Limits = std::numeric_limits<Integer>;
-  switch (number.kind()) {
+  switch (number.kind) {
     case Kind::u64:
-      if (number.as_u64() <= static_cast<std::uint64_t>(Limits::max()))
-        return static_cast<Integer>(number.as_u64());
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.as_u64()), word)));
+      if (number.u <= static_cast<std::uint64_t>(Limits::max())) return static_cast<Integer>(number.u);
+      return std::unexpected(in.fail(invalid_value(integer_phrase(number.u), word)));
     case Kind::i64:
       if constexpr (std::is_signed_v<Integer>) {
-        if (number.as_i64() >= static_cast<std::int64_t>(Limits::min()))
-          return static_cast<Integer>(number.as_i64());
+        if (number.i >= static_cast<std::int64_t>(Limits::min())) return static_cast<Integer>(number.i);
       }
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.as_i64()), word)));
+      return std::unexpected(in.fail(invalid_value(integer_phrase(number.i), word)));
     default:
-      return std::unexpected(in.fail(invalid_type(float_phrase(number.as_f64()), word)));
+      // "-0" written in text is a whole number; a parsed value keeps only -0.0.
+      if (number.whole && number.f == 0) return Integer{0};
+      return std::unexpected(in.fail(invalid_type(float_phrase(number.f), word)));
   }
 }
 

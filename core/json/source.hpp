@@ -52,7 +52,7 @@ class TextSource {
     TRY(reader_.literal(truth ? "true" : "false"));
     return truth;
   }
-  Result<Value> take_number() { return reader_.number(); }
+  Result<Number> take_number() { return reader_.number(); }
   // Valid until the next take_string.
   Result<std::string_view> take_string() { return reader_.string(scratch_); }
   Result<Value> take_value() { return reader_.value(); }
@@ -131,7 +131,7 @@ class ValueSource {
   }
   Result<void> take_null() const { return {}; }
   Result<bool> take_bool() const { return current_->as_bool(); }
-  Result<Value> take_number() const { return *current_; }
+  Result<Number> take_number() const { return Number::of(*current_); }
   Result<std::string_view> take_string() const { return std::string_view(current_->as_string()); }
   Result<Value> take_value() const { return *current_; }
   Result<void> skip() const { return {}; }

@@ -400,6 +400,8 @@ Result<std::string_view> Reader::string(std::string& scratch) {
     } else if (c < 0x20) {
       ++pos_;
       return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    } else if (c >= 0xC2 && c <= 0xDF && end_ - pos_ >= 2 && (static_cast<unsigned char>(pos_[1]) & 0xC0) == 0x80) {
+      pos_ += 2;  // a two-byte character (accented Latin text), well formed
     } else if (c >= 0x80) {
       // A malformed sequence is reported once the string is whole, as its
       // end (or an earlier fault) decides the position.

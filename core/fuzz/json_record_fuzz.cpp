@@ -1,6 +1,6 @@
 // Random text through the record engine with a few record tables, read from
-// the text and from its parsed value: no crash, and every record read is
-// written and read back unchanged.
+// the text and from its parsed value (kept or given up): no crash, and every
+// record read is written and read back unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +24,10 @@ void exercise(std::string_view text, const core::Result<Value>& value) {
   if (value) {
     auto from_the_value = from_value<T>(*value);
     if (from_the_value && !from_value<T>(*parse_payload(to_text(*from_the_value)))) std::abort();
+    // A value given up reads the same, its texts moved rather than copied.
+    auto taken = from_value<T>(Value(*value));
+    if (taken.has_value() != from_the_value.has_value()) std::abort();
+    if (taken && to_text(*taken) != to_text(*from_the_value)) std::abort();
   }
 }
 

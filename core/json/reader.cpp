@@ -144,7 +144,59 @@ Result<void> Reader::literal(std::string_view word) {
   return {};
 }
 
-Result<Value> Reader::number() {
+Number Number::of(const Value& value) {
+  Number n;
+  n.kind = value.kind();
+  switch (n.kind) {
+    case Kind::u64:
+      n.u = value.as_u64();
+      break;
+    case Kind::i64:
+      n.i = value.as_i64();
+      break;
+    default:
+      n.whole = false;
+      n.f = value.as_f64();
+      break;
+  }
+  return n;
+}
+
+Value Number::value() const {
+  switch (kind) {
+    case Kind::u64:
+      return Value(u);
+    case Kind::i64:
+      return Value(i);
+    default:
+      return Value(f);
+  }
+}
+
+double Number::to_f64() const {
+  switch (kind) {
+    case Kind::u64:
+      return static_cast<double>(u);
+    case Kind::i64:
+      return static_cast<double>(i);
+    default:
+      return f;
+  }
+}
+
+namespace {
+
+Number float_number(double d, bool whole) {
+  Number n;
+  n.kind = Kind::f64;
+  n.whole = whole;
+  n.f = d;
+  return n;
+}
+
+}  // namespace
+
+Result<Number> Reader::number() {
   const char* start = pos_;
   bool negative = *pos_ == '-';
   if (negative) {
@@ -161,18 +213,34 @@ Result<Value> Reader::number() {
     ++pos_;
     if (pos_ != end_ && is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
   } else {
+    // Nineteen digits always fit; only longer runs need the overflow check.
+    const char* fast_end = end_ - pos_ > 19 ? pos_ + 19 : end_;
+    for (; pos_ != fast_end && is_digit(*pos_); ++pos_) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*pos_ - '0');
     for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
       auto digit = static_cast<std::uint64_t>(*pos_ - '0');
       if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
       magnitude = magnitude * 10 + digit;
     }
   }
-  bool integral = true;
+  bool integral = pos_ == end_ || (*pos_ != '.' && *pos_ != 'e' && *pos_ != 'E');
+  if (integral && !overflow) {
+    Number n;
+    if (!negative) {
+      n.u = magnitude;
+      return n;
+    }
+    constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
+    if (magnitude == 0) return float_number(-0.0, true);
+    if (magnitude <= kMinMagnitude) {
+      n.kind = Kind::i64;
+      n.i = static_cast<std::int64_t>(0 - magnitude);
+      return n;
+    }
+  }
   // The digits as one integer and a power of ten, for the exact fast path.
   std::uint64_t mantissa = magnitude;
   long exponent = 0;
   if (pos_ != end_ && *pos_ == '.') {
-    integral = false;
     ++pos_;
     if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
     if (!is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
@@ -186,7 +254,6 @@ Result<Value> Reader::number() {
     }
   }
   if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
-    integral = false;
     ++pos_;
     bool negative_exponent = false;
     if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) negative_exponent = *pos_++ == '-';
@@ -205,14 +272,7 @@ Result<Value> Reader::number() {
   if (!integral && !overflow && mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
     double d = static_cast<double>(mantissa);
     d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
-    return Value(negative ? -d : d);
-  }
-  if (integral && !overflow) {
-    if (!negative) return Value(magnitude);
-    constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
-    if (magnitude == 0) return Value(-0.0);
-    if (magnitude < kMinMagnitude) return Value(-static_cast<std::int64_t>(magnitude));
-    if (magnitude == kMinMagnitude) return Value(std::numeric_limits<std::int64_t>::min());
+    return float_number(negative ? -d : d, false);
   }
   double d = 0;
   auto [ptr, ec] = std::from_chars(start, pos_, d);
@@ -222,7 +282,7 @@ Result<Value> Reader::number() {
     }
     d = negative ? -0.0 : 0.0;
   }
-  return Value(d);
+  return float_number(d, integral);
 }
 
 Result<std::uint16_t> Reader::hex4() {
@@ -340,6 +400,8 @@ Result<std::string_view> Reader::string(std::string& scratch) {
     } else if (c < 0x20) {
       ++pos_;
       return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+    } else if (c >= 0xC2 && c <= 0xDF && end_ - pos_ >= 2 && (static_cast<unsigned char>(pos_[1]) & 0xC0) == 0x80) {
+      pos_ += 2;  // a two-byte character (accented Latin text), well formed
     } else if (c >= 0x80) {
       // A malformed sequence is reported once the string is whole, as its
       // end (or an earlier fault) decides the position.
@@ -392,19 +454,9 @@ Result<void> Reader::read_token() {
       break;
   }
   if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
-  Value number = TRY(this->number());
-  token.kind = number.kind();
-  switch (token.kind) {
-    case Kind::u64:
-      token.u = number.as_u64();
-      break;
-    case Kind::i64:
-      token.i = number.as_i64();
-      break;
-    default:
-      token.f = number.as_f64();
-      break;
-  }
+  Number number = TRY(this->number());
+  token.kind = number.kind;
+  token.u = number.u;
   return {};
 }
 

@@ -24,6 +24,24 @@ Result<Value> parse_payload(std::string_view text);
 
 inline constexpr int kMaxDepth = 127;
 
+// A number as read: u64 for a non-negative integer, i64 for a negative one,
+// f64 for everything else (a fraction, an exponent, beyond 64 bits, -0).
+// `whole` tells that the text had neither fraction nor exponent, so "-0" is
+// the float -0.0 in a Value yet a whole number to a record's integer field.
+struct Number {
+  Kind kind = Kind::u64;
+  bool whole = true;
+  union {
+    std::uint64_t u = 0;
+    std::int64_t i;
+    double f;
+  };
+
+  [[nodiscard]] static Number of(const Value& value);
+  [[nodiscard]] Value value() const;
+  [[nodiscard]] double to_f64() const;
+};
+
 class Reader {
  public:
   static constexpr int kEnd = -1;
@@ -53,8 +71,8 @@ class Reader {
   // At '"': the string's text, pointing into the document when it holds no
   // escape and into `scratch` otherwise.
   Result<std::string_view> string(std::string& scratch);
-  // At '-' or a digit: a number Value (u64, i64 or f64).
-  Result<Value> number();
+  // At '-' or a digit: the number.
+  Result<Number> number();
   // At the first letter of true, false or null: takes the literal.
   Result<void> literal(std::string_view word);
 

@@ -48,6 +48,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -215,21 +216,21 @@ constexpr std::string_view integer_word() {
 template <class Integer, class S>
 Result<Integer> read_integer(S& in, std::string_view word) {
   if (TRY(in.next()) != Next::number) return invalid_kind<S, Integer>(in, word);
-  Value number = TRY(in.take_number());
+  Number number = TRY(in.take_number());
   using Limits = std::numeric_limits<Integer>;
-  switch (number.kind()) {
+  switch (number.kind) {
     case Kind::u64:
-      if (number.as_u64() <= static_cast<std::uint64_t>(Limits::max()))
-        return static_cast<Integer>(number.as_u64());
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.as_u64()), word)));
+      if (number.u <= static_cast<std::uint64_t>(Limits::max())) return static_cast<Integer>(number.u);
+      return std::unexpected(in.fail(invalid_value(integer_phrase(number.u), word)));
     case Kind::i64:
       if constexpr (std::is_signed_v<Integer>) {
-        if (number.as_i64() >= static_cast<std::int64_t>(Limits::min()))
-          return static_cast<Integer>(number.as_i64());
+        if (number.i >= static_cast<std::int64_t>(Limits::min())) return static_cast<Integer>(number.i);
       }
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.as_i64()), word)));
+      return std::unexpected(in.fail(invalid_value(integer_phrase(number.i), word)));
     default:
-      return std::unexpected(in.fail(invalid_type(float_phrase(number.as_f64()), word)));
+      // "-0" written in text is a whole number; a parsed value keeps only -0.0.
+      if (number.whole && number.f == 0) return Integer{0};
+      return std::unexpected(in.fail(invalid_type(float_phrase(number.f), word)));
   }
 }
 
@@ -253,6 +254,21 @@ Result<void> read_field_at(std::size_t index, S& in, T& out) {
   return readers[index](in, out);
 }
 
+// Whether field I is named `key`; the names are constants here, so the
+// comparison is a few loads rather than a call.
+template <Record T, std::size_t I>
+bool field_named(std::string_view key) {
+  constexpr std::string_view name = std::get<I>(record_of<T>.fields).name;
+  constexpr std::string_view alias = std::get<I>(record_of<T>.fields).second_name;
+  if (key.size() == name.size() && std::memcmp(key.data(), name.data(), name.size()) == 0) return true;
+  if constexpr (!alias.empty()) return key == alias;
+  return false;
+}
+template <Record T, std::size_t... I>
+bool field_at_named(std::size_t index, std::string_view key, std::index_sequence<I...>) {
+  return ((index == I && field_named<T, I>(key)) || ...);
+}
+
 template <Record T, class S>
 Result<T> read_object_form(S& in) {
   constexpr std::size_t count = record_of<T>.size();
@@ -262,8 +278,13 @@ Result<T> read_object_form(S& in) {
   std::array<bool, count> seen{};
   auto cursor = TRY(in.begin_object());
   std::string_view key;
+  // Objects usually list their fields in declaration order (every writer of
+  // ours does), so the field after the last one found is tried first.
+  std::size_t next = 0;
   while (TRY(in.next_key(cursor, key))) {
-    std::size_t index = record_of<T>.field_index(key);
+    bool in_order = field_at_named<T>(next, key, std::make_index_sequence<count>());
+    std::size_t index = in_order ? next : record_of<T>.field_index(key);
+    next = index + 1;
     if (index == count) {
       TRY(in.colon());
       TRY(in.skip());
@@ -307,7 +328,7 @@ struct Codec<std::string> {
   template <class S>
   static Result<std::string> read(S& in) {
     if (TRY(in.next()) != Next::string) return detail::invalid_kind<S, std::string>(in, "a string");
-    return std::string(TRY(in.take_string()));
+    return in.take_text();
   }
   static void write(Writer& out, const std::string& v) { out.string(v); }
 };
@@ -579,6 +600,13 @@ Result<T> from_text(std::string_view text) {
 template <class T>
 Result<T> from_value(const Value& value) {
   ValueSource in(value);
+  return Codec<T>::read(in);
+}
+// The same from a value given up: texts and kept values are moved into the
+// record rather than copied, and the value is left valid but unspecified.
+template <class T>
+Result<T> from_value(Value&& value) {
+  ValueSource in(value, ValueSource::Consuming{});
   return Codec<T>::read(in);
 }
 

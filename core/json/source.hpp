@@ -52,9 +52,10 @@ class TextSource {
     TRY(reader_.literal(truth ? "true" : "false"));
     return truth;
   }
-  Result<Value> take_number() { return reader_.number(); }
+  Result<Number> take_number() { return reader_.number(); }
   // Valid until the next take_string.
   Result<std::string_view> take_string() { return reader_.string(scratch_); }
+  Result<std::string> take_text() { return std::string(TRY(reader_.string(scratch_))); }
   Result<Value> take_value() { return reader_.value(); }
   Result<void> skip() { return reader_.skip(); }
   // Scalars are taken; arrays and objects stay where they are.
@@ -112,6 +113,10 @@ class ValueSource {
   static constexpr bool kPositioned = false;
 
   explicit ValueSource(const Value& value) : current_(&value) {}
+  // Over a value the reader may take texts and values out of instead of
+  // copying them; what is taken is left valid but unspecified.
+  struct Consuming {};
+  ValueSource(Value& value, Consuming) : current_(&value), consuming_(true) {}
 
   Result<Next> next() const {
     switch (current_->kind()) {
@@ -131,9 +136,16 @@ class ValueSource {
   }
   Result<void> take_null() const { return {}; }
   Result<bool> take_bool() const { return current_->as_bool(); }
-  Result<Value> take_number() const { return *current_; }
+  Result<Number> take_number() const { return Number::of(*current_); }
   Result<std::string_view> take_string() const { return std::string_view(current_->as_string()); }
-  Result<Value> take_value() const { return *current_; }
+  Result<std::string> take_text() const {
+    if (consuming_) return std::move(taken().as_string());
+    return current_->as_string();
+  }
+  Result<Value> take_value() const {
+    if (consuming_) return std::move(taken());
+    return *current_;
+  }
   Result<void> skip() const { return {}; }
   Result<std::string> describe() const { return unexpected_phrase(*current_); }
   [[nodiscard]] const Value& current() const { return *current_; }
@@ -170,7 +182,11 @@ class ValueSource {
   [[nodiscard]] Error fail(std::string_view message) const { return Error{std::string(message)}; }
 
  private:
+  // Only a consuming source, made over a value it may change, takes.
+  Value& taken() const { return const_cast<Value&>(*current_); }
+
   const Value* current_;
+  bool consuming_ = false;
 };
 
 }  // namespace core::json

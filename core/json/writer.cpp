@@ -1,11 +1,15 @@
 #include "core/json/writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace core::json {
 namespace {
@@ -24,28 +28,120 @@ constexpr std::array<char, 256> kEscape = [] {
   return table;
 }();
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+// The output buffer written through a raw pointer: room is asked for before
+// each piece, and the string is cut to what was written when done. Growing
+// doubles, so a large text is copied a few times rather than byte by byte.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out) {
+    std::size_t used = out_.size();
+    out_.resize_and_overwrite(out_.capacity(), [](char*, std::size_t size) { return size; });
+    p_ = out_.data() + used;
+    limit_ = out_.data() + out_.size();
+  }
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+  ~Sink() { out_.resize(static_cast<std::size_t>(p_ - out_.data())); }
 
-constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
-  return (v - kOnes) & ~v & kHighs;
+  // At least `n` writable bytes at the cursor.
+  char* room(std::size_t n) {
+    if (static_cast<std::size_t>(limit_ - p_) < n) grow(n);
+    return p_;
+  }
+  void advance(char* to) { p_ = to; }
+  void put(char c) { *room(1) = c, ++p_; }
+  void put(std::string_view text) {
+    char* at = room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    p_ = at + text.size();
+  }
+
+ private:
+  void grow(std::size_t n) {
+    auto used = static_cast<std::size_t>(p_ - out_.data());
+    std::size_t want = std::max({out_.size() * 2, used + n, std::size_t{128}});
+    out_.resize_and_overwrite(want, [](char*, std::size_t size) { return size; });
+    p_ = out_.data() + used;
+    limit_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* p_;
+  char* limit_;
+};
+
+// Room asked for beyond a string's own bytes: the quotes and one block of
+// the 16-byte copy, which may store past the last byte it keeps.
+constexpr std::size_t kStringSlack = 2 + 16;
+
+#if defined(__SSE2__)
+// Bytes that need an escape among 16: the quote, the backslash and every
+// byte below 0x20 (compared unsigned, so non-ASCII bytes are not taken).
+unsigned escape_marks(__m128i bytes) {
+  __m128i quote = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"'));
+  __m128i backslash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'));
+  __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(0x1F)), _mm_set1_epi8(0x1F));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), control)));
+}
+#endif
+
+// Writes `text` as a JSON string at the sink's cursor.
+void write_string(Sink& out, std::string_view text) {
+  const char* s = text.data();
+  const char* e = s + text.size();
+  char* p = out.room(text.size() + kStringSlack);
+  *p++ = '"';
+  for (;;) {
+    auto left = static_cast<std::size_t>(e - s);
+    if (left == 0) break;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, stored whole and kept up to the first byte
+    // to escape; a tail shorter than that goes byte by byte.
+    if (left >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), bytes);
+      unsigned marks = escape_marks(bytes);
+      auto clean = static_cast<std::size_t>(marks == 0 ? 16 : std::countr_zero(marks));
+      s += clean;
+      p += clean;
+      if (marks == 0) continue;
+    } else
+#endif
+    {
+      while (s != e && kEscape[static_cast<unsigned char>(*s)] == 0) *p++ = *s++;
+      if (s == e) break;
+    }
+    char escape = kEscape[static_cast<unsigned char>(*s)];
+    auto byte = static_cast<unsigned char>(*s++);
+    // The escape writes at most six bytes where the room held one.
+    out.advance(p);
+    p = out.room(static_cast<std::size_t>(e - s) + 6 + kStringSlack);
+    *p++ = '\\';
+    if (escape == 'u') {
+      static constexpr char kHex[] = "0123456789abcdef";
+      const char sequence[5] = {'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+      std::memcpy(p, sequence, 5);
+      p += 5;
+    } else {
+      *p++ = escape;
+    }
+  }
+  *p++ = '"';
+  out.advance(p);
 }
 
-// Marks each of 8 little-endian bytes below 0x20 or equal to '"' or '\\';
-// only the lowest mark is sure to be exact, which is the one used.
-constexpr std::uint64_t needs_escape(std::uint64_t w) {
-  return ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
-         has_zero_byte(w ^ ('\\' * kOnes));
-}
+// The longest float text: a sign, 17 digits, and the point and zeros of the
+// positional form or the exponent of the other.
+constexpr std::size_t kFloatRoom = 32;
 
-// Lays out shortest round-trip digits; `d` is finite and not zero.
-void append_finite(std::string& out, double d) {
+// Lays out shortest round-trip digits at `out`; `d` is finite and not zero.
+char* write_finite(char* out, double d) {
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
   (void)ec;  // 32 bytes hold every double in scientific form
   const char* p = buf;
   if (*p == '-') {
-    out += '-';
+    *out++ = '-';
     ++p;
   }
   char digits[20];
@@ -60,95 +156,80 @@ void append_finite(std::string& out, double d) {
   for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
   if (negative_exponent) exponent = -exponent;
 
+  auto copy = [&out](const char* from, int n) {
+    std::memcpy(out, from, static_cast<std::size_t>(n));
+    out += n;
+  };
+  auto zeros = [&out](int n) {
+    std::memset(out, '0', static_cast<std::size_t>(n));
+    out += n;
+  };
   if (exponent >= -5 && exponent <= 15) {
     if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<std::size_t>(-exponent - 1), '0');
-      out.append(digits, count);
+      copy("0.", 2);
+      zeros(-exponent - 1);
+      copy(digits, count);
     } else if (count <= exponent + 1) {
-      out.append(digits, count);
-      out.append(static_cast<std::size_t>(exponent + 1 - count), '0');
-      out += ".0";
+      copy(digits, count);
+      zeros(exponent + 1 - count);
+      copy(".0", 2);
     } else {
-      out.append(digits, exponent + 1);
-      out += '.';
-      out.append(digits + exponent + 1, count - exponent - 1);
+      copy(digits, exponent + 1);
+      *out++ = '.';
+      copy(digits + exponent + 1, count - exponent - 1);
     }
-    return;
+    return out;
   }
-  out += digits[0];
+  *out++ = digits[0];
   if (count > 1) {
-    out += '.';
-    out.append(digits + 1, count - 1);
+    *out++ = '.';
+    copy(digits + 1, count - 1);
   }
-  out += 'e';
-  out += negative_exponent ? '-' : '+';
-  char exp_buf[8];
-  auto exp_end =
-      std::to_chars(exp_buf, exp_buf + sizeof exp_buf, negative_exponent ? -exponent : exponent).ptr;
-  out.append(exp_buf, exp_end);
+  *out++ = 'e';
+  *out++ = negative_exponent ? '-' : '+';
+  return std::to_chars(out, out + 8, negative_exponent ? -exponent : exponent).ptr;
 }
 
-void append_float_text(std::string& out, double d) {
+char* write_float_text(char* out, double d) {
   if (d == 0) {
-    out += std::signbit(d) ? "-0.0" : "0.0";
-    return;
+    const char* text = std::signbit(d) ? "-0.0" : "0.0";
+    std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
   }
-  append_finite(out, d);
+  return write_finite(out, d);
+}
+
+// The float text, or null where JSON has no number for it.
+void write_f64(Sink& out, double d) {
+  if (!std::isfinite(d)) return out.put("null");
+  char* at = out.room(kFloatRoom);
+  out.advance(write_float_text(at, d));
+}
+
+template <class Integer>
+void write_integer(Sink& out, Integer n) {
+  char* at = out.room(24);
+  out.advance(std::to_chars(at, at + 24, n).ptr);
 }
 
 }  // namespace
 
 void append_string(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() + 2);
-  out += '"';
-  const char* run = text.data();
-  const char* end = run + text.size();
-  const char* p = run;
-  for (;;) {
-    // Eight bytes at a time up to the next byte that needs an escape.
-    while (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
-      if (std::uint64_t marks = needs_escape(w)) {
-        p += std::countr_zero(marks) / 8;
-        break;
-      }
-      p += 8;
-    }
-    while (p != end && kEscape[static_cast<unsigned char>(*p)] == 0) ++p;
-    if (p == end) break;
-    out.append(run, p);
-    char escape = kEscape[static_cast<unsigned char>(*p)];
-    if (escape == 'u') {
-      static constexpr char kHex[] = "0123456789abcdef";
-      auto byte = static_cast<unsigned char>(*p);
-      const char sequence[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-      out.append(sequence, 6);
-    } else {
-      const char sequence[2] = {'\\', escape};
-      out.append(sequence, 2);
-    }
-    run = ++p;
-  }
-  out.append(run, end);
-  out += '"';
+  Sink sink(out);
+  write_string(sink, text);
 }
 
 void append_f64(std::string& out, double d) {
-  if (!std::isfinite(d)) {
-    out += "null";
-    return;
-  }
-  append_float_text(out, d);
+  Sink sink(out);
+  write_f64(sink, d);
 }
 
 std::string f64_text(double d) {
   if (std::isnan(d)) return "NaN";
   if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
-  std::string out;
-  append_float_text(out, d);
-  return out;
+  char buf[kFloatRoom];
+  return std::string(buf, write_float_text(buf, d));
 }
 
 void Writer::indent() {
@@ -266,50 +347,41 @@ namespace {
 
 // The compact text of a tree in one recursive pass, without the streaming
 // writer's bookkeeping.
-void append_compact(std::string& out, const Value& v) {
-  char buf[24];
+void write_compact(Sink& out, const Value& v) {
   switch (v.kind()) {
     case Kind::null:
-      out += "null";
-      return;
+      return out.put("null");
     case Kind::boolean:
-      out += v.as_bool() ? "true" : "false";
-      return;
+      return out.put(v.as_bool() ? "true" : "false");
     case Kind::i64:
-      out.append(buf, std::to_chars(buf, buf + sizeof buf, v.as_i64()).ptr);
-      return;
+      return write_integer(out, v.as_i64());
     case Kind::u64:
-      out.append(buf, std::to_chars(buf, buf + sizeof buf, v.as_u64()).ptr);
-      return;
+      return write_integer(out, v.as_u64());
     case Kind::f64:
-      append_f64(out, v.as_f64());
-      return;
+      return write_f64(out, v.as_f64());
     case Kind::string:
-      append_string(out, v.as_string());
-      return;
+      return write_string(out, v.as_string());
     case Kind::array: {
-      out += '[';
+      out.put('[');
       bool first = true;
       for (const Value& element : v.as_array()) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
-        append_compact(out, element);
+        write_compact(out, element);
       }
-      out += ']';
-      return;
+      return out.put(']');
     }
     case Kind::object: {
-      out += '{';
+      out.put('{');
       bool first = true;
       for (const Member& member : v.as_object()) {
-        if (!first) out += ',';
+        if (!first) out.put(',');
         first = false;
-        append_string(out, member.key);
-        out += ':';
-        append_compact(out, member.value);
+        write_string(out, member.key);
+        out.put(':');
+        write_compact(out, member.value);
       }
-      out += '}';
-      return;
+      return out.put('}');
     }
   }
 }
@@ -320,7 +392,10 @@ std::string to_text(const Value& v, Layout layout) {
   if (layout == Layout::compact) {
     std::string out;
     out.reserve(128);
-    append_compact(out, v);
+    {
+      Sink sink(out);
+      write_compact(sink, v);
+    }
     return out;
   }
   Writer writer(layout);

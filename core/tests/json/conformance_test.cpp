@@ -105,6 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[\"\xe0\x80\x80\"]", "invalid unicode code point at line 1 column 6"},
         Case{"[\"\xe2\x82\"]", "invalid unicode code point at line 1 column 5"},
         Case{"[\"\xf4\x90\x80\x80\"]", "invalid unicode code point at line 1 column 7"},
+        // two-byte characters: the smallest and largest are read, a lead
+        // byte without its continuation is not; a UTF-16 surrogate written
+        // as UTF-8 is not a character
+        Case{"[\"\xc2\x80\xdf\xbf\"]", "ok [\"\xc2\x80\xdf\xbf\"]"},
+        Case{"[\"\xc3" "A\"]", "invalid unicode code point at line 1 column 5"},
+        Case{"[\"\xed\xa0\x80\"]", "invalid unicode code point at line 1 column 6"},
         // a byte-order mark is not white space
         Case{"\xef\xbb\xbf{}", "expected value at line 1 column 1"}));
 

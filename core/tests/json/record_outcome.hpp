@@ -25,6 +25,12 @@ std::string outcome_of(From source, const std::string& input) {
     auto value = parse_payload(input);
     if (!value) return "bad fixture: " + value.error().message;
     read = from_value<T>(*value);
+    // A value given up reads the same, its texts moved rather than copied.
+    Result<T> taking = from_value<T>(*std::move(value));
+    if (taking.has_value() != read.has_value() ||
+        (read ? to_text(*taking) != to_text(*read) : taking.error().message != read.error().message)) {
+      return "a value given up reads otherwise: " + (taking ? to_text(*taking) : taking.error().message);
+    }
   }
   return read ? "ok " + to_text(*read) : read.error().message;
 }

@@ -168,7 +168,14 @@ INSTANTIATE_TEST_SUITE_P(
              "invalid value: integer `-2147483649`, expected i32"},
         Case{"Widths", kBoth, R"({"storey":7.0})", "invalid type: floating point `7.0`, expected i32"},
         Case{"Widths", kBoth, R"({"storey":1e16})", "invalid type: floating point `1e+16`, expected i32"},
-        Case{"Widths", kBoth, R"({"storey":-0})", "invalid type: floating point `-0.0`, expected i32"},
+        // Text written "-0" has no fraction and no exponent: a whole number. A
+        // parsed value holds it as the float -0.0, which whole numbers refuse.
+        Case{"Widths", kText, R"({"storey":-0,"percent":-0})",
+             R"(ok {"percent":0,"width":null,"storey":0,"size":null,)"
+             R"("count":null,"lat":null,"hand":null,"config":null,"headers":null,"hands":null})"},
+        Case{"Widths", kValue, R"({"storey":-0})", "invalid type: floating point `-0.0`, expected i32"},
+        Case{"Widths", kBoth, R"({"storey":-0.0})", "invalid type: floating point `-0.0`, expected i32"},
+        Case{"Widths", kBoth, R"({"storey":-0e0})", "invalid type: floating point `-0.0`, expected i32"},
         Case{"Widths", kBoth, R"({"size":9223372036854775808})",
              "invalid value: integer `9223372036854775808`, expected i64"},
         Case{"Widths", kBoth, R"({"count":18446744073709551616})",

@@ -15,22 +15,23 @@ core::json::Value text_or_null(std::optional<std::string>& text) {
 }
 
 // The row under the Job's own keys, ready for the Job reader. One object
-// serves every row of a listing: each row moves its texts into it, so the
-// keys and the member list are made once. "tenant_id" stays "", "notes"
-// and "workflow_id" stay null.
+// serves every row of a listing: each row moves its texts into it and the
+// reader moves them on into the Job, so the keys and the member list are
+// made once and no text is copied. "tenant_id" is "", "notes" and
+// "workflow_id" stay null.
 class RowObject {
  public:
   RowObject() {
     core::json::Object members;
     members.reserve(kKeys.size());
     for (std::string_view key : kKeys) members.push_back(core::json::Member{std::string(key), nullptr});
-    members[1].value = "";
     value_ = core::json::Value(std::move(members));
   }
 
-  const core::json::Value& fill(CloudJobRow& row, const std::string& listed_at) {
+  core::json::Value& fill(CloudJobRow& row, const std::string& listed_at) {
     core::json::Object& m = value_.as_object();
     m[0].value = std::move(row.id);
+    m[1].value = "";
     m[2].value = std::move(row.address);
     m[3].value = std::move(row.postcode);
     m[4].value = std::move(row.customer_name);
@@ -66,7 +67,7 @@ BackendResult<std::vector<sync::Job>> list_jobs(const Service& service, std::str
   jobs.reserve(reply.jobs.size());
   RowObject object;
   for (CloudJobRow& row : reply.jobs) {
-    auto job = core::json::from_value<sync::Job>(object.fill(row, listed_at));
+    auto job = core::json::from_value<sync::Job>(std::move(object.fill(row, listed_at)));
     if (job) {
       jobs.push_back(*std::move(job));
     } else {

@@ -36,7 +36,8 @@ std::string effective_storage_bucket(const FirebaseConfig& config) {
 }
 
 std::string effective_evidence_api_base(const FirebaseConfig& config) {
-  if (config.evidence_api_base) return *config.evidence_api_base;
+  // An empty base would send photos and requests to a bare path.
+  if (config.evidence_api_base && !config.evidence_api_base->empty()) return *config.evidence_api_base;
   return std::string(registry_settings::default_evidence_api_base);
 }
 

@@ -27,7 +27,8 @@ struct FirebaseConfig {
 };
 
 // What an absent optional field of a FirebaseConfig stands for. An empty
-// string is a value and is returned as it is.
+// string is a value and is returned as it is, except an empty evidence base,
+// which counts as unset.
 std::string effective_auth_domain(const FirebaseConfig& config);
 std::string effective_storage_bucket(const FirebaseConfig& config);
 std::string effective_evidence_api_base(const FirebaseConfig& config);

@@ -25,7 +25,7 @@ core::Result<std::string> current_tenant_id(SessionSlot& session);
 core::Result<std::string> current_user_id(SessionSlot& session);
 
 // The base address of the evidence API: a Firebase tenant's own, when set;
-// nothing for no tenant or a Cloudflare one.
+// nothing for no tenant or a Cloudflare one. An empty base counts as unset.
 std::optional<std::string> evidence_api_base(std::optional<TenantEntry> tenant);
 // The given base, or the built-in default.
 std::string default_evidence_api_base(std::optional<std::string> base);

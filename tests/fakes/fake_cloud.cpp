@@ -250,6 +250,11 @@ bool FakeCloud::wait_or_stop(std::chrono::milliseconds delay) {
   return !stop_signal_.wait_for(lock, delay, [this] { return stopping_; });
 }
 
+bool FakeCloud::wait_for_held(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(stop_mutex_);
+  return stop_signal_.wait_for(lock, timeout, [&] { return held_ >= count; });
+}
+
 FakeReply FakeCloud::dispatch(const FakeRequest& request) {
   std::lock_guard lock(world_mutex_);
   const std::string& host = request.host;
@@ -321,6 +326,18 @@ void FakeCloud::handle(const httplib::Request& http_request, httplib::Response& 
     return;
   }
   FakeReply reply = fault && fault->reply ? *fault->reply : dispatch(request);
+  if (fault && fault->kind == Fault::Kind::StoredThenHold) {
+    {
+      std::lock_guard lock(stop_mutex_);
+      ++held_;
+    }
+    stop_signal_.notify_all();
+    wait_or_stop(std::chrono::hours(24));
+  }
+  if (fault && (fault->kind == Fault::Kind::StoredThenDrop || fault->kind == Fault::Kind::StoredThenHold)) {
+    close_connection(http_request);
+    return;
+  }
   if (fault && fault->kind == Fault::Kind::Cut) {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Fault" +
                        "\r\nContent-Type: " + reply.content_type + "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";

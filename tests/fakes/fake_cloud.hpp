@@ -59,6 +59,9 @@ class FakeCloud {
   void clear_requests();
   [[nodiscard]] std::size_t tls_connections() const { return tls_connections_.load(); }
   [[nodiscard]] std::size_t request_count() const { return request_count_.load(); }
+  // Waits until `count` replies are held after their requests were served
+  // (Fault::hold_after_store); false when `timeout` passed first.
+  [[nodiscard]] bool wait_for_held(std::size_t count, std::chrono::milliseconds timeout);
   // Called for every request as it arrives (after logging).
   void on_request(std::function<void(const LoggedRequest&)> listener);
 
@@ -106,6 +109,7 @@ class FakeCloud {
   std::mutex stop_mutex_;
   std::condition_variable stop_signal_;
   bool stopping_ = false;
+  std::size_t held_ = 0;  // under stop_mutex_, signalled on stop_signal_
 
   std::unique_ptr<Server> server_;
   std::thread thread_;

@@ -100,6 +100,9 @@ Fault Fault::stream(std::string head, std::vector<std::string> pieces, std::chro
   return Fault{.kind = Kind::Pieces, .delay = gap, .raw = std::move(head), .pieces = std::move(pieces)};
 }
 
+Fault Fault::drop_after_store() { return Fault{.kind = Kind::StoredThenDrop}; }
+Fault Fault::hold_after_store() { return Fault{.kind = Kind::StoredThenHold}; }
+
 FakeReply google_error(int status, std::string_view message, std::string_view status_word) {
   return FakeReply::json(status, {{"error", {{"code", status}, {"message", message}, {"status", status_word}}}});
 }

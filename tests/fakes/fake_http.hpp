@@ -56,6 +56,8 @@ struct Fault {
     Cut,    // send the head of `reply` and `cut_after` bytes of its body, then close
     Raw,    // send `raw` byte for byte, then close
     Pieces, // send `raw` (a response head), then each of `pieces` `delay` apart, then close
+    StoredThenDrop,  // let the service act (an upload is stored), then close without a byte
+    StoredThenHold,  // let the service act, then send nothing until the fakes stop
   };
   Kind kind = Kind::Reply;
   std::optional<FakeReply> reply;
@@ -70,6 +72,8 @@ struct Fault {
   static Fault cut(FakeReply reply, std::size_t bytes_sent);
   static Fault raw_bytes(std::string bytes);
   static Fault stream(std::string head, std::vector<std::string> pieces, std::chrono::milliseconds gap);
+  static Fault drop_after_store();
+  static Fault hold_after_store();
 };
 
 // Where a fault applies: a host, a path without query ("" = any path) and a

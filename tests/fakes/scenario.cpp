@@ -99,6 +99,10 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
         fault = Fault::cut(reply_of(f), f.at("cut_after").get<std::size_t>());
       } else if (kind == "raw") {
         fault = Fault::raw_bytes(f.at("raw").get<std::string>());
+      } else if (kind == "drop_after_store") {
+        fault = Fault::drop_after_store();
+      } else if (kind == "hold_after_store") {
+        fault = Fault::hold_after_store();
       } else {
         throw std::runtime_error("scenario: unknown fault kind \"" + kind + "\"");
       }

@@ -8,7 +8,7 @@
 //    "admin_hosts": ["host", ...], "gemini_reply": {...},
 //    "objects": [{"bucket", "name", "content_type", "text"}],
 //    "routes": [{"host", "method", "path", "status", "headers"?: {...}, "body"?, "content_type"?}],
-//    "faults": [{"host", "path"?, "method"?, "kind": "reply"|"delay"|"drop"|"cut"|"raw",
+//    "faults": [{"host", "path"?, "method"?, "kind": "reply"|"delay"|"drop"|"cut"|"raw"|"drop_after_store"|"hold_after_store",
 //                "status"?, "headers"?, "body"?, "delay_ms"?, "cut_after"?, "raw"?}]}
 #pragma once
 

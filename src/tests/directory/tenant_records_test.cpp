@@ -125,6 +125,8 @@ TEST(TenantRecords, EffectiveDefaultsKeepGivenValuesEvenEmpty) {
   EXPECT_EQ(effective_auth_domain(config), "");
   EXPECT_EQ(effective_storage_bucket(config), "bucket");
   EXPECT_EQ(effective_evidence_api_base(config), "https://ev.example");
+  config.evidence_api_base = "";  // counts as unset
+  EXPECT_TRUE(effective_evidence_api_base(config).starts_with("https://"));
 }
 
 std::optional<core::json::Value> value_of(std::string_view text) {

@@ -45,7 +45,7 @@ TEST(EvidenceApiBase, TenantsOwnBaseOnlyForFirebase) {
   TenantEntry cloudflare{.id = "d", .backend_config = CloudflareConfig{}};
   EXPECT_EQ(default_evidence_api_base(evidence_api_base(firebase)), "https://ev.acme.test");
   EXPECT_EQ(default_evidence_api_base(evidence_api_base(unset)), built_in);
-  EXPECT_EQ(evidence_api_base(empty), "");
+  EXPECT_EQ(evidence_api_base(empty), built_in);  // an empty base counts as unset
   EXPECT_EQ(evidence_api_base(cloudflare), std::nullopt);
   EXPECT_EQ(default_evidence_api_base(evidence_api_base(std::nullopt)), built_in);
 }

@@ -479,8 +479,11 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
 }
 
 // The "--hidden" start, without the driver: the probe reports its window.
+// These starts check visibility only; the leak scan at exit (most of a start's
+// time on a busy machine) is left to the driven cases.
 std::string first_line_of_probe(const fs::path& data, std::vector<std::string> extra) {
-  std::string command = "timeout 60 '" + g_probe + "' --quit --data-dir '" + data.string() + "'";
+  std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" + g_probe + "' --quit --data-dir '" + data.string() + "'";
   for (const auto& e : extra) command += " " + e;
   command += " 2>/dev/null";
   FILE* out = popen(command.c_str(), "r");

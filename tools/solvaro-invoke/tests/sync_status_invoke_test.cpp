@@ -134,6 +134,7 @@ TEST_F(SyncStatusInvoke, AJobsPhotosCountAsUploadedFailedOrPending) {
       {R"({"jobId":"job-1","phase":"pre_install"})", 3, 1, 2, 0, {"zeta: older", "refused c"}},
       {R"({"jobId":"job-1","phase":""})", 1, 0, 0, 1, {}},
       {R"({"jobId":"job-1","phase":"PRE_INSTALL"})", 0, 0, 0, 0, {}},
+      {R"({"jobId":"job-1' OR '1'='1","phase":null})", 0, 0, 0, 0, {}},
   };
   std::vector<std::string> lines;
   for (const auto& each : cases) {

@@ -3,6 +3,8 @@
 #include <unicode/ucasemap.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <expected>
 #include <memory>
 
@@ -56,7 +58,14 @@ std::optional<char32_t> decode_utf8(std::string_view text, std::size_t& i) {
 }
 
 std::optional<Utf8Fault> first_utf8_fault(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
+  // Stored texts are mostly ASCII: whole words without a high bit are skipped.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (std::uint64_t word = 0; i + sizeof word <= text.size(); i += sizeof word) {
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (i < text.size()) {
     const auto width = sequence_at(text, i);
     if (!width) return width.error();
     i += *width;

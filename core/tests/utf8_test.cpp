@@ -51,6 +51,10 @@ TEST(Utf8, FirstFaultTellsWhereAndHowFarTheSequenceWasValid) {
            {"\xF0\x9F\x98(", Fault{0, 3}},
            {"x\xE2\x82", Fault{1, std::nullopt}},  // the text ends inside it
            {"\xF0", Fault{0, std::nullopt}},
+           // Past whole words of ASCII, and with a sequence across a word's end.
+           {"eight ch\xFF", Fault{8, 1}},
+           {"abcdefghijklmnopq\xE2\x82", Fault{17, std::nullopt}},
+           {"1234567\xC3\xA9 and more\xC0", Fault{18, 1}},
        }) {
     EXPECT_EQ(core::first_utf8_fault(text), fault) << testing::PrintToString(text);
   }

@@ -28,7 +28,7 @@ describe('signed-in layout', () => {
 		await context.close();
 	});
 
-	it('shows an engineer his dock and the dashboard, and turns a sales user away from field jobs', async () => {
+	it('shows an engineer his dock and the dashboard, takes a sales user to Communications, and away from field jobs', async () => {
 		const { context, page } = await harness.newPage(signedIn(authSession('engineer')));
 		await page.goto(harness.origin + '/');
 		await page.waitForURL(harness.origin + '/dashboard');
@@ -38,9 +38,16 @@ describe('signed-in layout', () => {
 		assert.equal(await dock.getByRole('link', { name: 'Home' }).getAttribute('aria-current'), 'page');
 		await context.close();
 
+		// A sales user's home is Communications: the dashboard hands over to it,
+		// and the title and the sidebar both name it.
 		const sales = await harness.newPage(signedIn(authSession('sales'), { storage: { 'kowa-dock:u-sales:sales': '["/activity","/calls"]' } }));
 		await sales.page.goto(harness.origin + '/');
-		await sales.page.waitForURL(harness.origin + '/dashboard');
+		await sales.page.waitForURL(harness.origin + '/activity');
+		await sales.page.waitForFunction(() => document.title === 'Communications · Solvaro');
+		const sidebar = sales.page.getByRole('navigation', { name: 'Main' });
+		assert.equal((await sidebar.locator('[aria-current="page"]').innerText()).trim(), 'Communications');
+		await clientGo(sales.page, '/people');
+		await sales.page.waitForURL(harness.origin + '/people');
 		await clientGo(sales.page, '/admin/jobs');
 		await sales.page.waitForURL(harness.origin + '/activity');
 		await clientGo(sales.page, '/activity?tab=calls');
@@ -74,7 +81,7 @@ describe('signed-in layout', () => {
 	it('opens People when the tray asks', async () => {
 		const { context, page } = await harness.newPage(signedIn(authSession('admin')));
 		await page.goto(harness.origin + '/');
-		await page.waitForURL(harness.origin + '/dashboard');
+		await page.waitForURL(harness.origin + '/activity');
 		await page.evaluate(() => window.__SOLVARO_MOCK__.emit('tray:open-leads'));
 		await page.waitForURL(harness.origin + '/people');
 		await context.close();

@@ -61,7 +61,7 @@ describe('settings', () => {
 			cloud: cloudScript(['sales'])
 		});
 		await page.goto(harness.origin + '/');
-		await page.waitForURL(harness.origin + '/dashboard');
+		await page.waitForURL(harness.origin + '/activity');
 		await clientGo(page, '/settings/dock');
 		await page.getByText('This is the standard bar for Sales.').waitFor();
 		await page.getByRole('button', { name: 'Move People left' }).click();

@@ -56,12 +56,13 @@ describe('sign-in page', () => {
 
 		await page.getByLabel('Password').fill(PASSWORD);
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
-		await page.waitForURL(harness.origin + '/dashboard');
+		// The dashboard hands a sales user on to Communications, the role's home.
+		await page.waitForURL(harness.origin + '/activity');
 		await page.getByRole('navigation', { name: 'Bottom bar' }).waitFor();
-		assert.equal(await page.title(), 'Activity · Solvaro');
+		await page.waitForFunction(() => document.title === 'Communications · Solvaro');
 
 		await page.goto(harness.origin + '/');
-		await page.waitForURL(harness.origin + '/dashboard');
+		await page.waitForURL(harness.origin + '/activity');
 
 		await page.getByRole('button', { name: 'Sign Out' }).click();
 		await page.waitForURL(harness.origin + '/');

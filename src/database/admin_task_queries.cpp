@@ -18,18 +18,10 @@ core::Result<std::vector<AdminTask>> list_pending_admin_tasks(Database& db, std:
   return connection.query_list<AdminTask>(
       stmt,
       [](const sqlite::Row& row) -> core::Result<AdminTask> {
-        AdminTask task;
-        task.id = TRY(row.text(0));
-        task.task_type = TRY(row.text(1));
-        task.job_id = TRY(row.opt_text(2));
-        task.photo_id = TRY(row.opt_text(3));
-        task.title = TRY(row.text(4));
-        task.description = TRY(row.opt_text(5));
-        task.priority = TRY(row.text(6));
-        task.status = TRY(row.text(7));
-        task.created_at = TRY(row.text(8));
-        task.due_date = TRY(row.opt_text(9));
-        return task;
+        AdminTask t;
+        TRY(row.read(t.id, t.task_type, t.job_id, t.photo_id, t.title, t.description, t.priority, t.status,
+                     t.created_at, t.due_date));
+        return t;
       },
       static_cast<std::size_t>(count.value_or(0)));
 }

@@ -101,6 +101,13 @@ core::Result<Database> open_database(const std::filesystem::path& path, Database
       "PRAGMA busy_timeout = {};",
       hooks.busy_timeout.count());
   TRY(connection.execute_batch(pragmas.c_str()));
+  // A listing of thousands of media rows sorts megabytes: with SQLite's 2 MB
+  // default page cache the table is read back from the file on every call and
+  // the sort spills to a temporary file. Both budgets are ceilings, not
+  // allocations.
+  TRY(connection.execute_batch(
+      "PRAGMA temp_store = MEMORY;\n"
+      "PRAGMA cache_size = -65536;"));
   TRY(connection.execute_batch(kSchemaScript));
   Database db(std::move(connection), std::move(hooks));
   TRY(add_missing_media_columns(db));

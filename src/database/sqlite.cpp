@@ -48,13 +48,32 @@ std::optional<std::string> utf8_fault(std::string_view text) {
   return fmt::format("invalid utf-8 sequence of {} bytes from index {}", *fault->length, fault->index);
 }
 
-core::Result<std::string> read_text(sqlite3_stmt* stmt, int index) {
-  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, index));
-  std::string text(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, index)));
+// A column's value read through one call: the sqlite3_column_* readers each
+// take the connection's state again, which a listing of thousands of rows of
+// thirty columns pays for hundreds of thousands of times. The connection is
+// used by one thread at a time, so the unprotected value is safe to read.
+sqlite3_value* cell(sqlite3_stmt* stmt, int index) {
+  return sqlite3_column_value(stmt, index);
+}
+
+core::Result<std::string> read_text(sqlite3_value* value, int index) {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  const std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
   if (auto fault = utf8_fault(text)) {
     return core::fail(fmt::format("Conversion error from type Text at index: {}, {}", index, *fault));
   }
-  return text;
+  return std::string(text);
+}
+
+core::Result<double> read_real(sqlite3_stmt* stmt, sqlite3_value* value, int index) {
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(value);
+    case SQLITE_INTEGER:
+      return static_cast<double>(sqlite3_value_int64(value));
+    default:
+      return wrong_type(stmt, index);
+  }
 }
 
 bool ascii_iequal(std::string_view a, std::string_view b) {
@@ -71,18 +90,27 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 // Row ---------------------------------------------------------------------
 
 core::Result<std::string> Row::text(int index) const {
-  if (sqlite3_column_type(stmt_, index) != SQLITE_TEXT) return wrong_type(stmt_, index);
-  return read_text(stmt_, index);
+  sqlite3_value* value = cell(stmt_, index);
+  if (sqlite3_value_type(value) != SQLITE_TEXT) return wrong_type(stmt_, index);
+  return read_text(value, index);
 }
 
 core::Result<std::optional<std::string>> Row::opt_text(int index) const {
-  if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<std::string>();
-  return text(index);
+  sqlite3_value* value = cell(stmt_, index);
+  switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+      return std::optional<std::string>();
+    case SQLITE_TEXT:
+      return TRY(read_text(value, index));
+    default:
+      return wrong_type(stmt_, index);
+  }
 }
 
 core::Result<std::int64_t> Row::int64(int index) const {
-  if (sqlite3_column_type(stmt_, index) != SQLITE_INTEGER) return wrong_type(stmt_, index);
-  return sqlite3_column_int64(stmt_, index);
+  sqlite3_value* value = cell(stmt_, index);
+  if (sqlite3_value_type(value) != SQLITE_INTEGER) return wrong_type(stmt_, index);
+  return sqlite3_value_int64(value);
 }
 
 core::Result<std::int32_t> Row::int32(int index) const {
@@ -94,19 +122,13 @@ core::Result<std::int32_t> Row::int32(int index) const {
 }
 
 core::Result<double> Row::real(int index) const {
-  switch (sqlite3_column_type(stmt_, index)) {
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt_, index);
-    case SQLITE_INTEGER:
-      return static_cast<double>(sqlite3_column_int64(stmt_, index));
-    default:
-      return wrong_type(stmt_, index);
-  }
+  return read_real(stmt_, cell(stmt_, index), index);
 }
 
 core::Result<std::optional<double>> Row::opt_real(int index) const {
-  if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) return std::optional<double>();
-  return real(index);
+  sqlite3_value* value = cell(stmt_, index);
+  if (sqlite3_value_type(value) == SQLITE_NULL) return std::optional<double>();
+  return read_real(stmt_, value, index);
 }
 
 core::Result<bool> Row::flag(int index) const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/base/result.hpp"
@@ -73,7 +74,37 @@ class Row {
   // Position of a result column by name (ASCII case ignored, like SQL).
   [[nodiscard]] core::Result<int> column(std::string_view name) const;
 
+  // Reads columns 0, 1, 2, … into `out…` in order, each by its type: a text,
+  // an optional text, a 64-bit integer, a float, an optional float or a flag.
+  // The first column that cannot be read fails the row with its text.
+  template <class... Out>
+  [[nodiscard]] core::Result<void> read(Out&... out) const {
+    int index = 0;
+    core::Result<void> done;
+    (void)((done = read_into(index++, out), done.has_value()) && ...);
+    return done;
+  }
+
  private:
+  template <class T>
+  core::Result<void> read_into(int index, T& out) const {
+    if constexpr (std::is_same_v<T, std::string>) {
+      out = TRY(text(index));
+    } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+      out = TRY(opt_text(index));
+    } else if constexpr (std::is_same_v<T, std::int64_t>) {
+      out = TRY(int64(index));
+    } else if constexpr (std::is_same_v<T, double>) {
+      out = TRY(real(index));
+    } else if constexpr (std::is_same_v<T, std::optional<double>>) {
+      out = TRY(opt_real(index));
+    } else {
+      static_assert(std::is_same_v<T, bool>, "no reader for this member type");
+      out = TRY(flag(index));
+    }
+    return {};
+  }
+
   sqlite3_stmt* stmt_;
 };
 

@@ -16,17 +16,10 @@ core::Result<std::optional<ValidationResult>> load_photo_validation(Database& db
       "WHERE vr.photo_id = ?1",
       {photo_id, tenant_id}, [&json](const sqlite::Row& row) -> core::Result<ValidationResult> {
         ValidationResult v;
-        v.id = TRY(row.text(0));
-        v.photo_id = TRY(row.text(1));
-        v.job_id = TRY(row.text(2));
-        v.phase = TRY(row.text(3));
-        v.validation_status = TRY(row.text(4));
-        v.confidence = TRY(row.real(5));
-        v.issues = json.read(TRY(row.text(6))).value_or(std::vector<std::string>{});
-        v.ai_notes = TRY(row.opt_text(7));
-        v.validated_at = TRY(row.text(8));
-        v.validated_by = TRY(row.text(9));
-        v.requires_resubmission = TRY(row.flag(10));
+        std::string issues;
+        TRY(row.read(v.id, v.photo_id, v.job_id, v.phase, v.validation_status, v.confidence, issues, v.ai_notes,
+                     v.validated_at, v.validated_by, v.requires_resubmission));
+        v.issues = json.read(issues).value_or(std::vector<std::string>{});
         return v;
       });
 }

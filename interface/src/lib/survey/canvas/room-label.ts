@@ -1,6 +1,7 @@
-// A room's name on the whole plan sits inside the room's outline: a name wider
-// than the room is drawn smaller, and below half the plan's label size it is
-// cut short with an ellipsis instead, so a long name in a cupboard stays legible.
+// A room's name on the whole plan and in the exported drawing sits inside the
+// room's outline: a name wider than the room is drawn smaller, and below half
+// the plan's label size it is cut short with an ellipsis instead, so a long
+// name in a cupboard stays legible.
 
 import type { PlanPoint } from '../types';
 

@@ -116,6 +116,22 @@ describe('plan drawing', () => {
 		expect(planSvg(view([lonely]), OPTIONS)).toBeNull();
 	});
 
+	it.each([
+		// Sheets this small draw labels at 0.2 m: the name shrinks to fit, and below 0.1 m it is cut.
+		{ what: 'a name that fits keeps the label size', w: 3, h: 3, name: 'Boot room', text: 'Boot room', size: 0.2 },
+		{ what: 'a name wider than its room shrinks', w: 1, h: 4, name: 'Boot room', text: 'Boot room', size: 0.161 },
+		{ what: 'a long name in a cupboard is cut at half size', w: 0.8, h: 0.8, name: 'Airing cupboard', text: 'Airing cup…', size: 0.1 }
+	])('$what', ({ w, h, name, text, size }) => {
+		const bare = { wall_labels: [], opening_ticks: [], emitter_blocks: [], wall_features: [], fixtures: [] };
+		const outline: [number, number][] = [[0, 0], [w, 0], [w, h], [0, h]];
+		const svg = planSvg(view([room({ ...bare, name, outline, area_m2: w * h })]), OPTIONS)!.svg;
+		const drawnName = svg.match(/<text [^>]*font-size="([\d.]+)" font-weight="600"[^>]*text-anchor="middle"[^>]*>([^<]*)<\/text>/);
+		expect(drawnName?.[2]).toBe(text);
+		expect(Number(drawnName?.[1])).toBeCloseTo(size, 3);
+		// At the width estimate of a wide face, the drawn name stays inside the room.
+		expect([...text].length * 0.62 * Number(drawnName?.[1])).toBeLessThanOrEqual(w);
+	});
+
 	it('gives each storey with placed rooms a sheet, lowest first, then each unplaced room its own', () => {
 		const rooms = [
 			room({ room_id: 'a', name: 'Bedroom', placed: true, storey: 1 }),

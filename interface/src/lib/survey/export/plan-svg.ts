@@ -4,6 +4,7 @@
 // metres with y up, drawn at (x, −y). Numbers are written to three decimals
 // and never as "-0"; anything not finite is left out.
 
+import { AREA_SHARE, fitRoomLabel } from '../canvas/room-label';
 import { drawable, drawn } from '../canvas/scale';
 import { formatLength, type LengthUnit } from '../lengths';
 import type { DisplayRoom, PlanPoint, SurveyView } from '../types';
@@ -233,19 +234,21 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 	const corners = drawable(room.outline);
 	const cx = corners.reduce((sum, [x]) => sum + x, 0) / corners.length;
 	const cy = -corners.reduce((sum, [, y]) => sum + y, 0) / corners.length;
-	const area = room.area_m2;
-	const hasArea = area !== null && Number.isFinite(area);
+	const area = room.area_m2 !== null && Number.isFinite(room.area_m2) ? `${room.area_m2.toFixed(1)} m²` : null;
+	// The same fitting as on screen: a name wider than its room shrinks, then is cut.
+	const name = fitRoomLabel(room.name, corners.map(drawn), [cx, cy], a, area);
+	const n = name.size;
 	out.push(
 		text(
 			cx,
-			hasArea ? cy - 0.35 * a : cy,
-			room.name,
-			`font-size="${num(a)}" font-weight="600" fill="${INK}" text-anchor="middle" dominant-baseline="central" ${halo(0.16 * a)}`
+			area !== null ? cy - 0.35 * n : cy,
+			name.text,
+			`font-size="${num(n)}" font-weight="600" fill="${INK}" text-anchor="middle" dominant-baseline="central" ${halo(0.16 * n)}`
 		)
 	);
-	if (hasArea) {
+	if (area !== null) {
 		out.push(
-			text(cx, cy + 0.85 * a, `${area.toFixed(1)} m²`, `font-size="${num(0.72 * a)}" fill="${MID_GREY}" text-anchor="middle" dominant-baseline="central"`)
+			text(cx, cy + 0.85 * n, area, `font-size="${num(AREA_SHARE * n)}" fill="${MID_GREY}" text-anchor="middle" dominant-baseline="central"`)
 		);
 	}
 	return out.filter(Boolean).join('\n');

@@ -3,6 +3,8 @@
 // program's allocator settings.
 //   append_survey_op on a survey of 2,000 entries   goal < 10 ms
 //   get_survey_display of a 20-room survey          goal < 10 ms
+//   undo then redo of a rename in the 20-room house: the native half of the
+//   plan editor's undo/redo, which the editor's 50 ms goal includes
 // Beside them, the two parts of an append that grow with the journal: one
 // read and replay of the stored text, and the row's write.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,8 @@
 #include <fmt/format.h>
 
 #include "core/base/allocator.hpp"
+#include "core/json/reader.hpp"
+#include "core/json/writer.hpp"
 #include "generated_house.hpp"
 #include "planfold/journal.hpp"
 #include "solvaro/app/app_services.hpp"
@@ -76,6 +80,16 @@ class Surveys {
     benchmark::DoNotOptimize(outcome);
   }
 
+  // Undoes the last step; answers the undone entries as JSON text.
+  std::string undo(benchmark::State& bench, std::string args) {
+    auto outcome = solvaro::app::invoke_and_wait(dispatcher_, "undo_survey_op", std::move(args));
+    if (!outcome) bench.SkipWithError(outcome.error().c_str());
+    if (!outcome) return "[]";
+    auto answer = core::json::parse(*outcome);
+    const core::json::Value* undone = answer ? answer->find("undone") : nullptr;
+    return undone ? core::json::to_text(*undone) : "[]";
+  }
+
  private:
   solvaro::AppState load() {
     std::ostringstream log;
@@ -118,6 +132,20 @@ BENCHMARK(BM_GetSurveyDisplayOf20Rooms)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// One undo and one redo of the last step, each answering the whole view.
+void BM_UndoRedoOf20Rooms(benchmark::State& bench) {
+  Surveys surveys;
+  std::vector<planfold::Op> ops = planfold::bench::generated_house_ops();
+  ops.push_back(planfold::op::SetName{"room-0-0", "Kitchen"});
+  const std::string id = surveys.survey(ops);
+  const std::string args = fmt::format(R"({{"surveyId":"{}"}})", id);
+  for (auto _ : bench) {
+    const std::string undone = surveys.undo(bench, args);
+    surveys.invoke(bench, "redo_survey_ops", fmt::format(R"({{"surveyId":"{}","entries":{}}})", id, undone));
+  }
+}
+BENCHMARK(BM_UndoRedoOf20Rooms)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Baselines of the append: reading and replaying the stored journal once,
 // and the row's write alone.

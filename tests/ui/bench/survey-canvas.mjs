@@ -134,14 +134,16 @@ async function chromium() {
 	try {
 		const { context, page } = await harness.newPage({
 			bridge: { commands: Object.fromEntries(Object.entries(answers).map(([c, ok]) => [c, { ok }])) },
-			// Undo and redo alternate the two views; hit tests alternate two places on the window's wall.
+			// Undo and redo alternate the two views, each answer parsed afresh from its text as the
+			// shell's bridge does, so the page never gets back an object it already holds; hit
+			// tests alternate two places on the window's wall.
 			native: (control, { views, hits }) => {
-				control.answer('undo_survey_op', () => views.undone);
-				control.answer('redo_survey_ops', () => views.after);
+				control.answer('undo_survey_op', () => JSON.parse(views.undone));
+				control.answer('redo_survey_ops', () => JSON.parse(views.after));
 				let next = 0;
 				control.answer('survey_hit_test', () => hits[next++ % hits.length]);
 			},
-			nativeArg: { views: { undone, after }, hits },
+			nativeArg: { views: { undone: JSON.stringify(undone), after: JSON.stringify(after) }, hits },
 			storage: { termsAccepted: JSON.stringify({ version: '1', acceptedAt: new Date().toISOString() }) }
 		});
 		await context.addInitScript(() => Object.defineProperty(navigator, 'onLine', { configurable: true, get: () => false }));

@@ -5,6 +5,7 @@
 // One queue belongs to one editor page and ends with it.
 
 import { reasonText } from '$lib/native';
+import { keptView } from './kept-view';
 import { appendOpEdit, appendOpsEdit, editKey, redoEdit, runEdit, undoEdit } from './api';
 import type { EditCommand, EditResult } from './api';
 import type { JournalEntry, SurveyOp, SurveyView } from './types';
@@ -93,8 +94,9 @@ export class EditQueue {
 		return (await this.submitEdit(appendOpsEdit(this.view.meta.id, ops))) !== null;
 	}
 
-	applyView(view: SurveyView, fromHistory: boolean): void {
+	applyView(answer: SurveyView, fromHistory: boolean): void {
 		const keptRefused = this.view?.refused ?? 0;
+		const view = keptView(this.view, answer);
 		this.view = view;
 		if (!fromHistory) this.redoStack = [];
 		if (view.refused > 0) {

@@ -31,13 +31,15 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .host = &app});
   directory_.emplace(DirectoryLookupState{
       .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock});
+  gcs_.emplace(gcs::GcsExplorer{.enabled = gcs::development_build(), .db = state->db, .clock = state->clock});
   services_.provide(*surveys_)
       .provide(*sign_in_)
       .provide(*google_)
       .provide(*directory_)
       .provide(*state->session)
       .provide(*state->db)
-      .provide(*media_);
+      .provide(*media_)
+      .provide(*gcs_);
 }
 
 AppServices::~AppServices() {

@@ -153,7 +153,7 @@ TEST_F(StorageClientTest, RepliesThatCannotBeReadFailWithoutShowingTheToken) {
       {fakes::Fault::status(200, "<html>busy</html>"),
        "the service's reply could not be read: expected value at line 1 column 1"},
       {fakes::Fault::status(200, R"({"items":[{"name":"a","size":3}]})"),
-       "the service's reply could not be read: invalid type: integer `3`, expected a string"},
+       "the service's reply could not be read: invalid type: integer `3`, expected a string at line 1 column 30"},
       {fakes::Fault::status(200, R"({"items":[{"name":"a","size":"-3"}]})"),
        "the service's reply holds an object size that is not a number"},
       {fakes::Fault::status(200, R"({"items":[{"name":"a","size":"3","updated":"yesterday"}]})"),

@@ -2,16 +2,15 @@
 // Cloud Storage fake: a service account of project "dev-proj" whose key file
 // GOOGLE_APPLICATION_CREDENTIALS names, and the bucket "dev-bucket".
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/tests/sqlite_rows.hpp"
-#include "fake_cloud.hpp"
 #include "invoke_fixture.hpp"
 
 namespace solvaro::testing {
@@ -24,8 +23,9 @@ std::string line(std::string_view command, const nlohmann::json& args = nlohmann
   return nlohmann::json{{"cmd", command}, {"args", args}}.dump();
 }
 
-std::string ok(const nlohmann::json& value) {
-  return nlohmann::json{{"ok", value}}.dump();
+// An answer line as the program writes it, members in the order given.
+std::string ok(const nlohmann::ordered_json& value) {
+  return nlohmann::ordered_json{{"ok", value}}.dump();
 }
 
 std::string connect(const nlohmann::json& prefix = nullptr) {
@@ -38,20 +38,15 @@ std::string connected(std::string_view bucket, const nlohmann::json& prefix = nu
   return ok({{"connected", true}, {"bucket_name", bucket}, {"current_prefix", prefix}, {"error", nullptr}});
 }
 
-class GcsInvoke : public SolvaroInvoke {
+class GcsInvoke : public CloudInvoke {
  protected:
   static void SetUpTestSuite() {
-    cloud_ = new fakes::FakeCloud();
-    transport_ = new core::testing::TempDir();
-    cloud_->write_transport(transport_->path);
-    ::setenv("SOLVARO_TEST_TRANSPORT", (transport_->path / "transport.json").c_str(), 1);
+    CloudInvoke::SetUpTestSuite();
     account_ = cloud_->add_service_account("explorer@dev-proj.iam.gserviceaccount.com");
   }
   static void TearDownTestSuite() {
-    ::unsetenv("SOLVARO_TEST_TRANSPORT");
     ::unsetenv("GOOGLE_APPLICATION_CREDENTIALS");
-    delete cloud_;
-    delete transport_;
+    CloudInvoke::TearDownTestSuite();
   }
 
   void SetUp() override {
@@ -68,8 +63,6 @@ class GcsInvoke : public SolvaroInvoke {
     });
     cloud().clear_requests();
   }
-
-  static fakes::FakeCloud& cloud() { return *cloud_; }
 
   std::string key_file(const std::string& email, const std::string& pem, std::string_view name = "key.json") {
     const fs::path path = root_ / name;
@@ -112,8 +105,6 @@ class GcsInvoke : public SolvaroInvoke {
   }
 
   std::string said;
-  static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline core::testing::TempDir* transport_ = nullptr;
   static inline fakes::ServiceAccount account_;
 };
 
@@ -186,7 +177,8 @@ TEST_F(GcsInvoke, ListingJoinsThePrefixesAndLeavesPlaceholdersOut) {
   });
   auto names = [](const std::string& answer) {
     std::vector<std::string> out;
-    for (const auto& object : nlohmann::json::parse(answer)["ok"]["objects"]) out.push_back(object["full_path"]);
+    const auto page = nlohmann::json::parse(answer);
+    for (const auto& object : page["ok"]["objects"]) out.push_back(object["full_path"]);
     return out;
   };
   const auto photos = nlohmann::json::parse(answers[1])["ok"];
@@ -385,7 +377,8 @@ TEST_F(GcsInvoke, UnusableKeyFilesFailToAuthenticateAndKeepNothing) {
   for (const auto& c : cases) {
     use_key(c.file);
     const auto answers = lines({connect("data/"), line("gcs_status")});
-    EXPECT_EQ(answers[0], nlohmann::json{{"err", "Failed to authenticate: " + c.error + std::string(kAdvice)}}.dump());
+    const nlohmann::json refusal = {{"err", "Failed to authenticate: " + c.error + std::string(kAdvice)}};
+    EXPECT_EQ(answers[0], refusal.dump());
     EXPECT_EQ(answers[1], kDisconnected);
   }
   EXPECT_TRUE(core::testing::sqlite_rows(data() / "solvaro.db", "SELECT key FROM settings WHERE key LIKE 'gcs%'").empty());

@@ -77,6 +77,14 @@ bool is_valid_utf8(std::string_view text) {
   return !first_utf8_fault(text);
 }
 
+std::optional<std::string> utf8_fault_text(std::string_view text) {
+  const auto fault = first_utf8_fault(text);
+  if (!fault) return std::nullopt;
+  if (!fault->length) return "incomplete utf-8 byte sequence from index " + std::to_string(fault->index);
+  return "invalid utf-8 sequence of " + std::to_string(*fault->length) + " bytes from index " +
+         std::to_string(fault->index);
+}
+
 namespace {
 
 bool is_white_space(char32_t c) {

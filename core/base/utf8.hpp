@@ -26,6 +26,12 @@ std::optional<Utf8Fault> first_utf8_fault(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
 
+// The first fault worded as readers of stored text have always shown it:
+// "invalid utf-8 sequence of N bytes from index I" (N counting the bytes of
+// the longest valid prefix of the sequence), or "incomplete utf-8 byte
+// sequence from index I" when the text ends inside one; none for UTF-8.
+std::optional<std::string> utf8_fault_text(std::string_view text);
+
 // The text with each malformed sequence (its maximal well-begun part, or one
 // bad byte) replaced by U+FFFD, as a reader of foreign bytes shows them.
 std::string replace_invalid_utf8(std::string_view text);

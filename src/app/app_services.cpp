@@ -38,6 +38,7 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
       .data_folder = state->app_data_dir,
       .pushes = std::make_shared<sync::PushLedger>(
           [&background](std::function<void()> work) { background.post(std::move(work)); })});
+  gcs_.emplace(gcs::GcsExplorer{.enabled = gcs::development_build(), .db = state->db, .clock = state->clock});
   services_.provide(*surveys_)
       .provide(*sign_in_)
       .provide(*google_)
@@ -45,7 +46,8 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
       .provide(*state->session)
       .provide(*state->db)
       .provide(*media_)
-      .provide(*sync_);
+      .provide(*sync_)
+      .provide(*gcs_);
 }
 
 AppServices::~AppServices() {

@@ -1,7 +1,7 @@
 // The services the commands are handed, made once from the shared state and
 // the running application's handle: each command names the narrow ones it
 // needs (the survey store, who is signed in, the directory, the database,
-// the tray).
+// the tray, the cloud storage explorer).
 #pragma once
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/services.hpp"
 #include "solvaro/directory/directory_lookup.hpp"
+#include "solvaro/gcs/gcs_explorer.hpp"
 #include "solvaro/media/media_library.hpp"
 #include "solvaro/survey/survey_store.hpp"
 #include "solvaro/sync_engine/sync_engine.hpp"
@@ -43,6 +44,7 @@ class AppServices {
   std::optional<media::MediaLibrary> media_;
   std::optional<DirectoryLookupState> directory_;
   std::optional<sync::SyncEngine> sync_;
+  std::optional<gcs::GcsExplorer> gcs_;
   command::Services services_;
 };
 

@@ -37,17 +37,6 @@ std::unexpected<core::Error> wrong_type(sqlite3_stmt* stmt, int index) {
                                 name ? name : ""));
 }
 
-// The first fault of a byte string as UTF-8, worded the way the page has
-// always seen it: "invalid utf-8 sequence of N bytes from index I", or
-// "incomplete utf-8 byte sequence from index I" when the text ends inside a
-// sequence. N counts the bytes of the longest valid prefix of the sequence.
-std::optional<std::string> utf8_fault(std::string_view text) {
-  const auto fault = core::first_utf8_fault(text);
-  if (!fault) return std::nullopt;
-  if (!fault->length) return fmt::format("incomplete utf-8 byte sequence from index {}", fault->index);
-  return fmt::format("invalid utf-8 sequence of {} bytes from index {}", *fault->length, fault->index);
-}
-
 // A column's value read through one call: the sqlite3_column_* readers each
 // take the connection's state again, which a listing of thousands of rows of
 // thirty columns pays for hundreds of thousands of times. The connection is
@@ -59,7 +48,7 @@ sqlite3_value* cell(sqlite3_stmt* stmt, int index) {
 core::Result<std::string> read_text(sqlite3_value* value, int index) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (auto fault = utf8_fault(text)) {
+  if (auto fault = core::utf8_fault_text(text)) {
     return core::fail(fmt::format("Conversion error from type Text at index: {}, {}", index, *fault));
   }
   return std::string(text);

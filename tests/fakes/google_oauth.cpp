@@ -1,6 +1,7 @@
 // Google OAuth 2.0: the consent page (which signs the scripted Google user in
 // at once and redirects), the code exchange with PKCE, and the
-// service-account JWT grant that Cloud Storage's JSON API accepts.
+// service-account JWT grant and the gcloud user's refresh-token grant that
+// Cloud Storage's JSON API accepts.
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,34 @@ FakeReply exchange_code(World& world, const FakeRequest& form) {
                                {"id_token", world.issue_google_id_token(client->second, code->second.user)}});
 }
 
+// Whether a space-separated scope list lets the JSON API of Cloud Storage in.
+bool grants_storage(std::string_view scopes) {
+  while (!scopes.empty()) {
+    const std::string_view scope = scopes.substr(0, scopes.find(' '));
+    if (scope.starts_with("https://www.googleapis.com/auth/devstorage.") ||
+        scope == "https://www.googleapis.com/auth/cloud-platform") {
+      return true;
+    }
+    scopes.remove_prefix(std::min(scopes.size(), scope.size() + 1));
+  }
+  return false;
+}
+
+// A gcloud user's refresh token, from `gcloud auth application-default login`.
+FakeReply refresh_grant(World& world, const FakeRequest& form) {
+  const auto client = world.oauth_clients.find(form.param("client_id").value_or(""));
+  if (client == world.oauth_clients.end() || (client->second.secret && form.param("client_secret") != client->second.secret)) {
+    return oauth_error(401, "invalid_client", "Unauthorized");
+  }
+  const auto user = world.user_refresh_tokens.find(form.param("refresh_token").value_or(""));
+  if (user == world.user_refresh_tokens.end() || user->second != client->first) {
+    return oauth_error(400, "invalid_grant", "Bad Request");
+  }
+  const std::string token = "ya29.user." + random_token(24);
+  world.storage_tokens[token] = world.now_seconds() + 3599;
+  return FakeReply::json(200, {{"access_token", token}, {"expires_in", 3599}, {"token_type", "Bearer"}});
+}
+
 FakeReply jwt_grant(World& world, const FakeRequest& form) {
   const auto assertion = form.param("assertion").value_or("");
   for (const auto& [email, pem] : world.service_accounts) {
@@ -123,6 +152,7 @@ FakeReply jwt_grant(World& world, const FakeRequest& form) {
         exp.get<std::int64_t>() - iat.get<std::int64_t>() > 3600 || !(*claims)["scope"].is_string()) {
       return oauth_error(400, "invalid_grant", "Invalid JWT: Token must be a short-lived token and in a reasonable timeframe.");
     }
+    if (!grants_storage((*claims)["scope"].get<std::string>())) return oauth_error(400, "invalid_scope", "Invalid OAuth scope.");
     const std::string token = "ya29.sa." + random_token(24);
     world.storage_tokens[token] = now + 3599;
     return FakeReply::json(200, {{"access_token", token}, {"expires_in", 3599}, {"token_type", "Bearer"}});
@@ -146,6 +176,7 @@ FakeReply google_oauth(World& world, const FakeRequest& request) {
   const std::string grant = form.param("grant_type").value_or("");
   if (grant == "authorization_code") return exchange_code(world, form);
   if (grant == "urn:ietf:params:oauth:grant-type:jwt-bearer") return jwt_grant(world, form);
+  if (grant == "refresh_token") return refresh_grant(world, form);
   return oauth_error(400, "unsupported_grant_type", "Invalid grant_type: " + grant);
 }
 

@@ -98,7 +98,12 @@ FakeReply json_api(World& world, const FakeRequest& request) {
     if (project.empty()) return google_error(400, "Required parameter: project", "INVALID_ARGUMENT");
     nlohmann::json items = nlohmann::json::array();
     for (const auto& [bucket, owner] : world.bucket_projects) {
-      if (owner == project) items.push_back({{"kind", "storage#bucket"}, {"id", bucket}, {"name", bucket}});
+      if (owner != project) continue;
+      nlohmann::json item = {{"kind", "storage#bucket"}, {"id", bucket}, {"name", bucket}};
+      if (const auto details = world.bucket_details.find(bucket); details != world.bucket_details.end()) {
+        item.update(details->second);
+      }
+      items.push_back(item);
     }
     nlohmann::json reply = {{"kind", "storage#buckets"}};
     if (!items.empty()) reply["items"] = items;

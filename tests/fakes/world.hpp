@@ -111,6 +111,8 @@ struct World {
   std::map<std::string, AuthorizationCode> codes;
   std::map<std::string, std::string> service_accounts;     // e-mail -> public key PEM (JWT grant)
   std::map<std::string, std::int64_t> storage_tokens;      // OAuth access token -> expiry
+  std::map<std::string, std::string> user_refresh_tokens;  // gcloud user's refresh token -> OAuth client id
+  std::map<std::string, nlohmann::json> bucket_details;    // bucket -> members of its buckets.list entry
   std::map<std::string, std::pair<std::string, std::string>> refresh_tokens;  // -> project, uid
   std::map<std::string, nlohmann::json> directory;         // e-mail -> companies
   nlohmann::json gemini_reply;

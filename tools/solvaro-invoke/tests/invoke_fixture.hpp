@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@
 #include "core/json/writer.hpp"
 #include "core/tests/sqlite_rows.hpp"
 #include "core/tests/temp_dir.hpp"
+#include "fake_cloud.hpp"
 
 namespace solvaro::testing {
 
@@ -92,6 +94,28 @@ class SolvaroInvoke : public ::testing::Test {
 
   core::testing::TempDir folder_;
   fs::path root_ = folder_.path;
+};
+
+// The loopback fakes of every cloud service for the whole suite, reached by
+// the program through the test transport.
+class CloudInvoke : public SolvaroInvoke {
+ protected:
+  static void SetUpTestSuite() {
+    cloud_ = new fakes::FakeCloud();
+    transport_ = new core::testing::TempDir();
+    cloud_->write_transport(transport_->path);
+    ::setenv("SOLVARO_TEST_TRANSPORT", (transport_->path / "transport.json").c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    ::unsetenv("SOLVARO_TEST_TRANSPORT");
+    delete cloud_;
+    delete transport_;
+  }
+
+  static fakes::FakeCloud& cloud() { return *cloud_; }
+
+  static inline fakes::FakeCloud* cloud_ = nullptr;
+  static inline core::testing::TempDir* transport_ = nullptr;
 };
 
 // Survey commands one call at a time, signed in by a remembered identity.

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_cloud.hpp"
 #include "invoke_fixture.hpp"
 #include "solvaro/directory/tenant_records_json.hpp"
 #include "solvaro/directory/tenant_registry_store.hpp"
@@ -20,19 +19,8 @@ namespace solvaro::testing {
 inline constexpr std::string_view kAcmeKey = "key 1&x#y";
 inline constexpr std::string_view kCloudHost = "api.acme.test";
 
-class SignInInvoke : public SolvaroInvoke {
+class SignInInvoke : public CloudInvoke {
  protected:
-  static void SetUpTestSuite() {
-    cloud_ = new fakes::FakeCloud();
-    transport_ = new core::testing::TempDir();
-    cloud_->write_transport(transport_->path);
-    ::setenv("SOLVARO_TEST_TRANSPORT", (transport_->path / "transport.json").c_str(), 1);
-  }
-  static void TearDownTestSuite() {
-    ::unsetenv("SOLVARO_TEST_TRANSPORT");
-    delete cloud_;
-    delete transport_;
-  }
 
   void SetUp() override {
     cloud().with_world([](fakes::World& w) {
@@ -65,8 +53,6 @@ class SignInInvoke : public SolvaroInvoke {
          .active = false},
     };
   }
-
-  static fakes::FakeCloud& cloud() { return *cloud_; }
 
   // The profile document of `uid`; a null role leaves the document without one.
   static void set_role(const std::string& uid, const nlohmann::json& role) {
@@ -108,8 +94,6 @@ class SignInInvoke : public SolvaroInvoke {
 
 
   std::vector<TenantEntry> companies;
-  static inline fakes::FakeCloud* cloud_ = nullptr;
-  static inline core::testing::TempDir* transport_ = nullptr;
 };
 
 // One request line of the line mode.

@@ -2,6 +2,7 @@
 
 #include "solvaro/auth/auth_command_table.hpp"
 #include "solvaro/directory/directory_lookup.hpp"
+#include "solvaro/media/ai/ai_command_table.hpp"
 #include "solvaro/media/media_command_table.hpp"
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
@@ -12,7 +13,7 @@ namespace solvaro::app {
 namespace {
 
 constexpr auto kCommands =
-    command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, media::kCommands,
+    command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, media::kCommands, media::ai::kCommands,
                                   survey::kCommands, sync::kCommands, tray::kCommands, update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");

@@ -1,0 +1,37 @@
+#include "solvaro/media/ai/photo_verification.hpp"
+
+#include <sstream>
+
+#include "core/base/base64.hpp"
+#include "solvaro/media/ai/ai_proxy.hpp"
+#include "solvaro/media/ai/analysis_prompt.hpp"
+#include "solvaro/media/ai/progress_lines.hpp"
+#include "solvaro/media/ai/stored_photo.hpp"
+#include "solvaro/media/ai/verification_reply.hpp"
+
+namespace solvaro::media::ai {
+
+core::Result<AnalysisResult> verify_photo(MediaLibrary& library, auth::SignInState& sign_in,
+                                          const VerifyPhotoArgs& args, const ManifestUpdate& update_manifest) {
+  const auto folder = TRY(media_dir(library));
+  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, args.file_id, "Only image files can be verified"));
+  InlineImage image{.mime_type = photo.record.mime_type,
+                    .base64 = core::base64_encode(photo.bytes, core::kBase64Standard)};
+  photo.bytes = {};
+  const bool relevance_asked = args.installation_type.has_value();
+  ModelRequest request =
+      build_verification_request(build_verification_prompt(args.installation_type, args.phase),
+                                 build_verification_schema(relevance_asked), std::move(image));
+  const core::json::Value reply = TRY(send_ai_request(sign_in, request));
+
+  std::ostringstream lines;
+  AnalysisResult result = read_verification_reply(reply, is_pre_install(args.phase), relevance_asked, lines);
+  say_lines(library, lines.str());
+  if (auto updated = update_manifest(folder, tenant, photo.record, result); !updated) {
+    library.say("⚠️ Failed to update manifest: " + updated.error().message);
+  }
+  return result;
+}
+
+}  // namespace solvaro::media::ai

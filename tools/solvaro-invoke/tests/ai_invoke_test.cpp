@@ -172,6 +172,61 @@ TEST_F(AiInvoke, TheDiagnosticsAnswerBeforeAndAfterSignIn) {
             R"({"ok":{"message":"Gemini API connection successful","model":"gem-1","response":"OK","success":true}})");
 }
 
+TEST_F(AiInvoke, VerificationGivesEachVerdictOfItsTable) {
+  const auto ids = upload({{"a.jpg", jpeg_head(0xC0, 8, 8)}});
+  struct Row {
+    nlohmann::json args;
+    std::string answer;
+    nlohmann::json relevance;
+  };
+  const std::string no_relevance = R"({"quality": {"acceptable": true, "issues": [], "reason": "Clear."}, "site": {"plausible": true}})";
+  const auto verdict = [](bool relevant, bool applicable, const std::string& reason) {
+    return nlohmann::json{{"is_relevant", relevant}, {"phase_applicable", applicable}, {"expected_equipment", nlohmann::json::array()},
+                          {"found_equipment", nlohmann::json::array()}, {"missing_equipment", nlohmann::json::array()},
+                          {"reason", reason}};
+  };
+  const std::vector<Row> rows{
+      {{{"installationType", "solar"}, {"phase", "post_install"}},
+       R"({"relevance": {"relevant": true, "equipment_visible": ["inverter"], "reason": "Inverter."}})",
+       {{"is_relevant", true}, {"phase_applicable", true}, {"expected_equipment", nlohmann::json::array()},
+        {"found_equipment", {"inverter"}}, {"missing_equipment", nlohmann::json::array()}, {"reason", "Inverter."}}},
+      {{{"installationType", "solar"}, {"phase", "post_install"}}, no_relevance,
+       verdict(true, true, "Assumed relevant - could not parse response")},
+      {{{"installationType", "solar"}, {"phase", nullptr}}, no_relevance,
+       verdict(true, false, "Site photo confirmed — pre-install accepts any site conditions")},
+      {{{"phase", "mid_install"}}, R"({"site": {"plausible": false, "reason": ""}})",
+       verdict(false, true, "Subject does not look like a property or work-site photo")},
+      {{{"phase", "mid_install"}}, no_relevance, nullptr},
+  };
+  std::vector<fakes::FakeReply> replies;
+  std::vector<std::string> lines{login};
+  for (const auto& row : rows) {
+    replies.push_back(answer(row.answer));
+    nlohmann::json args = row.args;
+    args["fileId"] = ids[0];
+    lines.push_back(request("verify_photo_quality", args));
+  }
+  script(replies);
+  cloud().clear_requests();
+  const auto ran = run_lines(lines);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto result = ok_of(ran.answers[i + 1]);
+    EXPECT_EQ(result["profile"], "photo_verification") << i;
+    EXPECT_EQ(result["success"], true) << i;
+    EXPECT_EQ(result["relevance_assessment"], rows[i].relevance) << i;
+  }
+  const auto sent = proxy_requests();
+  ASSERT_EQ(sent.size(), rows.size());
+  const auto first = nlohmann::json::parse(sent[0].body)["body"];
+  EXPECT_EQ(first["generationConfig"]["maxOutputTokens"], 2048);
+  EXPECT_EQ(first["generationConfig"]["responseJsonSchema"]["required"],
+            nlohmann::json({"quality", "overlay", "site", "relevance"}));
+  EXPECT_EQ(nlohmann::json::parse(sent[3].body)["body"]["generationConfig"]["responseJsonSchema"]["required"],
+            nlohmann::json({"quality", "overlay", "site"}));
+  EXPECT_EQ(core::testing::sqlite_rows(data() / "solvaro.db", "SELECT COUNT(*) FROM media_analysis"),
+            std::vector<std::string>{"0"});
+}
+
 TEST_F(AiInvoke, StoredAnalysesAreListedNewestFirstAndExportedAsJsonLines) {
   const auto ids = upload({{"a.png", png_head(4, 3)}, {"b.png", png_head(4, 3)}});
   const nlohmann::json detection = {{"profile", "object_detection"}, {"success", true},

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 
 #include <fmt/format.h>
+
+#include "core/base/path_locks.hpp"
 
 namespace core {
 namespace {
@@ -71,18 +71,11 @@ Result<void> create_private_folders(const std::filesystem::path& folder) {
   return {};
 }
 
-// One mutex per target path: writers of one file in this process take turns
-// over its temporary file instead of writing into it at once. The table only
-// grows, by one entry per distinct file.
+// Writers of one file in this process take turns over its temporary file
+// instead of writing into it at once.
 std::mutex& path_mutex(const std::filesystem::path& path) {
-  static std::mutex table_mutex;
-  static std::map<std::string, std::unique_ptr<std::mutex>> table;
-  std::error_code ignored;
-  const std::string key = std::filesystem::absolute(path, ignored).lexically_normal().string();
-  std::lock_guard lock(table_mutex);
-  auto& slot = table[key];
-  if (!slot) slot = std::make_unique<std::mutex>();
-  return *slot;
+  static PathLocks writers;
+  return writers.of(path);
 }
 
 }  // namespace

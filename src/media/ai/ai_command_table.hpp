@@ -12,10 +12,6 @@
 
 namespace solvaro::media::ai {
 
-// verify_photo with the phase manifest writer.
-core::Result<AnalysisResult> verify_photo_quality(MediaLibrary& library, auth::SignInState& sign_in,
-                                                  const VerifyPhotoArgs& args);
-
 #define MEDIA_AI_COMMANDS(X)                                \
   X(verify_photo_quality, task, verify_photo_quality)       \
   X(analyze_media_with_ai, task, analyze_media)             \

@@ -8,11 +8,12 @@
 #include "solvaro/media/ai/progress_lines.hpp"
 #include "solvaro/media/ai/stored_photo.hpp"
 #include "solvaro/media/ai/verification_reply.hpp"
+#include "solvaro/media/phase_manifest_file.hpp"
 
 namespace solvaro::media::ai {
 
-core::Result<AnalysisResult> verify_photo(MediaLibrary& library, auth::SignInState& sign_in,
-                                          const VerifyPhotoArgs& args, const ManifestUpdate& update_manifest) {
+core::Result<AnalysisResult> verify_photo_quality(MediaLibrary& library, auth::SignInState& sign_in,
+                                                  const VerifyPhotoArgs& args) {
   const auto folder = TRY(media_dir(library));
   const std::string tenant = TRY(sync::current_tenant_id(*library.session));
   StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, args.file_id, "Only image files can be verified"));
@@ -28,7 +29,7 @@ core::Result<AnalysisResult> verify_photo(MediaLibrary& library, auth::SignInSta
   std::ostringstream lines;
   AnalysisResult result = read_verification_reply(reply, is_pre_install(args.phase), relevance_asked, lines);
   say_lines(library, lines.str());
-  if (auto updated = update_manifest(folder, tenant, photo.record, result); !updated) {
+  if (auto updated = update_phase_manifest(library, folder, tenant, photo.record, result); !updated) {
     library.say("⚠️ Failed to update manifest: " + updated.error().message);
   }
   return result;

@@ -5,17 +5,13 @@
 // the photo's job; no analysis row is stored.
 #pragma once
 
-#include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/base/result.hpp"
 #include "solvaro/auth/sign_in_state.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/media/analysis_result.hpp"
-#include "solvaro/media/media_file.hpp"
 #include "solvaro/media/media_library.hpp"
 
 namespace solvaro::media::ai {
@@ -31,12 +27,9 @@ constexpr auto json_record(const VerifyPhotoArgs*) {
                                SOLVARO_ARG(T, phase));
 }
 
-// Records the verdicts in the manifest of the record's job phase.
-using ManifestUpdate = std::function<core::Result<void>(const std::filesystem::path& media_dir,
-                                                        std::string_view tenant_id, const MediaFile& record,
-                                                        const AnalysisResult& result)>;
-
-core::Result<AnalysisResult> verify_photo(MediaLibrary& library, auth::SignInState& sign_in,
-                                          const VerifyPhotoArgs& args, const ManifestUpdate& update_manifest);
+// Fails with the stored photo's texts ("Only image files can be verified")
+// or the proxy's; a manifest that cannot be updated is only reported.
+core::Result<AnalysisResult> verify_photo_quality(MediaLibrary& library, auth::SignInState& sign_in,
+                                                  const VerifyPhotoArgs& args);
 
 }  // namespace solvaro::media::ai

@@ -86,7 +86,7 @@ TEST_F(AiInvoke, StoredPhotosAreAnalysedWithTheirSizeAsTheSignedInUser) {
     const auto jpeg = ok_of(ran.answers[i]);
     EXPECT_EQ(jpeg["image_width"], 1920) << i;
     EXPECT_EQ(jpeg["image_height"], 1080) << i;
-    EXPECT_EQ(jpeg["model_used"], "fake-model") << i;
+    EXPECT_EQ(jpeg["model_used"], "photo-analysis") << i;
     EXPECT_EQ(jpeg["success"], true) << i;
   }
   const auto own = ok_of(ran.answers[4]);
@@ -225,6 +225,16 @@ TEST_F(AiInvoke, VerificationGivesEachVerdictOfItsTable) {
             nlohmann::json({"quality", "overlay", "site"}));
   EXPECT_EQ(core::testing::sqlite_rows(data() / "solvaro.db", "SELECT COUNT(*) FROM media_analysis"),
             std::vector<std::string>{"0"});
+
+  // The photo's one entry in its phase's manifest holds the last verdicts.
+  const auto manifest =
+      nlohmann::json::parse(SolvaroInvoke::slurp(data() / "media" / "manifests" / "acme" / "J1_post_install.json"));
+  ASSERT_EQ(manifest["photos"].size(), 1u);
+  EXPECT_EQ(manifest["photos"][0]["file_id"], ids[0]);
+  EXPECT_EQ(manifest["photos"][0]["quality_acceptable"], true);
+  EXPECT_EQ(manifest["photos"][0]["is_relevant"], nullptr);
+  EXPECT_EQ(manifest["total_photos"], 1);
+  EXPECT_EQ(ran.tagged("📋 Updated manifest: ").size(), rows.size());
 }
 
 TEST_F(AiInvoke, StoredAnalysesAreListedNewestFirstAndExportedAsJsonLines) {

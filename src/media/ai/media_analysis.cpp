@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "core/base/base64.hpp"
 #include "solvaro/media/ai/ai_proxy.hpp"
 #include "solvaro/media/ai/analysis_prompt.hpp"
 #include "solvaro/media/ai/image_dimensions.hpp"
@@ -18,7 +17,7 @@ core::Result<AnalysisResult> analyze_media(MediaLibrary& library, auth::SignInSt
   InlineImage image;
   std::optional<PixelSize> size;
   if (args.image_base64) {
-    image = InlineImage{.mime_type = args.image_mime_type.value_or("image/jpeg"), .base64 = *args.image_base64};
+    image = InlineImage{.mime_type = args.image_mime_type.value_or("image/jpeg"), .data = *args.image_base64};
   } else if (!args.file_id) {
     return core::fail("Either file_id or image_base64 must be provided");
   } else {
@@ -26,8 +25,7 @@ core::Result<AnalysisResult> analyze_media(MediaLibrary& library, auth::SignInSt
     const auto folder = TRY(media_dir(library));
     StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, *args.file_id, "Only image files can be analyzed"));
     size = stored_image_dimensions(photo.record.mime_type, photo.bytes);
-    image = InlineImage{.mime_type = std::move(photo.record.mime_type),
-                        .base64 = core::base64_encode(photo.bytes, core::kBase64Standard)};
+    image = InlineImage{.mime_type = std::move(photo.record.mime_type), .data = std::move(photo.bytes)};
   }
   const ModelRequest request = build_analysis_request(build_analysis_prompt(args.profile), std::move(image));
   const core::json::Value reply = TRY(send_ai_request(sign_in, request));

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/base/base64.hpp"
 #include "core/json/writer.hpp"
 
 namespace solvaro::media::ai {
@@ -12,7 +13,13 @@ void append_body(std::string& out, const ModelRequest& request) {
   out += R"({"contents":[{"parts":[)";
   if (request.image) {
     out += R"({"inline_data":{"data":)";
-    append_string(out, request.image->base64);
+    if (const auto* text = std::get_if<std::string>(&request.image->data)) {
+      append_string(out, *text);
+    } else {
+      out += '"';
+      core::base64_append(out, std::get<std::vector<std::uint8_t>>(request.image->data), core::kBase64Standard);
+      out += '"';
+    }
     out += R"(,"mime_type":)";
     append_string(out, request.image->mime_type);
     out += "}},";
@@ -35,7 +42,15 @@ void append_body(std::string& out, const ModelRequest& request) {
 
 std::size_t estimated_size(const ModelRequest& request) {
   std::size_t size = 256 + request.prompt.size() + request.config.response_schema.value_or("").size();
-  if (request.image) size += request.image->base64.size() + request.image->mime_type.size();
+  if (request.image) {
+    size += request.image->mime_type.size();
+    if (const auto* text = std::get_if<std::string>(&request.image->data)) {
+      size += text->size();
+    } else {
+      size += core::base64_length(std::get<std::vector<std::uint8_t>>(request.image->data).size(),
+                                  core::kBase64Standard);
+    }
+  }
   return size;
 }
 

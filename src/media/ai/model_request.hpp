@@ -1,12 +1,16 @@
 // One request for the AI model in the generateContent form, and the proxy
 // envelope {"body": …, "model": "photo-analysis"} it travels in. The envelope
-// is written straight as text, members in ascending key order, so a large
-// image's base64 is copied once into it and never held in a JSON tree.
+// is written straight as text, members in ascending key order: a stored
+// photo's bytes are base64-encoded straight into it, and no image is ever
+// held in a JSON tree.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "solvaro/media/ai/analysis_prompt.hpp"
 
@@ -14,7 +18,8 @@ namespace solvaro::media::ai {
 
 struct InlineImage {
   std::string mime_type;
-  std::string base64;  // sent as it is
+  // Base64 text as the page sent it (sent as it is), or the bytes to encode.
+  std::variant<std::string, std::vector<std::uint8_t>> data;
 };
 
 struct GenerationConfig {

@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "core/base/base64.hpp"
 #include "solvaro/media/ai/ai_proxy.hpp"
 #include "solvaro/media/ai/analysis_prompt.hpp"
 #include "solvaro/media/ai/progress_lines.hpp"
@@ -17,9 +16,7 @@ core::Result<AnalysisResult> verify_photo_quality(MediaLibrary& library, auth::S
   const auto folder = TRY(media_dir(library));
   const std::string tenant = TRY(sync::current_tenant_id(*library.session));
   StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, args.file_id, "Only image files can be verified"));
-  InlineImage image{.mime_type = photo.record.mime_type,
-                    .base64 = core::base64_encode(photo.bytes, core::kBase64Standard)};
-  photo.bytes = {};
+  InlineImage image{.mime_type = photo.record.mime_type, .data = std::move(photo.bytes)};
   const bool relevance_asked = args.installation_type.has_value();
   ModelRequest request =
       build_verification_request(build_verification_prompt(args.installation_type, args.phase),

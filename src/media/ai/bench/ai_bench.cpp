@@ -1,6 +1,6 @@
 // The AI analysis's heavy paths: an "object_detection" reply of 2,000 boxes
 // parsed and de-duplicated, its lines going nowhere (goal: under 20 ms); and
-// the proxy envelope of a 12 MB photo, base64 included, against
+// the proxy envelope of a 12 MB photo, encoding included, against
 // base64-encoding the photo alone in the same run (goal: at most 1.5 times).
 #include <benchmark/benchmark.h>
 
@@ -58,7 +58,8 @@ void BM_EnvelopeOfTwelveMegabytes(benchmark::State& state) {
   std::vector<std::uint8_t> photo(12 * 1024 * 1024);
   std::mt19937 random(11);
   for (auto& byte : photo) byte = static_cast<std::uint8_t>(random());
-  const AnalysisPrompt prompt = build_analysis_prompt("combined");
+  const ModelRequest request =
+      build_analysis_request(build_analysis_prompt("combined"), InlineImage{.mime_type = "image/jpeg", .data = photo});
   double encode_total = 0;
   double envelope_total = 0;
   for (auto _ : state) {
@@ -68,8 +69,7 @@ void BM_EnvelopeOfTwelveMegabytes(benchmark::State& state) {
     encode_total += seconds_since(start);
 
     start = std::chrono::steady_clock::now();
-    std::string envelope = ai_proxy_envelope(build_analysis_request(
-        prompt, InlineImage{.mime_type = "image/jpeg", .base64 = core::base64_encode(photo, core::kBase64Standard)}));
+    std::string envelope = ai_proxy_envelope(request);
     benchmark::DoNotOptimize(envelope);
     const double took = seconds_since(start);
     envelope_total += took;

@@ -23,7 +23,7 @@ std::string golden(const std::string& name) {
   return text;
 }
 
-InlineImage tiny() { return {.mime_type = "image/png", .base64 = "iVBORw0KGgo="}; }
+InlineImage tiny() { return {.mime_type = "image/png", .data = std::string("iVBORw0KGgo=")}; }
 
 TEST(AnalysisRequest, EveryProfileSendsItsGoldenEnvelope) {
   for (const std::string profile : {"combined", "segmentation", "auto_classify", "text_extraction",
@@ -42,6 +42,16 @@ TEST(AnalysisRequest, VerificationSendsItsGoldenEnvelope) {
                                                   build_verification_schema(false), tiny());
   EXPECT_EQ(ai_proxy_envelope(without), golden("verification_no_type.json"));
   EXPECT_EQ(ai_proxy_envelope(connection_test_request()), golden("connection_test.json"));
+}
+
+TEST(AnalysisRequest, StoredBytesAreEncodedAsThePagesTextIsSent) {
+  const std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto prompt = build_analysis_prompt("combined");
+  EXPECT_EQ(ai_proxy_envelope(build_analysis_request(prompt, {.mime_type = "image/png", .data = bytes})),
+            ai_proxy_envelope(build_analysis_request(prompt, tiny())));
+  // The page's text is sent as it is, escaped where JSON needs it.
+  const auto odd = ai_proxy_envelope(build_analysis_request(prompt, {.mime_type = "a\"b", .data = std::string("x\"y")}));
+  EXPECT_NE(odd.find(R"({"inline_data":{"data":"x\"y","mime_type":"a\"b"}})"), std::string::npos) << odd;
 }
 
 // Held in the order they are written: reading in the payload form (keys

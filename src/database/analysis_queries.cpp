@@ -30,12 +30,12 @@ core::Result<std::vector<MediaAnalysisRow>> list_media_analysis(Database& db, st
   auto& connection = db.connection();
   if (profile) {
     auto stmt = TRY(connection.prepare(
-        "SELECT * FROM media_analysis WHERE media_file_id = ?1 AND profile = ?2 ORDER BY created_at DESC"));
+        "SELECT * FROM media_analysis WHERE media_file_id = ?1 AND profile = ?2 ORDER BY created_at DESC, rowid DESC"));
     TRY(stmt.bind({media_file_id, *profile}));
     return connection.query_list<MediaAnalysisRow>(stmt, media_analysis_from_row);
   }
   auto stmt = TRY(
-      connection.prepare("SELECT * FROM media_analysis WHERE media_file_id = ?1 ORDER BY created_at DESC"));
+      connection.prepare("SELECT * FROM media_analysis WHERE media_file_id = ?1 ORDER BY created_at DESC, rowid DESC"));
   TRY(stmt.bind({media_file_id}));
   return connection.query_list<MediaAnalysisRow>(stmt, media_analysis_from_row);
 }

@@ -17,7 +17,8 @@ namespace solvaro {
 // media_file_id naming no media file fails with SQLite's foreign-key error.
 core::Result<void> save_media_analysis_row(Database& db, const MediaAnalysisRow& analysis);
 
-// The file's analyses (of one profile when given), newest first.
+// The file's analyses (of one profile when given), newest first; of one
+// instant, the later saved first.
 core::Result<std::vector<MediaAnalysisRow>> list_media_analysis(Database& db, std::string_view media_file_id,
                                                                 const std::optional<std::string>& profile);
 

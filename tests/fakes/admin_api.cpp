@@ -24,6 +24,33 @@ std::string encode_segment(std::string_view text) {
   return out;
 }
 
+// What the program must send the model, beyond the envelope: members in
+// ascending key order ("body" first), one content whose image parts come
+// before its text, and integer token counts.
+std::optional<std::string> model_request_fault(const std::string& text, const nlohmann::json& body) {
+  if (!text.starts_with(R"({"body":{)") || !text.ends_with(R"(,"model":"photo-analysis"})")) {
+    return "Expected the envelope's members in key order";
+  }
+  const auto contents = body.value("contents", nlohmann::json());
+  if (!contents.is_array() || contents.size() != 1 || !contents[0].contains("parts") ||
+      !contents[0]["parts"].is_array() || contents[0]["parts"].empty()) {
+    return "Expected one content with parts";
+  }
+  bool text_seen = false;
+  for (const auto& part : contents[0]["parts"]) {
+    if (part.contains("text")) {
+      text_seen = true;
+    } else if (!part.contains("inline_data") || text_seen) {
+      return "Expected the image before the text";
+    }
+  }
+  const auto config = body.value("generationConfig", nlohmann::json());
+  if (!config.is_object() || !config.value("maxOutputTokens", nlohmann::json()).is_number_integer()) {
+    return "Expected an integer maxOutputTokens";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 FakeReply admin_api(World& world, const FakeRequest& request) {
@@ -69,6 +96,12 @@ FakeReply admin_api(World& world, const FakeRequest& request) {
   const auto body = json_object_body(request, {"model", "body"});
   if (!body || body->size() != 2 || (*body)["model"] != "photo-analysis" || !(*body)["body"].is_object()) {
     return error(400, "Expected {\"model\": \"photo-analysis\", \"body\": {...}}");
+  }
+  if (auto fault = model_request_fault(request.body, (*body)["body"])) return error(400, *fault);
+  if (!world.gemini_replies.empty()) {
+    FakeReply scripted = std::move(world.gemini_replies.front());
+    world.gemini_replies.pop_front();
+    return scripted;
   }
   return FakeReply::json(200, world.gemini_reply);
 }

@@ -76,6 +76,9 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
       }
       for (const auto& host : list(scenario, "admin_hosts")) world.admin_hosts.insert(host.get<std::string>());
       if (scenario.contains("gemini_reply")) world.gemini_reply = scenario["gemini_reply"];
+      for (const auto& r : list(scenario, "gemini_replies")) {
+        world.gemini_replies.push_back(r.contains("json") ? FakeReply::json(r.value("status", 200), r["json"]) : reply_of(r));
+      }
       for (const auto& o : list(scenario, "objects")) {
         world.buckets[o.at("bucket").get<std::string>()][o.at("name").get<std::string>()] =
             StoredObject{o.value("text", ""), o.value("content_type", "application/octet-stream"), random_token(16),

@@ -6,6 +6,7 @@
 //    "directory": {"e-mail": [companies...]},
 //    "oauth_clients": [{"id", "secret"?}], "google_user": {"sub", "email"},
 //    "admin_hosts": ["host", ...], "gemini_reply": {...},
+//    "gemini_replies": [{"status"?, "json"?: {...}, "body"?, "content_type"?}],
 //    "objects": [{"bucket", "name", "content_type", "text"}],
 //    "routes": [{"host", "method", "path", "status", "headers"?: {...}, "body"?, "content_type"?}],
 //    "faults": [{"host", "path"?, "method"?, "kind": "reply"|"delay"|"drop"|"cut"|"raw"|"drop_after_store"|"hold_after_store",

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -116,6 +117,7 @@ struct World {
   std::map<std::string, std::pair<std::string, std::string>> refresh_tokens;  // -> project, uid
   std::map<std::string, nlohmann::json> directory;         // e-mail -> companies
   nlohmann::json gemini_reply;
+  std::deque<FakeReply> gemini_replies;                    // answered first, in turn, by the AI proxy
   std::set<std::string> admin_hosts;                       // hosts of the administration API
   std::map<std::string, FakeReply> scripted;               // "HOST METHOD PATH" -> reply
   std::string url_signing_secret;                          // signs upload addresses

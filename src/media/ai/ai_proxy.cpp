@@ -1,0 +1,74 @@
+#include "solvaro/media/ai/ai_proxy.hpp"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "core/base/url.hpp"
+#include "core/base/utf8.hpp"
+#include "core/json/reader.hpp"
+#include "core/net/client.hpp"
+#include "solvaro/auth/session_freshness.hpp"
+#include "solvaro/backend/reply_text.hpp"
+#include "solvaro/sync/text_helpers.hpp"
+
+namespace solvaro::media::ai {
+namespace {
+
+constexpr std::string_view kNoSession = "Not authenticated — sign in before running AI analysis";
+
+core::Error request_failed(std::string_view cause) { return core::Error{"Gemini proxy request failed: " + std::string(cause)}; }
+
+// The signed-in company's proxy address; an empty configured base counts as unset.
+core::Result<std::string> proxy_address(auth::SignInState& state) {
+  std::string tenant_id;
+  {
+    auto session = TRY(state.session->read());
+    if (!*session) return core::fail(std::string(kNoSession));
+    tenant_id = (*session)->tenant_id;
+  }
+  std::optional<TenantEntry> tenant;
+  {
+    auto registry = TRY(state.registry->read());
+    tenant = find_tenant(*registry, tenant_id);
+  }
+  std::optional<std::string> base = sync::evidence_api_base(std::move(tenant));
+  if (base && base->empty()) base.reset();
+  std::string address = sync::default_evidence_api_base(std::move(base)) + "/api/solvaro/gemini";
+  // The bearer token goes to this address: only https to a named host.
+  auto parsed = core::parse_url(address);
+  if (!parsed) return std::unexpected(request_failed(parsed.error().message));
+  if (parsed->scheme != "https" || parsed->host.empty()) {
+    return std::unexpected(request_failed("the AI proxy address is not an https address"));
+  }
+  return address;
+}
+
+}  // namespace
+
+core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const ModelRequest& request) {
+  const auth::FreshSession fresh = TRY(auth::ensure_fresh_session(state));
+  const std::string address = TRY(proxy_address(state));
+  const std::string envelope = ai_proxy_envelope(request);
+
+  auto client = core::net::Client::create(
+      {.connect_timeout = std::chrono::seconds(30), .timeout = std::chrono::seconds(300)});
+  if (!client) return std::unexpected(request_failed(client.error().message));
+  auto response = client->send(core::net::Request{
+      .method = "POST",
+      .url = address,
+      .headers = {{"Authorization", "Bearer " + fresh.access_token}, {"Content-Type", "application/json"}},
+      .body = envelope});
+  if (!response) return std::unexpected(request_failed(response.error().message));
+  if (!response->success()) {
+    // A reason that is not UTF-8 reaches the page with its bad bytes replaced.
+    return core::fail(fmt::format(
+        "AI analysis was refused ({}): {}", response->status,
+        core::replace_invalid_utf8(backend::error_text_from_body(response->body, "no reason was given"))));
+  }
+  auto reply = core::json::parse(response->body);
+  if (!reply) return core::fail("Failed to parse Gemini response: " + reply.error().message);
+  return *std::move(reply);
+}
+
+}  // namespace solvaro::media::ai

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../backend/transported_cloud.hpp"
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "sync_engine_fixture.hpp"
 
@@ -119,6 +120,65 @@ TEST_F(FirebaseUploadFaults, ARefusedJobSendsNothingUntilItsRefusalIsLifted) {
   EXPECT_EQ(lifted->uploaded, 2);
   EXPECT_EQ(photo_puts(), 2u);
   EXPECT_EQ(photo_objects().size(), 2u);
+}
+
+}  // namespace
+}  // namespace solvaro::testing
+
+namespace solvaro::testing {
+namespace {
+
+// The Cloudflare company's own service takes the photo in one signed post.
+class CloudflareUploadFaults : public SyncEngineTest {
+ protected:
+  void SetUp() override {
+    SyncEngineTest::SetUp();
+    transported_.cloud.with_world([](fakes::World& w) {
+      fakes::CloudflareTenant tenant{.host = "acme.test", .secret = "s3cret"};
+      tenant.users["ann@acme.test"] = fakes::CloudflareUser{"cf-u1", "pw", "engineer"};
+      w.cloudflare[tenant.host] = tenant;
+    });
+    auto built = backend::cloudflare::new_cloudflare_provider(
+        CloudflareConfig{"https://acme.test", "configured-site", "s3cret"}, library_.clock, [](std::string_view) {});
+    ASSERT_TRUE(built) << built.error().message;
+    std::shared_ptr<BackendProvider> provider(*std::move(built));
+    auto session = provider->authenticate("ann@acme.test", "pw", "t1");
+    ASSERT_TRUE(session) << session.error().message;
+    sign_in_as("t1", 3600, std::nullopt, session->access_token);
+    ASSERT_TRUE(set_backend(*state_, "t1", provider));
+  }
+  void TearDown() override {
+    ASSERT_TRUE(clear_backend(*state_));
+    SyncEngineTest::TearDown();
+  }
+  // The manifest ids of the photos the service took in, one per intake.
+  std::vector<std::string> intakes() {
+    return transported_.cloud.with_world([](fakes::World& w) {
+      std::vector<std::string> ids;
+      for (const auto& intake : w.cloudflare.at("acme.test").intakes) ids.push_back(intake.body["manifest"]["id"]);
+      return ids;
+    });
+  }
+
+  test_support::TransportedCloud transported_{{"acme.test"}};
+};
+
+TEST_F(CloudflareUploadFaults, AnIntakeWhoseReplyIsLostIsSentAgainUnderTheSameManifest) {
+  photo();
+  transported_.cloud.push_fault({"acme.test", "/api/solvaro/photo-intake", "POST"}, fakes::Fault::drop_after_store());
+  // The lost reply is noticed by the client's own retry on a reused
+  // connection, or else by the next push: either way the photo goes again.
+  int uploaded = 0;
+  for (int pushes = 0; pushes < 2 && uploaded == 0; ++pushes) {
+    auto status = push();
+    ASSERT_TRUE(status);
+    uploaded = status->uploaded;
+  }
+  EXPECT_EQ(uploaded, 1);
+  EXPECT_THAT(rows("SELECT uploaded_at IS NOT NULL FROM media_files"), ::testing::ElementsAre("1"));
+  const auto ids = intakes();
+  ASSERT_EQ(ids.size(), 2u);  // sent twice ...
+  EXPECT_EQ(ids[0], ids[1]);  // ... as one photo
 }
 
 }  // namespace

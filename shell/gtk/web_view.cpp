@@ -7,7 +7,6 @@
 #include <sys/random.h>
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 
 #include "core/base/log.hpp"
@@ -334,19 +333,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), data);
 }
 
-// Whether the machine has a GPU the web view can render with. Without one,
-// accelerated compositing draws every frame of the whole window on the CPU and
-// the main loop waits on the display for each, so the page's answers, queued
-// to the same loop, wait behind them; the unaccelerated path redraws only what
-// changed.
-bool has_render_node() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().starts_with("renderD")) return true;
-  }
-  return false;
-}
-
 std::string load_shim(const std::string& token) {
   const auto* file = find_file(packed::shell_page_scripts(), "/bridge.js");
   // The shim is packed from the source tree at build time; its absence is a build fault.
@@ -411,9 +397,6 @@ void create_web_view(Shell::Impl& impl) {
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  if (!has_render_node()) {
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
 
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
   webkit_web_view_load_uri(impl.view, start_uri().c_str());

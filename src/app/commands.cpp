@@ -8,7 +8,6 @@
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync/sync_command_table.hpp"
 #include "solvaro/sync_engine/sync_engine_command_table.hpp"
-#include "solvaro/sync_engine/sync_pull_command_table.hpp"
 #include "solvaro/tray/new_leads.hpp"
 #include "solvaro/update/update_commands.hpp"
 
@@ -18,7 +17,7 @@ namespace {
 constexpr auto kCommands =
     command::merge_command_tables(auth::kCommands, kDirectoryLookupCommands, gcs::kCommands, media::kCommands,
                                   media::ai::kCommands, survey::kCommands, sync::kCommands,
-                                  sync::kSyncEngineCommands, sync::kPullSliceCommands, tray::kCommands,
+                                  sync::kSyncEngineCommands, tray::kCommands,
                                   update::kCommands);
 static_assert(command::valid_command_table(kCommands),
               "command names are unique snake_case of 5 to 30 characters");

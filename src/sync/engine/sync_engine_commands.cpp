@@ -9,6 +9,6 @@ void sync_to_cloud(SyncEngine& engine, command::Answer answer) {
   sync_push(engine, [answer](core::Result<SyncStatus> status) { answer.send_result(std::move(status)); });
 }
 
-SYNC_ENGINE_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
+SYNC_PUSH_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
 }  // namespace solvaro::sync

@@ -61,16 +61,20 @@ class SyncPullInvoke : public SignInInvoke {
     });
   }
 
-  // One sync_from_cloud as `tenant` ("" for nobody): its answer line and the program's other lines.
-  std::pair<std::string, std::vector<std::string>> pull(const std::string& tenant) {
+  // One `command` as `tenant` ("" for nobody): its answer line and the program's other lines.
+  std::pair<std::string, std::vector<std::string>> command_as(const std::string& tenant, const std::string& command) {
     std::vector<std::string> args;
     if (!tenant.empty()) args = {"--session", (root_ / (tenant + ".session")).string()};
-    Ran ran = run(args, request("sync_from_cloud", nlohmann::json::object()) + "\n");
+    Ran ran = run(args, request(command, nlohmann::json::object()) + "\n");
     std::vector<std::string> lines;
     std::istringstream err(ran.err);
     for (std::string line; std::getline(err, line);) lines.push_back(line);
     if (!ran.out.empty()) ran.out.pop_back();
     return {ran.out, lines};
+  }
+
+  std::pair<std::string, std::vector<std::string>> pull(const std::string& tenant) {
+    return command_as(tenant, "sync_from_cloud");
   }
 
   // The field filters of the structured query sent to `collection`, as "field op value" texts.
@@ -157,4 +161,29 @@ TEST_F(SyncPullInvoke, AFailedStepRejectsWithItsTextAndLeavesThePullTimeAlone) {
 }
 
 }  // namespace
+TEST_F(SyncPullInvoke, AFullSyncPullsOnlyAfterItsPushSucceeded) {
+  sql("UPDATE media_files SET uploaded_at = '2026-01-01T00:00:00+00:00';"  // nothing of its own to push
+      "INSERT INTO sync_queue (tenant_id, table_name, record_id, operation, data, created_at, attempts)"
+      " VALUES ('acme', 'media_files', 'p1', 'CREATE', '{}', '2026-01-01 00:00:00', 5);"
+      "CREATE TRIGGER no_purge BEFORE DELETE ON sync_queue BEGIN SELECT RAISE(ABORT, 'injected'); END;");
+  EXPECT_EQ(command_as("acme", "full_sync").first, R"({"err":"injected"})");
+  EXPECT_TRUE(cloud().requests().empty());
+  EXPECT_THAT(rows("SELECT COUNT(*) FROM sync_metadata"), ElementsAre("0"));
+
+  // The push is done (its queue emptied) when the pull fails.
+  sql("DROP TRIGGER no_purge");
+  cloud().push_fault({kFirestore, "", ""}, fakes::Fault::status(503, "jobs are down"));
+  EXPECT_EQ(command_as("acme", "full_sync").first, R"({"err":"Failed to query jobs: jobs are down"})");
+  EXPECT_THAT(rows("SELECT COUNT(*) FROM sync_queue"), ElementsAre("0"));
+  EXPECT_THAT(rows("SELECT COUNT(*) FROM sync_metadata"), ElementsAre("0"));
+
+  auto [answer, lines] = command_as("acme", "full_sync");
+  EXPECT_THAT(answer, ::testing::MatchesRegex(
+                          R"(\{"ok":\{"push":\{"last_sync_at":"[^"]+","pending_uploads":0,"pending_downloads":0,)"
+                          R"("is_syncing":false,"last_error":null,"uploaded":0,"failed":0,"sync_errors":\[\]\},)"
+                          R"("pull":\{"jobs_updated":0,"photos_updated":0,"tasks_received":0,"workflows_updated":0\}\}\})"));
+  EXPECT_THAT(lines, ::testing::Contains("📥 Pull sync: 0 jobs, 0 photos, 0 tasks"));
+  EXPECT_THAT(rows("SELECT COUNT(*) FROM sync_metadata"), ElementsAre("1"));
+}
+
 }  // namespace solvaro::testing

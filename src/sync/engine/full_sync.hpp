@@ -1,0 +1,22 @@
+// A push and then a pull, as the page asks for both at once.
+#pragma once
+
+#include <array>
+
+#include "solvaro/command/command.hpp"
+#include "solvaro/sync_engine/sync_engine.hpp"
+
+namespace solvaro::sync {
+
+// Pushes (waiting for the sync lock without holding a worker), then pulls
+// without the lock and answers both reports. A failed push rejects with its
+// text and nothing is pulled; a failed pull rejects with its own, the push's
+// effects staying.
+void full_sync(SyncEngine& engine, command::Answer answer);
+
+// The commands of this file, for the table (see solvaro/command/command.hpp).
+#define SYNC_FULL_COMMANDS(X) X(full_sync, task, full_sync)
+SYNC_FULL_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kFullSyncCommands{SYNC_FULL_COMMANDS(SOLVARO_COMMAND_ENTRY)};
+
+}  // namespace solvaro::sync

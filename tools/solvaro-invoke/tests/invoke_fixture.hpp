@@ -53,6 +53,18 @@ class SolvaroInvoke : public ::testing::Test {
     return run(args, input, data());
   }
   Ran run(const std::vector<std::string>& args, const std::string& input, const fs::path& data_dir) const {
+    Ran result;
+    if (const pid_t child = start(args, input, data_dir); child > 0) {
+      int wait_status = 0;
+      ::waitpid(child, &wait_status, 0);
+      result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    }
+    result.out = slurp(root_ / "out");
+    result.err = slurp(root_ / "err");
+    return result;
+  }
+  // Starts the program as `run` does and leaves it running: its process id, or 0.
+  pid_t start(const std::vector<std::string>& args, const std::string& input, const fs::path& data_dir) const {
     std::ofstream(root_ / "in", std::ios::binary) << input;
     std::vector<std::string> argv_text{SOLVARO_INVOKE, "--data-dir", data_dir.string()};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -66,16 +78,9 @@ class SolvaroInvoke : public ::testing::Test {
     posix_spawn_file_actions_addopen(&files, 1, (root_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, (root_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
-    Ran result;
-    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
-      int wait_status = 0;
-      ::waitpid(child, &wait_status, 0);
-      result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-    }
+    if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) != 0) child = 0;
     posix_spawn_file_actions_destroy(&files);
-    result.out = slurp(root_ / "out");
-    result.err = slurp(root_ / "err");
-    return result;
+    return child;
   }
 
   // SQL straight on the program's database file.

@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -92,6 +93,23 @@ class SignInInvoke : public CloudInvoke {
     return session;
   }
 
+
+  // A session file ROOT/TENANT.session for user u1 of `tenant` holding `token`.
+  void write_session(const std::string& tenant, const std::string& token) {
+    std::ofstream(root_ / (tenant + ".session")) << nlohmann::json{
+        {"tenant_id", tenant},
+        {"tenant_slug", tenant},
+        {"user_id", "u1"},
+        {"user_email", "ann@acme.test"},
+        {"user_role", "engineer"},
+        {"branding",
+         {{"company_name", "A"}, {"primary_color", "#000000"}, {"secondary_color", "#000000"},
+          {"accent_color", "#000000"}}},
+        {"licensed_types", nlohmann::json::array()},
+        {"access_token", token},
+        {"token_expires_at", 4102444800}}
+                                                            .dump();
+  }
 
   std::vector<TenantEntry> companies;
 };

@@ -39,22 +39,6 @@ class SyncPullInvoke : public SignInInvoke {
     write_session("cloudco", "cf-token");
   }
 
-  void write_session(const std::string& tenant, const std::string& token) {
-    std::ofstream(root_ / (tenant + ".session")) << nlohmann::json{
-        {"tenant_id", tenant},
-        {"tenant_slug", tenant},
-        {"user_id", "u1"},
-        {"user_email", "ann@acme.test"},
-        {"user_role", "engineer"},
-        {"branding",
-         {{"company_name", "A"}, {"primary_color", "#000000"}, {"secondary_color", "#000000"},
-          {"accent_color", "#000000"}}},
-        {"licensed_types", nlohmann::json::array()},
-        {"access_token", token},
-        {"token_expires_at", 4102444800}}
-                                                            .dump();
-  }
-
   void put(const std::string& path, nlohmann::json fields) {
     cloud().with_world([&](fakes::World& w) {
       w.projects.at("acme-prod").documents[path] = {std::move(fields), w.now_rfc3339(), w.now_rfc3339()};

@@ -1,12 +1,17 @@
-// What the media benchmarks share: a scratch folder removed afterwards, and
-// a host whose data folder is that folder.
+// What the media benchmarks share: a scratch folder removed afterwards, a
+// host whose data folder is that folder, and the program's state over it.
 #pragma once
 
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <string>
 
+#include <benchmark/benchmark.h>
+
+#include "solvaro/app/app_state.hpp"
 #include "solvaro/media/media_library.hpp"
 
 namespace solvaro::media::bench {
@@ -36,5 +41,15 @@ class NoHost final : public MediaHost {
  private:
   fs::path data_;
 };
+
+// The program's state over `folder`, or none with the benchmark marked skipped.
+inline std::optional<AppState> load_or_skip(benchmark::State& state, const fs::path& folder, std::ostream& lines) {
+  auto loaded = load_app_state(folder, now_utc(), lines);
+  if (!loaded) {
+    state.SkipWithError(loaded.error().message.c_str());
+    return std::nullopt;
+  }
+  return std::move(*loaded);
+}
 
 }  // namespace solvaro::media::bench

@@ -21,7 +21,6 @@ namespace solvaro::media {
 namespace {
 
 using bench::NoHost;
-using bench::NoHost;
 using bench::Scratch;
 namespace fs = std::filesystem;
 
@@ -103,11 +102,8 @@ BENCHMARK(BM_RecordAVerificationInAFiveHundredPhotoManifest)->Unit(benchmark::kM
 void BM_GenerateTheManifestOfFiveHundredPhotos(benchmark::State& state) {
   Scratch scratch;
   std::ostringstream quiet;
-  auto loaded = load_app_state(scratch.path(), now_utc(), quiet);
-  if (!loaded) {
-    state.SkipWithError(loaded.error().message.c_str());
-    return;
-  }
+  auto loaded = bench::load_or_skip(state, scratch.path(), quiet);
+  if (!loaded) return;
   {
     auto db = loaded->db->lock();
     auto batch = sqlite::Transaction::begin((*db)->connection());

@@ -95,11 +95,8 @@ void BM_ListTenThousandMediaFiles(benchmark::State& state) {
   core::keep_freed_memory();  // as the program sets it
   Scratch scratch;
   std::ostringstream quiet;
-  auto loaded = load_app_state(scratch.path(), now_utc(), quiet);
-  if (!loaded) {
-    state.SkipWithError(loaded.error().message.c_str());
-    return;
-  }
+  auto loaded = bench::load_or_skip(state, scratch.path(), quiet);
+  if (!loaded) return;
   {
     auto db = loaded->db->lock();
     auto batch = sqlite::Transaction::begin((*db)->connection());

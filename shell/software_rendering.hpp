@@ -11,8 +11,9 @@
 
 namespace shell {
 
-// Whether `dri` (normally /dev/dri) holds a render node, the device through
-// which a GPU renders. A display-only card node does not count.
+// Whether `dri` (normally /dev/dri) holds a render node this user may open,
+// the device through which a GPU renders. A display-only card node does not
+// count.
 bool has_render_node(const std::filesystem::path& dri);
 
 struct EnvironmentSetting {

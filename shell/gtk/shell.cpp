@@ -5,12 +5,15 @@
 //
 // Shutting down refuses new calls, drops queued answers and events, and
 // drains the main context so nothing queued outlives the shell.
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 
 #include "shell/asset_protocol.hpp"
 #include "shell/context.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
+#include "shell/software_rendering.hpp"
 #include "shell/window_icon.hpp"
 
 namespace shell {
@@ -47,6 +50,24 @@ void set_default_icon(GtkWindow* window) {
   g_object_unref(copy);
 }
 
+// Frame sync asks the window manager to say when each frame is drawn. With
+// none running, GTK looks for one on the X server after every frame, a round
+// trip that holds the event loop until the server has drawn it.
+void sync_frames_with_window_manager(GdkScreen* screen, gpointer window) {
+  GdkWindow* drawn = gtk_widget_get_window(GTK_WIDGET(window));
+  if (drawn == nullptr) return;
+  GdkAtom frame_drawn = gdk_atom_intern_static_string("_NET_WM_FRAME_DRAWN");
+  gdk_x11_window_set_frame_sync_enabled(drawn, gdk_x11_screen_supports_net_wm_hint(screen, frame_drawn));
+}
+
+void follow_window_manager(GtkWidget* window) {
+  GdkScreen* screen = gtk_widget_get_screen(window);
+  if (!GDK_IS_X11_SCREEN(screen)) return;
+  sync_frames_with_window_manager(screen, window);
+  g_signal_connect_object(screen, "window-manager-changed", G_CALLBACK(sync_frames_with_window_manager),
+                          window, G_CONNECT_DEFAULT);
+}
+
 }  // namespace
 
 Shell::Impl::Impl(ShellOptions opts)
@@ -60,6 +81,9 @@ Shell::Impl::Impl(ShellOptions opts)
 core::Result<std::unique_ptr<Shell>> Shell::create(ShellOptions options) {
   if (!options.ui || !options.commands)
     return core::fail("Shell needs the interface files and a command handler");
+  if (!has_render_node("/dev/dri")) {
+    for (const auto& setting : kSoftwareRendering) g_setenv(setting.name, setting.value, /*overwrite=*/FALSE);
+  }
   if (!gtk_init_check(nullptr, nullptr)) return core::fail("Failed to initialise GTK: no display");
   return std::unique_ptr<Shell>(new Shell(std::make_unique<Impl>(std::move(options))));
 }
@@ -104,6 +128,7 @@ core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
   gtk::create_web_view(impl);
   g_signal_connect(impl.view, "close", G_CALLBACK(on_view_close), &impl);
   gtk_widget_show_all(impl.window);
+  follow_window_manager(impl.window);
 
   if (setup) {
     if (auto ready = setup(*this); !ready) return std::unexpected(ready.error());

@@ -9,7 +9,8 @@
 //   xvfb-run -a dbus-run-session -- node tests/ui/bench/survey-canvas.mjs BUILD_DIR
 // Goals: whole-plan redraw median ≤ 4 ms, p95 ≤ 16.7 ms; room canvas p95 ≤
 // 16.7 ms; pointer move to ghost p95 ≤ 8 ms; ≤ 2,000 DOM nodes; the real
-// window's edit through the bridge median ≤ 50 ms and ≤ 3 × Chromium's redraw.
+// window's edit through the bridge median ≤ 50 ms, laid out and on screen (its
+// second frame), and laid out ≤ 3 × Chromium's redraw.
 
 import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -92,12 +93,17 @@ const TIMING = `
 			await changed;
 			document.body.getBoundingClientRect();
 			samples.push(performance.now() - t0);
+			// The second frame after the change has it on screen.
+			await frame();
+			await frame();
+			window.__painted.push(performance.now() - t0);
 			// The edit has finished and a frame has gone by before the next click.
 			while (named('Undo')?.disabled !== false) await frame();
 			await frame();
 		}
 		return samples;
 	};
+	window.__painted = [];
 	window.__nodes = () => document.getElementsByTagName('*').length;
 `;
 
@@ -236,6 +242,9 @@ async function realWindow(chromiumWhole) {
 		await window.run(TIMING);
 		const samples = await window.run(`return window.__timeClicks(a[0]);`, ROUNDS);
 		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
+		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', await window.run('return window.__painted;'), [
+			['median', 50]
+		]);
 		const ratio = webkit.median / chromiumWhole.median;
 		console.log(`WebKitGTK with the real bridge / Chromium with the scripted one, median: ${ratio.toFixed(1)}× (goal ≤ 3×${ratio <= 3 ? '' : ', MISSED'})`);
 	} finally {

@@ -177,59 +177,42 @@ core::Result<std::vector<MediaFile>> media_file_list(Database& db, const std::st
   return files;
 }
 
+constexpr const char* kTenantRows = "tenant_id = ?1";
+constexpr const char* kCountTenantRows = "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1";
+
 // The listing order: newest created_at first, ties by id.
 constexpr const char* kNewestFirst = " ORDER BY created_at DESC, id";
 
-// Rows kept in blocks that stay where they are while more rows are read, so
-// no row is moved before it takes its place in the sorted list.
-class MediaFileBlocks {
- public:
-  MediaFile& emplace_back() {
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-      blocks_.emplace_back().reserve(std::max<std::size_t>(size_, 64));
-    }
-    ++size_;
-    return blocks_.back().emplace_back();
-  }
-  std::size_t size() const { return size_; }
-  template <class Visit>
-  void each(Visit visit) {
-    for (auto& block : blocks_) {
-      for (MediaFile& row : block) visit(row);
-    }
-  }
+bool newer(const MediaFile& a, const MediaFile& b) {
+  const int by_time = a.created_at.compare(b.created_at);
+  return by_time != 0 ? by_time > 0 : a.id < b.id;
+}
 
- private:
-  std::vector<std::vector<MediaFile>> blocks_;
-  std::size_t size_ = 0;
-};
-
-// Every row of media_files matching `where`, in the listing order. SQLite's
-// sorter would write out and decode each whole row again; the rows are read
-// as stored and ordered here instead, comparing bytes as SQLite does.
+// Every row of media_files matching `where`, in the listing order, making
+// room for `expected` rows at once. SQLite's sorter would write out and
+// decode each whole row again; the rows are read last stored first, which is
+// commonly the listing order already, and otherwise ordered here, comparing
+// bytes as SQLite does.
 core::Result<std::vector<MediaFile>> newest_first(Database& db, const std::string& where,
-                                                  const std::vector<sqlite::Param>& params) {
+                                                  const std::vector<sqlite::Param>& params,
+                                                  std::size_t expected) {
   const std::string select = "SELECT * FROM media_files WHERE " + where;
-  MediaFileBlocks rows;
-  // The sorted query fails on the same row as a listing in order would.
-  if (!read_media_files(db, select, params, rows)) return media_file_list(db, select + kNewestFirst, params);
-
-  struct Key {
-    std::string_view created_at;
-    std::string_view id;
-    MediaFile* row;
-  };
-  std::vector<Key> keys;
-  keys.reserve(rows.size());
-  rows.each([&](MediaFile& row) { keys.push_back({row.created_at, row.id, &row}); });
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    const int by_time = a.created_at.compare(b.created_at);
-    return by_time != 0 ? by_time > 0 : a.id < b.id;
-  });
   std::vector<MediaFile> files;
-  files.reserve(keys.size());
-  for (const Key& key : keys) files.push_back(std::move(*key.row));
-  return files;
+  files.reserve(expected);
+  if (!read_media_files(db, select + " ORDER BY rowid DESC", params, files)) {
+    // The sorted query fails on the same row as a listing in order would.
+    return media_file_list(db, select + kNewestFirst, params);
+  }
+  if (std::is_sorted(files.begin(), files.end(), newer)) return files;
+
+  std::vector<MediaFile*> order;
+  order.reserve(files.size());
+  for (MediaFile& file : files) order.push_back(&file);
+  std::sort(order.begin(), order.end(), [](const MediaFile* a, const MediaFile* b) { return newer(*a, *b); });
+  std::vector<MediaFile> sorted;
+  sorted.reserve(order.size());
+  for (MediaFile* file : order) sorted.push_back(std::move(*file));
+  return sorted;
 }
 
 }  // namespace
@@ -289,7 +272,7 @@ core::Result<std::optional<MediaFile>> load_media_file_row(Database& db, std::st
 
 core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string_view tenant_id,
                                                        const MediaFilter& filter) {
-  std::string where = "tenant_id = ?1";
+  std::string where = kTenantRows;
   std::vector<sqlite::Param> params{tenant_id};
   if (filter.file_type) {
     where += " AND file_type = ?";
@@ -307,7 +290,11 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
     pattern = "%" + *filter.search + "%";
     params.insert(params.end(), 3, sqlite::Param(pattern));
   }
-  if (!filter.limit && !filter.offset) return newest_first(db, where, params);
+  if (!filter.limit && !filter.offset) {
+    // All of the tenant's rows are counted first, so none moves while the list grows.
+    const std::int64_t expected = where == kTenantRows ? TRY(count(db, kCountTenantRows, tenant_id)) : 0;
+    return newest_first(db, where, params, static_cast<std::size_t>(expected));
+  }
   // SQLite takes OFFSET only after a LIMIT; -1 is "no limit".
   std::string sql = "SELECT * FROM media_files WHERE " + where + kNewestFirst;
   sql += fmt::format(" LIMIT {}", filter.limit.value_or(-1));
@@ -317,12 +304,12 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
 
 core::Result<std::vector<MediaFile>> list_phase_media_files(Database& db, std::string_view tenant_id,
                                                             std::string_view job_id, std::string_view phase) {
-  return newest_first(db, "tenant_id = ?1 AND job_id = ?2 AND phase = ?3", {tenant_id, job_id, phase});
+  return newest_first(db, "tenant_id = ?1 AND job_id = ?2 AND phase = ?3", {tenant_id, job_id, phase}, 0);
 }
 
 core::Result<MediaStats> media_stats(Database& db, std::string_view tenant_id) {
   MediaStats s;
-  s.total_files = TRY(count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1", tenant_id));
+  s.total_files = TRY(count(db, kCountTenantRows, tenant_id));
   s.total_photos = TRY(
       count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'photo'", tenant_id));
   s.total_documents = TRY(count(

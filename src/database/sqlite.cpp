@@ -48,8 +48,9 @@ sqlite3_value* cell(sqlite3_stmt* stmt, int index) {
 core::Result<std::string_view> read_text(sqlite3_value* value, int index) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (auto fault = core::utf8_fault_text(text)) {
-    return core::fail(fmt::format("Conversion error from type Text at index: {}, {}", index, *fault));
+  if (core::first_utf8_fault(text)) [[unlikely]] {
+    return core::fail(
+        fmt::format("Conversion error from type Text at index: {}, {}", index, *core::utf8_fault_text(text)));
   }
   return text;
 }

@@ -149,17 +149,16 @@ class MediaFileColumns {
   std::array<int, kColumnCount> at_{};
 };
 
-core::Result<std::int64_t> count(Database& db, const char* sql, std::string_view tenant_id) {
+core::Result<std::int64_t> count(Database& db, const char* sql, std::initializer_list<sqlite::Param> params) {
   auto value = TRY(db.connection().query_row<std::int64_t>(
-      sql, {tenant_id}, [](const sqlite::Row& row) { return row.int64(0); }));
+      sql, params, [](const sqlite::Row& row) { return row.int64(0); }));
   return value.value_or(0);
 }
 
 // Reads every row of a "SELECT *" of media_files into `rows`; all or
 // nothing (the first row that cannot be read fails the list).
-template <class Rows>
 core::Result<void> read_media_files(Database& db, const std::string& sql,
-                                    const std::vector<sqlite::Param>& params, Rows& rows) {
+                                    const std::vector<sqlite::Param>& params, std::vector<MediaFile>& rows) {
   auto stmt = TRY(db.connection().prepare(sql));
   TRY(stmt.bind(params));
   std::optional<MediaFileColumns> columns;
@@ -188,20 +187,25 @@ bool newer(const MediaFile& a, const MediaFile& b) {
   return by_time != 0 ? by_time > 0 : a.id < b.id;
 }
 
-// Every row of media_files matching `where`, in the listing order, making
-// room for `expected` rows at once. SQLite's sorter would write out and
-// decode each whole row again; the rows are read last stored first, which is
-// commonly the listing order already, and otherwise ordered here, comparing
-// bytes as SQLite does.
+// How newest_first reads the rows: `table` is "media_files", or the same
+// with "NOT INDEXED" when most rows match; `expected` rows get room at once.
+struct Scan {
+  const char* table = "media_files";
+  std::size_t expected = 0;
+};
+
+// Every row of media_files matching `where`, in the listing order. SQLite's
+// sorter would write out and decode each whole row again; the rows are read
+// last stored first, which is commonly the listing order already, and
+// otherwise ordered here, comparing bytes as SQLite does.
 core::Result<std::vector<MediaFile>> newest_first(Database& db, const std::string& where,
-                                                  const std::vector<sqlite::Param>& params,
-                                                  std::size_t expected) {
-  const std::string select = "SELECT * FROM media_files WHERE " + where;
+                                                  const std::vector<sqlite::Param>& params, Scan scan) {
   std::vector<MediaFile> files;
-  files.reserve(expected);
+  files.reserve(scan.expected);
+  const std::string select = fmt::format("SELECT * FROM {} WHERE {}", scan.table, where);
   if (!read_media_files(db, select + " ORDER BY rowid DESC", params, files)) {
     // The sorted query fails on the same row as a listing in order would.
-    return media_file_list(db, select + kNewestFirst, params);
+    return media_file_list(db, "SELECT * FROM media_files WHERE " + where + kNewestFirst, params);
   }
   if (std::is_sorted(files.begin(), files.end(), newer)) return files;
 
@@ -291,9 +295,15 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
     params.insert(params.end(), 3, sqlite::Param(pattern));
   }
   if (!filter.limit && !filter.offset) {
-    // All of the tenant's rows are counted first, so none moves while the list grows.
-    const std::int64_t expected = where == kTenantRows ? TRY(count(db, kCountTenantRows, tenant_id)) : 0;
-    return newest_first(db, where, params, static_cast<std::size_t>(expected));
+    if (where != kTenantRows) return newest_first(db, where, params, {});
+    // All of the tenant's rows: counted first, so none moves while the list
+    // grows, and read straight from the table when they are most of it (which
+    // SQLite, without statistics, cannot know: it would take the index).
+    const std::int64_t rows = TRY(count(db, kCountTenantRows, {tenant_id}));
+    const std::int64_t all = TRY(count(db, "SELECT COUNT(*) FROM media_files", {}));
+    return newest_first(db, where, params,
+                        {.table = rows * 2 > all ? "media_files NOT INDEXED" : "media_files",
+                         .expected = static_cast<std::size_t>(rows)});
   }
   // SQLite takes OFFSET only after a LIMIT; -1 is "no limit".
   std::string sql = "SELECT * FROM media_files WHERE " + where + kNewestFirst;
@@ -304,26 +314,26 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
 
 core::Result<std::vector<MediaFile>> list_phase_media_files(Database& db, std::string_view tenant_id,
                                                             std::string_view job_id, std::string_view phase) {
-  return newest_first(db, "tenant_id = ?1 AND job_id = ?2 AND phase = ?3", {tenant_id, job_id, phase}, 0);
+  return newest_first(db, "tenant_id = ?1 AND job_id = ?2 AND phase = ?3", {tenant_id, job_id, phase}, {});
 }
 
 core::Result<MediaStats> media_stats(Database& db, std::string_view tenant_id) {
   MediaStats s;
-  s.total_files = TRY(count(db, kCountTenantRows, tenant_id));
-  s.total_photos = TRY(
-      count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'photo'", tenant_id));
+  s.total_files = TRY(count(db, kCountTenantRows, {tenant_id}));
+  s.total_photos = TRY(count(
+      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'photo'", {tenant_id}));
   s.total_documents = TRY(count(
-      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'document'", tenant_id));
+      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'document'", {tenant_id}));
   s.total_compliance = TRY(count(
-      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'compliance'", tenant_id));
+      db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type = 'compliance'", {tenant_id}));
   s.total_size_bytes =
-      TRY(count(db, "SELECT COALESCE(SUM(file_size), 0) FROM media_files WHERE tenant_id = ?1", tenant_id));
-  s.favorites_count =
-      TRY(count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND is_favorite = 1", tenant_id));
+      TRY(count(db, "SELECT COALESCE(SUM(file_size), 0) FROM media_files WHERE tenant_id = ?1", {tenant_id}));
+  s.favorites_count = TRY(
+      count(db, "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND is_favorite = 1", {tenant_id}));
   s.unassigned_photos = TRY(count(db,
                                   "SELECT COUNT(*) FROM media_files WHERE tenant_id = ?1 AND file_type IN "
                                   "('photo', 'compliance') AND (job_id IS NULL OR job_id = '')",
-                                  tenant_id));
+                                  {tenant_id}));
   return s;
 }
 

@@ -295,15 +295,16 @@ core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string
     params.insert(params.end(), 3, sqlite::Param(pattern));
   }
   if (!filter.limit && !filter.offset) {
-    if (where != kTenantRows) return newest_first(db, where, params, {});
-    // All of the tenant's rows: counted first, so none moves while the list
-    // grows, and read straight from the table when they are most of it (which
-    // SQLite, without statistics, cannot know: it would take the index).
+    // The tenant's rows bound the list: counted first (from the index alone),
+    // none moves while the list grows. When they are most of the table, the
+    // whole tenant's list reads the table straight, which SQLite, without
+    // statistics, cannot know: it would take the index.
     const std::int64_t rows = TRY(count(db, kCountTenantRows, {tenant_id}));
-    const std::int64_t all = TRY(count(db, "SELECT COUNT(*) FROM media_files", {}));
-    return newest_first(db, where, params,
-                        {.table = rows * 2 > all ? "media_files NOT INDEXED" : "media_files",
-                         .expected = static_cast<std::size_t>(rows)});
+    Scan scan{.expected = static_cast<std::size_t>(rows)};
+    if (where == kTenantRows && rows * 2 > TRY(count(db, "SELECT COUNT(*) FROM media_files", {}))) {
+      scan.table = "media_files NOT INDEXED";
+    }
+    return newest_first(db, where, params, scan);
   }
   // SQLite takes OFFSET only after a LIMIT; -1 is "no limit".
   std::string sql = "SELECT * FROM media_files WHERE " + where + kNewestFirst;

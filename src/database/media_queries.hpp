@@ -35,14 +35,15 @@ core::Result<void> insert_media_file(Database& db, const MediaFile& file);
 core::Result<std::optional<MediaFile>> load_media_file_row(Database& db, std::string_view tenant_id,
                                                            std::string_view media_id);
 
-// The tenant's files through the filter, newest created_at first; all or
-// nothing (the first row that cannot be read fails the list). Search text is
-// a LIKE pattern between two "%": its own "%" and "_" are wildcards.
+// The tenant's files through the filter, newest created_at first (equal
+// times by id); all or nothing (the first row that cannot be read, in that
+// order, fails the list). Search text is a LIKE pattern between two "%": its
+// own "%" and "_" are wildcards.
 core::Result<std::vector<MediaFile>> query_media_files(Database& db, std::string_view tenant_id,
                                                        const MediaFilter& filter);
 
 // The tenant's files of one job filed under one phase (both compared byte
-// for byte), newest created_at first, all of them.
+// for byte), newest created_at first (equal times by id), all of them.
 core::Result<std::vector<MediaFile>> list_phase_media_files(Database& db, std::string_view tenant_id,
                                                             std::string_view job_id, std::string_view phase);
 

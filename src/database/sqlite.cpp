@@ -45,13 +45,14 @@ sqlite3_value* cell(sqlite3_stmt* stmt, int index) {
   return sqlite3_column_value(stmt, index);
 }
 
-core::Result<std::string> read_text(sqlite3_value* value, int index) {
+core::Result<std::string_view> read_text(sqlite3_value* value, int index) {
   const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(value));
   const std::string_view text(data ? data : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
-  if (auto fault = core::utf8_fault_text(text)) {
-    return core::fail(fmt::format("Conversion error from type Text at index: {}, {}", index, *fault));
+  if (core::first_utf8_fault(text)) [[unlikely]] {
+    return core::fail(
+        fmt::format("Conversion error from type Text at index: {}, {}", index, *core::utf8_fault_text(text)));
   }
-  return std::string(text);
+  return text;
 }
 
 core::Result<double> read_real(sqlite3_stmt* stmt, sqlite3_value* value, int index) {
@@ -79,16 +80,26 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
 // Row ---------------------------------------------------------------------
 
 core::Result<std::string> Row::text(int index) const {
+  return std::string(TRY(text_view(index)));
+}
+
+core::Result<std::optional<std::string>> Row::opt_text(int index) const {
+  const auto text = TRY(opt_text_view(index));
+  if (!text) return std::optional<std::string>();
+  return std::optional<std::string>(std::in_place, *text);
+}
+
+core::Result<std::string_view> Row::text_view(int index) const {
   sqlite3_value* value = cell(stmt_, index);
   if (sqlite3_value_type(value) != SQLITE_TEXT) return wrong_type(stmt_, index);
   return read_text(value, index);
 }
 
-core::Result<std::optional<std::string>> Row::opt_text(int index) const {
+core::Result<std::optional<std::string_view>> Row::opt_text_view(int index) const {
   sqlite3_value* value = cell(stmt_, index);
   switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-      return std::optional<std::string>();
+      return std::optional<std::string_view>();
     case SQLITE_TEXT:
       return TRY(read_text(value, index));
     default:

@@ -63,6 +63,10 @@ class Row {
 
   [[nodiscard]] core::Result<std::string> text(int index) const;
   [[nodiscard]] core::Result<std::optional<std::string>> opt_text(int index) const;
+  // The same checks as text and opt_text, without a copy: the view lasts
+  // until the statement steps again.
+  [[nodiscard]] core::Result<std::string_view> text_view(int index) const;
+  [[nodiscard]] core::Result<std::optional<std::string_view>> opt_text_view(int index) const;
   [[nodiscard]] core::Result<std::int64_t> int64(int index) const;
   [[nodiscard]] core::Result<std::int32_t> int32(int index) const;
   [[nodiscard]] core::Result<double> real(int index) const;

@@ -87,6 +87,38 @@ TEST_F(MediaQueries, FiltersListTheTenantsFilesNewestFirst) {
   EXPECT_EQ(ids({}, "nobody"), "");
 }
 
+// A whole listing is ordered in memory, a page of it by SQLite: both order
+// equal times by id and compare the times byte by byte.
+TEST_F(MediaQueries, EveryPageAgreesWithTheWholeListingOnTiesAndBytes) {
+  // Inserted so that neither the insertion order nor its reverse is the listing order.
+  for (auto [id, created_at] : {std::pair{"n", "2026-01-01T00:00:03+00:00"},
+                                {"p", "2026-01-01T00:00:03+00:00"},
+                                {"m", "2026-01-01T00:00:03+00:00"},
+                                {"z", "2026-01-01T00:00:0\xC3\xA9"},  // a high byte sorts above every digit
+                                {"y", "2026-01-01T00:00:05+00:00 "}}) {  // longer than e's time, so newer
+    add(photo(id, "t1", created_at));
+  }
+  const std::string whole = ids({});
+  EXPECT_EQ(whole, "zyedcmnpba");
+  EXPECT_EQ(ids({.limit = -1}), whole);
+  std::string paged;
+  for (int offset = 0; offset < 12; offset += 3) paged += ids({.limit = 3, .offset = offset});
+  EXPECT_EQ(paged, whole);
+  EXPECT_EQ(ids({.file_type = "photo"}), "zymnpba");
+  EXPECT_EQ(ids({.file_type = "photo", .limit = 3, .offset = 2}), "mnp");
+}
+
+// The rows are read in the table's order but a faulty one is reported as a
+// listing in order meets it: the newest first.
+TEST_F(MediaQueries, TheNewestFaultyRowNamesTheError) {
+  sql("UPDATE media_files SET quality_status = NULL WHERE id = 'a';"
+      "UPDATE media_files SET file_size = 'big' WHERE id = 'e';");
+  EXPECT_EQ(error_of(query_media_files(*db_, "t1", {})),
+            "Invalid column type Text at index: 7, name: file_size");
+  EXPECT_EQ(error_of(query_media_files(*db_, "t1", {.limit = 10})),
+            "Invalid column type Text at index: 7, name: file_size");
+}
+
 TEST_F(MediaQueries, APhaseListingIsByteExactNewestFirstAndWithinTheTenant) {
   // f is newer than a, both pre_install of job-1 in t1; the others differ in one respect each.
   for (auto [id, tenant, phase] :

@@ -52,35 +52,32 @@ class Arena {
 };
 
 // A value on the reader's stack: a scalar, an inline text or one held in the
-// arena. Places are moved byte for byte and never destroyed.
-struct alignas(8) Slot {
-  unsigned char bytes[16];
+// arena, as the two words of its bytes. Places are moved byte for byte and
+// never destroyed; being two words they are built in registers.
+struct Slot {
+  std::uint64_t low;
+  std::uint64_t high;
 };
 
 struct Build {
-  static Slot scalar(const Value& value) {
-    Slot slot;
-    std::memcpy(slot.bytes, static_cast<const void*>(&value), sizeof slot);
-    return slot;
-  }
+  static Slot scalar(Kind kind, std::uint64_t bits) { return {static_cast<std::uint64_t>(kind), bits}; }
   // `readable` bounds the memory after the text that may be read: a short
-  // text with fourteen bytes readable is copied as one fixed-size block.
+  // text with fourteen bytes readable is taken as two words.
   static Slot text(std::string_view text, const char* readable, Arena& arena) {
     if (text.size() <= Text::kInline && readable - text.data() >= static_cast<std::ptrdiff_t>(Text::kInline)) {
-      Slot slot;
-      slot.bytes[0] = static_cast<unsigned char>(Kind::string);
-      slot.bytes[1] = static_cast<unsigned char>(text.size());
-      std::memcpy(slot.bytes + 2, text.data(), Text::kInline);
-      return slot;
+      std::uint64_t head;
+      std::uint64_t tail;
+      std::memcpy(&head, text.data(), 8);
+      std::memcpy(&tail, text.data() + 6, 8);
+      return {static_cast<std::uint64_t>(Kind::string) | text.size() << 8 | head << 16, tail};
     }
     return text_elsewhere(text, arena);
   }
-  static std::string_view text_of(const Slot& slot) {
-    return reinterpret_cast<const Text*>(slot.bytes)->view();
-  }
+  static std::string_view text_of(const Slot& slot) { return reinterpret_cast<const Text*>(&slot)->view(); }
   // An array from `count` places, or an object from `count` places that are
   // keys and values in turn.
   static Slot block(Kind kind, const Slot* places, std::size_t count, Arena& arena) {
+    static_assert(offsetof(Array, size_) == 4 && offsetof(Array, data_) == 8 && offsetof(Object, data_) == 8);
     void* data = nullptr;
     if (count != 0) {
       if (count > UINT32_MAX) too_long();
@@ -92,13 +89,9 @@ struct Build {
         std::memcpy(data, places, count * sizeof(Slot));
       }
     }
-    Slot slot;
-    if (kind == Kind::array) {
-      fill(*new (slot.bytes) Array(), Hold::arena, data, count);
-    } else {
-      fill(*new (slot.bytes) Object(), Hold::arena, data, count / 2);
-    }
-    return slot;
+    std::uint64_t size = kind == Kind::array ? count : count / 2;
+    return {static_cast<std::uint64_t>(kind) | static_cast<std::uint64_t>(Hold::arena) << 8 | size << 32,
+            reinterpret_cast<std::uintptr_t>(data)};
   }
   // The top value of a document, owning the arena's chunks.
   static Value root(Kind kind, const Slot* places, std::size_t count, Arena& arena);

@@ -353,6 +353,12 @@ Result<void> Reader::escape(std::string& scratch) {
 }
 
 Result<std::string_view> Reader::string(std::string& scratch) {
+  std::string_view text;
+  if (!string_to(text, scratch)) return std::unexpected(std::move(failure_));
+  return text;
+}
+
+bool Reader::string_to(std::string_view& text, std::string& scratch) {
   ++pos_;  // the opening quote
   const char* run = pos_;
   bool escaped = false;
@@ -376,10 +382,9 @@ Result<std::string_view> Reader::string(std::string& scratch) {
       }
       pos_ += 8;
     }
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+    if (pos_ == end_) return failed(error("EOF while parsing a string"));
     auto c = static_cast<unsigned char>(*pos_);
     if (c == '"') {
-      std::string_view text;
       if (escaped) {
         scratch.append(run, pos_);
         text = scratch;
@@ -387,19 +392,19 @@ Result<std::string_view> Reader::string(std::string& scratch) {
         text = std::string_view(run, static_cast<std::size_t>(pos_ - run));
       }
       ++pos_;
-      if (bad_utf8) return std::unexpected(error("invalid unicode code point"));
-      return text;
+      if (bad_utf8) return failed(error("invalid unicode code point"));
+      return true;
     }
     if (c == '\\') {
       if (!escaped) scratch.clear();
       escaped = true;
       scratch.append(run, pos_);
       ++pos_;
-      TRY(escape(scratch));
+      if (auto escaped_one = escape(scratch); !escaped_one) return failed(std::move(escaped_one).error());
       run = pos_;
     } else if (c < 0x20) {
       ++pos_;
-      return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+      return failed(error("control character (\\u0000-\\u001F) found while parsing a string"));
     } else if (c >= 0xC2 && c <= 0xDF && end_ - pos_ >= 2 && (static_cast<unsigned char>(pos_[1]) & 0xC0) == 0x80) {
       pos_ += 2;  // a two-byte character (accented Latin text), well formed
     } else if (c >= 0x80) {
@@ -437,16 +442,17 @@ Result<void> Reader::read_token() {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
     case 'n':
-      stack_.push_back(detail::Build::scalar(Value()));
+      stack_.push_back(detail::Build::scalar(Kind::null, 0));
       return literal("null");
     case 't':
-      stack_.push_back(detail::Build::scalar(Value(true)));
+      stack_.push_back(detail::Build::scalar(Kind::boolean, 1));
       return literal("true");
     case 'f':
-      stack_.push_back(detail::Build::scalar(Value(false)));
+      stack_.push_back(detail::Build::scalar(Kind::boolean, 0));
       return literal("false");
     case '"': {
-      std::string_view text = TRY(string(scratch_));
+      std::string_view text;
+      if (!string_to(text, scratch_)) return std::unexpected(std::move(failure_));
       stack_.push_back(detail::Build::text(text, readable_after(text), arena_));
       return {};
     }
@@ -465,7 +471,7 @@ Result<void> Reader::read_token() {
   }
   if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
   Number number = TRY(this->number());
-  stack_.push_back(detail::Build::scalar(number.value()));
+  stack_.push_back(detail::Build::scalar(number.kind, number.u));
   return {};
 }
 

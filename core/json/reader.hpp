@@ -121,6 +121,14 @@ class Reader {
   Result<void> read_token();
   // The elements, or keys and values, of an array or object onto the stack.
   Result<void> read_children(Kind kind);
+  // The string at '"' into `text`; false with `failure_` set when refused.
+  // Read through a reference rather than returned in a result, the view
+  // stays in registers on the hot path of every key and text.
+  bool string_to(std::string_view& text, std::string& scratch);
+  bool failed(Error failure) {
+    failure_ = std::move(failure);
+    return false;
+  }
   // How far past a text just read memory may be read: to the end of the
   // document, or of the text itself when it was decoded into the scratch.
   [[nodiscard]] const char* readable_after(std::string_view text) const {
@@ -144,6 +152,7 @@ class Reader {
   std::vector<detail::Slot> stack_;
   detail::Arena arena_;
   std::string scratch_;
+  Error failure_;
 };
 
 inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
@@ -157,8 +166,7 @@ inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::st
     if ((first || c == ',') && quote != end_ && *quote == '"') {
       pos_ = quote;
       first = false;
-      scratch.clear();
-      key = TRY(string(scratch));
+      if (!string_to(key, scratch)) return std::unexpected(std::move(failure_));
       return true;
     }
   }

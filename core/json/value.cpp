@@ -52,20 +52,20 @@ void* Arena::grow(std::size_t size, std::size_t align) {
 }
 
 Slot Build::text_elsewhere(std::string_view text, Arena& arena) {
-  Slot slot;
-  Text* held = new (slot.bytes) Text();
+  static_assert(offsetof(Text, size_) == 4 && offsetof(Text, far_) == 8);
+  Slot slot{};
   if (text.size() <= Text::kInline) {
-    held->tag_ = static_cast<std::uint8_t>(text.size());
-    std::memcpy(held->chars(), text.data(), text.size());
+    auto* bytes = reinterpret_cast<unsigned char*>(&slot);
+    bytes[0] = static_cast<unsigned char>(Kind::string);
+    bytes[1] = static_cast<unsigned char>(text.size());
+    std::memcpy(bytes + 2, text.data(), text.size());
     return slot;
   }
   if (text.size() > UINT32_MAX) too_long();
   char* bytes = static_cast<char*>(arena.allocate(text.size(), 1));
   std::memcpy(bytes, text.data(), text.size());
-  held->tag_ = Text::kArena;
-  held->size_ = static_cast<std::uint32_t>(text.size());
-  held->far_ = bytes;
-  return slot;
+  return {static_cast<std::uint64_t>(Kind::string) | std::uint64_t{Text::kArena} << 8 | text.size() << 32,
+          reinterpret_cast<std::uintptr_t>(bytes)};
 }
 
 Value Build::root(Kind kind, const Slot* places, std::size_t count, Arena& arena) {
@@ -83,10 +83,10 @@ Value Build::root(Kind kind, const Slot* places, std::size_t count, Arena& arena
 }
 
 Value Build::alone(const Slot& slot) {
-  const auto* text = reinterpret_cast<const Text*>(slot.bytes);
+  const auto* text = reinterpret_cast<const Text*>(&slot);
   if (text->kind_ == Kind::string && text->tag_ == Text::kArena) return Value(text->view());
   Value out;
-  std::memcpy(static_cast<void*>(&out), slot.bytes, sizeof slot);
+  std::memcpy(static_cast<void*>(&out), &slot, sizeof slot);
   return out;
 }
 

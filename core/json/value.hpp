@@ -334,10 +334,10 @@ class Elements {
   }
   void move_from(Elements& other) noexcept {
     if (other.hold_ == detail::Hold::arena) {
-      // Out of a document: each element is moved out, copying arena texts
-      // and blocks into blocks of the copy's own.
+      // Out of a document: the elements are copied into blocks of the
+      // copy's own, and the document stays as it was.
       reserve(other.size_);
-      for (T& item : other) new (data_ + size_++) T(std::move(item));
+      for (std::uint32_t i = 0; i < other.size_; ++i) new (data_ + size_++) T(std::as_const(other.data_[i]));
       return;
     }
     steal(other);

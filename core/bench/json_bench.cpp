@@ -12,12 +12,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/allocator.hpp"
@@ -282,12 +284,15 @@ void print_memory() {
   }
 }
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
+// Keeps each benchmark's fastest repetition so the ratios can be printed at
+// the end: on a shared machine the fastest is the one least disturbed.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.iterations > 0) seconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      if (run.iterations == 0 || run.run_type != Run::RT_Iteration) continue;
+      auto [at, fresh] = seconds_.try_emplace(run.benchmark_name(), run.GetAdjustedCPUTime());
+      if (!fresh) at->second = std::min(at->second, run.GetAdjustedCPUTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -320,7 +325,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   core::keep_freed_memory();
-  benchmark::Initialize(&argc, argv);
+  // Three repetitions unless asked otherwise; the ratios use the fastest.
+  std::vector<char*> args(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=3";
+  if (std::none_of(args.begin(), args.end(),
+                   [](const char* arg) { return std::string_view(arg).starts_with("--benchmark_repetitions"); }))
+    args.push_back(repetitions.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   for (const Document& document : kDocuments) {
     fmt::print("{} document: {} bytes\n", document.name, document.text().size());
     for (const auto& [library, _] : kParsers) {

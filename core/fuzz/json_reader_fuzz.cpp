@@ -1,9 +1,11 @@
 // Random text through the JSON reader: it must never crash, and every value it
 // accepts must read back unchanged from both written layouts and, in the
-// payload form, from its own text.
+// payload form, from its own text. Parts taken out of a document outlive it,
+// and a document made payload in place equals one read as payload.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
@@ -16,6 +18,32 @@ void expect_reads_back(const Value& value) {
   for (Layout layout : {Layout::compact, Layout::pretty}) {
     auto again = parse(to_text(value, layout));
     if (!again || !(*again == value)) std::abort();
+  }
+}
+
+// Moves the last element or member value out of every level, then drops the
+// document: what was taken must still equal the copy's.
+void expect_parts_outlive(Value document) {
+  const Value copy = document;
+  std::vector<Value> taken;
+  Value* at = &document;
+  while (at->is_array() || at->is_object()) {
+    if (at->is_array()) {
+      if (at->as_array().empty()) break;
+      taken.push_back(std::move(at->as_array().back()));
+      at = &at->as_array().front();
+    } else {
+      if (at->as_object().empty()) break;
+      taken.push_back(std::move(at->as_object().back().value));
+      at = &at->as_object().front().value;
+    }
+  }
+  document = Value();
+  const Value* in_copy = &copy;
+  for (const Value& part : taken) {
+    const Value& expected = in_copy->is_array() ? in_copy->as_array().back() : in_copy->as_object().back().value;
+    if (!(part == expected)) std::abort();
+    in_copy = in_copy->is_array() ? &in_copy->as_array().front() : &in_copy->as_object().front().value;
   }
 }
 
@@ -33,5 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   expect_reads_back(payload);
   auto direct = parse_payload(text);
   if (!direct || !(*direct == payload)) std::abort();
+  Value in_place = std::move(*value);
+  in_place.canonicalize();
+  if (!(in_place == payload)) std::abort();
+  expect_parts_outlive(*parse(text));
   return 0;
 }

@@ -353,6 +353,12 @@ Result<void> Reader::escape(std::string& scratch) {
 }
 
 Result<std::string_view> Reader::string(std::string& scratch) {
+  std::string_view text;
+  if (!string_to(text, scratch)) return std::unexpected(std::move(failure_));
+  return text;
+}
+
+bool Reader::string_to(std::string_view& text, std::string& scratch) {
   ++pos_;  // the opening quote
   const char* run = pos_;
   bool escaped = false;
@@ -376,10 +382,9 @@ Result<std::string_view> Reader::string(std::string& scratch) {
       }
       pos_ += 8;
     }
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+    if (pos_ == end_) return failed(error("EOF while parsing a string"));
     auto c = static_cast<unsigned char>(*pos_);
     if (c == '"') {
-      std::string_view text;
       if (escaped) {
         scratch.append(run, pos_);
         text = scratch;
@@ -387,19 +392,19 @@ Result<std::string_view> Reader::string(std::string& scratch) {
         text = std::string_view(run, static_cast<std::size_t>(pos_ - run));
       }
       ++pos_;
-      if (bad_utf8) return std::unexpected(error("invalid unicode code point"));
-      return text;
+      if (bad_utf8) return failed(error("invalid unicode code point"));
+      return true;
     }
     if (c == '\\') {
       if (!escaped) scratch.clear();
       escaped = true;
       scratch.append(run, pos_);
       ++pos_;
-      TRY(escape(scratch));
+      if (auto escaped_one = escape(scratch); !escaped_one) return failed(std::move(escaped_one).error());
       run = pos_;
     } else if (c < 0x20) {
       ++pos_;
-      return std::unexpected(error("control character (\\u0000-\\u001F) found while parsing a string"));
+      return failed(error("control character (\\u0000-\\u001F) found while parsing a string"));
     } else if (c >= 0xC2 && c <= 0xDF && end_ - pos_ >= 2 && (static_cast<unsigned char>(pos_[1]) & 0xC0) == 0x80) {
       pos_ += 2;  // a two-byte character (accented Latin text), well formed
     } else if (c >= 0x80) {
@@ -416,135 +421,89 @@ Result<std::string_view> Reader::string(std::string& scratch) {
 }
 
 Result<Value> Reader::value() {
-  std::size_t base = tokens_.size();
+  stack_.clear();
+  stack_.reserve(64);
+  arena_.start(static_cast<std::size_t>(end_ - pos_));
+  int c = peek();
+  if (c == '[' || c == '{') {
+    Kind kind = c == '[' ? Kind::array : Kind::object;
+    TRY(read_children(kind));
+    return detail::Build::root(kind, stack_.data(), stack_.size(), arena_);
+  }
   TRY(read_token());
-  Value out = build(tokens_.back());
-  drop_from(base, decoded_.size(), built_.size());
+  Value out = detail::Build::alone(stack_.back());
+  arena_.reset();
   return out;
 }
 
 Result<void> Reader::read_token() {
   int c = peek();
-  Token& token = tokens_.emplace_back();
   switch (c) {
     case kEnd:
       return std::unexpected(error_next("EOF while parsing a value"));
     case 'n':
-      token.kind = Kind::null;
+      stack_.push_back(detail::Build::scalar(Kind::null, 0));
       return literal("null");
     case 't':
-      token.kind = Kind::boolean;
-      token.truth = true;
+      stack_.push_back(detail::Build::scalar(Kind::boolean, 1));
       return literal("true");
     case 'f':
-      token.kind = Kind::boolean;
-      token.truth = false;
+      stack_.push_back(detail::Build::scalar(Kind::boolean, 0));
       return literal("false");
     case '"': {
-      scratch_.clear();
-      std::string_view text = TRY(string(scratch_));
-      hold_text(tokens_.back(), text);
+      std::string_view text;
+      if (!string_to(text, scratch_)) return std::unexpected(std::move(failure_));
+      stack_.push_back(detail::Build::text(text, readable_after(text), arena_));
       return {};
     }
     case '[':
-      return read_container(Kind::array);
-    case '{':
-      return read_container(Kind::object);
+    case '{': {
+      Kind kind = c == '[' ? Kind::array : Kind::object;
+      std::size_t base = stack_.size();
+      TRY(read_children(kind));
+      detail::Slot built = detail::Build::block(kind, stack_.data() + base, stack_.size() - base, arena_);
+      stack_.resize(base);
+      stack_.push_back(built);
+      return {};
+    }
     default:
       break;
   }
   if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
   Number number = TRY(this->number());
-  token.kind = number.kind;
-  token.u = number.u;
+  stack_.push_back(detail::Build::scalar(number.kind, number.u));
   return {};
 }
 
-void Reader::hold_text(Token& token, std::string_view text) {
-  token.kind = Kind::string;
-  token.size = text.size();
-  token.decoded = !scratch_.empty() && text.data() == scratch_.data();
-  if (token.decoded) {
-    // Decoded escapes live in one buffer until their container is built.
-    token.offset = decoded_.size();
-    decoded_ += text;
-  } else {
-    token.text = text.data();
-  }
-}
-
-// The container's own token stands below its children's while they are
-// read; once it closes, the children are built into it where they will stay
-// and their tokens, decoded texts and built containers are dropped.
-Result<void> Reader::read_container(Kind kind) {
+Result<void> Reader::read_children(Kind kind) {
   TRY(enter());
   ++pos_;
-  std::size_t self = tokens_.size() - 1;
-  std::size_t base = tokens_.size();
-  std::size_t decoded_base = decoded_.size();
-  std::size_t built_base = built_.size();
+  std::size_t base = stack_.size();
   bool first = true;
   if (kind == Kind::array) {
     while (TRY(next_element(first))) TRY(read_token());
   } else {
     std::string_view key;
     while (TRY(next_key(first, key, scratch_))) {
-      hold_text(tokens_.emplace_back(), key);
+      stack_.push_back(detail::Build::text(key, readable_after(key), arena_));
       TRY(colon());
       TRY(read_token());
     }
   }
   leave();
-  Value container;
-  if (kind == Kind::array) {
-    Array elements;
-    elements.reserve(tokens_.size() - base);
-    for (std::size_t i = base; i < tokens_.size(); ++i) elements.emplace_back(Built{this, &tokens_[i]});
-    container = Value(std::move(elements));
-  } else {
-    Object members;
-    members.reserve((tokens_.size() - base) / 2);
-    for (std::size_t i = base; i < tokens_.size(); i += 2)
-      members.emplace_back(Built{this, &tokens_[i]}, Built{this, &tokens_[i + 1]});
-    container = Value(std::move(members));
+  if (kind == Kind::object && form_ == Form::payload) {
+    const detail::Slot* pairs = stack_.data() + base;
+    std::vector<std::uint32_t> order = detail::canonical_order(
+        (stack_.size() - base) / 2, [&](std::size_t i) { return detail::Build::text_of(pairs[i * 2]); });
+    if (!order.empty()) {
+      std::vector<detail::Slot> sorted;
+      sorted.reserve(order.size() * 2);
+      for (std::uint32_t i : order) sorted.insert(sorted.end(), pairs + i * 2, pairs + i * 2 + 2);
+      stack_.resize(base);
+      stack_.insert(stack_.end(), sorted.begin(), sorted.end());
+    }
   }
-  drop_from(base, decoded_base, built_base);
-  tokens_[self].kind = kind;
-  tokens_[self].built = built_.size();
-  built_.push_back(std::move(container));
   return {};
-}
-
-std::string_view Reader::text_of(const Token& token) const {
-  if (token.decoded) return std::string_view(decoded_).substr(token.offset, token.size);
-  return std::string_view(token.text, token.size);
-}
-
-Value Reader::build(const Token& token) {
-  switch (token.kind) {
-    case Kind::null:
-      return Value();
-    case Kind::boolean:
-      return Value(token.truth);
-    case Kind::u64:
-      return Value(token.u);
-    case Kind::i64:
-      return Value(token.i);
-    case Kind::f64:
-      return Value(token.f);
-    case Kind::string:
-      return Value(text_of(token));
-    case Kind::array:
-    case Kind::object:
-      break;
-  }
-  return std::move(built_[token.built]);
-}
-
-void Reader::drop_from(std::size_t tokens, std::size_t decoded, std::size_t built) {
-  tokens_.resize(tokens);
-  decoded_.resize(decoded);
-  built_.resize(built);
 }
 
 Result<bool> Reader::next_element_in_full(bool& first) {
@@ -689,8 +648,10 @@ Result<Value> parse(std::string_view text) {
 }
 
 Result<Value> parse_payload(std::string_view text) {
-  Value value = TRY(parse(text));
-  return std::move(value).payload();
+  Reader reader(text, Form::payload);
+  Value value = TRY(reader.value());
+  TRY(reader.finish());
+  return value;
 }
 
 }  // namespace core::json

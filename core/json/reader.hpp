@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/json/build.hpp"
 #include "core/json/value.hpp"
 
 namespace core::json {
@@ -42,12 +43,16 @@ struct Number {
   [[nodiscard]] double to_f64() const;
 };
 
+// The text form keeps an object's members in document order, repeated keys
+// included; the payload form sorts them and keeps the last of each key.
+enum class Form : std::uint8_t { text, payload };
+
 class Reader {
  public:
   static constexpr int kEnd = -1;
 
-  explicit Reader(std::string_view text)
-      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()) {}
+  explicit Reader(std::string_view text, Form form = Form::text)
+      : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), form_(form) {}
 
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
@@ -111,37 +116,24 @@ class Reader {
   [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  // One value read but not yet built: a scalar, a string's place in the text
-  // (or in the decoded buffer) or a container already built.
-  struct Token {
-    Kind kind = Kind::null;
-    bool decoded = false;
-    bool truth = false;
-    std::size_t size = 0;
-    union {
-      std::uint64_t u;
-      std::int64_t i;
-      double f;
-      const char* text;
-      std::size_t offset;
-      std::size_t built;
-    };
-  };
+  // One value onto the stack; an array or object is read whole and laid
+  // out in the arena.
   Result<void> read_token();
-  // A string just read into `scratch_` or found in the text.
-  void hold_text(Token& token, std::string_view text);
-  Result<void> read_container(Kind kind);
-  [[nodiscard]] std::string_view text_of(const Token& token) const;
-  Value build(const Token& token);
-  // Builds a token where its value or key is to stay, so nothing is copied
-  // twice: emplacing converts it in place.
-  struct Built {
-    Reader* reader;
-    const Token* token;
-    operator Value() const { return reader->build(*token); }
-    operator std::string() const { return std::string(reader->text_of(*token)); }
-  };
-  void drop_from(std::size_t tokens, std::size_t decoded, std::size_t built);
+  // The elements, or keys and values, of an array or object onto the stack.
+  Result<void> read_children(Kind kind);
+  // The string at '"' into `text`; false with `failure_` set when refused.
+  // Read through a reference rather than returned in a result, the view
+  // stays in registers on the hot path of every key and text.
+  bool string_to(std::string_view& text, std::string& scratch);
+  bool failed(Error failure) {
+    failure_ = std::move(failure);
+    return false;
+  }
+  // How far past a text just read memory may be read: to the end of the
+  // document, or of the text itself when it was decoded into the scratch.
+  [[nodiscard]] const char* readable_after(std::string_view text) const {
+    return text.data() >= begin_ && text.data() < end_ ? end_ : text.data() + text.size();
+  }
   // The full forms of the two above, with every message; the inline ones
   // take only the common compact steps themselves.
   Result<bool> next_key_in_full(bool& first, std::string_view& key, std::string& scratch);
@@ -154,13 +146,13 @@ class Reader {
   const char* pos_;
   const char* end_;
   int depth_ = 0;
-  // Values are read as tokens and built when their container closes, each
-  // straight into its place: readers of records build no tree and leave
-  // these empty.
-  std::vector<Token> tokens_;
-  std::string decoded_;
-  std::vector<Value> built_;
+  Form form_;
+  // Values read but whose container is still open; readers of records build
+  // no tree and leave these empty.
+  std::vector<detail::Slot> stack_;
+  detail::Arena arena_;
   std::string scratch_;
+  Error failure_;
 };
 
 inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
@@ -174,8 +166,7 @@ inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::st
     if ((first || c == ',') && quote != end_ && *quote == '"') {
       pos_ = quote;
       first = false;
-      scratch.clear();
-      key = TRY(string(scratch));
+      if (!string_to(key, scratch)) return std::unexpected(std::move(failure_));
       return true;
     }
   }

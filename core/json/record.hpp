@@ -602,8 +602,8 @@ Result<T> from_value(const Value& value) {
   ValueSource in(value);
   return Codec<T>::read(in);
 }
-// The same from a value given up: texts and kept values are moved into the
-// record rather than copied, and the value is left valid but unspecified.
+// The same from a value given up: kept values are moved into the record
+// rather than copied, and the value is left valid but unspecified.
 template <class T>
 Result<T> from_value(Value&& value) {
   ValueSource in(value, ValueSource::Consuming{});

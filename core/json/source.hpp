@@ -113,8 +113,8 @@ class ValueSource {
   static constexpr bool kPositioned = false;
 
   explicit ValueSource(const Value& value) : current_(&value) {}
-  // Over a value the reader may take texts and values out of instead of
-  // copying them; what is taken is left valid but unspecified.
+  // Over a value the reader may take kept values out of instead of copying
+  // them; what is taken is left valid but unspecified.
   struct Consuming {};
   ValueSource(Value& value, Consuming) : current_(&value), consuming_(true) {}
 
@@ -138,10 +138,7 @@ class ValueSource {
   Result<bool> take_bool() const { return current_->as_bool(); }
   Result<Number> take_number() const { return Number::of(*current_); }
   Result<std::string_view> take_string() const { return std::string_view(current_->as_string()); }
-  Result<std::string> take_text() const {
-    if (consuming_) return std::move(taken().as_string());
-    return current_->as_string();
-  }
+  Result<std::string> take_text() const { return std::string(current_->as_string()); }
   Result<Value> take_value() const {
     if (consuming_) return std::move(taken());
     return *current_;

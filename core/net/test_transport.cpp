@@ -75,12 +75,12 @@ Result<TestTransport> read_test_transport(const std::string& path) {
   if (ca == nullptr || !ca->is_string() || hosts == nullptr || !hosts->is_object()) {
     return fail(fmt::format("test transport: {} needs a text \"ca_file\" and an object \"hosts\"", path));
   }
-  TestTransport transport{.ca_file = ca->as_string()};
+  TestTransport transport{.ca_file = std::string(ca->as_string())};
   for (const auto& member : hosts->as_object()) {
     if (member.value.kind() != json::Kind::u64 || member.value.as_u64() == 0 || member.value.as_u64() > 65535) {
       return fail(fmt::format("test transport: the port of {} is not a port number", member.key));
     }
-    transport.hosts[member.key] = static_cast<std::uint16_t>(member.value.as_u64());
+    transport.hosts[member.key.str()] = static_cast<std::uint16_t>(member.value.as_u64());
   }
   return transport;
 }

@@ -33,7 +33,8 @@ core::Result<Account> account_of(const core::json::Value& reply) {
   const core::json::Value* uid = first.is_object() ? first.find("localId") : nullptr;
   if (uid == nullptr || !uid->is_string()) return core::fail("Account lookup returned no uid");
   const core::json::Value* email = first.find("email");
-  return Account{.user_id = uid->as_string(), .email = email != nullptr && email->is_string() ? email->as_string() : ""};
+  return Account{.user_id = std::string(uid->as_string()),
+                 .email = std::string(email != nullptr && email->is_string() ? email->as_string() : "")};
 }
 
 core::Result<Account> look_up_account(std::string_view api_key, std::string_view id_token) {

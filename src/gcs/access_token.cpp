@@ -59,7 +59,7 @@ std::string form_value(std::string_view text) {
 std::string refusal_text(const core::net::Response& response) {
   if (auto body = core::json::parse(response.body); body && body->is_object()) {
     if (const auto* description = body->find("error_description"); description && description->is_string()) {
-      return response.status_text() + ": " + description->as_string();
+      return response.status_text() + ": " + std::string(description->as_string());
     }
   }
   return response.status_text() + ": " + backend::error_text_from_body(response.body, "no details");
@@ -116,7 +116,7 @@ core::Result<AccessToken> fetch_access_token(const core::net::Client& http, cons
       lifetime->kind() != core::json::Kind::u64 || lifetime->as_u64() > std::numeric_limits<std::uint32_t>::max()) {
     return core::fail(core::ErrorKind::unauthenticated, "the token service's reply holds no access token");
   }
-  return AccessToken{token->as_string(), now_seconds + static_cast<std::int64_t>(lifetime->as_u64())};
+  return AccessToken{std::string(token->as_string()), now_seconds + static_cast<std::int64_t>(lifetime->as_u64())};
 }
 
 core::Result<std::string> TokenSource::token() {

@@ -17,7 +17,7 @@ core::Result<std::string> member(const core::json::Value& file, std::string_view
     return core::fail(core::ErrorKind::invalid_input,
                       "the credentials file has no `" + std::string(key) + "` text");
   }
-  return value->as_string();
+  return std::string(value->as_string());
 }
 
 }  // namespace

@@ -25,6 +25,11 @@ std::string outcome_of(std::string_view text) {
   return result ? "ok " + to_text(*result) : result.error().message;
 }
 
+// Nesting as deep as allowed, and one level deeper.
+const std::string kDeepest = std::string(127, '[') + std::string(127, ']');
+const std::string kTooDeep = std::string(128, '[') + std::string(128, ']');
+const std::string kDeepestWritten = "ok " + kDeepest;
+
 class Conformance : public testing::TestWithParam<Case> {};
 
 TEST_P(Conformance, ReadsAsDecided) {
@@ -112,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"[\"\xc3" "A\"]", "invalid unicode code point at line 1 column 5"},
         Case{"[\"\xed\xa0\x80\"]", "invalid unicode code point at line 1 column 6"},
         // a byte-order mark is not white space
-        Case{"\xef\xbb\xbf{}", "expected value at line 1 column 1"}));
+        Case{"\xef\xbb\xbf{}", "expected value at line 1 column 1"},
+        // arrays and objects nest at most 127 deep
+        Case{kDeepest, kDeepestWritten}, Case{kTooDeep, "recursion limit exceeded at line 1 column 128"}));
 
 }  // namespace
 }  // namespace core::json

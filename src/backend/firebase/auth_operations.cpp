@@ -67,7 +67,7 @@ std::string sign_in_refusal(std::string_view error_body) {
   for (const auto& [code, sentence] : kRefusals) {
     if (message->as_string() == code) return std::string(sentence);
   }
-  return message->as_string();
+  return std::string(message->as_string());
 }
 
 std::int64_t expires_at(std::int64_t now, std::string_view lifetime) {

@@ -60,9 +60,9 @@ std::vector<Value> documents_of(Array results) {
     if (!result.is_object()) continue;
     // The last member of the name, as every lookup takes it.
     auto& members = result.as_object();
-    for (auto it = members.rbegin(); it != members.rend(); ++it) {
-      if (it->key == "document") {
-        documents.push_back(std::move(it->value));
+    for (std::size_t i = members.size(); i-- > 0;) {
+      if (members[i].key == "document") {
+        documents.push_back(std::move(members[i].value));
         break;
       }
     }

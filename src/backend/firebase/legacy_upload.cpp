@@ -25,7 +25,7 @@ std::string utc_date(core::Timestamp now) {
 
 std::string download_token(const core::json::Value& reply) {
   const core::json::Value* token = reply.is_object() ? reply.find("downloadTokens") : nullptr;
-  return token != nullptr && token->is_string() ? token->as_string() : std::string();
+  return token != nullptr && token->is_string() ? std::string(token->as_string()) : std::string();
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ core::Result<std::string> token_user_id(std::string_view id_token) {
   const core::json::Value* user = claims->find("user_id");
   if (user == nullptr) user = claims->find("sub");
   if (user == nullptr || !user->is_string()) return core::fail("No user_id or sub claim in token");
-  return user->as_string();
+  return std::string(user->as_string());
 }
 
 }  // namespace solvaro::backend::firebase

@@ -71,7 +71,7 @@ std::vector<std::string> strings_of(const Value* list) {
   std::vector<std::string> out;
   if (list == nullptr || !list->is_array()) return out;
   for (const Value& v : list->as_array()) {
-    if (v.is_string()) out.push_back(v.as_string());
+    if (v.is_string()) out.emplace_back(v.as_string());
   }
   return out;
 }
@@ -79,7 +79,7 @@ std::vector<std::string> strings_of(const Value* list) {
 std::optional<std::string> string_member(const Value& value, std::string_view key) {
   const Value* found = value.find(key);
   if (found == nullptr || !found->is_string()) return std::nullopt;
-  return found->as_string();
+  return std::string(found->as_string());
 }
 
 // The first of `keys` the value has, whatever its kind.
@@ -91,7 +91,7 @@ const Value* first_present(const Value& value, std::initializer_list<std::string
 }
 
 std::string label_of(const Value* label) {
-  return label != nullptr && label->is_string() ? label->as_string() : std::string("unknown");
+  return label != nullptr && label->is_string() ? std::string(label->as_string()) : std::string("unknown");
 }
 
 std::optional<double> confidence_of(const Value* confidence) {

@@ -17,14 +17,14 @@ const Value* member(const Value* v, std::string_view key) { return v != nullptr 
 
 std::optional<std::string> text_of(const Value* v) {
   if (v == nullptr || !v->is_string()) return std::nullopt;
-  return v->as_string();
+  return std::string(v->as_string());
 }
 
 std::vector<std::string> texts_of(const Value* list) {
   std::vector<std::string> out;
   if (list == nullptr || !list->is_array()) return out;
   for (const Value& v : list->as_array()) {
-    if (v.is_string()) out.push_back(v.as_string());
+    if (v.is_string()) out.emplace_back(v.as_string());
   }
   return out;
 }

@@ -12,7 +12,8 @@ namespace {
 std::vector<core::json::Value> documents(std::string_view array) {
   auto parsed = core::json::parse(array);
   EXPECT_TRUE(parsed && parsed->is_array()) << array;
-  return parsed ? parsed->as_array() : core::json::Array{};
+  if (!parsed) return {};
+  return std::vector<core::json::Value>(parsed->as_array().begin(), parsed->as_array().end());
 }
 
 TEST(CloudJobUpdates, ReadEveryMemberByItsRule) {

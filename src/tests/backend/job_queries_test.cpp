@@ -81,8 +81,8 @@ TEST(SyncWindowValues, AreTheLastPullLessFiveMinutesInUtcTruncated) {
   };
   for (const auto& [last_pull, expected] : cases) {
     const auto window = sync_window_values(last_pull);
-    const Pair got = window ? Pair({window->timestamp_form.find("timestampValue")->as_string(),
-                                    window->text_form.find("stringValue")->as_string()})
+    const Pair got = window ? Pair({std::string(window->timestamp_form.find("timestampValue")->as_string()),
+                                    std::string(window->text_form.find("stringValue")->as_string())})
                             : std::nullopt;
     EXPECT_EQ(got, expected) << last_pull;
     if (window) {
@@ -179,7 +179,7 @@ TEST_F(JobQueries, EachBoundReturnsOnlyJobsOfItsKindFromTheWindowOn) {
     const Value& last = jobs->back();
     EXPECT_EQ(to_text(*bodies[1].find("structuredQuery")->find("startAt")),
               R"({"before":false,"values":[)" + to_text(*last.find("fields")->find("updatedAt")) +
-                  R"(,{"referenceValue":")" + last.find("name")->as_string() + R"("}]})");
+                  R"(,{"referenceValue":")" + std::string(last.find("name")->as_string()) + R"("}]})");
     EXPECT_EQ(to_text(*bodies[0].find("structuredQuery")->find("where")->find("compositeFilter")->find("filters")),
               R"([{"fieldFilter":{"field":{"fieldPath":"assignedSubcontractorId"},"op":"EQUAL","value":{"stringValue":"u1"}}},)"
               R"({"fieldFilter":{"field":{"fieldPath":"updatedAt"},"op":"GREATER_THAN_OR_EQUAL","value":)" +

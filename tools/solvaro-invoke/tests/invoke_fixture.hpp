@@ -160,7 +160,7 @@ inline const core::json::Value& at(const core::json::Value& v, std::string_view 
 }
 
 inline std::string text(const core::json::Value& v) {
-  return v.is_string() ? v.as_string() : core::json::to_text(v);
+  return v.is_string() ? std::string(v.as_string()) : core::json::to_text(v);
 }
 
 }  // namespace solvaro::testing

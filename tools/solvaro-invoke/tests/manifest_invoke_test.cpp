@@ -97,7 +97,7 @@ TEST_F(ManifestInvoke, APhaseManifestHoldsItsFilesNewestFirstWithTheirOldestAnal
   const Ran ran = run({"--session", (root_ / "t1.session").string(), "generate_phase_manifest",
                        R"({"jobId":"J-7/b","phase":"post_install"})"});
   ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
-  const std::string reply = core::json::parse(ran.out).value().as_string();
+  const std::string reply(core::json::parse(ran.out).value().as_string());
   std::smatch stamp;
   ASSERT_TRUE(std::regex_search(reply, stamp, std::regex("J-7_b_post_install__[0-9]{8}_[0-9]{6}\\.json")))
       << reply;

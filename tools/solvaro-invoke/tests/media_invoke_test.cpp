@@ -26,7 +26,7 @@ class MediaInvoke : public SignedInInvoke {
 
   std::string member(const std::string& json, const std::string& key) {
     const auto value = core::json::parse(json).value();
-    return value.find(key)->as_string();
+    return std::string(value.find(key)->as_string());
   }
 };
 

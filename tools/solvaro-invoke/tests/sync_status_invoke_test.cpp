@@ -151,7 +151,7 @@ TEST_F(SyncStatusInvoke, AJobsPhotosCountAsUploadedFailedOrPending) {
     EXPECT_EQ(answers[i].substr(0, counts.size()), counts) << args;
     const auto value = core::json::parse(answers[i]).value();
     std::vector<std::string> got;
-    for (const auto& each : value.find("ok")->find("errors")->as_array()) got.push_back(each.as_string());
+    for (const auto& each : value.find("ok")->find("errors")->as_array()) got.emplace_back(each.as_string());
     EXPECT_THAT(got, ::testing::UnorderedElementsAreArray(errors)) << args;
   }
   EXPECT_EQ(answers.back(), R"({"ok":{"total":0,"uploaded":0,"failed":0,"pending":0,"errors":[]}})");

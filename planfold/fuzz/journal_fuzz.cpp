@@ -51,8 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count == 0 ? undone.empty() : !undone.empty());
   check(journal.entries.size() + undone.size() == count);
   const planfold::Journal before_redo = journal;
-  if (planfold::redo_entries(journal, std::move(undone))) {
+  if (auto redone = planfold::redo_entries(journal, planfold::replay_journal(journal), std::move(undone))) {
     check(planfold::write_journal(journal) == written);
+    check(same_replay(*redone, planfold::replay_journal(journal)));
   } else {
     check(journal == before_redo);
   }

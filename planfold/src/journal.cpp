@@ -220,11 +220,10 @@ std::vector<Value> undo_batch(Journal& journal) {
   return removed;
 }
 
-core::Result<void> redo_entries(Journal& journal, std::vector<Value> entries) {
+core::Result<ReplayResult> redo_entries(Journal& journal, ReplayResult replay, std::vector<Value> entries) {
   for (const Value& entry : entries) {
     if (!decode_entry(entry)) return core::fail("redo entry is not an op this build knows");
   }
-  ReplayResult replay = replay_journal(journal);
   const std::uint64_t refused_before = replay.refused;
   const std::size_t former_size = journal.entries.size();
   for (Value& entry : entries) {
@@ -237,7 +236,7 @@ core::Result<void> redo_entries(Journal& journal, std::vector<Value> entries) {
     journal.entries.resize(former_size);
     return core::fail("redo would be refused by the model");
   }
-  return {};
+  return replay;
 }
 
 }  // namespace planfold

@@ -94,9 +94,12 @@ void replay_entry(ReplayResult& result, const core::json::Value& entry);
 // returns it oldest first, as stored. Empty for an empty journal.
 std::vector<core::json::Value> undo_batch(Journal& journal);
 
-// Appends entries given back from an undo, unchanged and in order. Fails
-// with "redo entry is not an op this build knows" (journal unchanged) or
-// "redo would be refused by the model" (journal back to its former entries).
-core::Result<void> redo_entries(Journal& journal, std::vector<core::json::Value> entries);
+// Appends entries given back from an undo, unchanged and in order, and
+// answers the replay of the longer journal, continued from `replay`, the
+// replay of `journal` as it stood. Fails with "redo entry is not an op this
+// build knows" (journal unchanged) or "redo would be refused by the model"
+// (journal back to its former entries).
+core::Result<ReplayResult> redo_entries(Journal& journal, ReplayResult replay,
+                                        std::vector<core::json::Value> entries);
 
 }  // namespace planfold

@@ -427,11 +427,13 @@ TEST(JournalRedo, PutsBackWhatUndoTook) {
   std::vector<Value> undone = undo_batch(journal);
   ASSERT_EQ(undone.size(), 2u);
   EXPECT_EQ(replay_journal(journal).model.rooms.at(0).name, "Hall");
-  ASSERT_TRUE(redo_entries(journal, std::move(undone)));
+  auto redone = redo_entries(journal, replay_journal(journal), std::move(undone));
+  ASSERT_TRUE(redone);
   EXPECT_EQ(write_journal(journal), text);
-  EXPECT_EQ(replay_journal(journal).model.rooms.at(0).name, "Lounge");
+  EXPECT_EQ(redone->model.rooms.at(0).name, "Lounge");
+  EXPECT_TRUE(redone->model == replay_journal(journal).model);
   // An empty redo changes nothing.
-  ASSERT_TRUE(redo_entries(journal, {}));
+  ASSERT_TRUE(redo_entries(journal, replay_journal(journal), {}));
   EXPECT_EQ(write_journal(journal), text);
 }
 
@@ -457,7 +459,7 @@ TEST(JournalRedo, RefusesAndLeavesTheJournalAsItWas) {
     Journal journal = hall_journal();
     std::vector<Value> entries;
     for (std::string_view entry : c.entries) entries.push_back(json(entry));
-    auto redone = redo_entries(journal, std::move(entries));
+    auto redone = redo_entries(journal, replay_journal(journal), std::move(entries));
     ASSERT_FALSE(redone);
     EXPECT_EQ(redone.error().message, c.message);
     EXPECT_TRUE(journal == hall_journal());
@@ -469,9 +471,11 @@ TEST(JournalRedo, ComparesRefusalsWithTheJournalsOwn) {
   Journal journal = hall_journal();
   journal.entries.push_back(json(R"({"at_ms":4,"op":"set_name","room_id":"gone","name":"B"})"));
   ASSERT_EQ(replay_journal(journal).refused, 1u);
-  auto redone = redo_entries(journal, {json(R"({"at_ms":5,"op":"set_name","room_id":"r","name":"Den"})")});
+  auto redone = redo_entries(journal, replay_journal(journal),
+                             {json(R"({"at_ms":5,"op":"set_name","room_id":"r","name":"Den"})")});
   ASSERT_TRUE(redone) << redone.error().message;
-  EXPECT_EQ(replay_journal(journal).model.rooms.at(0).name, "Den");
+  EXPECT_EQ(redone->model.rooms.at(0).name, "Den");
+  EXPECT_EQ(redone->refused, 1u);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ core::Result<UndoResult> undo_survey_op(SurveyStore& store, const SurveyRef& arg
 core::Result<SurveyView> redo_survey_ops(SurveyStore& store, const RedoArgs& args) {
   return in_readable_draft<SurveyView>(
       store, args.survey_id, [&](OpenSurvey& survey) -> core::Result<SurveyView> {
-        if (!planfold::redo_entries(survey.journal, args.entries))
-          return core::fail("That step can't be redone now — the survey has changed since");
-        return save_and_view(survey, planfold::replay_journal(survey.journal));
+        auto redone = planfold::redo_entries(survey.journal, std::move(survey.replay), args.entries);
+        if (!redone) return core::fail("That step can't be redone now — the survey has changed since");
+        return save_and_view(survey, std::move(*redone));
       });
 }
 

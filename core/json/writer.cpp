@@ -246,8 +246,15 @@ void Writer::key(std::string_view name) {
     indent();
   }
   has = true;
-  append_string(out_, name);
-  out_ += layout_ == Layout::compact ? ":" : ": ";
+  // Member names are nearly always plain words: copied whole, no escaping.
+  if (std::ranges::all_of(name, [](char c) { return kEscape[static_cast<unsigned char>(c)] == 0; })) {
+    out_ += '"';
+    out_.append(name);
+    out_ += layout_ == Layout::compact ? "\":" : "\": ";
+  } else {
+    append_string(out_, name);
+    out_ += layout_ == Layout::compact ? ":" : ": ";
+  }
   after_key_ = true;
 }
 

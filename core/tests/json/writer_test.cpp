@@ -70,6 +70,31 @@ TEST(Integers, WriteDecimalWithoutExponent) {
   EXPECT_EQ(writer.text(), "[-9223372036854775808,18446744073709551615,0]");
 }
 
+// Plain member names take a shortcut past escaping; the others must not.
+TEST(Keys, AreEscapedOnlyWhereTheyNeedIt) {
+  struct Case {
+    std::string_view key;
+    Layout layout;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"plain", Layout::compact, R"({"plain":1})"},
+      {"plain", Layout::pretty, "{\n  \"plain\": 1\n}"},
+      {"a\"b\\c", Layout::compact, R"({"a\"b\\c":1})"},
+      {std::string_view("tab\there\0", 9), Layout::pretty, "{\n  \"tab\\there\\u0000\": 1\n}"},
+      {"caf\xC3\xA9", Layout::compact, "{\"caf\xC3\xA9\":1}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Writer writer(c.layout);
+    writer.begin_object();
+    writer.key(c.key);
+    writer.integer(std::int64_t{1});
+    writer.end_object();
+    EXPECT_EQ(writer.text(), c.text);
+  }
+}
+
 TEST(Pretty, IndentsTwoSpacesWithEmptyContainersClosedInPlace) {
   Writer writer(Layout::pretty);
   writer.begin_object();

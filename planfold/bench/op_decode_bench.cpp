@@ -4,6 +4,7 @@
 // for them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "../tests/codec/sample_ops.hpp"
@@ -30,7 +31,9 @@ core::json::Value op_list() {
   for (const Op& op : mixed_ops()) {
     core::json::Value entry = entry_value(0, op);
     auto& members = entry.as_object();
-    std::erase_if(members, [](const core::json::Member& m) { return m.key == "at_ms"; });
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [](const core::json::Member& m) { return m.key == "at_ms"; }),
+                  members.end());
     list.push_back(std::move(entry));
   }
   return core::json::Value(std::move(list));

@@ -48,7 +48,7 @@ class Runner {
 
   std::string new_survey() {
     auto created = core::json::parse(ok("create_survey", R"({"name":"Bench"})"));
-    return created->find("id")->as_string();
+    return std::string(created->find("id")->as_string());
   }
 
  private:

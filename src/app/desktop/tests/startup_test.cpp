@@ -54,8 +54,11 @@ TEST_F(Program, StartsPrintsTheFourLinesAndShowsTheWindowUntilKilled) {
 
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
   // The window carries the application's 32 × 32 icon (the tray's picture too).
-  auto icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
-  EXPECT_TRUE(icon && icon->find("Icon (32 x 32):") != std::string::npos) << icon.value_or("no xprop");
+  std::optional<std::string> icon;
+  EXPECT_TRUE(eventually([&] {
+    icon = output_of("xprop -id " + main_window_id() + " _NET_WM_ICON");
+    return icon && icon->find("Icon (32 x 32):") != std::string::npos;
+  }, 20s)) << icon.value_or("no xprop");
   EXPECT_TRUE(holds_for([&] { return running(); }, 1s)) << err();
   expect_private_data_folder(*this);
 }
@@ -83,7 +86,8 @@ TEST_F(Program, ClosingTheWindowOnlyHidesIt) {
   start();
   ASSERT_TRUE(eventually([&] { return started(); })) << out() << err();
   ASSERT_TRUE(eventually([] { return window_map_state() == "IsViewable"; }, 20s));
-  ASSERT_TRUE(request_close(main_window_id()));
+  // Polled: walking the window tree fails now and then while other windows come and go.
+  ASSERT_TRUE(eventually([] { return request_close(main_window_id()); }, 20s));
   EXPECT_TRUE(eventually([] { return window_map_state() == "IsUnMapped"; }, 20s)) << window_map_state();
   EXPECT_TRUE(holds_for([&] { return running(); }, 1s)) << err();
 }

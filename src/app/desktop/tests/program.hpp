@@ -71,7 +71,10 @@ inline std::optional<std::string> output_of(const std::string& command) {
 // The X id of the main window, or empty while there is none. Picked by its
 // class as well as its title: the tray's stand-in icon is titled "Solvaro" too.
 inline std::string main_window_id() {
-  const std::string tree = output_of("xwininfo -root -tree").value_or("");
+  // The walk fails when some window goes away during it: walk again.
+  std::optional<std::string> walked;
+  for (int attempt = 0; attempt < 5 && !walked; ++attempt) walked = output_of("xwininfo -root -tree");
+  const std::string tree = walked.value_or("");
   const auto at = tree.find(R"( "Solvaro": ("solvaro" "Solvaro"))");
   if (at == std::string::npos) return {};
   const auto start = tree.rfind("0x", at);

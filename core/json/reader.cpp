@@ -189,17 +189,6 @@ Value Number::value() const {
   }
 }
 
-double Number::to_f64() const {
-  switch (kind) {
-    case Kind::u64:
-      return static_cast<double>(u);
-    case Kind::i64:
-      return static_cast<double>(i);
-    default:
-      return f;
-  }
-}
-
 namespace {
 
 Number float_number(double d, bool whole) {

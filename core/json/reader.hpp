@@ -40,7 +40,16 @@ struct Number {
 
   [[nodiscard]] static Number of(const Value& value);
   [[nodiscard]] Value value() const;
-  [[nodiscard]] double to_f64() const;
+  [[nodiscard]] double to_f64() const {
+    switch (kind) {
+      case Kind::u64:
+        return static_cast<double>(u);
+      case Kind::i64:
+        return static_cast<double>(i);
+      default:
+        return f;
+    }
+  }
 };
 
 // The text form keeps an object's members in document order, repeated keys
@@ -54,9 +63,12 @@ class Reader {
   explicit Reader(std::string_view text, Form form = Form::text)
       : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), form_(form) {}
 
+  // The small steps are forced inline: a result built and tested in one
+  // frame costs a flag, one returned through memory a store and a load.
+
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
-  int peek() {
+  [[gnu::always_inline]] int peek() {
     while (pos_ != end_) {
       auto c = static_cast<unsigned char>(*pos_);
       if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
@@ -75,26 +87,26 @@ class Reader {
 
   // At '"': the string's text, pointing into the document when it holds no
   // escape and into `scratch` otherwise.
-  Result<std::string_view> string(std::string& scratch) {
+  [[gnu::always_inline]] Result<std::string_view> string(std::string& scratch) {
     std::string_view text;
     if (!string_to(text, scratch)) return std::unexpected(take_failure());
     return text;
   }
   // At '-' or a digit: the number.
-  Result<Number> number() {
+  [[gnu::always_inline]] Result<Number> number() {
     Number n;
     if (!number_to(n)) return std::unexpected(take_failure());
     return n;
   }
   // At the first letter of true, false or null: takes the literal.
-  Result<void> literal(std::string_view word) {
+  [[gnu::always_inline]] Result<void> literal(std::string_view word) {
     if (!literal_to(word)) return std::unexpected(take_failure());
     return {};
   }
 
   // At '[' or '{': counts one level of nesting, fails past kMaxDepth; the
   // bracket itself is left for the caller to take.
-  Result<void> enter() {
+  [[gnu::always_inline]] Result<void> enter() {
     if (!enter_level()) return std::unexpected(take_failure());
     return {};
   }
@@ -102,16 +114,16 @@ class Reader {
 
   // Inside an object after '{' was taken; `first` tracks the first member.
   // True with the key read and ':' not yet taken; false once '}' is taken.
-  Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch) {
+  [[gnu::always_inline]] Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch) {
     return step_result(key_step(first, key, scratch));
   }
-  Result<void> colon() {
+  [[gnu::always_inline]] Result<void> colon() {
     if (take_colon()) return {};
     return std::unexpected(take_failure());
   }
   // Inside an array after '[' was taken: true when an element follows (its
   // first byte not taken), false once ']' is taken.
-  Result<bool> next_element(bool& first) { return step_result(element_step(first)); }
+  [[gnu::always_inline]] Result<bool> next_element(bool& first) { return step_result(element_step(first)); }
   // After the last element a fixed-length reader wants: ']' must follow.
   Result<void> close_array();
   // What follows '{' of a one-member object once its value is read: '}'.

@@ -202,35 +202,44 @@ Number float_number(double d, bool whole) {
 }  // namespace
 
 bool Reader::number_to(Number& out) {
-  const char* start = pos_;
-  bool negative = *pos_ == '-';
+  // The position is kept in a local: the compiler cannot keep pos_ in a
+  // register across reads of the bytes, which might alias it.
+  const char* p = pos_;
+  const char* const start = p;
+  auto refuse = [&](const char* at, std::string_view message) {
+    pos_ = at;
+    return failed(error(message));
+  };
+  auto refuse_next = [&](const char* at, std::string_view message) {
+    pos_ = at;
+    return failed(error_next(message));
+  };
+  bool negative = *p == '-';
   if (negative) {
-    ++pos_;
-    if (pos_ == end_) return failed(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) {
-      ++pos_;
-      return failed(error("invalid number"));
-    }
+    ++p;
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse(p + 1, "invalid number");
   }
   std::uint64_t magnitude = 0;
   bool overflow = false;
-  if (*pos_ == '0') {
-    ++pos_;
-    if (pos_ != end_ && is_digit(*pos_)) return failed(error_next("invalid number"));
+  if (*p == '0') {
+    ++p;
+    if (p != end_ && is_digit(*p)) return refuse_next(p, "invalid number");
   } else {
     // Nineteen digits always fit; only longer runs need the overflow check.
-    const char* fast_end = end_ - pos_ > 19 ? pos_ + 19 : end_;
-    for (std::uint64_t w; fast_end - pos_ >= 8 && (std::memcpy(&w, pos_, 8), eight_digits(w)); pos_ += 8)
+    const char* fast_end = end_ - p > 19 ? p + 19 : end_;
+    for (std::uint64_t w; fast_end - p >= 8 && (std::memcpy(&w, p, 8), eight_digits(w)); p += 8)
       magnitude = magnitude * 100'000'000 + eight_digits_value(w);
-    for (; pos_ != fast_end && is_digit(*pos_); ++pos_) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*pos_ - '0');
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
-      auto digit = static_cast<std::uint64_t>(*pos_ - '0');
+    for (; p != fast_end && is_digit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+    for (; p != end_ && is_digit(*p); ++p) {
+      auto digit = static_cast<std::uint64_t>(*p - '0');
       if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
       magnitude = magnitude * 10 + digit;
     }
   }
-  bool integral = pos_ == end_ || (*pos_ != '.' && *pos_ != 'e' && *pos_ != 'E');
+  bool integral = p == end_ || (*p != '.' && *p != 'e' && *p != 'E');
   if (integral && !overflow) {
+    pos_ = p;
     if (!negative) {
       out.kind = Kind::u64;
       out.whole = true;
@@ -252,33 +261,30 @@ bool Reader::number_to(Number& out) {
   // The digits as one integer and a power of ten, for the exact fast path.
   std::uint64_t mantissa = magnitude;
   long exponent = 0;
-  if (pos_ != end_ && *pos_ == '.') {
-    ++pos_;
-    if (pos_ == end_) return failed(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) return failed(error_next("invalid number"));
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
+  if (p != end_ && *p == '.') {
+    ++p;
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse_next(p, "invalid number");
+    for (; p != end_ && is_digit(*p); ++p) {
       if (mantissa < kExactMantissa) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*pos_ - '0');
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         --exponent;
       } else {
         overflow = true;
       }
     }
   }
-  if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
-    ++pos_;
+  if (p != end_ && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool negative_exponent = false;
-    if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) negative_exponent = *pos_++ == '-';
-    if (pos_ == end_) return failed(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) {
-      ++pos_;
-      return failed(error("invalid number"));
-    }
+    if (p != end_ && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse(p + 1, "invalid number");
     long written = 0;
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_)
-      written = std::min(written * 10 + (*pos_ - '0'), 100'000L);
+    for (; p != end_ && is_digit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 100'000L);
     exponent += negative_exponent ? -written : written;
   }
+  pos_ = p;
   // Clinger's fast path: an integer below 2^53 times or over an exact power
   // of ten rounds once, so it is the correctly rounded double.
   if (!integral && !overflow && mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
@@ -288,9 +294,9 @@ bool Reader::number_to(Number& out) {
     return true;
   }
   double d = 0;
-  auto [ptr, ec] = std::from_chars(start, pos_, d);
+  auto [ptr, ec] = std::from_chars(start, p, d);
   if (ec == std::errc::result_out_of_range) {
-    if (overflows(std::string_view(start, static_cast<std::size_t>(pos_ - start))))
+    if (overflows(std::string_view(start, static_cast<std::size_t>(p - start))))
       return failed(error("number out of range"));
     d = negative ? -0.0 : 0.0;
   }

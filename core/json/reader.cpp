@@ -47,6 +47,22 @@ unsigned needs_look16(const char* p) {
 }
 #endif
 
+// Eight ASCII digits read as one little-endian word: whether all are digits,
+// and their value, found with three multiplies instead of eight steps.
+constexpr bool eight_digits(std::uint64_t w) {
+  return ((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) ==
+         0x3333333333333333ULL;
+}
+constexpr std::uint64_t eight_digits_value(std::uint64_t w) {
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);  // pairs of digits in every other byte
+  w = ((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
+       ((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
+      32;
+  return w;
+}
+static_assert(eight_digits_value(0x3837363534333231ULL) == 12345678);
+
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -130,18 +146,18 @@ Error Reader::error_at(std::string_view message, const char* at) const {
   return Error{fmt::format("{} at line {} column {}", message, line, at - line_start)};
 }
 
-Result<void> Reader::enter() {
-  if (++depth_ > kMaxDepth) return std::unexpected(error_next("recursion limit exceeded"));
-  return {};
-}
-
-Result<void> Reader::literal(std::string_view word) {
+bool Reader::literal_to(std::string_view word) {
+  if (static_cast<std::size_t>(end_ - pos_) >= word.size() && std::memcmp(pos_, word.data(), word.size()) == 0)
+      [[likely]] {
+    pos_ += word.size();
+    return true;
+  }
   ++pos_;  // the first letter, already seen
   for (char expected : word.substr(1)) {
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
-    if (*pos_++ != expected) return std::unexpected(error("expected ident"));
+    if (pos_ == end_) return failed(error("EOF while parsing a value"));
+    if (*pos_++ != expected) return failed(error("expected ident"));
   }
-  return {};
+  return true;
 }
 
 Number Number::of(const Value& value) {
@@ -173,17 +189,6 @@ Value Number::value() const {
   }
 }
 
-double Number::to_f64() const {
-  switch (kind) {
-    case Kind::u64:
-      return static_cast<double>(u);
-    case Kind::i64:
-      return static_cast<double>(i);
-    default:
-      return f;
-  }
-}
-
 namespace {
 
 Number float_number(double d, bool whole) {
@@ -196,228 +201,260 @@ Number float_number(double d, bool whole) {
 
 }  // namespace
 
-Result<Number> Reader::number() {
-  const char* start = pos_;
-  bool negative = *pos_ == '-';
+bool Reader::number_to(Number& out) {
+  // The position is kept in a local: the compiler cannot keep pos_ in a
+  // register across reads of the bytes, which might alias it.
+  const char* p = pos_;
+  const char* const start = p;
+  auto refuse = [&](const char* at, std::string_view message) {
+    pos_ = at;
+    return failed(error(message));
+  };
+  auto refuse_next = [&](const char* at, std::string_view message) {
+    pos_ = at;
+    return failed(error_next(message));
+  };
+  bool negative = *p == '-';
   if (negative) {
-    ++pos_;
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) {
-      ++pos_;
-      return std::unexpected(error("invalid number"));
-    }
+    ++p;
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse(p + 1, "invalid number");
   }
   std::uint64_t magnitude = 0;
   bool overflow = false;
-  if (*pos_ == '0') {
-    ++pos_;
-    if (pos_ != end_ && is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
+  if (*p == '0') {
+    ++p;
+    if (p != end_ && is_digit(*p)) return refuse_next(p, "invalid number");
   } else {
     // Nineteen digits always fit; only longer runs need the overflow check.
-    const char* fast_end = end_ - pos_ > 19 ? pos_ + 19 : end_;
-    for (; pos_ != fast_end && is_digit(*pos_); ++pos_) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*pos_ - '0');
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
-      auto digit = static_cast<std::uint64_t>(*pos_ - '0');
+    const char* fast_end = end_ - p > 19 ? p + 19 : end_;
+    for (std::uint64_t w; fast_end - p >= 8 && (std::memcpy(&w, p, 8), eight_digits(w)); p += 8)
+      magnitude = magnitude * 100'000'000 + eight_digits_value(w);
+    for (; p != fast_end && is_digit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+    for (; p != end_ && is_digit(*p); ++p) {
+      auto digit = static_cast<std::uint64_t>(*p - '0');
       if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
       magnitude = magnitude * 10 + digit;
     }
   }
-  bool integral = pos_ == end_ || (*pos_ != '.' && *pos_ != 'e' && *pos_ != 'E');
+  bool integral = p == end_ || (*p != '.' && *p != 'e' && *p != 'E');
   if (integral && !overflow) {
-    Number n;
+    pos_ = p;
     if (!negative) {
-      n.u = magnitude;
-      return n;
+      out.kind = Kind::u64;
+      out.whole = true;
+      out.u = magnitude;
+      return true;
     }
     constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
-    if (magnitude == 0) return float_number(-0.0, true);
+    if (magnitude == 0) {
+      out = float_number(-0.0, true);
+      return true;
+    }
     if (magnitude <= kMinMagnitude) {
-      n.kind = Kind::i64;
-      n.i = static_cast<std::int64_t>(0 - magnitude);
-      return n;
+      out.kind = Kind::i64;
+      out.whole = true;
+      out.i = static_cast<std::int64_t>(0 - magnitude);
+      return true;
     }
   }
   // The digits as one integer and a power of ten, for the exact fast path.
   std::uint64_t mantissa = magnitude;
   long exponent = 0;
-  if (pos_ != end_ && *pos_ == '.') {
-    ++pos_;
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) return std::unexpected(error_next("invalid number"));
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_) {
+  if (p != end_ && *p == '.') {
+    ++p;
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse_next(p, "invalid number");
+    for (; p != end_ && is_digit(*p); ++p) {
       if (mantissa < kExactMantissa) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*pos_ - '0');
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         --exponent;
       } else {
         overflow = true;
       }
     }
   }
-  if (pos_ != end_ && (*pos_ == 'e' || *pos_ == 'E')) {
-    ++pos_;
+  if (p != end_ && (*p == 'e' || *p == 'E')) {
+    ++p;
     bool negative_exponent = false;
-    if (pos_ != end_ && (*pos_ == '+' || *pos_ == '-')) negative_exponent = *pos_++ == '-';
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a value"));
-    if (!is_digit(*pos_)) {
-      ++pos_;
-      return std::unexpected(error("invalid number"));
-    }
+    if (p != end_ && (*p == '+' || *p == '-')) negative_exponent = *p++ == '-';
+    if (p == end_) return refuse(p, "EOF while parsing a value");
+    if (!is_digit(*p)) return refuse(p + 1, "invalid number");
     long written = 0;
-    for (; pos_ != end_ && is_digit(*pos_); ++pos_)
-      written = std::min(written * 10 + (*pos_ - '0'), 100'000L);
+    for (; p != end_ && is_digit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 100'000L);
     exponent += negative_exponent ? -written : written;
   }
+  pos_ = p;
   // Clinger's fast path: an integer below 2^53 times or over an exact power
   // of ten rounds once, so it is the correctly rounded double.
   if (!integral && !overflow && mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
     double d = static_cast<double>(mantissa);
     d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
-    return float_number(negative ? -d : d, false);
+    out = float_number(negative ? -d : d, false);
+    return true;
   }
   double d = 0;
-  auto [ptr, ec] = std::from_chars(start, pos_, d);
+  auto [ptr, ec] = std::from_chars(start, p, d);
   if (ec == std::errc::result_out_of_range) {
-    if (overflows(std::string_view(start, static_cast<std::size_t>(pos_ - start)))) {
-      return std::unexpected(error("number out of range"));
-    }
+    if (overflows(std::string_view(start, static_cast<std::size_t>(p - start))))
+      return failed(error("number out of range"));
     d = negative ? -0.0 : 0.0;
   }
-  return float_number(d, integral);
+  out = float_number(d, integral);
+  return true;
 }
 
-Result<std::uint16_t> Reader::hex4() {
+bool Reader::hex4(std::uint16_t& out) {
   if (end_ - pos_ < 4) {
     pos_ = end_;
-    return std::unexpected(error("EOF while parsing a string"));
+    return failed(error("EOF while parsing a string"));
   }
   std::uint16_t n = 0;
   for (int i = 0; i < 4; ++i) {
     int digit = hex_digit(pos_[i]);
     if (digit < 0) {
       pos_ += 4;
-      return std::unexpected(error("invalid escape"));
+      return failed(error("invalid escape"));
     }
     n = static_cast<std::uint16_t>(n * 16 + digit);
   }
   pos_ += 4;
-  return n;
+  out = n;
+  return true;
 }
 
-Result<void> Reader::escape(std::string& scratch) {
+bool Reader::escape(std::string& scratch) {
   // At the byte after the backslash.
-  if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
+  if (pos_ == end_) return failed(error("EOF while parsing a string"));
   char c = *pos_++;
   switch (c) {
     case '"':
       scratch += '"';
-      return {};
+      return true;
     case '\\':
       scratch += '\\';
-      return {};
+      return true;
     case '/':
       scratch += '/';
-      return {};
+      return true;
     case 'b':
       scratch += '\b';
-      return {};
+      return true;
     case 'f':
       scratch += '\f';
-      return {};
+      return true;
     case 'n':
       scratch += '\n';
-      return {};
+      return true;
     case 'r':
       scratch += '\r';
-      return {};
+      return true;
     case 't':
       scratch += '\t';
-      return {};
+      return true;
     case 'u':
       break;
     default:
-      return std::unexpected(error("invalid escape"));
+      return failed(error("invalid escape"));
   }
-  std::uint32_t n = TRY(hex4());
-  if (n >= 0xDC00 && n <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
+  std::uint16_t high = 0;
+  if (!hex4(high)) return false;
+  std::uint32_t n = high;
+  if (n >= 0xDC00 && n <= 0xDFFF) return failed(error("lone leading surrogate in hex escape"));
   if (n >= 0xD800 && n <= 0xDBFF) {
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
-    if (*pos_++ != '\\') return std::unexpected(error("unexpected end of hex escape"));
-    if (pos_ == end_) return std::unexpected(error("EOF while parsing a string"));
-    if (*pos_++ != 'u') return std::unexpected(error("unexpected end of hex escape"));
-    std::uint32_t low = TRY(hex4());
-    if (low < 0xDC00 || low > 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
-    n = 0x10000 + ((n - 0xD800) << 10) + (low - 0xDC00);
+    if (pos_ == end_) return failed(error("EOF while parsing a string"));
+    if (*pos_++ != '\\') return failed(error("unexpected end of hex escape"));
+    if (pos_ == end_) return failed(error("EOF while parsing a string"));
+    if (*pos_++ != 'u') return failed(error("unexpected end of hex escape"));
+    std::uint16_t low = 0;
+    if (!hex4(low)) return false;
+    if (low < 0xDC00 || low > 0xDFFF) return failed(error("lone leading surrogate in hex escape"));
+    n = 0x10000 + ((n - 0xD800) << 10) + (low - 0xDC00u);
   }
   append_utf8(scratch, n);
-  return {};
+  return true;
 }
 
-Result<std::string_view> Reader::string(std::string& scratch) {
-  std::string_view text;
-  if (!string_to(text, scratch)) return std::unexpected(std::move(failure_));
-  return text;
+const char* Reader::scan_string(const char* p) const {
+#if defined(__SSE2__)
+  for (; end_ - p >= 16; p += 16) {
+    if (unsigned marks = needs_look16(p)) return p + std::countr_zero(marks);
+  }
+#endif
+  for (; end_ - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (std::uint64_t marks = needs_look(w)) return p + std::countr_zero(marks) / 8;
+  }
+  for (; p != end_; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return p;
 }
 
 bool Reader::string_to(std::string_view& text, std::string& scratch) {
-  ++pos_;  // the opening quote
-  const char* run = pos_;
+  const char* run = pos_ + 1;  // past the opening quote
+  const char* p = scan_string(run);
+  // Most texts are plain ASCII: the first byte to look at closes them.
+  if (p != end_ && *p == '"') [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(p - run));
+    pos_ = p + 1;
+    return true;
+  }
+  return string_rest(run, p, text, scratch);
+}
+
+bool Reader::string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch) {
   bool escaped = false;
   bool bad_utf8 = false;
-  for (;;) {
-#if defined(__SSE2__)
-    while (end_ - pos_ >= 16) {
-      if (unsigned marks = needs_look16(pos_)) {
-        pos_ += std::countr_zero(marks);
-        break;
-      }
-      pos_ += 16;
+  for (;; p = scan_string(p)) {
+    if (p == end_) {
+      pos_ = p;
+      return failed(error("EOF while parsing a string"));
     }
-#endif
-    while (end_ - pos_ >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, pos_, 8);
-      if (std::uint64_t marks = needs_look(w)) {
-        pos_ += std::countr_zero(marks) / 8;
-        break;
-      }
-      pos_ += 8;
-    }
-    if (pos_ == end_) return failed(error("EOF while parsing a string"));
-    auto c = static_cast<unsigned char>(*pos_);
+    auto c = static_cast<unsigned char>(*p);
     if (c == '"') {
       if (escaped) {
-        scratch.append(run, pos_);
+        scratch.append(run, p);
         text = scratch;
       } else {
-        text = std::string_view(run, static_cast<std::size_t>(pos_ - run));
+        text = std::string_view(run, static_cast<std::size_t>(p - run));
       }
-      ++pos_;
+      pos_ = p + 1;
       if (bad_utf8) return failed(error("invalid unicode code point"));
       return true;
     }
     if (c == '\\') {
       if (!escaped) scratch.clear();
       escaped = true;
-      scratch.append(run, pos_);
-      ++pos_;
-      if (auto escaped_one = escape(scratch); !escaped_one) return failed(std::move(escaped_one).error());
-      run = pos_;
+      scratch.append(run, p);
+      pos_ = p + 1;
+      if (!escape(scratch)) return false;
+      p = run = pos_;
     } else if (c < 0x20) {
-      ++pos_;
+      pos_ = p + 1;
       return failed(error("control character (\\u0000-\\u001F) found while parsing a string"));
-    } else if (c >= 0xC2 && c <= 0xDF && end_ - pos_ >= 2 && (static_cast<unsigned char>(pos_[1]) & 0xC0) == 0x80) {
-      pos_ += 2;  // a two-byte character (accented Latin text), well formed
-    } else if (c >= 0x80) {
-      // A malformed sequence is reported once the string is whole, as its
-      // end (or an earlier fault) decides the position.
-      auto at = static_cast<std::size_t>(pos_ - begin_);
-      if (!decode_utf8(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)), at))
-        bad_utf8 = true;
-      pos_ = begin_ + at;
     } else {
-      ++pos_;
+      p = past_utf8(p, bad_utf8);
     }
   }
+}
+
+const char* Reader::past_utf8(const char* p, bool& bad) const {
+  // A run of non-ASCII characters; a malformed sequence is reported once the
+  // string is whole, as its end (or an earlier fault) decides the position.
+  while (p != end_ && static_cast<unsigned char>(*p) >= 0x80) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c >= 0xC2 && c <= 0xDF && end_ - p >= 2 && (static_cast<unsigned char>(p[1]) & 0xC0) == 0x80) {
+      p += 2;  // a two-byte character (accented Latin text), well formed
+      continue;
+    }
+    auto at = static_cast<std::size_t>(p - begin_);
+    if (!decode_utf8(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)), at)) bad = true;
+    p = begin_ + at;
+  }
+  return p;
 }
 
 Result<Value> Reader::value() {
@@ -427,132 +464,136 @@ Result<Value> Reader::value() {
   int c = peek();
   if (c == '[' || c == '{') {
     Kind kind = c == '[' ? Kind::array : Kind::object;
-    TRY(read_children(kind));
+    if (!read_children(kind)) return std::unexpected(take_failure());
     return detail::Build::root(kind, stack_.data(), stack_.size(), arena_);
   }
-  TRY(read_token());
+  if (!read_token()) return std::unexpected(take_failure());
   Value out = detail::Build::alone(stack_.back());
   arena_.reset();
   return out;
 }
 
-Result<void> Reader::read_token() {
+bool Reader::read_token() {
   int c = peek();
   switch (c) {
     case kEnd:
-      return std::unexpected(error_next("EOF while parsing a value"));
+      return failed(error_next("EOF while parsing a value"));
     case 'n':
       stack_.push_back(detail::Build::scalar(Kind::null, 0));
-      return literal("null");
+      return literal_to("null");
     case 't':
       stack_.push_back(detail::Build::scalar(Kind::boolean, 1));
-      return literal("true");
+      return literal_to("true");
     case 'f':
       stack_.push_back(detail::Build::scalar(Kind::boolean, 0));
-      return literal("false");
+      return literal_to("false");
     case '"': {
       std::string_view text;
-      if (!string_to(text, scratch_)) return std::unexpected(std::move(failure_));
+      if (!string_to(text, scratch_)) return false;
       stack_.push_back(detail::Build::text(text, readable_after(text), arena_));
-      return {};
+      return true;
     }
     case '[':
     case '{': {
       Kind kind = c == '[' ? Kind::array : Kind::object;
       std::size_t base = stack_.size();
-      TRY(read_children(kind));
+      if (!read_children(kind)) return false;
       detail::Slot built = detail::Build::block(kind, stack_.data() + base, stack_.size() - base, arena_);
       stack_.resize(base);
       stack_.push_back(built);
-      return {};
+      return true;
     }
     default:
       break;
   }
-  if (c != '-' && !is_digit(c)) return std::unexpected(error_next("expected value"));
-  Number number = TRY(this->number());
+  if (c != '-' && !is_digit(c)) return failed(error_next("expected value"));
+  Number number;
+  if (!number_to(number)) return false;
   stack_.push_back(detail::Build::scalar(number.kind, number.u));
-  return {};
+  return true;
 }
 
-Result<void> Reader::read_children(Kind kind) {
-  TRY(enter());
+bool Reader::read_children(Kind kind) {
+  if (!enter_level()) return false;
   ++pos_;
   std::size_t base = stack_.size();
   bool first = true;
+  Step step;
   if (kind == Kind::array) {
-    while (TRY(next_element(first))) TRY(read_token());
+    while ((step = element_step(first)) == Step::more) {
+      if (!read_token()) return false;
+    }
   } else {
     std::string_view key;
-    while (TRY(next_key(first, key, scratch_))) {
+    while ((step = key_step(first, key, scratch_)) == Step::more) {
       stack_.push_back(detail::Build::text(key, readable_after(key), arena_));
-      TRY(colon());
-      TRY(read_token());
+      if (!take_colon() || !read_token()) return false;
     }
   }
+  if (step == Step::failed) return false;
   leave();
-  if (kind == Kind::object && form_ == Form::payload) {
-    const detail::Slot* pairs = stack_.data() + base;
-    std::vector<std::uint32_t> order = detail::canonical_order(
-        (stack_.size() - base) / 2, [&](std::size_t i) { return detail::Build::text_of(pairs[i * 2]); });
-    if (!order.empty()) {
-      std::vector<detail::Slot> sorted;
-      sorted.reserve(order.size() * 2);
-      for (std::uint32_t i : order) sorted.insert(sorted.end(), pairs + i * 2, pairs + i * 2 + 2);
-      stack_.resize(base);
-      stack_.insert(stack_.end(), sorted.begin(), sorted.end());
-    }
-  }
-  return {};
+  if (kind == Kind::object && form_ == Form::payload) sort_members(base);
+  return true;
 }
 
-Result<bool> Reader::next_element_in_full(bool& first) {
+void Reader::sort_members(std::size_t base) {
+  const detail::Slot* pairs = stack_.data() + base;
+  std::vector<std::uint32_t> order = detail::canonical_order(
+      (stack_.size() - base) / 2, [&](std::size_t i) { return detail::Build::text_of(pairs[i * 2]); });
+  if (order.empty()) return;
+  std::vector<detail::Slot> sorted;
+  sorted.reserve(order.size() * 2);
+  for (std::uint32_t i : order) sorted.insert(sorted.end(), pairs + i * 2, pairs + i * 2 + 2);
+  stack_.resize(base);
+  stack_.insert(stack_.end(), sorted.begin(), sorted.end());
+}
+
+Reader::Step Reader::element_step_in_full(bool& first) {
   int c = peek();
   if (c == ']') {
     ++pos_;
-    return false;
+    return Step::closed;
   }
   if (!first) {
     if (c == ',') {
       ++pos_;
       c = peek();
-      if (c == ']') return std::unexpected(error_next("trailing comma"));
-      if (c == kEnd) return std::unexpected(error("EOF while parsing a value"));
+      if (c == ']') return step_failed(error_next("trailing comma"));
+      if (c == kEnd) return step_failed(error("EOF while parsing a value"));
     } else if (c == kEnd) {
-      return std::unexpected(error("EOF while parsing a list"));
+      return step_failed(error("EOF while parsing a list"));
     } else {
-      return std::unexpected(error_next("expected `,` or `]`"));
+      return step_failed(error_next("expected `,` or `]`"));
     }
   } else if (c == kEnd) {
-    return std::unexpected(error("EOF while parsing a list"));
+    return step_failed(error("EOF while parsing a list"));
   }
   first = false;
-  return true;
+  return Step::more;
 }
 
-Result<bool> Reader::next_key_in_full(bool& first, std::string_view& key, std::string& scratch) {
+Reader::Step Reader::key_step_in_full(bool& first, std::string_view& key, std::string& scratch) {
   int c = peek();
   if (c == '}') {
     ++pos_;
-    return false;
+    return Step::closed;
   }
   if (!first) {
     if (c == ',') {
       ++pos_;
       c = peek();
-      if (c == '}') return std::unexpected(error_next("trailing comma"));
+      if (c == '}') return step_failed(error_next("trailing comma"));
     } else if (c == kEnd) {
-      return std::unexpected(error("EOF while parsing an object"));
+      return step_failed(error("EOF while parsing an object"));
     } else {
-      return std::unexpected(error_next("expected `,` or `}`"));
+      return step_failed(error_next("expected `,` or `}`"));
     }
   }
-  if (c == kEnd) return std::unexpected(error("EOF while parsing an object"));
-  if (c != '"') return std::unexpected(error_next("key must be a string"));
+  if (c == kEnd) return step_failed(error("EOF while parsing an object"));
+  if (c != '"') return step_failed(error_next("key must be a string"));
   first = false;
   scratch.clear();
-  key = TRY(string(scratch));
-  return true;
+  return string_to(key, scratch) ? Step::more : Step::failed;
 }
 
 Error Reader::colon_failure() const {
@@ -587,38 +628,56 @@ Result<void> Reader::close_single_member() {
 }
 
 Result<void> Reader::skip() {
+  if (!skip_value()) return std::unexpected(take_failure());
+  return {};
+}
+
+bool Reader::skip_value() {
   int c = peek();
   switch (c) {
+    case kEnd:
+      return failed(error_next("EOF while parsing a value"));
+    case 'n':
+      return literal_to("null");
+    case 't':
+      return literal_to("true");
+    case 'f':
+      return literal_to("false");
     case '"': {
-      std::string scratch;
-      TRY(string(scratch));
-      return {};
+      std::string_view text;
+      return string_to(text, scratch_);
     }
     case '[': {
-      TRY(enter());
+      if (!enter_level()) return false;
       ++pos_;
       bool first = true;
-      while (TRY(next_element(first))) TRY(skip());
+      Step step;
+      while ((step = element_step(first)) == Step::more) {
+        if (!skip_value()) return false;
+      }
+      if (step == Step::failed) return false;
       leave();
-      return {};
+      return true;
     }
     case '{': {
-      TRY(enter());
+      if (!enter_level()) return false;
       ++pos_;
       bool first = true;
-      std::string scratch;
       std::string_view key;
-      while (TRY(next_key(first, key, scratch))) {
-        TRY(colon());
-        TRY(skip());
+      Step step;
+      while ((step = key_step(first, key, scratch_)) == Step::more) {
+        if (!take_colon() || !skip_value()) return false;
       }
+      if (step == Step::failed) return false;
       leave();
-      return {};
+      return true;
     }
     default:
-      TRY(value());
-      return {};
+      break;
   }
+  if (c != '-' && !is_digit(c)) return failed(error_next("expected value"));
+  Number number;
+  return number_to(number);
 }
 
 Result<void> Reader::finish() {

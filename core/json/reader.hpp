@@ -40,7 +40,16 @@ struct Number {
 
   [[nodiscard]] static Number of(const Value& value);
   [[nodiscard]] Value value() const;
-  [[nodiscard]] double to_f64() const;
+  [[nodiscard]] double to_f64() const {
+    switch (kind) {
+      case Kind::u64:
+        return static_cast<double>(u);
+      case Kind::i64:
+        return static_cast<double>(i);
+      default:
+        return f;
+    }
+  }
 };
 
 // The text form keeps an object's members in document order, repeated keys
@@ -54,9 +63,12 @@ class Reader {
   explicit Reader(std::string_view text, Form form = Form::text)
       : begin_(text.data()), pos_(text.data()), end_(text.data() + text.size()), form_(form) {}
 
+  // The small steps are forced inline: a result built and tested in one
+  // frame costs a flag, one returned through memory a store and a load.
+
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
-  int peek() {
+  [[gnu::always_inline]] int peek() {
     while (pos_ != end_) {
       auto c = static_cast<unsigned char>(*pos_);
       if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
@@ -75,30 +87,43 @@ class Reader {
 
   // At '"': the string's text, pointing into the document when it holds no
   // escape and into `scratch` otherwise.
-  Result<std::string_view> string(std::string& scratch);
+  [[gnu::always_inline]] Result<std::string_view> string(std::string& scratch) {
+    std::string_view text;
+    if (!string_to(text, scratch)) return std::unexpected(take_failure());
+    return text;
+  }
   // At '-' or a digit: the number.
-  Result<Number> number();
+  [[gnu::always_inline]] Result<Number> number() {
+    Number n;
+    if (!number_to(n)) return std::unexpected(take_failure());
+    return n;
+  }
   // At the first letter of true, false or null: takes the literal.
-  Result<void> literal(std::string_view word);
+  [[gnu::always_inline]] Result<void> literal(std::string_view word) {
+    if (!literal_to(word)) return std::unexpected(take_failure());
+    return {};
+  }
 
   // At '[' or '{': counts one level of nesting, fails past kMaxDepth; the
   // bracket itself is left for the caller to take.
-  Result<void> enter();
+  [[gnu::always_inline]] Result<void> enter() {
+    if (!enter_level()) return std::unexpected(take_failure());
+    return {};
+  }
   void leave() { --depth_; }
 
   // Inside an object after '{' was taken; `first` tracks the first member.
   // True with the key read and ':' not yet taken; false once '}' is taken.
-  Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch);
-  Result<void> colon() {
-    if (peek() == ':') {
-      ++pos_;
-      return {};
-    }
-    return std::unexpected(colon_failure());
+  [[gnu::always_inline]] Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch) {
+    return step_result(key_step(first, key, scratch));
+  }
+  [[gnu::always_inline]] Result<void> colon() {
+    if (take_colon()) return {};
+    return std::unexpected(take_failure());
   }
   // Inside an array after '[' was taken: true when an element follows (its
   // first byte not taken), false once ']' is taken.
-  Result<bool> next_element(bool& first);
+  [[gnu::always_inline]] Result<bool> next_element(bool& first) { return step_result(element_step(first)); }
   // After the last element a fixed-length reader wants: ']' must follow.
   Result<void> close_array();
   // What follows '{' of a one-member object once its value is read: '}'.
@@ -108,39 +133,82 @@ class Reader {
   // message; scalars are taken, arrays and objects are not.
   Result<std::string> describe_next();
 
+  // The same steps for callers that keep to plain returns on their hot
+  // paths: false (or Step::failed) leaves the refusal for take_failure().
+  enum class Step : std::uint8_t { more, closed, failed };
+  bool string_to(std::string_view& text, std::string& scratch);
+  bool number_to(Number& out);
+  bool literal_to(std::string_view word);
+  bool enter_level() {
+    if (++depth_ <= kMaxDepth) [[likely]]
+      return true;
+    return failed(error_next("recursion limit exceeded"));
+  }
+  bool take_colon() {
+    if (pos_ != end_ && *pos_ == ':') [[likely]] {
+      ++pos_;
+      return true;
+    }
+    if (peek() == ':') {
+      ++pos_;
+      return true;
+    }
+    return failed(colon_failure());
+  }
+  Step key_step(bool& first, std::string_view& key, std::string& scratch);
+  Step element_step(bool& first);
+  Error take_failure() { return std::move(failure_); }
+
   // A failure at the current position, or one counting the next byte too.
   [[nodiscard]] Error error(std::string_view message) const { return error_at(message, pos_); }
   [[nodiscard]] Error error_next(std::string_view message) const {
     return error_at(message, pos_ == end_ ? pos_ : pos_ + 1);
   }
-  [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
+  [[gnu::cold]] [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
   // One value onto the stack; an array or object is read whole and laid
   // out in the arena.
-  Result<void> read_token();
+  bool read_token();
   // The elements, or keys and values, of an array or object onto the stack.
-  Result<void> read_children(Kind kind);
-  // The string at '"' into `text`; false with `failure_` set when refused.
-  // Read through a reference rather than returned in a result, the view
-  // stays in registers on the hot path of every key and text.
-  bool string_to(std::string_view& text, std::string& scratch);
-  bool failed(Error failure) {
+  bool read_children(Kind kind);
+  // Refusals travel up the hot paths as a plain false with the failure kept
+  // here, so no result object passes through memory for every value.
+  [[gnu::cold]] bool failed(Error failure) {
     failure_ = std::move(failure);
     return false;
   }
+  [[gnu::cold]] Step step_failed(Error failure) {
+    failure_ = std::move(failure);
+    return Step::failed;
+  }
+  Result<bool> step_result(Step step) {
+    if (step == Step::failed) [[unlikely]]
+      return std::unexpected(take_failure());
+    return step == Step::more;
+  }
+  // The first byte at or after `p` a string must look at: a quote, a
+  // backslash, a control or a non-ASCII byte; end_ when there is none.
+  [[nodiscard]] const char* scan_string(const char* p) const;
+  // The rest of a string from the first byte scan_string stopped at.
+  bool string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch);
+  // Past a run of non-ASCII bytes, noting whether any was not UTF-8.
+  const char* past_utf8(const char* p, bool& bad) const;
+  // The payload form's order for the members from `base` up.
+  void sort_members(std::size_t base);
+  bool skip_value();
   // How far past a text just read memory may be read: to the end of the
   // document, or of the text itself when it was decoded into the scratch.
   [[nodiscard]] const char* readable_after(std::string_view text) const {
     return text.data() >= begin_ && text.data() < end_ ? end_ : text.data() + text.size();
   }
-  // The full forms of the two above, with every message; the inline ones
+  // The full forms of the two steps, with every message; the inline ones
   // take only the common compact steps themselves.
-  Result<bool> next_key_in_full(bool& first, std::string_view& key, std::string& scratch);
-  Result<bool> next_element_in_full(bool& first);
+  Step key_step_in_full(bool& first, std::string_view& key, std::string& scratch);
+  Step element_step_in_full(bool& first);
   [[nodiscard]] Error colon_failure() const;
-  Result<void> escape(std::string& scratch);
-  Result<std::uint16_t> hex4();
+  bool escape(std::string& scratch);
+  bool hex4(std::uint16_t& out);
 
   const char* begin_;
   const char* pos_;
@@ -155,45 +223,44 @@ class Reader {
   Error failure_;
 };
 
-inline Result<bool> Reader::next_key(bool& first, std::string_view& key, std::string& scratch) {
+inline Reader::Step Reader::key_step(bool& first, std::string_view& key, std::string& scratch) {
   if (pos_ != end_) {
     char c = *pos_;
     if (c == '}') {
       ++pos_;
-      return false;
+      return Step::closed;
     }
     const char* quote = first ? pos_ : pos_ + 1;
     if ((first || c == ',') && quote != end_ && *quote == '"') {
       pos_ = quote;
       first = false;
-      if (!string_to(key, scratch)) return std::unexpected(std::move(failure_));
-      return true;
+      return string_to(key, scratch) ? Step::more : Step::failed;
     }
   }
-  return next_key_in_full(first, key, scratch);
+  return key_step_in_full(first, key, scratch);
 }
 
-inline Result<bool> Reader::next_element(bool& first) {
+inline Reader::Step Reader::element_step(bool& first) {
   if (pos_ != end_) {
     auto c = static_cast<unsigned char>(*pos_);
     if (c == ']') {
       ++pos_;
-      return false;
+      return Step::closed;
     }
     if (first) {
       if (c > ' ') {
         first = false;
-        return true;
+        return Step::more;
       }
     } else if (c == ',' && end_ - pos_ >= 2) {
       auto after = static_cast<unsigned char>(pos_[1]);
       if (after > ' ' && after != ']') {
         ++pos_;
-        return true;
+        return Step::more;
       }
     }
   }
-  return next_element_in_full(first);
+  return element_step_in_full(first);
 }
 
 }  // namespace core::json

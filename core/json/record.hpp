@@ -234,13 +234,28 @@ Result<Integer> read_integer(S& in, std::string_view word) {
   }
 }
 
+// Reads with codec C into `out`, which holds M's value-initialised state:
+// in place when the codec can (no temporary to move from), else assigned.
+template <class C, class S, class M>
+Result<void> read_to(S& in, M& out) {
+  if constexpr (requires { C::read_into(in, out); }) {
+    return C::read_into(in, out);
+  } else {
+    out = TRY(C::read(in));
+    return {};
+  }
+}
+
 // Reads field I of a record into `out`.
 template <std::size_t I, class T, class S>
 Result<void> read_field(S& in, T& out) {
   const auto& field = std::get<I>(record_of<T>.fields);
-  using Coder = typename std::remove_cvref_t<decltype(field)>::Coder;
-  out.*(field.member) = TRY(Coder::read(in));
-  return {};
+  using Each = std::remove_cvref_t<decltype(field)>;
+  auto& member = out.*(field.member);
+  // The enclosing record's initializer may have given a nested record
+  // other values than its own defaults.
+  if constexpr (Record<typename Each::Member>) member = typename Each::Member{};
+  return read_to<typename Each::Coder>(in, member);
 }
 
 template <class T, class S, std::size_t... I>
@@ -269,12 +284,12 @@ bool field_at_named(std::size_t index, std::string_view key, std::index_sequence
   return ((index == I && field_named<T, I>(key)) || ...);
 }
 
+// The two forms read into a value-initialised record.
 template <Record T, class S>
-Result<T> read_object_form(S& in) {
+Result<void> read_object_form(S& in, T& out) {
   constexpr std::size_t count = record_of<T>.size();
   constexpr auto names = record_of<T>.names();
   constexpr auto presences = record_of<T>.presences();
-  T out{};
   std::array<bool, count> seen{};
   auto cursor = TRY(in.begin_object());
   std::string_view key;
@@ -299,14 +314,13 @@ Result<T> read_object_form(S& in) {
     if (!seen[i] && presences[i] == Presence::required)
       return std::unexpected(in.fail(missing_field(names[i])));
   }
-  return out;
+  return {};
 }
 
 template <Record T, class S>
-Result<T> read_array_form(S& in) {
+Result<void> read_array_form(S& in, T& out) {
   constexpr std::size_t count = record_of<T>.size();
   constexpr auto presences = record_of<T>.presences();
-  T out{};
   auto cursor = TRY(in.begin_array());
   bool ended = false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -318,7 +332,28 @@ Result<T> read_array_form(S& in) {
     TRY(read_field_at<T>(i, in, out));
   }
   if (!ended) TRY(in.close_array(cursor));
+  return {};
+}
+
+// The same as new records, for readers that take one form only.
+template <Record T, class S>
+Result<T> read_object_form(S& in) {
+  T out{};
+  TRY(read_object_form(in, out));
   return out;
+}
+template <Record T, class S>
+Result<T> read_array_form(S& in) {
+  T out{};
+  TRY(read_array_form(in, out));
+  return out;
+}
+
+// Room for a few elements at the first one, so a short list of small
+// elements takes one block rather than growing through three.
+template <class T>
+void make_room(std::vector<T>& out) {
+  if (out.size() == out.capacity()) out.reserve(out.empty() && sizeof(T) <= 32 ? 4 : out.size() * 2);
 }
 
 }  // namespace detail
@@ -326,9 +361,16 @@ Result<T> read_array_form(S& in) {
 template <>
 struct Codec<std::string> {
   template <class S>
+  static Result<void> read_into(S& in, std::string& out) {
+    if (TRY(in.next()) != Next::string) return detail::invalid_kind<S, void>(in, "a string");
+    out.assign(TRY(in.take_string()));
+    return {};
+  }
+  template <class S>
   static Result<std::string> read(S& in) {
-    if (TRY(in.next()) != Next::string) return detail::invalid_kind<S, std::string>(in, "a string");
-    return in.take_text();
+    std::string out;
+    TRY(read_into(in, out));
+    return out;
   }
   static void write(Writer& out, const std::string& v) { out.string(v); }
 };
@@ -392,12 +434,19 @@ struct Codec<Value> {
 template <class T>
 struct Codec<std::optional<T>> {
   template <class S>
-  static Result<std::optional<T>> read(S& in) {
+  static Result<void> read_into(S& in, std::optional<T>& out) {
     if (TRY(in.next()) == Next::null) {
       TRY(in.take_null());
-      return std::optional<T>();
+      out.reset();
+      return {};
     }
-    return std::optional<T>(TRY(Codec<T>::read(in)));
+    return detail::read_to<Codec<T>>(in, out.emplace());
+  }
+  template <class S>
+  static Result<std::optional<T>> read(S& in) {
+    std::optional<T> out;
+    TRY(read_into(in, out));
+    return out;
   }
   static void write(Writer& out, const std::optional<T>& v) {
     if (v) {
@@ -410,12 +459,22 @@ struct Codec<std::optional<T>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
+  // Each element is read where it stays.
+  template <class S>
+  static Result<void> read_into(S& in, std::vector<T>& out) {
+    if (TRY(in.next()) != Next::array) return detail::invalid_kind<S, void>(in, "a sequence");
+    out.clear();
+    auto cursor = TRY(in.begin_array());
+    while (TRY(in.next_element(cursor))) {
+      detail::make_room(out);
+      TRY(detail::read_to<Codec<T>>(in, out.emplace_back()));
+    }
+    return {};
+  }
   template <class S>
   static Result<std::vector<T>> read(S& in) {
-    if (TRY(in.next()) != Next::array) return detail::invalid_kind<S, std::vector<T>>(in, "a sequence");
     std::vector<T> out;
-    auto cursor = TRY(in.begin_array());
-    while (TRY(in.next_element(cursor))) out.push_back(TRY(Codec<T>::read(in)));
+    TRY(read_into(in, out));
     return out;
   }
   static void write(Writer& out, const std::vector<T>& v) {
@@ -570,15 +629,21 @@ struct OptionalOf {
 template <Record T>
 struct Codec<T> {
   template <class S>
-  static Result<T> read(S& in) {
+  static Result<void> read_into(S& in, T& out) {
     switch (TRY(in.next())) {
       case Next::object:
-        return detail::read_object_form<T>(in);
+        return detail::read_object_form<T>(in, out);
       case Next::array:
-        return detail::read_array_form<T>(in);
+        return detail::read_array_form<T>(in, out);
       default:
-        return detail::invalid_kind<S, T>(in, struct_expectation<T>());
+        return detail::invalid_kind<S, void>(in, struct_expectation<T>());
     }
+  }
+  template <class S>
+  static Result<T> read(S& in) {
+    T out{};
+    TRY(read_into(in, out));
+    return out;
   }
   static void write(Writer& out, const T& v) {
     out.begin_object();
@@ -591,7 +656,8 @@ struct Codec<T> {
 template <class T>
 Result<T> from_text(std::string_view text) {
   TextSource in(text);
-  T out = TRY(Codec<T>::read(in));
+  Result<T> out{};
+  TRY(detail::read_to<Codec<T>>(in, *out));
   TRY(in.finish());
   return out;
 }

@@ -18,6 +18,8 @@ namespace core::json {
 
 enum class Next { null, boolean, number, string, array, object };
 
+// The steps are forced inline: a result built and tested in one frame
+// costs a flag, one passed back through memory costs a store and a load.
 class TextSource {
  public:
   static constexpr bool kPositioned = true;
@@ -25,7 +27,7 @@ class TextSource {
   explicit TextSource(std::string_view text) : reader_(text) {}
 
   // Fails on the end of input or a byte that cannot start a value.
-  Result<Next> next() {
+  [[gnu::always_inline]] Result<Next> next() {
     int c = reader_.peek();
     switch (c) {
       case 'n':
@@ -46,16 +48,15 @@ class TextSource {
         return std::unexpected(reader_.error_next("expected value"));
     }
   }
-  Result<void> take_null() { return reader_.literal("null"); }
-  Result<bool> take_bool() {
+  [[gnu::always_inline]] Result<void> take_null() { return reader_.literal("null"); }
+  [[gnu::always_inline]] Result<bool> take_bool() {
     bool truth = reader_.peek() == 't';
     TRY(reader_.literal(truth ? "true" : "false"));
     return truth;
   }
-  Result<Number> take_number() { return reader_.number(); }
+  [[gnu::always_inline]] Result<Number> take_number() { return reader_.number(); }
   // Valid until the next take_string.
-  Result<std::string_view> take_string() { return reader_.string(scratch_); }
-  Result<std::string> take_text() { return std::string(TRY(reader_.string(scratch_))); }
+  [[gnu::always_inline]] Result<std::string_view> take_string() { return reader_.string(scratch_); }
   Result<Value> take_value() { return reader_.value(); }
   Result<void> skip() { return reader_.skip(); }
   // Scalars are taken; arrays and objects stay where they are.
@@ -65,29 +66,29 @@ class TextSource {
     bool first = true;
     std::string scratch;
   };
-  Result<ObjectCursor> begin_object() {
+  [[gnu::always_inline]] Result<ObjectCursor> begin_object() {
     TRY(reader_.enter());
     reader_.bump();
     return ObjectCursor{};
   }
   // The next key (its value follows colon()), or false once the object closed.
-  Result<bool> next_key(ObjectCursor& cursor, std::string_view& key) {
+  [[gnu::always_inline]] Result<bool> next_key(ObjectCursor& cursor, std::string_view& key) {
     bool more = TRY(reader_.next_key(cursor.first, key, cursor.scratch));
     if (!more) reader_.leave();
     return more;
   }
-  Result<void> colon() { return reader_.colon(); }
+  [[gnu::always_inline]] Result<void> colon() { return reader_.colon(); }
 
   struct ArrayCursor {
     bool first = true;
   };
-  Result<ArrayCursor> begin_array() {
+  [[gnu::always_inline]] Result<ArrayCursor> begin_array() {
     TRY(reader_.enter());
     reader_.bump();
     return ArrayCursor{};
   }
   // Whether an element follows; false once the array closed.
-  Result<bool> next_element(ArrayCursor& cursor) {
+  [[gnu::always_inline]] Result<bool> next_element(ArrayCursor& cursor) {
     bool more = TRY(reader_.next_element(cursor.first));
     if (!more) reader_.leave();
     return more;
@@ -138,7 +139,6 @@ class ValueSource {
   Result<bool> take_bool() const { return current_->as_bool(); }
   Result<Number> take_number() const { return Number::of(*current_); }
   Result<std::string_view> take_string() const { return std::string_view(current_->as_string()); }
-  Result<std::string> take_text() const { return std::string(current_->as_string()); }
   Result<Value> take_value() const {
     if (consuming_) return std::move(taken());
     return *current_;

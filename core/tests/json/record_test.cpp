@@ -267,6 +267,39 @@ TEST(Writing, TextReadsBackAsTheSameRecord) {
   EXPECT_EQ(to_text(*again), to_text(wire));
 }
 
+// A nested record whose enclosing initializer differs from its own
+// defaults, and a list that starts out holding an element.
+struct Inner {
+  int a = 1;
+  std::vector<int> list = {7};
+};
+constexpr auto json_record(const Inner*) {
+  return record<Inner>("Inner", field("a", &Inner::a).defaulted(), field("list", &Inner::list).defaulted());
+}
+struct Outer {
+  Inner inner{.a = 5, .list = {8, 9}};
+};
+constexpr auto json_record(const Outer*) {
+  return record<Outer>("Outer", field("inner", &Outer::inner));
+}
+
+TEST(Reading, FieldsReadTakeTheReadValueWhole) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"inner":{}})", R"({"inner":{"a":1,"list":[7]}})"},
+      {R"({"inner":{"list":[3,4]}})", R"({"inner":{"a":1,"list":[3,4]}})"},
+      {R"({"inner":[2,[]]})", R"({"inner":{"a":2,"list":[]}})"},
+      {R"([[2]])", R"({"inner":{"a":2,"list":[7]}})"},
+  };
+  for (const auto& [input, expected] : cases) {
+    auto from_the_text = from_text<Outer>(input);
+    ASSERT_TRUE(from_the_text) << input << ": " << from_the_text.error().message;
+    EXPECT_EQ(to_text(*from_the_text), expected) << input;
+    auto from_the_value = from_value<Outer>(*parse(input));
+    ASSERT_TRUE(from_the_value) << input;
+    EXPECT_EQ(to_text(*from_the_value), expected) << input;
+  }
+}
+
 struct WordCase {
   Value value;
   WordContent content;

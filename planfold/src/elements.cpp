@@ -36,8 +36,7 @@ std::vector<OpeningElement> opening_elements(const Room& room) {
   return elements;
 }
 
-WallElement wall_element(const SurveyModel& model, const Room& room, Index j,
-                         const std::vector<OpeningElement>& openings) {
+WallElement wall_element(const Room& room, Index j, const std::vector<OpeningElement>& openings, Facing faces) {
   const Wall& wall = room.walls[j];
   WallElement element;
   element.wall_idx = j;
@@ -50,7 +49,7 @@ WallElement wall_element(const SurveyModel& model, const Room& room, Index j,
     element.gross_m2 = metres(wall.length_mm) * metres(*room.ceiling_mm);
   }
   element.net_m2 = std::max(element.gross_m2 - element.openings_m2, 0.0);
-  element.faces = wall_faces(model, room.id, j);
+  element.faces = std::move(faces);
   return element;
 }
 
@@ -137,9 +136,10 @@ std::optional<RoomElements> room_fabric_elements(const SurveyModel& model, std::
   RoomElements elements;
   elements.room_id = room->id;
   elements.openings = opening_elements(*room);
+  std::vector<Facing> faces = room_wall_faces(model, room->id);
   elements.walls.reserve(room->walls.size());
   for (Index j = 0; j < room->walls.size(); ++j) {
-    elements.walls.push_back(wall_element(model, *room, j, elements.openings));
+    elements.walls.push_back(wall_element(*room, j, elements.openings, std::move(faces[j])));
   }
   elements.floor_m2 = room_floor_m2(*room);
   elements.ceiling = ceiling_element(model, room->id, elements.floor_m2);

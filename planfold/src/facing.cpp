@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "planfold/geometry.hpp"
 #include "planfold/placement.hpp"
@@ -53,25 +55,66 @@ std::int64_t wall_thickness_mm(const Room& room, const Wall& wall) {
   return wall.thickness_mm.value_or(room.wall_thickness_mm.value_or(default_wall_thickness_mm));
 }
 
-bool runs_along_a_neighbour(const SurveyModel& model, const Room& room, Index wall_idx) {
-  const Ring ring = room_plan_vertices(room);
+// A placed room on the storey of the room in hand: its plan outline and how
+// many of its edges are walls.
+struct Neighbour {
+  Ring edges;
+  std::size_t walls;
+};
+
+std::vector<Neighbour> plan_neighbours(const SurveyModel& model, const Room& room) {
+  std::vector<Neighbour> out;
+  for (const Room& other : model.rooms) {
+    if (other.id == room.id || other.storey != room.storey || !other.placement) continue;
+    Ring edges = room_plan_vertices(other);
+    const std::size_t walls = std::min(other.walls.size(), edges.size());
+    out.push_back({std::move(edges), walls});
+  }
+  return out;
+}
+
+// The room's plan outline and its neighbours, worked out once for all of
+// its walls.
+struct RoomPlan {
+  Ring ring;
+  std::vector<Neighbour> neighbours;
+};
+
+RoomPlan room_plan(const SurveyModel& model, const Room& room) {
+  return {room_plan_vertices(room), plan_neighbours(model, room)};
+}
+
+bool runs_along_a_neighbour(const Room& room, const RoomPlan& plan, Index wall_idx) {
+  const Ring& ring = plan.ring;
   if (ring.size() < 2 || wall_idx >= ring.size()) return false;
   const Point a = ring[wall_idx];
   const Point b = ring[(wall_idx + 1) % ring.size()];
   // Both walls' thickness lies between the two faces, plus drawing slack.
   const double tolerance_m =
       2.0 * static_cast<double>(wall_thickness_mm(room, room.walls[wall_idx])) / 1000.0 + 0.05;
-  for (const Room& other : model.rooms) {
-    if (other.id == room.id || other.storey != room.storey || !other.placement) continue;
-    const Ring edges = room_plan_vertices(other);
-    const std::size_t count = std::min(other.walls.size(), edges.size());
-    for (std::size_t k = 0; k < count; ++k) {
+  for (const Neighbour& other : plan.neighbours) {
+    const Ring& edges = other.edges;
+    for (std::size_t k = 0; k < other.walls; ++k) {
       if (segments_touch(a, b, edges[k], edges[(k + 1) % edges.size()], tolerance_m, shared_wall_min_m)) {
         return true;
       }
     }
   }
   return false;
+}
+
+// What a wall of the room faces; `plan` gives the room's plan when asked.
+template <class Plan>
+Facing wall_facing(const Room& room, Index wall_idx, Plan plan) {
+  if (const auto& stated = room.walls[wall_idx].adjacency) return {*stated, FacingSource::stated};
+  if (room.placement && runs_along_a_neighbour(room, plan(), wall_idx)) {
+    return {std::string(heated_word), FacingSource::inferred_from_neighbour};
+  }
+  const bool has_window = std::ranges::any_of(room.openings, [&](const Opening& o) {
+    return o.wall_idx == wall_idx && o.kind == OpeningKind::window;
+  });
+  if (has_window) return {std::string(external_word), FacingSource::inferred_from_window};
+  return {};
 }
 
 // Whether a placed room of the next storey up of the same building part
@@ -115,15 +158,22 @@ Facing facing_from_roof(const SurveyModel& model, const Room& room) {
 Facing wall_faces(const SurveyModel& model, std::string_view room_id, Index wall_idx) {
   const Room* room = find_room(model, room_id);
   if (!room || wall_idx >= room->walls.size()) return {};
-  if (const auto& stated = room->walls[wall_idx].adjacency) return {*stated, FacingSource::stated};
-  if (room->placement && runs_along_a_neighbour(model, *room, wall_idx)) {
-    return {std::string(heated_word), FacingSource::inferred_from_neighbour};
-  }
-  const bool has_window = std::ranges::any_of(room->openings, [&](const Opening& o) {
-    return o.wall_idx == wall_idx && o.kind == OpeningKind::window;
-  });
-  if (has_window) return {std::string(external_word), FacingSource::inferred_from_window};
-  return {};
+  std::optional<RoomPlan> plan;
+  return wall_facing(*room, wall_idx, [&]() -> const RoomPlan& { return plan.emplace(room_plan(model, *room)); });
+}
+
+std::vector<Facing> room_wall_faces(const SurveyModel& model, std::string_view room_id) {
+  const Room* room = find_room(model, room_id);
+  if (!room) return {};
+  std::optional<RoomPlan> plan;
+  const auto plan_once = [&]() -> const RoomPlan& {
+    if (!plan) plan.emplace(room_plan(model, *room));
+    return *plan;
+  };
+  std::vector<Facing> faces;
+  faces.reserve(room->walls.size());
+  for (Index j = 0; j < room->walls.size(); ++j) faces.push_back(wall_facing(*room, j, plan_once));
+  return faces;
 }
 
 Facing ceiling_faces(const SurveyModel& model, std::string_view room_id) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "planfold/model.hpp"
 
@@ -49,6 +50,10 @@ struct Facing {
 // same storey runs along it, else "external" when it carries a window.
 // Unknown for a missing room or a wall index past the room's walls.
 Facing wall_faces(const SurveyModel& model, std::string_view room_id, Index wall_idx);
+
+// wall_faces of every wall of the room, in order, working the plans of the
+// room and its neighbours out once. Empty for a missing room.
+std::vector<Facing> room_wall_faces(const SurveyModel& model, std::string_view room_id);
 
 // A ceiling: its stated adjacency, else "heated" when a placed room of the
 // storey above covers it, else what the roof void of the building part says.

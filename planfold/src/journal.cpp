@@ -25,6 +25,25 @@ using core::json::Object;
 using core::json::TextSource;
 using core::json::Value;
 
+// The entries as the reader of a list of values gives them, but read as one
+// document: reading each entry alone would start a document, and its arena,
+// per entry.
+struct EntriesCodec {
+  template <class S>
+  static core::Result<std::vector<Value>> read(S& in) {
+    if (TRY(in.next()) != Next::array)
+      return core::json::detail::invalid_kind<S, std::vector<Value>>(in, "a sequence");
+    Value all = TRY(in.take_value());
+    std::vector<Value> entries;
+    entries.reserve(all.as_array().size());
+    for (Value& entry : all.as_array()) entries.push_back(std::move(entry).payload());
+    return entries;
+  }
+  static void write(core::json::Writer& out, const std::vector<Value>& entries) {
+    core::json::Codec<std::vector<Value>>::write(out, entries);
+  }
+};
+
 // The envelope's own members; the array form [schema, entries] reads as the
 // object does.
 struct Envelope {
@@ -34,7 +53,7 @@ struct Envelope {
 constexpr auto json_record(const Envelope*) {
   using core::json::field;
   return core::json::record<Envelope>("Envelope", field("schema", &Envelope::schema),
-                                      field("entries", &Envelope::entries));
+                                      field("entries", &Envelope::entries).as<EntriesCodec>());
 }
 
 struct ReadEnvelope {

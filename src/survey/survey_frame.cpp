@@ -6,23 +6,31 @@
 
 namespace solvaro::survey {
 
-core::Result<void> detail::in_survey(SurveyStore& store, std::string_view survey_id, Access access,
-                                     const std::function<core::Result<void>(OpenSurvey&)>& body) {
+core::Result<void> detail::in_loaded_survey(SurveyStore& store, std::string_view survey_id, Access access,
+                                            const std::function<core::Result<void>(LoadedSurvey&)>& body) {
   std::string tenant_id = TRY(survey_tenant_id(store, store.clock->now()));
   auto db = TRY(store.db->lock());
   SurveyRow row = TRY(access == Access::edit ? load_draft_survey(*db, tenant_id, survey_id)
                                              : load_survey_row(*db, tenant_id, survey_id));
   planfold::Journal journal = TRY(read_survey_journal(row));
-  planfold::ReplayResult replay = planfold::replay_journal(journal);
-  OpenSurvey survey{*db, std::move(tenant_id), std::move(row), std::move(journal), std::move(replay)};
+  LoadedSurvey survey{*db, std::move(tenant_id), std::move(row), std::move(journal)};
   return body(survey);
+}
+
+core::Result<void> detail::in_survey(SurveyStore& store, std::string_view survey_id, Access access,
+                                     const std::function<core::Result<void>(OpenSurvey&)>& body) {
+  return in_loaded_survey(store, survey_id, access, [&](LoadedSurvey& loaded) {
+    planfold::ReplayResult replay = planfold::replay_journal(loaded.journal);
+    OpenSurvey survey{std::move(loaded), std::move(replay)};
+    return body(survey);
+  });
 }
 
 SurveyView current_view(OpenSurvey& survey) {
   return build_survey_view(survey.row.summary, std::move(survey.replay));
 }
 
-core::Result<SurveyView> save_and_view(OpenSurvey& survey, planfold::ReplayResult replay) {
+core::Result<SurveyView> save_and_view(LoadedSurvey& survey, planfold::ReplayResult replay) {
   const auto room_count = static_cast<std::int64_t>(replay.model.rooms.size());
   survey.row.summary.updated_at =
       TRY(save_survey(survey.db, survey.tenant_id, survey.row.summary.id, survey.journal, room_count));

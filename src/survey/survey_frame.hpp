@@ -33,20 +33,42 @@
 
 namespace solvaro::survey {
 
-// A survey loaded and replayed, as a command's body sees it under the lock.
-struct OpenSurvey {
+// A survey loaded with its journal read, under the lock.
+struct LoadedSurvey {
   Database& db;
   std::string tenant_id;
   SurveyRow row;
   planfold::Journal journal;
+};
+
+// A survey loaded and replayed, as a command's body sees it under the lock.
+struct OpenSurvey : LoadedSurvey {
   planfold::ReplayResult replay;  // of `journal`
 };
 
 enum class Access : bool { read, edit };
 
 namespace detail {
+core::Result<void> in_loaded_survey(SurveyStore& store, std::string_view survey_id, Access access,
+                                    const std::function<core::Result<void>(LoadedSurvey&)>& body);
 core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Access access,
                              const std::function<core::Result<void>(OpenSurvey&)>& body);
+
+// Runs `body` through `frame`, carrying its answer out of the frame.
+template <class Survey, class Frame, class Body>
+auto answer_in(Frame frame, Body& body) -> std::invoke_result_t<Body&, Survey&> {
+  using Answer = typename std::invoke_result_t<Body&, Survey&>::value_type;
+  if constexpr (std::is_void_v<Answer>) {
+    return frame(body);
+  } else {
+    std::optional<Answer> answer;
+    TRY(frame([&](Survey& survey) -> core::Result<void> {
+      answer.emplace(TRY(body(survey)));
+      return {};
+    }));
+    return *std::move(answer);
+  }
+}
 }  // namespace detail
 
 // Runs `body` on the survey under the database lock and answers what it
@@ -57,17 +79,22 @@ core::Result<void> in_survey(SurveyStore& store, std::string_view survey_id, Acc
 template <class Body>
 auto in_survey(SurveyStore& store, std::string_view survey_id, Access access, Body&& body)
     -> std::invoke_result_t<Body&, OpenSurvey&> {
-  using Answer = typename std::invoke_result_t<Body&, OpenSurvey&>::value_type;
-  if constexpr (std::is_void_v<Answer>) {
-    return detail::in_survey(store, survey_id, access, body);
-  } else {
-    std::optional<Answer> answer;
-    TRY(detail::in_survey(store, survey_id, access, [&](OpenSurvey& survey) -> core::Result<void> {
-      answer.emplace(TRY(body(survey)));
-      return {};
-    }));
-    return *std::move(answer);
-  }
+  return detail::answer_in<OpenSurvey>(
+      [&](const std::function<core::Result<void>(OpenSurvey&)>& each) {
+        return detail::in_survey(store, survey_id, access, each);
+      },
+      body);
+}
+
+// As in_survey, for a body that replays the journal itself.
+template <class Body>
+auto in_loaded_survey(SurveyStore& store, std::string_view survey_id, Access access, Body&& body)
+    -> std::invoke_result_t<Body&, LoadedSurvey&> {
+  return detail::answer_in<LoadedSurvey>(
+      [&](const std::function<core::Result<void>(LoadedSurvey&)>& each) {
+        return detail::in_loaded_survey(store, survey_id, access, each);
+      },
+      body);
 }
 
 // Appends the operations as one step of the command, saves and answers the
@@ -81,7 +108,7 @@ SurveyView current_view(OpenSurvey& survey);
 
 // Saves the survey's changed journal, whose replay is `replay`, and answers
 // the view with the row's new counts and `updated_at`.
-core::Result<SurveyView> save_and_view(OpenSurvey& survey, planfold::ReplayResult replay);
+core::Result<SurveyView> save_and_view(LoadedSurvey& survey, planfold::ReplayResult replay);
 
 // An edit command: `build` turns the replayed model into the operations of
 // the command (or refuses with its message, nothing written); they are

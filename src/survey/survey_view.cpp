@@ -24,19 +24,22 @@ RoomExtras room_extras(const planfold::SurveyModel& model, const planfold::Room&
                                            .new_length_mm = planfold::whole_mm(close.new_length)});
     }
   }
+  // The elements hold what each wall and the ceiling face, worked out once.
+  extras.elements = planfold::room_fabric_elements(model, room.id);
+  const auto& elements = extras.elements;
   for (planfold::Index j = 0; j < room.walls.size(); ++j) {
     const planfold::Wall& wall = room.walls[j];
-    extras.walls_derived.push_back({.wall_idx = j,
-                                    .layers_thickness_mm = planfold::layers_thickness_mm(wall),
-                                    .proposed_addition_mm = planfold::proposed_addition_mm(wall),
-                                    .has_cavity = planfold::has_cavity(wall),
-                                    .faces = planfold::wall_faces(model, room.id, j)});
+    extras.walls_derived.push_back(
+        {.wall_idx = j,
+         .layers_thickness_mm = planfold::layers_thickness_mm(wall),
+         .proposed_addition_mm = planfold::proposed_addition_mm(wall),
+         .has_cavity = planfold::has_cavity(wall),
+         .faces = elements && j < elements->walls.size() ? elements->walls[j].faces : planfold::Facing{}});
   }
-  extras.ceiling_faces = planfold::ceiling_faces(model, room.id);
+  extras.ceiling_faces = elements ? elements->ceiling.faces : planfold::Facing{};
   extras.ceiling_layers_thickness_mm = planfold::ceiling_layers_thickness_mm(room);
   extras.ceiling_insulation_mm = planfold::ceiling_insulation_mm(room);
   extras.room_in_roof = planfold::room_in_roof(model, room.id);
-  extras.elements = planfold::room_fabric_elements(model, room.id);
   return extras;
 }
 

@@ -423,6 +423,16 @@ TEST_F(SurveyCommands, AJournalThisBuildCannotReadIsShownButNotEdited) {
   EXPECT_EQ(row(id).journal, newer);
   EXPECT_EQ(row(id).summary.updated_at, row(id).summary.created_at);
 
+  // Undo reads what it keeps as well as what it takes off.
+  const std::string newer_then_known =
+      "{\n  \"schema\": \"survey/1\",\n  \"entries\": [\n    {\n      \"at_ms\": 1,\n"
+      "      \"op\": \"teleport_room\"\n    },\n    {\n      \"at_ms\": 2,\n      \"name\": \"Hall\",\n"
+      "      \"op\": \"start_room\",\n      \"room_id\": \"r1\"\n    }\n  ]\n}";
+  set_journal(id, newer_then_known);
+  EXPECT_EQ(message_of(survey::undo_survey_op(store_, {.survey_id = id})), message);
+  EXPECT_EQ(row(id).journal, newer_then_known);
+  EXPECT_EQ(row(id).summary.updated_at, row(id).summary.created_at);
+
   const std::pair<std::string, std::string> damaged_journals[] = {
       {"not json", "not a survey journal: expected ident at line 1 column 2"},
       {"", "not a survey journal: EOF while parsing a value at line 1 column 0"},

@@ -19,11 +19,11 @@ describe('keptView', () => {
 
 	it('keeps the rooms before one that was added or after one that was removed', () => {
 		const before = { rooms: [room('a', 'Hall'), room('b', 'Snug')] };
-		const grown = keptView(before, JSON.parse(JSON.stringify({ rooms: [room('a', 'Hall'), room('b', 'Snug'), room('c', 'Den')] })));
+		const grown = keptView(before, JSON.parse(JSON.stringify({ rooms: [room('a', 'Hall'), room('b', 'Snug'), room('c', 'Den')] })) as typeof before);
 		expect(grown.rooms.map((r) => r.name)).toEqual(['Hall', 'Snug', 'Den']);
 		expect(grown.rooms[0]).toBe(before.rooms[0]);
 		expect(grown.rooms[1]).toBe(before.rooms[1]);
-		const shrunk = keptView(before, JSON.parse(JSON.stringify({ rooms: [room('b', 'Snug')] })));
+		const shrunk = keptView(before, JSON.parse(JSON.stringify({ rooms: [room('b', 'Snug')] })) as typeof before);
 		expect(shrunk.rooms).toEqual([room('b', 'Snug')]);
 		expect(shrunk.rooms[0]).not.toBe(before.rooms[1]);
 		expect(shrunk.rooms[0].outline).toBe(before.rooms[0].outline);

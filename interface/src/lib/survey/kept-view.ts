@@ -6,41 +6,57 @@
 type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 type JsonObject = { [key: string]: Json };
 
-// Nothing is copied until the first part that differs.
+// Nothing is copied until the first part that differs; a leaf is compared
+// where it stands, so the walk makes a call only for a part that is an object.
 function keptArray(before: Json[], after: Json[]): Json[] {
 	let kept: Json[] | null = before.length === after.length ? null : [];
 	for (let i = 0; i < after.length; i++) {
-		const part = keptPart(before[i], after[i]);
-		if (kept === null && part !== before[i]) kept = before.slice(0, i);
-		kept?.push(part);
+		const was = before[i];
+		const now = after[i];
+		const part = was === now || typeof now !== 'object' || now === null ? now : keptPart(was, now);
+		if (kept === null) {
+			if (part === was) continue;
+			kept = before.slice(0, i);
+		}
+		kept.push(part);
 	}
 	return kept ?? before;
 }
 
 function keptObject(before: JsonObject, after: JsonObject): JsonObject {
-	const keys = Object.keys(after);
-	let kept: JsonObject | null = keys.length === Object.keys(before).length ? null : {};
-	for (let i = 0; i < keys.length; i++) {
-		const key = keys[i];
-		const had = Object.hasOwn(before, key);
-		const part = keptPart(had ? before[key] : undefined, after[key]);
-		if (kept === null && (!had || part !== before[key])) {
+	let kept: JsonObject | null = null;
+	let members = 0;
+	for (const key in after) {
+		const was = before[key];
+		const now = after[key];
+		const part = was === now || typeof now !== 'object' || now === null ? now : keptPart(was, now);
+		if (kept === null) {
+			if (part === was && (was !== undefined || Object.hasOwn(before, key))) {
+				members++;
+				continue;
+			}
 			kept = {};
-			for (let j = 0; j < i; j++) kept[keys[j]] = before[keys[j]];
+			for (const earlier in after) {
+				if (earlier === key) break;
+				kept[earlier] = before[earlier];
+			}
 		}
-		if (kept !== null) kept[key] = part;
+		kept[key] = part;
 	}
-	return kept ?? before;
+	if (kept !== null) return kept;
+	// Every member came back the same: the view before stands unless it had more.
+	for (const _ in before) if (--members < 0) return after;
+	return before;
 }
 
 function keptPart(before: Json | undefined, after: Json): Json {
-	if (before === after || typeof after !== 'object' || after === null) return after;
-	if (typeof before !== 'object' || before === null) return after;
-	if (Array.isArray(after)) return Array.isArray(before) ? keptArray(before, after) : after;
-	return Array.isArray(before) ? after : keptObject(before, after);
+	if (typeof before !== 'object' || before === null || typeof after !== 'object' || after === null) return after;
+	const list = Array.isArray(after);
+	if (list !== Array.isArray(before)) return after;
+	return list ? keptArray(before as Json[], after as Json[]) : keptObject(before as JsonObject, after as JsonObject);
 }
 
 /** `after`, with each part that equals the same part of `before` replaced by that part of `before`. */
 export function keptView<T>(before: T | null, after: T): T {
-	return before === null ? after : (keptPart(before as Json, after as Json) as T);
+	return before === null || before === after ? after : (keptPart(before as Json, after as Json) as T);
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -117,6 +118,19 @@ class Reader {
   [[gnu::always_inline]] Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch) {
     return step_result(key_step(first, key, scratch));
   }
+  // At the same place: takes the key when it is `name` written without an
+  // escape and answers true, else takes nothing. `name` must hold no quote,
+  // backslash, control or non-ASCII byte, so the bytes alone decide.
+  [[gnu::always_inline]] bool key_is(bool& first, std::string_view name) {
+    if (pos_ == end_ || (!first && *pos_ != ',')) return false;
+    const char* quote = first ? pos_ : pos_ + 1;
+    if (end_ - quote < static_cast<std::ptrdiff_t>(name.size()) + 2 || *quote != '"' ||
+        std::memcmp(quote + 1, name.data(), name.size()) != 0 || quote[name.size() + 1] != '"')
+      return false;
+    pos_ = quote + name.size() + 2;
+    first = false;
+    return true;
+  }
   [[gnu::always_inline]] Result<void> colon() {
     if (take_colon()) return {};
     return std::unexpected(take_failure());
@@ -182,7 +196,7 @@ class Reader {
     failure_ = std::move(failure);
     return Step::failed;
   }
-  Result<bool> step_result(Step step) {
+  [[gnu::always_inline]] Result<bool> step_result(Step step) {
     if (step == Step::failed) [[unlikely]]
       return std::unexpected(take_failure());
     return step == Step::more;

@@ -216,7 +216,8 @@ constexpr std::string_view integer_word() {
 template <class Integer, class S>
 Result<Integer> read_integer(S& in, std::string_view word) {
   if (TRY(in.next()) != Next::number) return invalid_kind<S, Integer>(in, word);
-  Number number = TRY(in.take_number());
+  Number number;
+  TRY(in.take_number(number));
   using Limits = std::numeric_limits<Integer>;
   switch (number.kind) {
     case Kind::u64:
@@ -284,6 +285,20 @@ bool field_at_named(std::size_t index, std::string_view key, std::index_sequence
   return ((index == I && field_named<T, I>(key)) || ...);
 }
 
+// Whether every field name is written in JSON as its bytes alone (no byte
+// that needs an escape or could start a longer character), so a key can be
+// matched against the text itself.
+template <Record T>
+constexpr bool plain_names() {
+  for (std::string_view name : record_of<T>.names()) {
+    for (char c : name) {
+      auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') return false;
+    }
+  }
+  return true;
+}
+
 // The two forms read into a value-initialised record.
 template <Record T, class S>
 Result<void> read_object_form(S& in, T& out) {
@@ -294,11 +309,23 @@ Result<void> read_object_form(S& in, T& out) {
   auto cursor = TRY(in.begin_object());
   std::string_view key;
   // Objects usually list their fields in declaration order (every writer of
-  // ours does), so the field after the last one found is tried first.
+  // ours does), so the field after the last one found is tried first, in
+  // text straight against the bytes before the key is read as a string.
   std::size_t next = 0;
-  while (TRY(in.next_key(cursor, key))) {
-    bool in_order = field_at_named<T>(next, key, std::make_index_sequence<count>());
-    std::size_t index = in_order ? next : record_of<T>.field_index(key);
+  while (true) {
+    std::size_t index;
+    if constexpr (requires { in.next_key_is(cursor, names[0]); } && plain_names<T>()) {
+      if (next < count && in.next_key_is(cursor, names[next])) {
+        index = next;
+      } else {
+        if (!TRY(in.next_key(cursor, key))) break;
+        index = record_of<T>.field_index(key);
+      }
+    } else {
+      if (!TRY(in.next_key(cursor, key))) break;
+      bool in_order = field_at_named<T>(next, key, std::make_index_sequence<count>());
+      index = in_order ? next : record_of<T>.field_index(key);
+    }
     next = index + 1;
     if (index == count) {
       TRY(in.colon());
@@ -363,7 +390,9 @@ struct Codec<std::string> {
   template <class S>
   static Result<void> read_into(S& in, std::string& out) {
     if (TRY(in.next()) != Next::string) return detail::invalid_kind<S, void>(in, "a string");
-    out.assign(TRY(in.take_string()));
+    std::string_view text;
+    TRY(in.take_string(text));
+    out.assign(text.data(), text.size());
     return {};
   }
   template <class S>
@@ -390,7 +419,9 @@ struct Codec<double> {
   template <class S>
   static Result<double> read(S& in) {
     if (TRY(in.next()) != Next::number) return detail::invalid_kind<S, double>(in, "f64");
-    return TRY(in.take_number()).to_f64();
+    Number number;
+    TRY(in.take_number(number));
+    return number.to_f64();
   }
   static void write(Writer& out, double v) { out.number(v); }
 };

@@ -54,9 +54,20 @@ class TextSource {
     TRY(reader_.literal(truth ? "true" : "false"));
     return truth;
   }
-  [[gnu::always_inline]] Result<Number> take_number() { return reader_.number(); }
+  // Numbers and texts are written to the caller's variable: passed back
+  // inside a result they were stored in halves and reloaded whole, which
+  // stalls on every value.
+  [[gnu::always_inline]] Result<void> take_number(Number& out) {
+    if (!reader_.number_to(out)) [[unlikely]]
+      return std::unexpected(reader_.take_failure());
+    return {};
+  }
   // Valid until the next take_string.
-  [[gnu::always_inline]] Result<std::string_view> take_string() { return reader_.string(scratch_); }
+  [[gnu::always_inline]] Result<void> take_string(std::string_view& out) {
+    if (!reader_.string_to(out, scratch_)) [[unlikely]]
+      return std::unexpected(reader_.take_failure());
+    return {};
+  }
   Result<Value> take_value() { return reader_.value(); }
   Result<void> skip() { return reader_.skip(); }
   // Scalars are taken; arrays and objects stay where they are.
@@ -76,6 +87,10 @@ class TextSource {
     bool more = TRY(reader_.next_key(cursor.first, key, cursor.scratch));
     if (!more) reader_.leave();
     return more;
+  }
+  // Takes the next key when it is plainly `name` (see Reader::key_is).
+  [[gnu::always_inline]] bool next_key_is(ObjectCursor& cursor, std::string_view name) {
+    return reader_.key_is(cursor.first, name);
   }
   [[gnu::always_inline]] Result<void> colon() { return reader_.colon(); }
 
@@ -137,8 +152,14 @@ class ValueSource {
   }
   Result<void> take_null() const { return {}; }
   Result<bool> take_bool() const { return current_->as_bool(); }
-  Result<Number> take_number() const { return Number::of(*current_); }
-  Result<std::string_view> take_string() const { return std::string_view(current_->as_string()); }
+  Result<void> take_number(Number& out) const {
+    out = Number::of(*current_);
+    return {};
+  }
+  Result<void> take_string(std::string_view& out) const {
+    out = current_->as_string();
+    return {};
+  }
   Result<Value> take_value() const {
     if (consuming_) return std::move(taken());
     return *current_;

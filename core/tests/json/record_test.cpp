@@ -86,6 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
              R"(ok {"is_acceptable":false,"issues":[],"reason":""})"},
         Case{"QualityAssessment", kBoth, R"({"Is_acceptable":true,"issues":[],"reason":""})",
              "missing field `is_acceptable`"},
+        // Keys one byte short of or past the expected field's name, or naming
+        // it through an escape, are read as keys like any other.
+        Case{"QualityAssessment", kBoth,
+             R"({"is_acceptable":true,"issue":1,"issuesX":2,"issues":[],"reason":""})",
+             R"(ok {"is_acceptable":true,"issues":[],"reason":""})"},
+        Case{"QualityAssessment", kBoth, R"({"is_acceptable":true,"\u0069ssues":["a"],"reason":""})",
+             R"(ok {"is_acceptable":true,"issues":["a"],"reason":""})"},
+        Case{"QualityAssessment", kText, R"({"is_acceptable":true,"issues":[],"\u0069ssues":[]})",
+             "duplicate field `issues` at line 1 column 47"},
+        Case{"QualityAssessment", kText, R"({"issues":[],"is_acceptable":true,"issues":[]})",
+             "duplicate field `issues` at line 1 column 42"},
         Case{"QualityAssessment", kText,
              R"({"x":[[{"a":[{}]}]],"x":1,"is_acceptable":true,"issues":[],"reason":""})",
              R"(ok {"is_acceptable":true,"issues":[],"reason":""})"},

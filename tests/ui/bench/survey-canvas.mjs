@@ -7,6 +7,9 @@
 // pointer; then the real window repeats the undo and redo through the real
 // bridge. Run under a display:
 //   xvfb-run -a dbus-run-session -- node tests/ui/bench/survey-canvas.mjs BUILD_DIR
+// Each measured run of clicks follows WARMUP clicks that are timed and
+// reported apart: the first clicks run the page's code before the script
+// engine has compiled it, so they show the cold start, not the redraw.
 // Goals: whole-plan redraw median ≤ 4 ms, p95 ≤ 16.7 ms; room canvas p95 ≤
 // 16.7 ms; pointer move to ghost p95 ≤ 8 ms; ≤ 2,000 DOM nodes; the real
 // window's edit through the bridge median ≤ 50 ms, laid out and on screen (its
@@ -20,6 +23,7 @@ import { fileURLToPath } from 'node:url';
 
 const build = resolve(process.argv[2] ?? 'build/bench');
 const ROUNDS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 60);
+const WARMUP = Number(process.env.SOLVARO_BENCH_WARMUP ?? 20);
 process.env.SOLVARO_INVOKE = join(build, 'tools/solvaro-invoke/solvaro-invoke');
 process.env.SOLVARO_UI_SERVE = join(build, 'tools/ui-serve/ui-serve');
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
@@ -76,6 +80,12 @@ const report = (what, samples, goals) => {
 	return s;
 };
 
+// The warm-up clicks, reported on their own, then the measured ones.
+async function warmThenTime(what, timeClicks) {
+	if (WARMUP > 0) report(`${what}, the first ${WARMUP} clicks (cold, not measured against the goals)`, await timeClicks(WARMUP), []);
+	return timeClicks(ROUNDS);
+}
+
 // In-page timing: a click, then the page's redraw until its layout is done.
 // Undo and redo rename the first room, so a redraw is over once "Kitchen"
 // has come or gone and the document is laid out again.
@@ -109,6 +119,8 @@ const TIMING = `
 	const frame = () => new Promise((r) => requestAnimationFrame(r));
 	window.__timeClicks = async (rounds) => {
 		const samples = [];
+		window.__painted = [];
+		window.__waits = [];
 		for (let i = 0; i < rounds; i++) {
 			const had = kitchen();
 			const changed = new Promise((resolve) => {
@@ -133,8 +145,6 @@ const TIMING = `
 		}
 		return samples;
 	};
-	window.__painted = [];
-	window.__waits = [];
 	window.__nodes = () => document.getElementsByTagName('*').length;
 `;
 
@@ -191,7 +201,8 @@ async function chromium() {
 		await page.getByRole('heading', { name: 'Whole plan' }).waitFor();
 		await page.evaluate(TIMING);
 
-		const whole = report('whole plan, undo/redo click to laid out', await page.evaluate((n) => window.__timeClicks(n), ROUNDS), [
+		const timeClicks = (n) => page.evaluate((rounds) => window.__timeClicks(rounds), n);
+		const whole = report('whole plan, undo/redo click to laid out', await warmThenTime('whole plan', timeClicks), [
 			['median', 4],
 			['p95', 16.7]
 		]);
@@ -199,7 +210,7 @@ async function chromium() {
 
 		await page.getByRole('button', { name: /^Kitchen/ }).first().click();
 		await page.getByRole('button', { name: 'Dims' }).click();
-		report('room canvas, 30 units, all dimensions, undo/redo click to laid out', await page.evaluate((n) => window.__timeClicks(n), ROUNDS), [
+		report('room canvas, 30 units, all dimensions, undo/redo click to laid out', await warmThenTime('room canvas', timeClicks), [
 			['p95', 16.7]
 		]);
 		const roomNodes = await page.evaluate(() => window.__nodes());
@@ -271,7 +282,7 @@ async function realWindow(chromiumWhole) {
 		await click('Bench house', 'the survey');
 		await window.until(`return document.body.innerText.includes('Whole plan');`, 'the whole plan');
 		await window.run(TIMING + WAIT_TIMING);
-		const samples = await window.run(`return window.__timeClicks(a[0]);`, ROUNDS);
+		const samples = await warmThenTime('real window, whole plan', (n) => window.run(`return window.__timeClicks(a[0]);`, n));
 		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
 		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', await window.run('return window.__painted;'), [
 			['median', 50]

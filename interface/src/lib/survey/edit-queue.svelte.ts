@@ -36,6 +36,17 @@ export class EditQueue {
 	view = $state.raw<SurveyView | null>(null);
 	busy = $state(false);
 	saveState = $state<SaveState>({ kind: 'idle' });
+	/** Whether the running edit has lasted into a frame. */
+	private lasted = $state(false);
+	private started = 0;
+	private savedBefore: SaveState = { kind: 'idle' };
+	/**
+	 * `busy` and `saveState` as the page shows them: an edit answered before the
+	 * next frame never shows as running, so it does not dim the controls and say
+	 * "Saving…" only to take both back unseen.
+	 */
+	shownBusy = $derived(this.busy && this.lasted);
+	shownSaveState = $derived(this.saveState.kind === 'saving' && !this.lasted ? this.savedBefore : this.saveState);
 	standing = $state<EditorNotice>({ kind: 'none' });
 	/** One list of journal entries per undo, the most recent last. */
 	redoStack = $state.raw<JournalEntry[][]>([]);
@@ -57,7 +68,13 @@ export class EditQueue {
 			return Promise.resolve(null);
 		}
 		this.busy = true;
+		this.savedBefore = this.saveState;
 		this.saveState = { kind: 'saving' };
+		this.lasted = false;
+		const started = ++this.started;
+		requestAnimationFrame(() => {
+			if (this.started === started) this.lasted = true;
+		});
 		const answer = this.run(edit);
 		this.inFlight = { key, answer };
 		return answer;

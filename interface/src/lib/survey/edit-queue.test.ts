@@ -40,6 +40,10 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 		const second = queue.submitEdit(again);
 		expect(queue.busy).toBe(true);
 		expect(queue.saveState).toEqual({ kind: 'saving' });
+		// The page shows it running only once it has lasted into a frame.
+		expect([queue.shownBusy, queue.shownSaveState]).toEqual([false, { kind: 'idle' }]);
+		await new Promise(requestAnimationFrame);
+		expect([queue.shownBusy, queue.shownSaveState]).toEqual([true, { kind: 'saving' }]);
 		held.open();
 		const [a, b] = await Promise.all([first, second]);
 		expect(a).not.toBeNull();
@@ -47,6 +51,7 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 		expect(editCalls()).toHaveLength(1);
 		expect(queue.saveState).toEqual({ kind: 'saved' });
 		expect(queue.busy).toBe(false);
+		expect([queue.shownBusy, queue.shownSaveState]).toEqual([false, { kind: 'saved' }]);
 		// With no room current, the answer made the last room of the display current.
 		expect(queue.currentRoomId).toBe('r1');
 	});

@@ -47,21 +47,23 @@ unsigned needs_look16(const char* p) {
 }
 #endif
 
-// Eight ASCII digits read as one little-endian word: whether all are digits,
-// and their value, found with three multiplies instead of eight steps.
-constexpr bool eight_digits(std::uint64_t w) {
-  return ((w & 0xF0F0F0F0F0F0F0F0ULL) | (((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) >> 4)) ==
-         0x3333333333333333ULL;
-}
-constexpr std::uint64_t eight_digits_value(std::uint64_t w) {
-  w -= 0x3030303030303030ULL;
+// The value of eight digit values (0-9) in the bytes of a word, the first
+// digit in the lowest byte.
+constexpr std::uint64_t digits_value(std::uint64_t w) {
   w = w * 10 + (w >> 8);  // pairs of digits in every other byte
   w = ((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
        ((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
       32;
   return w;
 }
-static_assert(eight_digits_value(0x3837363534333231ULL) == 12345678);
+static_assert(digits_value(0x0807060504030201ULL) == 12345678);
+// The digits of a word shifted up so the `n` first stand at the top.
+static_assert(digits_value(0x0302010000000000ULL) == 123);
+
+constexpr std::uint64_t kPowersOfTenU64[] = {1,       10,        100,        1'000,      10'000,
+                                             100'000, 1'000'000, 10'000'000, 100'000'000};
+// Nineteen decimal digits always fit in 64 bits.
+constexpr int kExactDigits = 19;
 
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -69,6 +71,97 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
+}
+
+// The digits 0-9 starting a word's bytes: how many (eight when all are).
+[[gnu::always_inline]] inline int leading_digits(std::uint64_t t) {
+  // A byte is no digit when its value reaches 10; marks above the lowest
+  // may be false (carries), the lowest is exact.
+  return std::countr_zero(((t + 0x76 * kOnes) | t) & kHighs) / 8;
+}
+
+// Takes digits from `p` onto `value` while `count` stays within `limit`,
+// eight bytes at a time where the text allows; answers where it stopped.
+[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end, std::uint64_t& value,
+                                                      int& count, int limit) {
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    std::uint64_t t = w ^ (0x30 * kOnes);  // digits become their values
+    int n = std::min(leading_digits(t), limit - count);
+    if (n == 0) return p;
+    value = value * kPowersOfTenU64[n] + digits_value(t << (64 - 8 * n));
+    count += n;
+    p += n;
+    if (n < 8) return p;
+  }
+  for (; p != end && is_digit(*p) && count < limit; ++p, ++count)
+    value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+  return p;
+}
+
+// The common short numbers in one pass: up to seven digits, with up to
+// seven after a point and no exponent. Answers the position after the
+// number, or null for any other shape (left to the full reading). At least
+// 18 bytes must be readable from `p`.
+[[gnu::always_inline]] inline const char* short_number(const char* p, Number& out) {
+  bool negative = *p == '-';
+  p += negative;
+  std::uint64_t t;
+  std::memcpy(&t, p, 8);
+  t ^= 0x30 * kOnes;  // digits become their values
+  int n = leading_digits(t);
+  if (n == 0 || n == 8 || (n > 1 && *p == '0')) return nullptr;
+  std::uint64_t mantissa = digits_value(t << (64 - 8 * n));
+  p += n;
+  if (*p == '.') {
+    std::memcpy(&t, p + 1, 8);
+    t ^= 0x30 * kOnes;
+    int f = leading_digits(t);
+    if (f == 0 || f == 8 || (p[1 + f] | 0x20) == 'e') return nullptr;
+    mantissa = mantissa * kPowersOfTenU64[f] + digits_value(t << (64 - 8 * f));
+    // Below 10^14, so exact, over an exact power of ten: rounded once.
+    double d = static_cast<double>(mantissa) / kPowersOfTen[f];
+    out.kind = Kind::f64;
+    out.whole = false;
+    out.f = negative ? -d : d;
+    return p + 1 + f;
+  }
+  if ((*p | 0x20) == 'e') return nullptr;
+  out.whole = true;
+  if (!negative) {
+    out.kind = Kind::u64;
+    out.u = mantissa;
+  } else if (mantissa == 0) {
+    out.kind = Kind::f64;
+    out.f = -0.0;
+  } else {
+    out.kind = Kind::i64;
+    out.i = -static_cast<std::int64_t>(mantissa);
+  }
+  return p;
+}
+
+// A mantissa below 2^64 over or times an exact power of ten, rounded once to
+// the 64 bits of an x87 long double, then to a double: right unless the
+// first rounding lands exactly halfway between two doubles (answers false).
+bool extended_to_double(std::uint64_t mantissa, long exponent, double& out) {
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    static constexpr long double kPowers[] = {
+        1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+        1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+    // Powers of ten up to 10^27 are exact in 64 bits (5^27 < 2^64).
+    if (exponent < -27 || exponent > 27) return false;
+    long double x = static_cast<long double>(mantissa);
+    x = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);  // the significand, its top bit explicit
+    if ((bits & 0x7FF) == 0x400) return false;
+    out = static_cast<double>(x);
+    return true;
+  } else {
+    return false;
+  }
 }
 
 void append_utf8(std::string& out, std::uint32_t cp) {
@@ -132,6 +225,25 @@ bool overflows(std::string_view number) {
   return magnitude > 0;
 }
 
+// The first byte at or after `p` a string must look at (see scan_string).
+[[gnu::always_inline]] inline const char* find_special(const char* p, const char* end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    if (unsigned marks = needs_look16(p)) return p + std::countr_zero(marks);
+  }
+#endif
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    if (std::uint64_t marks = needs_look(w)) return p + std::countr_zero(marks) / 8;
+  }
+  for (; p != end; ++p) {
+    auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
+  }
+  return p;
+}
+
 }  // namespace
 
 Error Reader::error_at(std::string_view message, const char* at) const {
@@ -147,8 +259,8 @@ Error Reader::error_at(std::string_view message, const char* at) const {
 }
 
 bool Reader::literal_to(std::string_view word) {
-  if (static_cast<std::size_t>(end_ - pos_) >= word.size() && std::memcmp(pos_, word.data(), word.size()) == 0)
-      [[likely]] {
+  if (static_cast<std::size_t>(end_ - pos_) >= word.size() &&
+      std::memcmp(pos_, word.data(), word.size()) == 0) [[likely]] {
     pos_ += word.size();
     return true;
   }
@@ -202,6 +314,12 @@ Number float_number(double d, bool whole) {
 }  // namespace
 
 bool Reader::number_to(Number& out) {
+  if (end_ - pos_ >= 18) [[likely]] {
+    if (const char* after = short_number(pos_, out)) {
+      pos_ = after;
+      return true;
+    }
+  }
   // The position is kept in a local: the compiler cannot keep pos_ in a
   // register across reads of the bytes, which might alias it.
   const char* p = pos_;
@@ -220,58 +338,63 @@ bool Reader::number_to(Number& out) {
     if (p == end_) return refuse(p, "EOF while parsing a value");
     if (!is_digit(*p)) return refuse(p + 1, "invalid number");
   }
-  std::uint64_t magnitude = 0;
-  bool overflow = false;
+  // Every digit up to nineteen goes into `mantissa` exactly; `exact` turns
+  // false when more were written.
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  bool exact = true;
   if (*p == '0') {
     ++p;
     if (p != end_ && is_digit(*p)) return refuse_next(p, "invalid number");
   } else {
-    // Nineteen digits always fit; only longer runs need the overflow check.
-    const char* fast_end = end_ - p > 19 ? p + 19 : end_;
-    for (std::uint64_t w; fast_end - p >= 8 && (std::memcpy(&w, p, 8), eight_digits(w)); p += 8)
-      magnitude = magnitude * 100'000'000 + eight_digits_value(w);
-    for (; p != fast_end && is_digit(*p); ++p) magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
-    for (; p != end_ && is_digit(*p); ++p) {
-      auto digit = static_cast<std::uint64_t>(*p - '0');
-      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) overflow = true;
-      magnitude = magnitude * 10 + digit;
+    p = take_digits(p, end_, mantissa, digits, kExactDigits);
+    if (p != end_ && is_digit(*p)) {
+      // Beyond nineteen digits: a whole number may still fit in 64 bits.
+      for (; p != end_ && is_digit(*p); ++p) {
+        auto digit = static_cast<std::uint64_t>(*p - '0');
+        if (exact && mantissa <= (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+          mantissa = mantissa * 10 + digit;
+        } else {
+          exact = false;
+        }
+      }
     }
   }
   bool integral = p == end_ || (*p != '.' && *p != 'e' && *p != 'E');
-  if (integral && !overflow) {
+  if (integral && exact) {
     pos_ = p;
     if (!negative) {
       out.kind = Kind::u64;
       out.whole = true;
-      out.u = magnitude;
+      out.u = mantissa;
       return true;
     }
     constexpr std::uint64_t kMinMagnitude = std::uint64_t{1} << 63;
-    if (magnitude == 0) {
+    if (mantissa == 0) {
       out = float_number(-0.0, true);
       return true;
     }
-    if (magnitude <= kMinMagnitude) {
+    if (mantissa <= kMinMagnitude) {
       out.kind = Kind::i64;
       out.whole = true;
-      out.i = static_cast<std::int64_t>(0 - magnitude);
+      out.i = static_cast<std::int64_t>(0 - mantissa);
       return true;
     }
   }
-  // The digits as one integer and a power of ten, for the exact fast path.
-  std::uint64_t mantissa = magnitude;
+  // The digits as one integer and a power of ten, for the exact paths.
   long exponent = 0;
   if (p != end_ && *p == '.') {
     ++p;
     if (p == end_) return refuse(p, "EOF while parsing a value");
     if (!is_digit(*p)) return refuse_next(p, "invalid number");
-    for (; p != end_ && is_digit(*p); ++p) {
-      if (mantissa < kExactMantissa) {
-        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        --exponent;
-      } else {
-        overflow = true;
-      }
+    if (exact) {
+      int before = digits;
+      p = take_digits(p, end_, mantissa, digits, kExactDigits);
+      exponent = before - digits;
+    }
+    if (p != end_ && is_digit(*p)) {
+      exact = false;
+      while (p != end_ && is_digit(*p)) ++p;
     }
   }
   if (p != end_ && (*p == 'e' || *p == 'E')) {
@@ -285,13 +408,20 @@ bool Reader::number_to(Number& out) {
     exponent += negative_exponent ? -written : written;
   }
   pos_ = p;
-  // Clinger's fast path: an integer below 2^53 times or over an exact power
-  // of ten rounds once, so it is the correctly rounded double.
-  if (!integral && !overflow && mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
-    double d = static_cast<double>(mantissa);
-    d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
-    out = float_number(negative ? -d : d, false);
-    return true;
+  if (exact) {
+    double d = 0;
+    // Clinger's fast path: an integer below 2^53 times or over an exact
+    // power of ten rounds once, so it is the correctly rounded double.
+    if (mantissa <= kExactMantissa && exponent >= -22 && exponent <= 22) {
+      d = static_cast<double>(mantissa);
+      d = exponent < 0 ? d / kPowersOfTen[-exponent] : d * kPowersOfTen[exponent];
+      out = float_number(negative ? -d : d, integral);
+      return true;
+    }
+    if (extended_to_double(mantissa, exponent, d)) {
+      out = float_number(negative ? -d : d, integral);
+      return true;
+    }
   }
   double d = 0;
   auto [ptr, ec] = std::from_chars(start, p, d);
@@ -376,21 +506,7 @@ bool Reader::escape(std::string& scratch) {
 }
 
 const char* Reader::scan_string(const char* p) const {
-#if defined(__SSE2__)
-  for (; end_ - p >= 16; p += 16) {
-    if (unsigned marks = needs_look16(p)) return p + std::countr_zero(marks);
-  }
-#endif
-  for (; end_ - p >= 8; p += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    if (std::uint64_t marks = needs_look(w)) return p + std::countr_zero(marks) / 8;
-  }
-  for (; p != end_; ++p) {
-    auto c = static_cast<unsigned char>(*p);
-    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
-  }
-  return p;
+  return find_special(p, end_);
 }
 
 bool Reader::string_to(std::string_view& text, std::string& scratch) {
@@ -403,6 +519,22 @@ bool Reader::string_to(std::string_view& text, std::string& scratch) {
     return true;
   }
   return string_rest(run, p, text, scratch);
+}
+
+bool Reader::string_into(std::string& out, std::string& scratch) {
+  const char* run = pos_ + 1;
+  const char* p = find_special(run, end_);
+  std::string_view text;
+  if (p != end_ && *p == '"') [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(p - run));
+    pos_ = p + 1;
+  } else if (!string_rest(run, p, text, scratch)) {
+    return false;
+  }
+  // Appending to a cleared string skips assign's check for overlap.
+  out.clear();
+  out.append(text.data(), text.size());
+  return true;
 }
 
 bool Reader::string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch) {
@@ -602,19 +734,19 @@ Error Reader::colon_failure() const {
   return error_next("expected `:`");
 }
 
-Result<void> Reader::close_array() {
+bool Reader::close_array_to() {
   int c = peek();
   if (c == ']') {
     ++pos_;
-    return {};
+    return true;
   }
   if (c == ',') {
     ++pos_;
-    if (peek() == ']') return std::unexpected(error_next("trailing comma"));
-    return std::unexpected(error_next("trailing characters"));
+    if (peek() == ']') return failed(error_next("trailing comma"));
+    return failed(error_next("trailing characters"));
   }
-  if (c == kEnd) return std::unexpected(error("EOF while parsing a list"));
-  return std::unexpected(error_next("trailing characters"));
+  if (c == kEnd) return failed(error("EOF while parsing a list"));
+  return failed(error_next("trailing characters"));
 }
 
 Result<void> Reader::close_single_member() {

@@ -7,6 +7,8 @@
 // Arrays and objects nest at most 127 deep ("recursion limit exceeded").
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -118,19 +120,6 @@ class Reader {
   [[gnu::always_inline]] Result<bool> next_key(bool& first, std::string_view& key, std::string& scratch) {
     return step_result(key_step(first, key, scratch));
   }
-  // At the same place: takes the key when it is `name` written without an
-  // escape and answers true, else takes nothing. `name` must hold no quote,
-  // backslash, control or non-ASCII byte, so the bytes alone decide.
-  [[gnu::always_inline]] bool key_is(bool& first, std::string_view name) {
-    if (pos_ == end_ || (!first && *pos_ != ',')) return false;
-    const char* quote = first ? pos_ : pos_ + 1;
-    if (end_ - quote < static_cast<std::ptrdiff_t>(name.size()) + 2 || *quote != '"' ||
-        std::memcmp(quote + 1, name.data(), name.size()) != 0 || quote[name.size() + 1] != '"')
-      return false;
-    pos_ = quote + name.size() + 2;
-    first = false;
-    return true;
-  }
   [[gnu::always_inline]] Result<void> colon() {
     if (take_colon()) return {};
     return std::unexpected(take_failure());
@@ -139,7 +128,10 @@ class Reader {
   // first byte not taken), false once ']' is taken.
   [[gnu::always_inline]] Result<bool> next_element(bool& first) { return step_result(element_step(first)); }
   // After the last element a fixed-length reader wants: ']' must follow.
-  Result<void> close_array();
+  Result<void> close_array() {
+    if (!close_array_to()) return std::unexpected(take_failure());
+    return {};
+  }
   // What follows '{' of a one-member object once its value is read: '}'.
   Result<void> close_single_member();
 
@@ -151,6 +143,7 @@ class Reader {
   // paths: false (or Step::failed) leaves the refusal for take_failure().
   enum class Step : std::uint8_t { more, closed, failed };
   bool string_to(std::string_view& text, std::string& scratch);
+  bool string_into(std::string& out, std::string& scratch);
   bool number_to(Number& out);
   bool literal_to(std::string_view word);
   bool enter_level() {
@@ -171,6 +164,23 @@ class Reader {
   }
   Step key_step(bool& first, std::string_view& key, std::string& scratch);
   Step element_step(bool& first);
+  bool skip_value();
+  bool close_array_to();
+  // Takes `bytes` when the text goes on with exactly them: a record's
+  // expected next key, its separators included, fixed at compile time so
+  // the comparison is a few word compares.
+  template <std::size_t N>
+  [[gnu::always_inline]] bool take_bytes(const std::array<char, N>& bytes) {
+    if (end_ - pos_ < static_cast<std::ptrdiff_t>(N) || !same_bytes(pos_, bytes)) return false;
+    pos_ += N;
+    return true;
+  }
+  // Refusals travel up the hot paths as a plain false with the failure kept
+  // here, so no result object passes through memory for every value.
+  [[gnu::cold]] bool failed(Error failure) {
+    failure_ = std::move(failure);
+    return false;
+  }
   Error take_failure() { return std::move(failure_); }
 
   // A failure at the current position, or one counting the next byte too.
@@ -186,12 +196,6 @@ class Reader {
   bool read_token();
   // The elements, or keys and values, of an array or object onto the stack.
   bool read_children(Kind kind);
-  // Refusals travel up the hot paths as a plain false with the failure kept
-  // here, so no result object passes through memory for every value.
-  [[gnu::cold]] bool failed(Error failure) {
-    failure_ = std::move(failure);
-    return false;
-  }
   [[gnu::cold]] Step step_failed(Error failure) {
     failure_ = std::move(failure);
     return Step::failed;
@@ -210,7 +214,29 @@ class Reader {
   const char* past_utf8(const char* p, bool& bad) const;
   // The payload form's order for the members from `base` up.
   void sort_members(std::size_t base);
-  bool skip_value();
+  template <std::size_t N>
+  [[gnu::always_inline]] static bool same_bytes(const char* p, const std::array<char, N>& bytes) {
+    auto load = [](const char* at, auto word) {
+      std::memcpy(&word, at, sizeof word);
+      return word;
+    };
+    const char* q = bytes.data();
+    if constexpr (N >= 8) {
+      std::uint64_t diff = 0;
+      for (std::size_t i = 0; i + 8 <= N; i += 8)
+        diff |= load(p + i, std::uint64_t{}) ^ load(q + i, std::uint64_t{});
+      if constexpr (N % 8 != 0) diff |= load(p + N - 8, std::uint64_t{}) ^ load(q + N - 8, std::uint64_t{});
+      return diff == 0;
+    } else if constexpr (N >= 4) {
+      return ((load(p, std::uint32_t{}) ^ load(q, std::uint32_t{})) |
+              (load(p + N - 4, std::uint32_t{}) ^ load(q + N - 4, std::uint32_t{}))) == 0;
+    } else if constexpr (N >= 2) {
+      return ((load(p, std::uint16_t{}) ^ load(q, std::uint16_t{})) |
+              (load(p + N - 2, std::uint16_t{}) ^ load(q + N - 2, std::uint16_t{}))) == 0;
+    } else {
+      return N == 0 || *p == *q;
+    }
+  }
   // How far past a text just read memory may be read: to the end of the
   // document, or of the text itself when it was decoded into the scratch.
   [[nodiscard]] const char* readable_after(std::string_view text) const {

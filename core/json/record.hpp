@@ -192,10 +192,159 @@ std::string struct_length_expectation() {
 
 namespace detail {
 
+// The engine reads with plain returns: false leaves the refusal with the
+// source (take_failure), so no result object is built for every value; a
+// result is made only where a codec or a caller outside wants one. The text
+// source has each step in that form; the others are adapted from theirs.
+template <class S, class O>
+[[gnu::always_inline]] inline bool kept(S& in, Result<O>&& result, O& out) {
+  if (!result) [[unlikely]]
+    return in.refuse(std::move(result).error());
+  out = std::move(*result);
+  return true;
+}
+template <class S>
+[[gnu::always_inline]] inline bool kept(S& in, Result<void>&& result) {
+  if (!result) [[unlikely]]
+    return in.refuse(std::move(result).error());
+  return true;
+}
+template <class S>
+[[gnu::always_inline]] inline Step stepped(S& in, Result<bool>&& result) {
+  if (!result) [[unlikely]] {
+    in.refuse(std::move(result).error());
+    return Step::failed;
+  }
+  return *result ? Step::more : Step::closed;
+}
+
+template <class S>
+[[gnu::always_inline]] inline bool next_of(S& in, Next& out) {
+  if constexpr (requires { in.next_to(out); })
+    return in.next_to(out);
+  else
+    return kept(in, in.next(), out);
+}
+template <class S>
+[[gnu::always_inline]] inline bool null_of(S& in) {
+  if constexpr (requires { in.null_to(); })
+    return in.null_to();
+  else
+    return kept(in, in.take_null());
+}
+template <class S>
+[[gnu::always_inline]] inline bool bool_of(S& in, bool& out) {
+  if constexpr (requires { in.bool_to(out); })
+    return in.bool_to(out);
+  else
+    return kept(in, in.take_bool(), out);
+}
+template <class S>
+[[gnu::always_inline]] inline bool number_of(S& in, Number& out) {
+  if constexpr (requires { in.number_to(out); })
+    return in.number_to(out);
+  else
+    return kept(in, in.take_number(out));
+}
+template <class S>
+[[gnu::always_inline]] inline bool string_of(S& in, std::string_view& out) {
+  if constexpr (requires { in.string_to(out); })
+    return in.string_to(out);
+  else
+    return kept(in, in.take_string(out));
+}
+template <class S>
+[[gnu::always_inline]] inline bool skip_of(S& in) {
+  if constexpr (requires { in.skip_to(); })
+    return in.skip_to();
+  else
+    return kept(in, in.skip());
+}
+template <class S, class Cursor>
+[[gnu::always_inline]] inline bool open_object_of(S& in, Cursor& cursor) {
+  if constexpr (requires { in.open_object(cursor); })
+    return in.open_object(cursor);
+  else
+    return kept(in, in.begin_object(), cursor);
+}
+template <class S, class Cursor>
+[[gnu::always_inline]] inline Step key_of(S& in, Cursor& cursor, std::string_view& key) {
+  if constexpr (requires { in.key_to(cursor, key); })
+    return in.key_to(cursor, key);
+  else
+    return stepped(in, in.next_key(cursor, key));
+}
+template <class S>
+[[gnu::always_inline]] inline bool colon_of(S& in) {
+  if constexpr (requires { in.colon_to(); })
+    return in.colon_to();
+  else
+    return kept(in, in.colon());
+}
+template <class S, class Cursor>
+[[gnu::always_inline]] inline bool open_array_of(S& in, Cursor& cursor) {
+  if constexpr (requires { in.open_array(cursor); })
+    return in.open_array(cursor);
+  else
+    return kept(in, in.begin_array(), cursor);
+}
+template <class S, class Cursor>
+[[gnu::always_inline]] inline Step element_of(S& in, Cursor& cursor) {
+  if constexpr (requires { in.element_to(cursor); })
+    return in.element_to(cursor);
+  else
+    return stepped(in, in.next_element(cursor));
+}
+template <class S, class Cursor>
+[[gnu::always_inline]] inline bool close_array_of(S& in, Cursor& cursor) {
+  if constexpr (requires { in.close_array_to(cursor); })
+    return in.close_array_to(cursor);
+  else
+    return kept(in, in.close_array(cursor));
+}
+
+// Whether the next value is of `kind`; a source without the test says by
+// its next().
+template <class S>
+[[gnu::always_inline]] inline bool next_is(S& in, Next kind) {
+  if constexpr (requires { in.next_is(kind); }) {
+    return in.next_is(kind);
+  } else {
+    Next next{};
+    return next_of(in, next) && next == kind;
+  }
+}
+template <class S>
+[[gnu::always_inline]] inline bool text_into(S& in, std::string& out) {
+  if constexpr (requires { in.string_into(out); }) {
+    return in.string_into(out);
+  } else {
+    std::string_view text;
+    if (!string_of(in, text)) return false;
+    out.assign(text.data(), text.size());
+    return true;
+  }
+}
+
+// "invalid type: <what is there>, expected <expected>".
+template <class S>
+[[gnu::cold]] bool refuse_kind(S& in, std::string_view expected) {
+  auto found = in.describe();
+  if (!found) return in.refuse(std::move(found).error());
+  return in.refuse(in.fail(invalid_type(*found, expected)));
+}
+// The next value is not of the kind wanted: the fault where no value starts,
+// else "invalid type".
+template <class S>
+[[gnu::cold]] bool refuse_other(S& in, std::string_view expected) {
+  Next next{};
+  if (!next_of(in, next)) return false;
+  return refuse_kind(in, expected);
+}
 template <class S, class R>
 Result<R> invalid_kind(S& in, std::string_view expected) {
-  std::string found = TRY(in.describe());
-  return std::unexpected(in.fail(invalid_type(found, expected)));
+  refuse_kind(in, expected);
+  return std::unexpected(in.take_failure());
 }
 
 template <class Integer>
@@ -214,42 +363,61 @@ constexpr std::string_view integer_word() {
 }
 
 template <class Integer, class S>
-Result<Integer> read_integer(S& in, std::string_view word) {
-  if (TRY(in.next()) != Next::number) return invalid_kind<S, Integer>(in, word);
+bool read_integer(S& in, Integer& out, std::string_view word) {
+  if (!next_is(in, Next::number)) return refuse_other(in, word);
   Number number;
-  TRY(in.take_number(number));
+  if (!number_of(in, number)) return false;
   using Limits = std::numeric_limits<Integer>;
   switch (number.kind) {
     case Kind::u64:
-      if (number.u <= static_cast<std::uint64_t>(Limits::max())) return static_cast<Integer>(number.u);
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.u), word)));
+      if (number.u <= static_cast<std::uint64_t>(Limits::max())) [[likely]] {
+        out = static_cast<Integer>(number.u);
+        return true;
+      }
+      return in.refuse(in.fail(invalid_value(integer_phrase(number.u), word)));
     case Kind::i64:
       if constexpr (std::is_signed_v<Integer>) {
-        if (number.i >= static_cast<std::int64_t>(Limits::min())) return static_cast<Integer>(number.i);
+        if (number.i >= static_cast<std::int64_t>(Limits::min())) {
+          out = static_cast<Integer>(number.i);
+          return true;
+        }
       }
-      return std::unexpected(in.fail(invalid_value(integer_phrase(number.i), word)));
+      return in.refuse(in.fail(invalid_value(integer_phrase(number.i), word)));
     default:
       // "-0" written in text is a whole number; a parsed value keeps only -0.0.
-      if (number.whole && number.f == 0) return Integer{0};
-      return std::unexpected(in.fail(invalid_type(float_phrase(number.f), word)));
+      if (number.whole && number.f == 0) {
+        out = 0;
+        return true;
+      }
+      return in.refuse(in.fail(invalid_type(float_phrase(number.f), word)));
   }
 }
 
 // Reads with codec C into `out`, which holds M's value-initialised state:
-// in place when the codec can (no temporary to move from), else assigned.
+// by the codec's plain form when it has one, else through its result (in
+// place when the codec can, else assigned).
 template <class C, class S, class M>
-Result<void> read_to(S& in, M& out) {
-  if constexpr (requires { C::read_into(in, out); }) {
-    return C::read_into(in, out);
+[[gnu::always_inline]] inline bool read_to(S& in, M& out) {
+  if constexpr (requires { C::read_plain(in, out); }) {
+    return C::read_plain(in, out);
+  } else if constexpr (requires { C::read_into(in, out); }) {
+    return kept(in, C::read_into(in, out));
   } else {
-    out = TRY(C::read(in));
-    return {};
+    return kept(in, C::read(in), out);
   }
+}
+
+// A codec's result from its plain form.
+template <class T, class C, class S>
+Result<T> read_result(S& in) {
+  T out{};
+  if (!read_to<C>(in, out)) return std::unexpected(in.take_failure());
+  return out;
 }
 
 // Reads field I of a record into `out`.
 template <std::size_t I, class T, class S>
-Result<void> read_field(S& in, T& out) {
+[[gnu::always_inline]] inline bool read_field(S& in, T& out) {
   const auto& field = std::get<I>(record_of<T>.fields);
   using Each = std::remove_cvref_t<decltype(field)>;
   auto& member = out.*(field.member);
@@ -258,31 +426,25 @@ Result<void> read_field(S& in, T& out) {
   if constexpr (Record<typename Each::Member>) member = typename Each::Member{};
   return read_to<typename Each::Coder>(in, member);
 }
+template <std::size_t I, class T, class S>
+bool read_field_apart(S& in, T& out) {
+  return read_field<I>(in, out);
+}
 
 template <class T, class S, std::size_t... I>
 constexpr auto field_readers(std::index_sequence<I...>) {
-  return std::array<Result<void> (*)(S&, T&), sizeof...(I)>{&read_field<I, T, S>...};
+  return std::array<bool (*)(S&, T&), sizeof...(I)>{&read_field_apart<I, T, S>...};
 }
 
 template <Record T, class S>
-Result<void> read_field_at(std::size_t index, S& in, T& out) {
+bool field_at_to(std::size_t index, S& in, T& out) {
   static constexpr auto readers = field_readers<T, S>(std::make_index_sequence<record_of<T>.size()>());
   return readers[index](in, out);
 }
-
-// Whether field I is named `key`; the names are constants here, so the
-// comparison is a few loads rather than a call.
-template <Record T, std::size_t I>
-bool field_named(std::string_view key) {
-  constexpr std::string_view name = std::get<I>(record_of<T>.fields).name;
-  constexpr std::string_view alias = std::get<I>(record_of<T>.fields).second_name;
-  if (key.size() == name.size() && std::memcmp(key.data(), name.data(), name.size()) == 0) return true;
-  if constexpr (!alias.empty()) return key == alias;
-  return false;
-}
-template <Record T, std::size_t... I>
-bool field_at_named(std::size_t index, std::string_view key, std::index_sequence<I...>) {
-  return ((index == I && field_named<T, I>(key)) || ...);
+template <Record T, class S>
+Result<void> read_field_at(std::size_t index, S& in, T& out) {
+  if (!field_at_to(index, in, out)) return std::unexpected(in.take_failure());
+  return {};
 }
 
 // Whether every field name is written in JSON as its bytes alone (no byte
@@ -299,88 +461,119 @@ constexpr bool plain_names() {
   return true;
 }
 
+// Field I's key as compact text writes it at position I of the object:
+// `,"name":` (no comma before the first).
+template <Record T, std::size_t I>
+constexpr auto key_text() {
+  constexpr std::string_view name = std::get<I>(record_of<T>.fields).name;
+  constexpr std::size_t comma = I == 0 ? 0 : 1;
+  std::array<char, name.size() + 3 + comma> bytes{};
+  std::size_t at = 0;
+  if (comma) bytes[at++] = ',';
+  bytes[at++] = '"';
+  for (char c : name) bytes[at++] = c;
+  bytes[at++] = '"';
+  bytes[at] = ':';
+  return bytes;
+}
+template <Record T, std::size_t I>
+inline constexpr auto kKeyText = key_text<T, I>();
+
+// Objects usually list every field in declaration order, compact (every
+// writer of ours does): the fields are taken in that order for as long as
+// the text goes on with exactly each one's key, each key a constant here.
+// `done` counts the fields taken; false is a failed read.
+template <Record T, class S, class Cursor, std::size_t... I>
+[[gnu::always_inline]] inline bool read_in_order(S& in, T& out, Cursor& cursor, std::size_t& done,
+                                                 std::index_sequence<I...>) {
+  bool read = true;
+  static_cast<void>((
+      (in.key_bytes_to(cursor, kKeyText<T, I>) && (read = read_field<I>(in, out)) && (++done, true)) && ...));
+  return read;
+}
+
 // The two forms read into a value-initialised record.
 template <Record T, class S>
-Result<void> read_object_form(S& in, T& out) {
+bool object_form_to(S& in, T& out) {
   constexpr std::size_t count = record_of<T>.size();
   constexpr auto names = record_of<T>.names();
   constexpr auto presences = record_of<T>.presences();
   std::array<bool, count> seen{};
-  auto cursor = TRY(in.begin_object());
+  typename S::ObjectCursor cursor{};
+  if (!open_object_of(in, cursor)) return false;
+  std::size_t done = 0;
+  if constexpr (requires { in.key_bytes_to(cursor, kKeyText<T, 0>); } && plain_names<T>()) {
+    if (!read_in_order<T>(in, out, cursor, done, std::make_index_sequence<count>())) return false;
+    for (std::size_t i = 0; i < done; ++i) seen[i] = true;
+  }
+  // The rest key by key: unknown keys are skipped, repeats refused.
   std::string_view key;
-  // Objects usually list their fields in declaration order (every writer of
-  // ours does), so the field after the last one found is tried first, in
-  // text straight against the bytes before the key is read as a string.
-  std::size_t next = 0;
-  while (true) {
-    std::size_t index;
-    if constexpr (requires { in.next_key_is(cursor, names[0]); } && plain_names<T>()) {
-      if (next < count && in.next_key_is(cursor, names[next])) {
-        index = next;
-      } else {
-        if (!TRY(in.next_key(cursor, key))) break;
-        index = record_of<T>.field_index(key);
-      }
-    } else {
-      if (!TRY(in.next_key(cursor, key))) break;
-      bool in_order = field_at_named<T>(next, key, std::make_index_sequence<count>());
-      index = in_order ? next : record_of<T>.field_index(key);
-    }
-    next = index + 1;
+  Step step;
+  while ((step = key_of(in, cursor, key)) == Step::more) {
+    std::size_t index = record_of<T>.field_index(key);
     if (index == count) {
-      TRY(in.colon());
-      TRY(in.skip());
+      if (!colon_of(in) || !skip_of(in)) return false;
       continue;
     }
-    if (seen[index]) return std::unexpected(in.fail(duplicate_field(names[index])));
+    if (seen[index]) return in.refuse(in.fail(duplicate_field(names[index])));
     seen[index] = true;
-    TRY(in.colon());
-    TRY(read_field_at<T>(index, in, out));
+    if (!colon_of(in) || !field_at_to<T>(index, in, out)) return false;
   }
+  if (step == Step::failed) return false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!seen[i] && presences[i] == Presence::required)
-      return std::unexpected(in.fail(missing_field(names[i])));
+    if (!seen[i] && presences[i] == Presence::required) return in.refuse(in.fail(missing_field(names[i])));
   }
-  return {};
+  return true;
 }
 
 template <Record T, class S>
-Result<void> read_array_form(S& in, T& out) {
+bool array_form_to(S& in, T& out) {
   constexpr std::size_t count = record_of<T>.size();
   constexpr auto presences = record_of<T>.presences();
-  auto cursor = TRY(in.begin_array());
+  typename S::ArrayCursor cursor{};
+  if (!open_array_of(in, cursor)) return false;
   bool ended = false;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!ended) ended = !TRY(in.next_element(cursor));
+    if (!ended) {
+      Step step = element_of(in, cursor);
+      if (step == Step::failed) return false;
+      ended = step == Step::closed;
+    }
     if (ended) {
       if (presences[i] == Presence::defaulted) continue;
-      return std::unexpected(in.fail(invalid_length(i, struct_length_expectation<T>())));
+      return in.refuse(in.fail(invalid_length(i, struct_length_expectation<T>())));
     }
-    TRY(read_field_at<T>(i, in, out));
+    if (!field_at_to<T>(i, in, out)) return false;
   }
-  if (!ended) TRY(in.close_array(cursor));
-  return {};
+  return ended || close_array_of(in, cursor);
 }
 
 // The same as new records, for readers that take one form only.
 template <Record T, class S>
 Result<T> read_object_form(S& in) {
   T out{};
-  TRY(read_object_form(in, out));
+  if (!object_form_to(in, out)) return std::unexpected(in.take_failure());
   return out;
 }
 template <Record T, class S>
 Result<T> read_array_form(S& in) {
   T out{};
-  TRY(read_array_form(in, out));
+  if (!array_form_to(in, out)) return std::unexpected(in.take_failure());
   return out;
 }
 
 // Room for a few elements at the first one, so a short list of small
-// elements takes one block rather than growing through three.
+// elements takes one block rather than growing through three. Large ones
+// (records) grow fourfold: moving them along at every growth costs more
+// than the room left over.
 template <class T>
 void make_room(std::vector<T>& out) {
-  if (out.size() == out.capacity()) out.reserve(out.empty() && sizeof(T) <= 32 ? 4 : out.size() * 2);
+  if (out.size() < out.capacity()) return;
+  if (out.empty()) {
+    out.reserve(sizeof(T) <= 32 ? 4 : 1);
+  } else {
+    out.reserve(out.size() * (sizeof(T) > 64 ? 4 : 2));
+  }
 }
 
 }  // namespace detail
@@ -388,18 +581,13 @@ void make_room(std::vector<T>& out) {
 template <>
 struct Codec<std::string> {
   template <class S>
-  static Result<void> read_into(S& in, std::string& out) {
-    if (TRY(in.next()) != Next::string) return detail::invalid_kind<S, void>(in, "a string");
-    std::string_view text;
-    TRY(in.take_string(text));
-    out.assign(text.data(), text.size());
-    return {};
+  static bool read_plain(S& in, std::string& out) {
+    if (!detail::next_is(in, Next::string)) return detail::refuse_other(in, "a string");
+    return detail::text_into(in, out);
   }
   template <class S>
   static Result<std::string> read(S& in) {
-    std::string out;
-    TRY(read_into(in, out));
-    return out;
+    return detail::read_result<std::string, Codec>(in);
   }
   static void write(Writer& out, const std::string& v) { out.string(v); }
 };
@@ -407,9 +595,13 @@ struct Codec<std::string> {
 template <>
 struct Codec<bool> {
   template <class S>
+  static bool read_plain(S& in, bool& out) {
+    if (!detail::next_is(in, Next::boolean)) return detail::refuse_other(in, "a boolean");
+    return detail::bool_of(in, out);
+  }
+  template <class S>
   static Result<bool> read(S& in) {
-    if (TRY(in.next()) != Next::boolean) return detail::invalid_kind<S, bool>(in, "a boolean");
-    return in.take_bool();
+    return detail::read_result<bool, Codec>(in);
   }
   static void write(Writer& out, bool v) { out.boolean(v); }
 };
@@ -417,11 +609,16 @@ struct Codec<bool> {
 template <>
 struct Codec<double> {
   template <class S>
-  static Result<double> read(S& in) {
-    if (TRY(in.next()) != Next::number) return detail::invalid_kind<S, double>(in, "f64");
+  static bool read_plain(S& in, double& out) {
+    if (!detail::next_is(in, Next::number)) return detail::refuse_other(in, "f64");
     Number number;
-    TRY(in.take_number(number));
-    return number.to_f64();
+    if (!detail::number_of(in, number)) return false;
+    out = number.to_f64();
+    return true;
+  }
+  template <class S>
+  static Result<double> read(S& in) {
+    return detail::read_result<double, Codec>(in);
   }
   static void write(Writer& out, double v) { out.number(v); }
 };
@@ -430,8 +627,12 @@ template <class Integer>
 requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> &&
          !std::is_same_v<Integer, char>) struct Codec<Integer> {
   template <class S>
+  static bool read_plain(S& in, Integer& out) {
+    return detail::read_integer(in, out, detail::integer_word<Integer>());
+  }
+  template <class S>
   static Result<Integer> read(S& in) {
-    return detail::read_integer<Integer>(in, detail::integer_word<Integer>());
+    return detail::read_result<Integer, Codec>(in);
   }
   static void write(Writer& out, Integer v) {
     if constexpr (std::is_signed_v<Integer>) {
@@ -445,8 +646,12 @@ requires(std::is_integral_v<Integer> && !std::is_same_v<Integer, bool> &&
 // An unsigned count, named "usize" in messages.
 struct Usize {
   template <class S>
+  static bool read_plain(S& in, std::uint64_t& out) {
+    return detail::read_integer(in, out, "usize");
+  }
+  template <class S>
   static Result<std::uint64_t> read(S& in) {
-    return detail::read_integer<std::uint64_t>(in, "usize");
+    return detail::read_result<std::uint64_t, Usize>(in);
   }
   static void write(Writer& out, std::uint64_t v) { out.integer(v); }
 };
@@ -465,19 +670,16 @@ struct Codec<Value> {
 template <class T>
 struct Codec<std::optional<T>> {
   template <class S>
-  static Result<void> read_into(S& in, std::optional<T>& out) {
-    if (TRY(in.next()) == Next::null) {
-      TRY(in.take_null());
+  static bool read_plain(S& in, std::optional<T>& out) {
+    if (detail::next_is(in, Next::null)) {
       out.reset();
-      return {};
+      return detail::null_of(in);
     }
     return detail::read_to<Codec<T>>(in, out.emplace());
   }
   template <class S>
   static Result<std::optional<T>> read(S& in) {
-    std::optional<T> out;
-    TRY(read_into(in, out));
-    return out;
+    return detail::read_result<std::optional<T>, Codec>(in);
   }
   static void write(Writer& out, const std::optional<T>& v) {
     if (v) {
@@ -492,21 +694,21 @@ template <class T>
 struct Codec<std::vector<T>> {
   // Each element is read where it stays.
   template <class S>
-  static Result<void> read_into(S& in, std::vector<T>& out) {
-    if (TRY(in.next()) != Next::array) return detail::invalid_kind<S, void>(in, "a sequence");
+  static bool read_plain(S& in, std::vector<T>& out) {
+    if (!detail::next_is(in, Next::array)) return detail::refuse_other(in, "a sequence");
     out.clear();
-    auto cursor = TRY(in.begin_array());
-    while (TRY(in.next_element(cursor))) {
+    typename S::ArrayCursor cursor{};
+    if (!detail::open_array_of(in, cursor)) return false;
+    Step step;
+    while ((step = detail::element_of(in, cursor)) == Step::more) {
       detail::make_room(out);
-      TRY(detail::read_to<Codec<T>>(in, out.emplace_back()));
+      if (!detail::read_to<Codec<T>>(in, out.emplace_back())) return false;
     }
-    return {};
+    return step == Step::closed;
   }
   template <class S>
   static Result<std::vector<T>> read(S& in) {
-    std::vector<T> out;
-    TRY(read_into(in, out));
-    return out;
+    return detail::read_result<std::vector<T>, Codec>(in);
   }
   static void write(Writer& out, const std::vector<T>& v) {
     out.begin_array();
@@ -660,21 +862,21 @@ struct OptionalOf {
 template <Record T>
 struct Codec<T> {
   template <class S>
-  static Result<void> read_into(S& in, T& out) {
-    switch (TRY(in.next())) {
+  static bool read_plain(S& in, T& out) {
+    Next next{};
+    if (!detail::next_of(in, next)) return false;
+    switch (next) {
       case Next::object:
-        return detail::read_object_form<T>(in, out);
+        return detail::object_form_to(in, out);
       case Next::array:
-        return detail::read_array_form<T>(in, out);
+        return detail::array_form_to(in, out);
       default:
-        return detail::invalid_kind<S, void>(in, struct_expectation<T>());
+        return detail::refuse_kind(in, struct_expectation<T>());
     }
   }
   template <class S>
   static Result<T> read(S& in) {
-    T out{};
-    TRY(read_into(in, out));
-    return out;
+    return detail::read_result<T, Codec>(in);
   }
   static void write(Writer& out, const T& v) {
     out.begin_object();
@@ -688,7 +890,7 @@ template <class T>
 Result<T> from_text(std::string_view text) {
   TextSource in(text);
   Result<T> out{};
-  TRY(detail::read_to<Codec<T>>(in, *out));
+  if (!detail::read_to<Codec<T>>(in, *out)) return std::unexpected(in.take_failure());
   TRY(in.finish());
   return out;
 }

@@ -5,6 +5,7 @@
 // describe (for an invalid-type message) or walk it with a cursor.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,8 +19,12 @@ namespace core::json {
 
 enum class Next { null, boolean, number, string, array, object };
 
+using Step = Reader::Step;
+
 // The steps are forced inline: a result built and tested in one frame
 // costs a flag, one passed back through memory costs a store and a load.
+// Each step also comes as a plain return (the `_to` forms) for the record
+// engine: false leaves the refusal for take_failure().
 class TextSource {
  public:
   static constexpr bool kPositioned = true;
@@ -27,101 +32,171 @@ class TextSource {
   explicit TextSource(std::string_view text) : reader_(text) {}
 
   // Fails on the end of input or a byte that cannot start a value.
-  [[gnu::always_inline]] Result<Next> next() {
+  [[gnu::always_inline]] bool next_to(Next& out) {
     int c = reader_.peek();
     switch (c) {
       case 'n':
-        return Next::null;
+        out = Next::null;
+        return true;
       case 't':
       case 'f':
-        return Next::boolean;
+        out = Next::boolean;
+        return true;
       case '"':
-        return Next::string;
+        out = Next::string;
+        return true;
       case '[':
-        return Next::array;
+        out = Next::array;
+        return true;
       case '{':
-        return Next::object;
+        out = Next::object;
+        return true;
       case Reader::kEnd:
-        return std::unexpected(reader_.error_next("EOF while parsing a value"));
+        return refuse(reader_.error_next("EOF while parsing a value"));
       default:
-        if (c == '-' || (c >= '0' && c <= '9')) return Next::number;
-        return std::unexpected(reader_.error_next("expected value"));
+        out = Next::number;
+        if (c == '-' || (c >= '0' && c <= '9')) return true;
+        return refuse(reader_.error_next("expected value"));
     }
   }
-  [[gnu::always_inline]] Result<void> take_null() { return reader_.literal("null"); }
+  // Whether the next value is of `kind`, by its first byte alone; false
+  // also where no value starts (next_to then names the fault).
+  [[gnu::always_inline]] bool next_is(Next kind) {
+    int c = reader_.peek();
+    switch (kind) {
+      case Next::null:
+        return c == 'n';
+      case Next::boolean:
+        return c == 't' || c == 'f';
+      case Next::number:
+        return c == '-' || (c >= '0' && c <= '9');
+      case Next::string:
+        return c == '"';
+      case Next::array:
+        return c == '[';
+      case Next::object:
+        return c == '{';
+    }
+    return false;
+  }
+  [[gnu::always_inline]] Result<Next> next() {
+    Next out{};
+    if (!next_to(out)) return std::unexpected(take_failure());
+    return out;
+  }
+  [[gnu::always_inline]] bool null_to() { return reader_.literal_to("null"); }
+  [[gnu::always_inline]] Result<void> take_null() { return kept(null_to()); }
+  [[gnu::always_inline]] bool bool_to(bool& out) {
+    out = reader_.peek() == 't';
+    return reader_.literal_to(out ? "true" : "false");
+  }
   [[gnu::always_inline]] Result<bool> take_bool() {
-    bool truth = reader_.peek() == 't';
-    TRY(reader_.literal(truth ? "true" : "false"));
-    return truth;
+    bool out;
+    if (!bool_to(out)) return std::unexpected(take_failure());
+    return out;
   }
   // Numbers and texts are written to the caller's variable: passed back
   // inside a result they were stored in halves and reloaded whole, which
   // stalls on every value.
-  [[gnu::always_inline]] Result<void> take_number(Number& out) {
-    if (!reader_.number_to(out)) [[unlikely]]
-      return std::unexpected(reader_.take_failure());
-    return {};
-  }
-  // Valid until the next take_string.
-  [[gnu::always_inline]] Result<void> take_string(std::string_view& out) {
-    if (!reader_.string_to(out, scratch_)) [[unlikely]]
-      return std::unexpected(reader_.take_failure());
-    return {};
-  }
+  [[gnu::always_inline]] bool number_to(Number& out) { return reader_.number_to(out); }
+  [[gnu::always_inline]] Result<void> take_number(Number& out) { return kept(number_to(out)); }
+  // Valid until the next text is taken.
+  [[gnu::always_inline]] bool string_to(std::string_view& out) { return reader_.string_to(out, scratch_); }
+  [[gnu::always_inline]] Result<void> take_string(std::string_view& out) { return kept(string_to(out)); }
+  // The same copied into `out`.
+  bool string_into(std::string& out) { return reader_.string_into(out, scratch_); }
   Result<Value> take_value() { return reader_.value(); }
-  Result<void> skip() { return reader_.skip(); }
+  bool skip_to() { return reader_.skip_value(); }
+  Result<void> skip() { return kept(skip_to()); }
   // Scalars are taken; arrays and objects stay where they are.
   Result<std::string> describe() { return reader_.describe_next(); }
 
   struct ObjectCursor {
     bool first = true;
-    std::string scratch;
   };
+  [[gnu::always_inline]] bool open_object(ObjectCursor& cursor) { return open(cursor.first); }
   [[gnu::always_inline]] Result<ObjectCursor> begin_object() {
-    TRY(reader_.enter());
-    reader_.bump();
-    return ObjectCursor{};
+    ObjectCursor cursor;
+    if (!open_object(cursor)) return std::unexpected(take_failure());
+    return cursor;
   }
-  // The next key (its value follows colon()), or false once the object closed.
+  // The next key (its value follows colon()), or closed once the object
+  // closed. The key is valid until the next key is taken.
+  [[gnu::always_inline]] Step key_to(ObjectCursor& cursor, std::string_view& key) {
+    Step step = reader_.key_step(cursor.first, key, key_scratch_);
+    if (step == Step::closed) reader_.leave();
+    return step;
+  }
   [[gnu::always_inline]] Result<bool> next_key(ObjectCursor& cursor, std::string_view& key) {
-    bool more = TRY(reader_.next_key(cursor.first, key, cursor.scratch));
-    if (!more) reader_.leave();
-    return more;
+    return stepped(key_to(cursor, key));
   }
-  // Takes the next key when it is plainly `name` (see Reader::key_is).
-  [[gnu::always_inline]] bool next_key_is(ObjectCursor& cursor, std::string_view name) {
-    return reader_.key_is(cursor.first, name);
+  // Takes the next key and its colon when the text goes on with exactly
+  // `bytes` (see Reader::take_bytes); `bytes` starts with the comma unless
+  // the key is the object's first.
+  template <std::size_t N>
+  [[gnu::always_inline]] bool key_bytes_to(ObjectCursor& cursor, const std::array<char, N>& bytes) {
+    if (!reader_.take_bytes(bytes)) return false;
+    cursor.first = false;
+    return true;
   }
-  [[gnu::always_inline]] Result<void> colon() { return reader_.colon(); }
+  [[gnu::always_inline]] bool colon_to() { return reader_.take_colon(); }
+  [[gnu::always_inline]] Result<void> colon() { return kept(colon_to()); }
 
   struct ArrayCursor {
     bool first = true;
   };
+  [[gnu::always_inline]] bool open_array(ArrayCursor& cursor) { return open(cursor.first); }
   [[gnu::always_inline]] Result<ArrayCursor> begin_array() {
-    TRY(reader_.enter());
-    reader_.bump();
-    return ArrayCursor{};
+    ArrayCursor cursor;
+    if (!open_array(cursor)) return std::unexpected(take_failure());
+    return cursor;
   }
-  // Whether an element follows; false once the array closed.
+  // Whether an element follows; closed once the array closed.
+  [[gnu::always_inline]] Step element_to(ArrayCursor& cursor) {
+    Step step = reader_.element_step(cursor.first);
+    if (step == Step::closed) reader_.leave();
+    return step;
+  }
   [[gnu::always_inline]] Result<bool> next_element(ArrayCursor& cursor) {
-    bool more = TRY(reader_.next_element(cursor.first));
-    if (!more) reader_.leave();
-    return more;
+    return stepped(element_to(cursor));
   }
   // The array must close here (a reader of a fixed number of elements is done).
-  Result<void> close_array(ArrayCursor&) {
-    TRY(reader_.close_array());
+  bool close_array_to(ArrayCursor&) {
+    if (!reader_.close_array_to()) return false;
     reader_.leave();
-    return {};
+    return true;
   }
+  Result<void> close_array(ArrayCursor& cursor) { return kept(close_array_to(cursor)); }
 
   [[nodiscard]] Error fail(std::string_view message) const { return reader_.error(message); }
+  // Keeps a failure for take_failure(); answers false.
+  bool refuse(Error failure) { return reader_.failed(std::move(failure)); }
+  Error take_failure() { return reader_.take_failure(); }
   Result<void> finish() { return reader_.finish(); }
   Reader& reader() { return reader_; }
 
  private:
+  // At '[' or '{': takes it, one level deeper.
+  [[gnu::always_inline]] bool open(bool& first) {
+    if (!reader_.enter_level()) return false;
+    reader_.bump();
+    first = true;
+    return true;
+  }
+  [[gnu::always_inline]] Result<void> kept(bool done) {
+    if (!done) [[unlikely]]
+      return std::unexpected(take_failure());
+    return {};
+  }
+  [[gnu::always_inline]] Result<bool> stepped(Step step) {
+    if (step == Step::failed) [[unlikely]]
+      return std::unexpected(take_failure());
+    return step == Step::more;
+  }
+
   Reader reader_;
   std::string scratch_;
+  std::string key_scratch_;
 };
 
 class ValueSource {
@@ -198,6 +273,12 @@ class ValueSource {
   }
 
   [[nodiscard]] Error fail(std::string_view message) const { return Error{std::string(message)}; }
+  // Keeps a failure for take_failure(); answers false.
+  bool refuse(Error failure) {
+    failure_ = std::move(failure);
+    return false;
+  }
+  Error take_failure() { return std::move(failure_); }
 
  private:
   // Only a consuming source, made over a value it may change, takes.
@@ -205,6 +286,7 @@ class ValueSource {
 
   const Value* current_;
   bool consuming_ = false;
+  Error failure_;
 };
 
 }  // namespace core::json

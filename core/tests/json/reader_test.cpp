@@ -1,7 +1,9 @@
 #include "core/json/reader.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <random>
 #include <string>
@@ -51,6 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         SyntaxCase{"1.", "EOF while parsing a value at line 1 column 2"},
         SyntaxCase{"1.e3", "invalid number at line 1 column 3"},
         SyntaxCase{"-x", "invalid number at line 1 column 2"},
+        // The same with text after them, where short numbers take a quicker path.
+        SyntaxCase{"[01,                    0]", "invalid number at line 1 column 3"},
+        SyntaxCase{"[1.,                    0]", "invalid number at line 1 column 4"},
+        SyntaxCase{"[1.e3,                  0]", "invalid number at line 1 column 4"},
+        SyntaxCase{"[-x,                    0]", "invalid number at line 1 column 3"},
+        SyntaxCase{"[-,                     0]", "invalid number at line 1 column 3"},
         SyntaxCase{"1e400", "number out of range at line 1 column 5"},
         SyntaxCase{"-1e400", "number out of range at line 1 column 6"},
         SyntaxCase{"\"a\x01\"",
@@ -89,6 +97,10 @@ TEST_P(Numbers, KeepTheirKind) {
   auto value = parse(GetParam().text);
   ASSERT_TRUE(value) << value.error().message;
   EXPECT_EQ(*value, GetParam().value) << GetParam().text;
+  // Short numbers with text after them take a quicker path.
+  auto within = parse("[" + GetParam().text + ",                    0]");
+  ASSERT_TRUE(within) << within.error().message;
+  EXPECT_EQ(within->as_array().front(), GetParam().value) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,24 +111,50 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"-9223372036854775808", Value(INT64_MIN)},
                     NumberCase{"-9223372036854775809", Value(-9223372036854775809.0)},
                     NumberCase{"-0", Value(-0.0)}, NumberCase{"-5", Value(-5)}, NumberCase{"2.0", Value(2.0)},
+                    NumberCase{"-0.0", Value(-0.0)}, NumberCase{"0.25", Value(0.25)},
+                    NumberCase{"-9999999.9999999", Value(-9999999.9999999)},
+                    NumberCase{"12345678.5", Value(12345678.5)}, NumberCase{"1.5e2", Value(150.0)},
                     NumberCase{"1E3", Value(1000.0)}, NumberCase{"1e-400", Value(0.0)},
                     NumberCase{"-1e-400", Value(-0.0)}, NumberCase{"0.1e309", Value(1e308)},
                     NumberCase{"123456789012345678901e-3", Value(123456789012345678.901)},
                     NumberCase{"5e-324", Value(5e-324)}));
 
 TEST(ParseNumbers, FloatsRoundLikeTheStandardLibrary) {
-  // Short decimals take an exact fast path; every other one goes the long way.
+  // Short decimals take exact fast paths, up to nineteen digits a second one
+  // that gives way at halfway points; every other one goes the long way.
   std::mt19937_64 random(7);
-  for (int i = 0; i < 20'000; ++i) {
-    std::string text = std::to_string(random() % 100'000'000'000'000'000ULL >> (random() % 60));
-    text.insert(random() % text.size() + 1, ".");
-    if (text.back() == '.') text += "5";
-    if (i % 2) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+  auto reads_like_from_chars = [](const std::string& text) {
     double expected = 0;
     std::from_chars(text.data(), text.data() + text.size(), expected);
     auto value = parse(text);
     ASSERT_TRUE(value) << text;
-    ASSERT_EQ(*value, Value(expected)) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value->as_f64()), std::bit_cast<std::uint64_t>(expected)) << text;
+  };
+  for (int i = 0; i < 200'000; ++i) {
+    std::string text;
+    for (int digits = 1 + static_cast<int>(random() % 21); digits > 0; --digits)
+      text += static_cast<char>('0' + random() % 10);
+    text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+    text.insert(random() % text.size() + 1, ".");
+    if (text.back() == '.') text += "5";
+    if (i % 2) text += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
+    if (i % 3 == 0) text.insert(0, "-");
+    reads_like_from_chars(text);
+  }
+  // Doubles as writers print them: shortest, and with seventeen digits.
+  for (int i = 0; i < 100'000; ++i) {
+    double d = i % 2 ? std::bit_cast<double>(random() >> 2 | 0x3000000000000000ULL)
+                     : static_cast<double>(random() % 1'000'000'000) / 1e5 - 5'000;
+    reads_like_from_chars(fmt::format("{}", d).find_first_of(".e") == std::string::npos
+                              ? fmt::format("{}.0", d)
+                              : fmt::format("{}", d));
+    reads_like_from_chars(fmt::format("{:.16e}", d));
+  }
+  // Exactly halfway between two doubles, and one digit either side.
+  for (const char* text :
+       {"9007199254740993.0", "900719925474099.3e1", "9007199254740993.00", "9007199254740992.9",
+        "9007199254740993.1", "18014398509481987.0", "1.8014398509481987e16"}) {
+    reads_like_from_chars(text);
   }
 }
 

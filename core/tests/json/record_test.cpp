@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
              "duplicate field `issues` at line 1 column 47"},
         Case{"QualityAssessment", kText, R"({"issues":[],"is_acceptable":true,"issues":[]})",
              "duplicate field `issues` at line 1 column 42"},
+        // Every field in order, then one again; and the fields spaced out.
+        Case{"QualityAssessment", kText, R"({"is_acceptable":true,"issues":[],"reason":"","reason":""})",
+             "duplicate field `reason` at line 1 column 54"},
+        Case{"QualityAssessment", kText, "{ \"is_acceptable\" : true,\n \"issues\":[ ] , \"reason\" :\"\" }",
+             R"(ok {"is_acceptable":true,"issues":[],"reason":""})"},
         Case{"QualityAssessment", kText,
              R"({"x":[[{"a":[{}]}]],"x":1,"is_acceptable":true,"issues":[],"reason":""})",
              R"(ok {"is_acceptable":true,"issues":[],"reason":""})"},

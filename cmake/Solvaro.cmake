@@ -96,6 +96,15 @@ function(solvaro_module name)
   endif()
 endfunction()
 
+# The program's own operator new (core/base/small_blocks.hpp) where the
+# build has it: in the program, its tools and benchmarks, and in the suites
+# ThreadSanitizer runs. Builds with AddressSanitizer keep the library's.
+function(solvaro_program_heap target)
+  if(TARGET core_small_blocks)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:core_small_blocks>)
+  endif()
+endfunction()
+
 # A module's test suite: one GoogleTest program, labelled by module.
 #   solvaro_tests(<module> SOURCES a.cpp ... LIBRARIES lib ...)
 function(solvaro_tests module)
@@ -108,6 +117,7 @@ function(solvaro_tests module)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gmock GTest::gtest_main)
   solvaro_warnings(${target})
+  solvaro_program_heap(${target})
   # Fixture files are found from here: __FILE__ is relative under ccache.
   target_compile_definitions(${target} PRIVATE TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # One ctest entry per suite: a process per case costs more than the cases.
@@ -125,6 +135,7 @@ function(solvaro_bench name)
   add_executable(${name}_bench ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
   solvaro_warnings(${name}_bench)
+  solvaro_program_heap(${name}_bench)
   set_property(GLOBAL APPEND PROPERTY SOLVARO_BENCHMARKS ${name}_bench)
 endfunction()
 

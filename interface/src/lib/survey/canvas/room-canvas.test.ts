@@ -166,3 +166,16 @@ describe('dragging an opening along its wall', { timeout: 60_000 }, () => {
 		expect(editor.room?.openings[0].offset_mm).toBe(500);
 	});
 });
+
+describe('the room canvas labels', () => {
+	it('sets a side wall\'s length off the wall and centres the others on theirs', () => {
+		const { target, done } = draw({});
+		const lengths = [...target.querySelectorAll('text')].filter((t) => t.textContent?.endsWith(' m'));
+		expect(lengths.map((t) => [t.textContent, t.getAttribute('text-anchor')])).toEqual([
+			['4 m', 'middle'],
+			['3 m', 'start'],
+			['4 m', 'middle']
+		]);
+		done();
+	});
+});

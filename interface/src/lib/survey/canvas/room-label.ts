@@ -65,3 +65,8 @@ export function fitRoomLabel(name: string, points: readonly PlanPoint[], centre:
 	const kept = Math.max(1, Math.floor(width / (EM_PER_CHAR * drawnSize)) - 1);
 	return { text: [...name].slice(0, kept).join('').trimEnd() + '…', size: drawnSize };
 }
+
+/** How a wall's length beside it is anchored: away from a side wall, centred on one that runs across. */
+export function wallLabelAnchor([ox]: PlanPoint): 'start' | 'end' | 'middle' {
+	return ox > 0.6 ? 'start' : ox < -0.6 ? 'end' : 'middle';
+}

@@ -4,7 +4,7 @@
 // metres with y up, drawn at (x, −y). Numbers are written to three decimals
 // and never as "-0"; anything not finite is left out.
 
-import { AREA_SHARE, fitRoomLabel } from '../canvas/room-label';
+import { AREA_SHARE, fitRoomLabel, wallLabelAnchor } from '../canvas/room-label';
 import { drawable, drawn } from '../canvas/scale';
 import { formatLength, type LengthUnit } from '../lengths';
 import type { DisplayRoom, PlanPoint, SurveyView } from '../types';
@@ -221,13 +221,12 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 	for (const label of room.wall_labels) {
 		const [ox, oy] = label.outward;
 		const [x, y] = drawn([label.at[0] + ox * 0.9 * d, label.at[1] + oy * 0.9 * d]);
-		const anchor = ox > 0.6 ? 'start' : ox < -0.6 ? 'end' : 'middle';
 		out.push(
 			text(
 				x,
 				y,
 				`${formatLength(label.mm, unit)} ${unit}`,
-				`font-size="${num(d)}" fill="${DARK_GREY}" text-anchor="${anchor}" dominant-baseline="central" ${halo(0.2 * d)}`
+				`font-size="${num(d)}" fill="${DARK_GREY}" text-anchor="${wallLabelAnchor(label.outward)}" dominant-baseline="central" ${halo(0.2 * d)}`
 			)
 		);
 	}

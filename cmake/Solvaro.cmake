@@ -126,16 +126,19 @@ function(solvaro_tests module)
 endfunction()
 
 # A module's benchmark program, built only with SOLVARO_BENCH.
-#   solvaro_bench(<name> SOURCES a.cpp ... LIBRARIES lib ...)
+#   solvaro_bench(<name> [OWN_HEAP] SOURCES a.cpp ... LIBRARIES lib ...)
+# OWN_HEAP: the program brings its own operator new (to count the heap).
 function(solvaro_bench name)
   if(NOT SOLVARO_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEAP" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name}_bench ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
   solvaro_warnings(${name}_bench)
-  solvaro_program_heap(${name}_bench)
+  if(NOT ARG_OWN_HEAP)
+    solvaro_program_heap(${name}_bench)
+  endif()
   set_property(GLOBAL APPEND PROPERTY SOLVARO_BENCHMARKS ${name}_bench)
 endfunction()
 

@@ -19,8 +19,13 @@
 namespace core::json {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+using detail::digit_values_at;
+using detail::digits_value;
+using detail::kHighs;
+using detail::kOnes;
+using detail::kPowersOfTen;
+using detail::kPowersOfTenU64;
+using detail::leading_digits;
 
 constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
   return (v - kOnes) & ~v & kHighs;
@@ -29,7 +34,6 @@ constexpr std::uint64_t has_zero_byte(std::uint64_t v) {
 // Marks the high bit of each of 8 little-endian bytes that is a quote, a
 // backslash, a control or a non-ASCII byte. Bytes above the first marked one
 // may be marked falsely (borrows); the lowest mark is always exact.
-static_assert(std::endian::native == std::endian::little, "the byte scan reads words little-endian");
 constexpr std::uint64_t needs_look(std::uint64_t w) {
   return (w & kHighs) | ((w - 0x20 * kOnes) & ~w & kHighs) | has_zero_byte(w ^ ('"' * kOnes)) |
          has_zero_byte(w ^ ('\\' * kOnes));
@@ -47,37 +51,12 @@ unsigned needs_look16(const char* p) {
 }
 #endif
 
-// The value of eight digit values (0-9) in the bytes of a word, the first
-// digit in the lowest byte.
-constexpr std::uint64_t digits_value(std::uint64_t w) {
-  w = w * 10 + (w >> 8);  // pairs of digits in every other byte
-  w = ((w & 0x000000FF000000FFULL) * 0x000F424000000064ULL +
-       ((w >> 16) & 0x000000FF000000FFULL) * 0x0000271000000001ULL) >>
-      32;
-  return w;
-}
-static_assert(digits_value(0x0807060504030201ULL) == 12345678);
-// The digits of a word shifted up so the `n` first stand at the top.
-static_assert(digits_value(0x0302010000000000ULL) == 123);
-
-constexpr std::uint64_t kPowersOfTenU64[] = {1,       10,        100,        1'000,      10'000,
-                                             100'000, 1'000'000, 10'000'000, 100'000'000};
 // Nineteen decimal digits always fit in 64 bits.
 constexpr int kExactDigits = 19;
-
 constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool is_digit(int c) {
   return c >= '0' && c <= '9';
-}
-
-// The digits 0-9 starting a word's bytes: how many (eight when all are).
-[[gnu::always_inline]] inline int leading_digits(std::uint64_t t) {
-  // A byte is no digit when its value reaches 10; marks above the lowest
-  // may be false (carries), the lowest is exact.
-  return std::countr_zero(((t + 0x76 * kOnes) | t) & kHighs) / 8;
 }
 
 // Takes digits from `p` onto `value` while `count` stays within `limit`,
@@ -85,9 +64,7 @@ bool is_digit(int c) {
 [[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end, std::uint64_t& value,
                                                       int& count, int limit) {
   while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    std::uint64_t t = w ^ (0x30 * kOnes);  // digits become their values
+    std::uint64_t t = digit_values_at(p);
     int n = std::min(leading_digits(t), limit - count);
     if (n == 0) return p;
     value = value * kPowersOfTenU64[n] + digits_value(t << (64 - 8 * n));
@@ -97,48 +74,6 @@ bool is_digit(int c) {
   }
   for (; p != end && is_digit(*p) && count < limit; ++p, ++count)
     value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-  return p;
-}
-
-// The common short numbers in one pass: up to seven digits, with up to
-// seven after a point and no exponent. Answers the position after the
-// number, or null for any other shape (left to the full reading). At least
-// 18 bytes must be readable from `p`.
-[[gnu::always_inline]] inline const char* short_number(const char* p, Number& out) {
-  bool negative = *p == '-';
-  p += negative;
-  std::uint64_t t;
-  std::memcpy(&t, p, 8);
-  t ^= 0x30 * kOnes;  // digits become their values
-  int n = leading_digits(t);
-  if (n == 0 || n == 8 || (n > 1 && *p == '0')) return nullptr;
-  std::uint64_t mantissa = digits_value(t << (64 - 8 * n));
-  p += n;
-  if (*p == '.') {
-    std::memcpy(&t, p + 1, 8);
-    t ^= 0x30 * kOnes;
-    int f = leading_digits(t);
-    if (f == 0 || f == 8 || (p[1 + f] | 0x20) == 'e') return nullptr;
-    mantissa = mantissa * kPowersOfTenU64[f] + digits_value(t << (64 - 8 * f));
-    // Below 10^14, so exact, over an exact power of ten: rounded once.
-    double d = static_cast<double>(mantissa) / kPowersOfTen[f];
-    out.kind = Kind::f64;
-    out.whole = false;
-    out.f = negative ? -d : d;
-    return p + 1 + f;
-  }
-  if ((*p | 0x20) == 'e') return nullptr;
-  out.whole = true;
-  if (!negative) {
-    out.kind = Kind::u64;
-    out.u = mantissa;
-  } else if (mantissa == 0) {
-    out.kind = Kind::f64;
-    out.f = -0.0;
-  } else {
-    out.kind = Kind::i64;
-    out.i = -static_cast<std::int64_t>(mantissa);
-  }
   return p;
 }
 
@@ -244,6 +179,30 @@ bool overflows(std::string_view number) {
   return p;
 }
 
+// Most texts are short: they are copied without a call, in two
+// overlapping moves of eight or four bytes.
+[[gnu::always_inline]] inline void copy_bytes(char* to, const char* from, std::size_t size) {
+  auto move = [&](auto word) {
+    constexpr std::size_t kWidth = sizeof word;
+    decltype(word) last;
+    std::memcpy(&word, from, kWidth);
+    std::memcpy(&last, from + size - kWidth, kWidth);
+    std::memcpy(to, &word, kWidth);
+    std::memcpy(to + size - kWidth, &last, kWidth);
+  };
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    move(std::uint64_t{});
+  } else if (size >= 4) {
+    move(std::uint32_t{});
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 }  // namespace
 
 Error Reader::error_at(std::string_view message, const char* at) const {
@@ -313,13 +272,7 @@ Number float_number(double d, bool whole) {
 
 }  // namespace
 
-bool Reader::number_to(Number& out) {
-  if (end_ - pos_ >= 18) [[likely]] {
-    if (const char* after = short_number(pos_, out)) {
-      pos_ = after;
-      return true;
-    }
-  }
+bool Reader::full_number_to(Number& out) {
   // The position is kept in a local: the compiler cannot keep pos_ in a
   // register across reads of the bytes, which might alias it.
   const char* p = pos_;
@@ -434,6 +387,13 @@ bool Reader::number_to(Number& out) {
   return true;
 }
 
+bool Reader::full_f64_to(double& out) {
+  Number number;
+  if (!full_number_to(number)) return false;
+  out = number.to_f64();
+  return true;
+}
+
 bool Reader::hex4(std::uint16_t& out) {
   if (end_ - pos_ < 4) {
     pos_ = end_;
@@ -521,19 +481,24 @@ bool Reader::string_to(std::string_view& text, std::string& scratch) {
   return string_rest(run, p, text, scratch);
 }
 
-bool Reader::string_into(std::string& out, std::string& scratch) {
+bool Reader::string_into(std::string& out) {
   const char* run = pos_ + 1;
   const char* p = find_special(run, end_);
   std::string_view text;
   if (p != end_ && *p == '"') [[likely]] {
     text = std::string_view(run, static_cast<std::size_t>(p - run));
     pos_ = p + 1;
-  } else if (!string_rest(run, p, text, scratch)) {
-    return false;
+  } else {
+    // Escapes are decoded straight into `out`, which is then the text.
+    if (!string_rest(run, p, text, out)) return false;
+    if (text.data() == out.data()) return true;
   }
-  // Appending to a cleared string skips assign's check for overlap.
-  out.clear();
-  out.append(text.data(), text.size());
+  // The size asked for, not the one passed in: libstdc++ 12 passes the
+  // grown capacity when it has to grow.
+  out.resize_and_overwrite(text.size(), [&](char* to, std::size_t) {
+    copy_bytes(to, text.data(), text.size());
+    return text.size();
+  });
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include "core/base/result.hpp"
 #include "core/json/build.hpp"
+#include "core/json/short_number.hpp"
 #include "core/json/value.hpp"
 
 namespace core::json {
@@ -42,6 +43,23 @@ struct Number {
   };
 
   [[nodiscard]] static Number of(const Value& value);
+  [[gnu::always_inline]] static Number of(const detail::ShortNumber& s) {
+    Number n;
+    if (s.fraction != 0) {
+      n.kind = Kind::f64;
+      n.whole = false;
+      n.f = s.to_f64();
+    } else if (!s.negative) {
+      n.u = s.mantissa;
+    } else if (s.mantissa == 0) {
+      n.kind = Kind::f64;
+      n.f = -0.0;
+    } else {
+      n.kind = Kind::i64;
+      n.i = -static_cast<std::int64_t>(s.mantissa);
+    }
+    return n;
+  }
   [[nodiscard]] Value value() const;
   [[nodiscard]] double to_f64() const {
     switch (kind) {
@@ -95,7 +113,32 @@ class Reader {
     if (!string_to(text, scratch)) return std::unexpected(take_failure());
     return text;
   }
-  // At '-' or a digit: the number.
+  // At '-' or a digit: the number, the common short ones read inline.
+  [[gnu::always_inline]] bool number_to(Number& out) {
+    detail::ShortNumber s;
+    if (!short_number_to(s)) return full_number_to(out);
+    out = Number::of(s);
+    return true;
+  }
+  // The same as a double, for a reader that wants one whatever was written.
+  [[gnu::always_inline]] bool f64_to(double& out) {
+    detail::ShortNumber s;
+    if (!short_number_to(s)) return full_f64_to(out);
+    out = s.to_f64();
+    return true;
+  }
+  // Takes a short number (see detail::short_number) when one is next;
+  // false leaves any other, or a fault, for number_to.
+  template <bool kWhole = false>
+  [[gnu::always_inline]] bool short_number_to(detail::ShortNumber& out) {
+    if (end_ - pos_ < 18) [[unlikely]]
+      return false;
+    const char* after = detail::short_number<kWhole>(pos_, out);
+    if (after == nullptr) [[unlikely]]
+      return false;
+    pos_ = after;
+    return true;
+  }
   [[gnu::always_inline]] Result<Number> number() {
     Number n;
     if (!number_to(n)) return std::unexpected(take_failure());
@@ -143,8 +186,8 @@ class Reader {
   // paths: false (or Step::failed) leaves the refusal for take_failure().
   enum class Step : std::uint8_t { more, closed, failed };
   bool string_to(std::string_view& text, std::string& scratch);
-  bool string_into(std::string& out, std::string& scratch);
-  bool number_to(Number& out);
+  // The same copied into `out`.
+  bool string_into(std::string& out);
   bool literal_to(std::string_view word);
   bool enter_level() {
     if (++depth_ <= kMaxDepth) [[likely]]
@@ -212,6 +255,9 @@ class Reader {
   bool string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch);
   // Past a run of non-ASCII bytes, noting whether any was not UTF-8.
   const char* past_utf8(const char* p, bool& bad) const;
+  // The numbers short_number_to leaves, each read whole.
+  bool full_number_to(Number& out);
+  bool full_f64_to(double& out);
   // The payload form's order for the members from `base` up.
   void sort_members(std::size_t base);
   template <std::size_t N>

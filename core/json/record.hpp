@@ -46,7 +46,9 @@
 // gives nothing back.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -247,6 +249,17 @@ template <class S>
     return kept(in, in.take_number(out));
 }
 template <class S>
+[[gnu::always_inline]] inline bool f64_of(S& in, double& out) {
+  if constexpr (requires { in.f64_to(out); }) {
+    return in.f64_to(out);
+  } else {
+    Number number;
+    if (!number_of(in, number)) return false;
+    out = number.to_f64();
+    return true;
+  }
+}
+template <class S>
 [[gnu::always_inline]] inline bool string_of(S& in, std::string_view& out) {
   if constexpr (requires { in.string_to(out); })
     return in.string_to(out);
@@ -362,15 +375,13 @@ constexpr std::string_view integer_word() {
   }
 }
 
+// A number read whole as an integer of the field's width, or the refusal.
 template <class Integer, class S>
-bool read_integer(S& in, Integer& out, std::string_view word) {
-  if (!next_is(in, Next::number)) return refuse_other(in, word);
-  Number number;
-  if (!number_of(in, number)) return false;
+[[gnu::noinline]] bool integer_of(S& in, const Number& number, Integer& out, std::string_view word) {
   using Limits = std::numeric_limits<Integer>;
   switch (number.kind) {
     case Kind::u64:
-      if (number.u <= static_cast<std::uint64_t>(Limits::max())) [[likely]] {
+      if (number.u <= static_cast<std::uint64_t>(Limits::max())) {
         out = static_cast<Integer>(number.u);
         return true;
       }
@@ -391,6 +402,35 @@ bool read_integer(S& in, Integer& out, std::string_view word) {
       }
       return in.refuse(in.fail(invalid_type(float_phrase(number.f), word)));
   }
+}
+template <class Integer, class S>
+[[gnu::noinline]] bool integer_in_full(S& in, Integer& out, std::string_view word) {
+  Number number;
+  if (!number_of(in, number)) return false;
+  return integer_of(in, number, out, word);
+}
+
+template <class Integer, class S>
+bool read_integer(S& in, Integer& out, std::string_view word) {
+  if (!next_is(in, Next::number)) return refuse_other(in, word);
+  if constexpr (requires(ShortNumber s) { in.template short_number_to<true>(s); }) {
+    // The common short whole number in range is taken here, everything
+    // else by the full path.
+    ShortNumber s;
+    if (in.template short_number_to<true>(s)) [[likely]] {
+      using Limits = std::numeric_limits<Integer>;
+      // The magnitude allowed: "-0" is a whole zero, so every width takes it.
+      constexpr auto kMost = static_cast<std::uint64_t>(Limits::max());
+      constexpr auto kLeast = std::is_signed_v<Integer> ? kMost + 1 : 0;
+      if (s.mantissa <= (s.negative ? kLeast : kMost)) [[likely]] {
+        // Negated in 64 bits: the narrowing keeps the value (modular).
+        out = static_cast<Integer>(s.negative ? 0 - s.mantissa : s.mantissa);
+        return true;
+      }
+      return integer_of(in, Number::of(s), out, word);
+    }
+  }
+  return integer_in_full(in, out, word);
 }
 
 // Reads with codec C into `out`, which holds M's value-initialised state:
@@ -492,19 +532,51 @@ template <Record T, class S, class Cursor, std::size_t... I>
   return read;
 }
 
+// Which of a record's N fields are in, a bit each.
+template <std::size_t N>
+class FieldSet {
+ public:
+  // The fields of the table's presences that are `wanted`.
+  static constexpr FieldSet of(const std::array<Presence, N>& presences, Presence wanted) {
+    FieldSet set;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (presences[i] == wanted) set.add(i);
+    }
+    return set;
+  }
+  constexpr void add(std::size_t i) { words_[i / 64] |= bit(i); }
+  [[nodiscard]] constexpr bool has(std::size_t i) const { return (words_[i / 64] & bit(i)) != 0; }
+  // The first `n` fields.
+  constexpr void add_first(std::size_t n) {
+    for (std::size_t w = 0; w < kWords; ++w, n -= std::min<std::size_t>(n, 64))
+      words_[w] = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+  }
+  // The first field of `wanted` not in the set; N when every one is.
+  [[nodiscard]] constexpr std::size_t first_missing(const FieldSet& wanted) const {
+    for (std::size_t w = 0; w < kWords; ++w) {
+      if (std::uint64_t missing = wanted.words_[w] & ~words_[w]) return w * 64 + std::countr_zero(missing);
+    }
+    return N;
+  }
+
+ private:
+  static constexpr std::size_t kWords = (N + 63) / 64;
+  static constexpr std::uint64_t bit(std::size_t i) { return std::uint64_t{1} << (i % 64); }
+  std::array<std::uint64_t, kWords> words_{};
+};
+
 // The two forms read into a value-initialised record.
 template <Record T, class S>
 bool object_form_to(S& in, T& out) {
   constexpr std::size_t count = record_of<T>.size();
-  constexpr auto names = record_of<T>.names();
-  constexpr auto presences = record_of<T>.presences();
-  std::array<bool, count> seen{};
+  static constexpr auto kRequired = FieldSet<count>::of(record_of<T>.presences(), Presence::required);
+  FieldSet<count> seen;
   typename S::ObjectCursor cursor{};
   if (!open_object_of(in, cursor)) return false;
-  std::size_t done = 0;
   if constexpr (requires { in.key_bytes_to(cursor, kKeyText<T, 0>); } && plain_names<T>()) {
+    std::size_t done = 0;
     if (!read_in_order<T>(in, out, cursor, done, std::make_index_sequence<count>())) return false;
-    for (std::size_t i = 0; i < done; ++i) seen[i] = true;
+    seen.add_first(done);
   }
   // The rest key by key: unknown keys are skipped, repeats refused.
   std::string_view key;
@@ -515,14 +587,13 @@ bool object_form_to(S& in, T& out) {
       if (!colon_of(in) || !skip_of(in)) return false;
       continue;
     }
-    if (seen[index]) return in.refuse(in.fail(duplicate_field(names[index])));
-    seen[index] = true;
+    if (seen.has(index)) return in.refuse(in.fail(duplicate_field(record_of<T>.names()[index])));
+    seen.add(index);
     if (!colon_of(in) || !field_at_to<T>(index, in, out)) return false;
   }
   if (step == Step::failed) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!seen[i] && presences[i] == Presence::required) return in.refuse(in.fail(missing_field(names[i])));
-  }
+  if (std::size_t missing = seen.first_missing(kRequired); missing != count)
+    return in.refuse(in.fail(missing_field(record_of<T>.names()[missing])));
   return true;
 }
 
@@ -611,10 +682,7 @@ struct Codec<double> {
   template <class S>
   static bool read_plain(S& in, double& out) {
     if (!detail::next_is(in, Next::number)) return detail::refuse_other(in, "f64");
-    Number number;
-    if (!detail::number_of(in, number)) return false;
-    out = number.to_f64();
-    return true;
+    return detail::f64_of(in, out);
   }
   template <class S>
   static Result<double> read(S& in) {

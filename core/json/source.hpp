@@ -99,12 +99,17 @@ class TextSource {
   // inside a result they were stored in halves and reloaded whole, which
   // stalls on every value.
   [[gnu::always_inline]] bool number_to(Number& out) { return reader_.number_to(out); }
+  [[gnu::always_inline]] bool f64_to(double& out) { return reader_.f64_to(out); }
+  template <bool kWhole = false>
+  [[gnu::always_inline]] bool short_number_to(detail::ShortNumber& out) {
+    return reader_.short_number_to<kWhole>(out);
+  }
   [[gnu::always_inline]] Result<void> take_number(Number& out) { return kept(number_to(out)); }
   // Valid until the next text is taken.
   [[gnu::always_inline]] bool string_to(std::string_view& out) { return reader_.string_to(out, scratch_); }
   [[gnu::always_inline]] Result<void> take_string(std::string_view& out) { return kept(string_to(out)); }
   // The same copied into `out`.
-  bool string_into(std::string& out) { return reader_.string_into(out, scratch_); }
+  bool string_into(std::string& out) { return reader_.string_into(out); }
   Result<Value> take_value() { return reader_.value(); }
   bool skip_to() { return reader_.skip_value(); }
   Result<void> skip() { return kept(skip_to()); }

@@ -7,7 +7,9 @@
 #include <charconv>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "core/json/record.hpp"
 #include "core/json/writer.hpp"
 
 namespace core::json {
@@ -170,6 +172,30 @@ TEST(ParseStrings, LongStringsWithEscapesReadWhole) {
   auto value = parse("\"" + body + "\"");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->as_string().size(), 10'000u * 10);
+}
+
+TEST(ParseStrings, AccentedTextReadsTheSameWithOrWithoutTextAfterIt) {
+  // Text with plenty after it is scanned sixteen bytes at a time, passing
+  // over well-formed two-byte characters; near the end of the document it
+  // is read byte by byte. Both must agree, on text and on refusals alike.
+  const char* const tails[] = {"\xC3\xA9",     "\xC3\xA9" "a",  "\xC3\xA9\xC3\xA8", "\xC2\x80",     "\xDF\xBF",
+                               "\xC3",         "\xC3" "a",      "\xA9",             "\xC0\x80",     "\xC1\xBF",
+                               "\xE2\x82\xAC", "\xED\xA0\x80",  "\xF0\x9F\x98\x80", "\xC3\xA9\\n", "\xC3\xA9\x01"};
+  auto first_text = [](const std::string& document) -> std::string {
+    auto value = parse(document);
+    if (!value) return value.error().message;
+    return "ok: " + std::string(value->as_array().front().as_string());
+  };
+  for (const char* tail : tails) {
+    for (std::size_t ascii = 0; ascii < 18; ++ascii) {
+      std::string body = std::string(ascii, 'a') + tail;
+      std::string alone = "[\"" + body + "\"]";
+      std::string followed = "[\"" + body + "\",                    \"x\"]";
+      EXPECT_EQ(first_text(followed), first_text(alone)) << body;
+      auto record = from_text<std::vector<std::string>>(followed);
+      EXPECT_EQ(record ? "ok: " + record->front() : record.error().message, first_text(alone)) << body;
+    }
+  }
 }
 
 TEST(ParseObjects, KeepDocumentOrderAndRepeatsUntilMadePayload) {

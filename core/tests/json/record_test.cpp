@@ -1,11 +1,14 @@
 #include "core/json/record.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "core/json/reader.hpp"
@@ -313,6 +316,40 @@ TEST(Reading, FieldsReadTakeTheReadValueWhole) {
     auto from_the_value = from_value<Outer>(*parse(input));
     ASSERT_TRUE(from_the_value) << input;
     EXPECT_EQ(to_text(*from_the_value), expected) << input;
+  }
+}
+
+// A number with a few bytes after it is read in full; one with plenty after
+// it takes the short path where its shape allows. Both must agree, down to
+// the bits of a double and the words of a refusal.
+template <class T>
+std::string number_outcome(const std::string& text) {
+  auto read = from_text<std::vector<T>>(text);
+  if (!read) return read.error().message;
+  if constexpr (std::is_same_v<T, double>) return fmt::format("{:a}", read->front());
+  return fmt::format("{}", read->front());
+}
+
+TEST(Reading, NumbersReadTheSameWithOrWithoutTextAfterThem) {
+  const char* const numbers[] = {"0",       "-0",     "7",       "-7",       "127",     "128",    "-128",
+                                 "-129",    "255",    "256",     "-1",       "32767",   "32768",  "-32768",
+                                 "-32769",  "65535",  "65536",   "9999999",  "-9999999", "12345678", "0.5",
+                                 "-0.0",    "2.50",   "271.5",   "-1.23456", "1234567.1234567", "1.5e2",
+                                 "1.",      "01",     "-x",      "0.12345678"};
+  auto agree = [](auto type, const std::string& number) {
+    using T = decltype(type);
+    std::string alone = number_outcome<T>("[" + number + "]");
+    std::string followed = number_outcome<T>("[" + number + ",                    0]");
+    EXPECT_EQ(followed, alone) << number << " as " << typeid(T).name();
+  };
+  for (std::string number : numbers) {
+    agree(std::uint8_t{}, number);
+    agree(std::int8_t{}, number);
+    agree(std::uint16_t{}, number);
+    agree(std::int16_t{}, number);
+    agree(std::uint32_t{}, number);
+    agree(std::int64_t{}, number);
+    agree(double{}, number);
   }
 }
 

@@ -160,7 +160,8 @@ bool overflows(std::string_view number) {
   return magnitude > 0;
 }
 
-// The first byte at or after `p` a string must look at (see scan_string).
+// The first byte at or after `p` a string must look at: a quote, a
+// backslash, a control or a non-ASCII byte; `end` when there is none.
 [[gnu::always_inline]] inline const char* find_special(const char* p, const char* end) {
 #if defined(__SSE2__)
   for (; end - p >= 16; p += 16) {
@@ -177,6 +178,46 @@ bool overflows(std::string_view number) {
     if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) return p;
   }
   return p;
+}
+
+// From a non-ASCII byte in a text: the first quote, backslash or control,
+// when every byte before it is ASCII or part of a well-formed two-byte
+// character (accented Latin text); null for anything else, which is left
+// to the full reading.
+[[gnu::always_inline]] inline const char* past_two_byte_text(const char* p, const char* end) {
+#if defined(__SSE2__)
+  unsigned carry = 0;  // a lead byte closed the last sixteen
+  for (; end - p >= 16; p += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto mask = [](__m128i marks) { return static_cast<unsigned>(_mm_movemask_epi8(marks)); };
+    unsigned high = mask(bytes);
+    unsigned stop = mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')))) |
+                    (mask(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20))) & ~high);
+    if (high | carry) {
+      // Signed, C2-DF lead a two-byte character and 80-BF continue one.
+      unsigned lead = mask(_mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-63)),
+                                         _mm_cmplt_epi8(bytes, _mm_set1_epi8(-32))));
+      unsigned follow = mask(_mm_cmplt_epi8(bytes, _mm_set1_epi8(-64)));
+      // Up to the stop, which must not be owed a continuation either.
+      unsigned through = stop != 0 ? stop ^ (stop - 1) : 0xFFFF;
+      if ((((lead << 1 | carry) ^ follow) | (high & ~(lead | follow))) & through) return nullptr;
+      carry = lead >> 15;
+    }
+    if (stop != 0) return p + std::countr_zero(stop);
+  }
+#endif
+  static_cast<void>(p);
+  static_cast<void>(end);
+  return nullptr;
+}
+
+// The closing quote of a text without escapes, from the first byte past
+// its plain ASCII (see find_special): accented text is taken whole when well
+// formed. Null leaves the text to the full reading.
+[[gnu::always_inline]] inline const char* plain_close(const char* p, const char* end) {
+  if (p != end && static_cast<unsigned char>(*p) >= 0x80) p = past_two_byte_text(p, end);
+  return p != nullptr && p != end && *p == '"' ? p : nullptr;
 }
 
 // Most texts are short: they are copied without a call, in two
@@ -465,17 +506,12 @@ bool Reader::escape(std::string& scratch) {
   return true;
 }
 
-const char* Reader::scan_string(const char* p) const {
-  return find_special(p, end_);
-}
-
 bool Reader::string_to(std::string_view& text, std::string& scratch) {
   const char* run = pos_ + 1;  // past the opening quote
-  const char* p = scan_string(run);
-  // Most texts are plain ASCII: the first byte to look at closes them.
-  if (p != end_ && *p == '"') [[likely]] {
-    text = std::string_view(run, static_cast<std::size_t>(p - run));
-    pos_ = p + 1;
+  const char* p = find_special(run, end_);
+  if (const char* close = plain_close(p, end_)) [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(close - run));
+    pos_ = close + 1;
     return true;
   }
   return string_rest(run, p, text, scratch);
@@ -485,9 +521,9 @@ bool Reader::string_into(std::string& out) {
   const char* run = pos_ + 1;
   const char* p = find_special(run, end_);
   std::string_view text;
-  if (p != end_ && *p == '"') [[likely]] {
-    text = std::string_view(run, static_cast<std::size_t>(p - run));
-    pos_ = p + 1;
+  if (const char* close = plain_close(p, end_)) [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(close - run));
+    pos_ = close + 1;
   } else {
     // Escapes are decoded straight into `out`, which is then the text.
     if (!string_rest(run, p, text, out)) return false;
@@ -505,7 +541,7 @@ bool Reader::string_into(std::string& out) {
 bool Reader::string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch) {
   bool escaped = false;
   bool bad_utf8 = false;
-  for (;; p = scan_string(p)) {
+  for (;; p = find_special(p, end_)) {
     if (p == end_) {
       pos_ = p;
       return failed(error("EOF while parsing a string"));

@@ -248,10 +248,7 @@ class Reader {
       return std::unexpected(take_failure());
     return step == Step::more;
   }
-  // The first byte at or after `p` a string must look at: a quote, a
-  // backslash, a control or a non-ASCII byte; end_ when there is none.
-  [[nodiscard]] const char* scan_string(const char* p) const;
-  // The rest of a string from the first byte scan_string stopped at.
+  // The rest of a string from the first byte that is no plain ASCII.
   bool string_rest(const char* run, const char* p, std::string_view& text, std::string& scratch);
   // Past a run of non-ASCII bytes, noting whether any was not UTF-8.
   const char* past_utf8(const char* p, bool& bad) const;

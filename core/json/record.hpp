@@ -410,8 +410,11 @@ template <class Integer, class S>
   return integer_of(in, number, out, word);
 }
 
+// Forced inline, as are the codecs of texts, booleans and doubles: inside a
+// record's reader the position then stays in a register from field to
+// field, where a call stores and reloads it. Their rare paths are calls.
 template <class Integer, class S>
-bool read_integer(S& in, Integer& out, std::string_view word) {
+[[gnu::always_inline]] inline bool read_integer(S& in, Integer& out, std::string_view word) {
   if (!next_is(in, Next::number)) return refuse_other(in, word);
   if constexpr (requires(ShortNumber s) { in.template short_number_to<true>(s); }) {
     // The common short whole number in range is taken here, everything
@@ -652,7 +655,7 @@ void make_room(std::vector<T>& out) {
 template <>
 struct Codec<std::string> {
   template <class S>
-  static bool read_plain(S& in, std::string& out) {
+  [[gnu::always_inline]] static bool read_plain(S& in, std::string& out) {
     if (!detail::next_is(in, Next::string)) return detail::refuse_other(in, "a string");
     return detail::text_into(in, out);
   }
@@ -666,7 +669,7 @@ struct Codec<std::string> {
 template <>
 struct Codec<bool> {
   template <class S>
-  static bool read_plain(S& in, bool& out) {
+  [[gnu::always_inline]] static bool read_plain(S& in, bool& out) {
     if (!detail::next_is(in, Next::boolean)) return detail::refuse_other(in, "a boolean");
     return detail::bool_of(in, out);
   }
@@ -680,7 +683,7 @@ struct Codec<bool> {
 template <>
 struct Codec<double> {
   template <class S>
-  static bool read_plain(S& in, double& out) {
+  [[gnu::always_inline]] static bool read_plain(S& in, double& out) {
     if (!detail::next_is(in, Next::number)) return detail::refuse_other(in, "f64");
     return detail::f64_of(in, out);
   }

@@ -32,12 +32,15 @@ static_assert(digits_value(0x0807060504030201ULL) == 12345678);
 // The digits of a word shifted up so the `n` first stand at the top.
 static_assert(digits_value(0x0302010000000000ULL) == 123);
 
-// The digits 0-9 starting a word's bytes, already made values: how many
-// (eight when all are).
+// Marks the high bit of each byte of a word, already made digit values,
+// that is no digit (its value reaches 10). A mark may be false only above a
+// byte of 0x8A or more (a carry), which a run of digits never holds.
+[[gnu::always_inline]] inline std::uint64_t non_digits(std::uint64_t t) {
+  return ((t + 0x76 * kOnes) | t) & kHighs;
+}
+// The digits 0-9 starting such a word: how many (eight when all are).
 [[gnu::always_inline]] inline int leading_digits(std::uint64_t t) {
-  // A byte is no digit when its value reaches 10; marks above the lowest
-  // may be false (carries), the lowest is exact.
-  return std::countr_zero(((t + 0x76 * kOnes) | t) & kHighs) / 8;
+  return std::countr_zero(non_digits(t)) / 8;
 }
 
 [[gnu::always_inline]] inline std::uint64_t digit_values_at(const char* p) {
@@ -70,19 +73,34 @@ template <bool kWhole = false>
   bool negative = *p == '-';
   p += negative;
   std::uint64_t t = digit_values_at(p);
-  int n = leading_digits(t);
+  std::uint64_t marks = non_digits(t);
+  int n = std::countr_zero(marks) / 8;
   if (n == 0 || n == 8 || (n > 1 && *p == '0')) return nullptr;
-  std::uint64_t mantissa = digits_value(t << (64 - 8 * n));
-  p += n;
+  std::uint64_t mantissa;
   unsigned fraction = 0;
-  if (*p == '.') {
-    if constexpr (kWhole) return nullptr;
-    t = digit_values_at(p + 1);
-    int f = leading_digits(t);
-    if (f == 0 || f == 8) return nullptr;
-    mantissa = mantissa * kPowersOfTenU64[f] + digits_value(t << (64 - 8 * f));
+  if (p[n] != '.') {
+    mantissa = digits_value(t << (64 - 8 * n));
+    p += n;
+  } else if constexpr (kWhole) {
+    return nullptr;
+  } else if (std::uint64_t after = marks & (marks - 1)) {
+    // The fraction ends within the word: its digits are moved down over
+    // the point and all are read at once.
+    int end = std::countr_zero(after) / 8;
+    int f = end - n - 1;
+    if (f == 0) return nullptr;
+    std::uint64_t whole_part = (std::uint64_t{1} << (8 * n)) - 1;
+    std::uint64_t digits = (t & whole_part) | ((t >> 8) & ~whole_part);
+    mantissa = digits_value(digits << (64 - 8 * (end - 1)));
     fraction = static_cast<unsigned>(f);
-    p += 1 + f;
+    p += end;
+  } else {
+    std::uint64_t rest = digit_values_at(p + n + 1);
+    int f = leading_digits(rest);
+    if (f == 0 || f == 8) return nullptr;
+    mantissa = digits_value(t << (64 - 8 * n)) * kPowersOfTenU64[f] + digits_value(rest << (64 - 8 * f));
+    fraction = static_cast<unsigned>(f);
+    p += n + 1 + f;
   }
   if ((*p | 0x20) == 'e') return nullptr;
   out = ShortNumber{mantissa, fraction, negative};

@@ -160,6 +160,27 @@ TEST(ParseNumbers, FloatsRoundLikeTheStandardLibrary) {
   }
 }
 
+TEST(ParseNumbers, ShortDecimalsWithTextAfterThemRoundLikeTheStandardLibrary) {
+  // Up to seven digits each side of the point, with room after them: the
+  // quick path, read as a value and as a record's double.
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 100'000; ++i) {
+    std::string text = std::to_string((random() % 10'000'000) >> (random() % 24)) + ".";
+    for (int digits = 1 + static_cast<int>(random() % 7); digits > 0; --digits)
+      text += static_cast<char>('0' + random() % 10);
+    if (i % 2) text.insert(0, "-");
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    const std::string followed = text + std::string(20, ' ');
+    auto value = parse(followed);
+    ASSERT_TRUE(value) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value->as_f64()), std::bit_cast<std::uint64_t>(expected)) << text;
+    auto record = from_text<double>(followed);
+    ASSERT_TRUE(record) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(*record), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
+}
+
 TEST(ParseStrings, DecodeEscapesAndSurrogatePairs) {
   auto value = parse(R"(["a\"\\\/\b\f\n\r\t", "\u00e9\ud83d\ude00", "é"])");
   ASSERT_TRUE(value);

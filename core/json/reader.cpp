@@ -509,9 +509,12 @@ bool Reader::escape(std::string& scratch) {
 bool Reader::string_to(std::string_view& text, std::string& scratch) {
   const char* run = pos_ + 1;  // past the opening quote
   const char* p = find_special(run, end_);
-  if (const char* close = plain_close(p, end_)) [[likely]] {
-    text = std::string_view(run, static_cast<std::size_t>(close - run));
-    pos_ = close + 1;
+  // Most keys and texts of a tree are plain ASCII: the first byte to look
+  // at closes them. (Taking accented text whole here as string_into does
+  // slowed the tree's parse by a fifth.)
+  if (p != end_ && *p == '"') [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(p - run));
+    pos_ = p + 1;
     return true;
   }
   return string_rest(run, p, text, scratch);

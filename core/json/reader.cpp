@@ -510,8 +510,7 @@ bool Reader::string_to(std::string_view& text, std::string& scratch) {
   const char* run = pos_ + 1;  // past the opening quote
   const char* p = find_special(run, end_);
   // Most keys and texts of a tree are plain ASCII: the first byte to look
-  // at closes them. (Taking accented text whole here as string_into does
-  // slowed the tree's parse by a fifth.)
+  // at closes them.
   if (p != end_ && *p == '"') [[likely]] {
     text = std::string_view(run, static_cast<std::size_t>(p - run));
     pos_ = p + 1;

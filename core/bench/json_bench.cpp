@@ -192,30 +192,39 @@ void parse_records_solvaro(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// One parse of each library, its result dropped at the end of each round.
-const std::map<std::string, std::function<void(const std::string&)>> kParsers = {
+// One parse of each library, its result dropped at the end of each round;
+// false when the library refused the text.
+const std::map<std::string, std::function<bool(const std::string&)>> kParsers = {
     {"solvaro",
      [](const std::string& text) {
        auto value = core::json::parse(text);
        benchmark::DoNotOptimize(value);
+       return value.has_value();
      }},
     {"rapidjson",
      [](const std::string& text) {
        rapidjson::Document value;
        value.Parse(text.data(), text.size());
        benchmark::DoNotOptimize(value);
+       return !value.HasParseError();
      }},
     {"nlohmann",
      [](const std::string& text) {
        auto value = nlohmann::json::parse(text);
        benchmark::DoNotOptimize(value);
+       return !value.is_discarded();
      }},
 };
 
 void parse(benchmark::State& state, const Document& document, const std::string& library) {
   const std::string& text = document.text();
   const auto& parse_once = kParsers.at(library);
-  for (auto _ : state) parse_once(text);
+  for (auto _ : state) {
+    if (!parse_once(text)) {
+      state.SkipWithError("the text was refused");
+      break;
+    }
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
@@ -325,12 +334,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   core::keep_freed_memory();
-  // Three repetitions unless asked otherwise; the ratios use the fastest.
+  // Three repetitions unless asked otherwise, interleaved so a slow spell of
+  // the host falls on every library alike; the ratios use the fastest.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=3";
-  if (std::none_of(args.begin(), args.end(),
-                   [](const char* arg) { return std::string_view(arg).starts_with("--benchmark_repetitions"); }))
-    args.push_back(repetitions.data());
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  for (std::string* option : {&repetitions, &interleaving}) {
+    std::string_view name = std::string_view(*option).substr(0, option->find('='));
+    if (std::none_of(args.begin(), args.end(),
+                     [&](const char* arg) { return std::string_view(arg).starts_with(name); }))
+      args.push_back(option->data());
+  }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   for (const Document& document : kDocuments) {

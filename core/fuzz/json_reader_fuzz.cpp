@@ -1,9 +1,12 @@
-// Random text through the JSON reader: it must never crash, and every value it
-// accepts must read back unchanged from both written layouts and, in the
-// payload form, from its own text. Parts taken out of a document outlive it,
-// and a document made payload in place equals one read as payload.
+// Random text through the JSON reader: it must never crash, it must refuse
+// a text with the same message whether it reads a tree or passes over the
+// value step by step, and every value it accepts must read back unchanged
+// from both written layouts and, in the payload form, from its own text.
+// Parts taken out of a document outlive it, and a document made payload in
+// place equals one read as payload.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,11 +50,20 @@ void expect_parts_outlive(Value document) {
   }
 }
 
+// The message of passing over the text's value, or empty when it is valid.
+std::string skip_failure(std::string_view text) {
+  Reader reader(text);
+  auto done = reader.skip();
+  if (done) done = reader.finish();
+  return done ? std::string() : done.error().message;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto value = parse(text);
+  if (skip_failure(text) != (value ? std::string() : value.error().message)) std::abort();
   if (!value) {
     if (value.error().message.find(" at line ") == std::string::npos) std::abort();
     return 0;

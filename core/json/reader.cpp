@@ -258,12 +258,7 @@ Error Reader::error_at(std::string_view message, const char* at) const {
   return Error{fmt::format("{} at line {} column {}", message, line, at - line_start)};
 }
 
-bool Reader::literal_to(std::string_view word) {
-  if (static_cast<std::size_t>(end_ - pos_) >= word.size() &&
-      std::memcmp(pos_, word.data(), word.size()) == 0) [[likely]] {
-    pos_ += word.size();
-    return true;
-  }
+bool Reader::literal_in_full(std::string_view word) {
   ++pos_;  // the first letter, already seen
   for (char expected : word.substr(1)) {
     if (pos_ == end_) return failed(error("EOF while parsing a value"));
@@ -506,17 +501,26 @@ bool Reader::escape(std::string& scratch) {
   return true;
 }
 
-bool Reader::string_to(std::string_view& text, std::string& scratch) {
-  const char* run = pos_ + 1;  // past the opening quote
-  const char* p = find_special(run, end_);
-  // Most keys and texts of a tree are plain ASCII: the first byte to look
-  // at closes them.
-  if (p != end_ && *p == '"') [[likely]] {
-    text = std::string_view(run, static_cast<std::size_t>(p - run));
-    pos_ = p + 1;
+[[gnu::always_inline]] inline bool Reader::string_at(const char*& p, std::string_view& text, std::string& scratch) {
+  const char* run = p + 1;  // past the opening quote
+  const char* close = find_special(run, end_);
+  // Most keys and texts are plain ASCII: the first byte to look at closes
+  // them.
+  if (close != end_ && *close == '"') [[likely]] {
+    text = std::string_view(run, static_cast<std::size_t>(close - run));
+    p = close + 1;
     return true;
   }
-  return string_rest(run, p, text, scratch);
+  if (!string_rest(run, close, text, scratch)) return false;
+  p = pos_;
+  return true;
+}
+
+bool Reader::string_to(std::string_view& text, std::string& scratch) {
+  const char* p = pos_;
+  if (!string_at(p, text, scratch)) return false;
+  pos_ = p;
+  return true;
 }
 
 bool Reader::string_into(std::string& out) {
@@ -592,95 +596,166 @@ const char* Reader::past_utf8(const char* p, bool& bad) const {
   return p;
 }
 
+[[gnu::always_inline]] inline bool Reader::text_at(const char*& p, detail::Slot& out) {
+  std::string_view text;
+  if (!string_at(p, text, scratch_)) return false;
+  out = detail::Build::text(text, readable_after(text), arena_);
+  return true;
+}
+
+[[gnu::always_inline]] inline bool Reader::scalar_at(const char*& p, detail::Slot& out) {
+  auto literal = [&](std::string_view word, Kind kind, std::uint64_t bits) {
+    out = detail::Build::scalar(kind, bits);
+    return literal_at(p, word);
+  };
+  switch (*p) {
+    case 'n':
+      return literal("null", Kind::null, 0);
+    case 't':
+      return literal("true", Kind::boolean, 1);
+    case 'f':
+      return literal("false", Kind::boolean, 0);
+    case '"':
+      return text_at(p, out);
+    default:
+      break;
+  }
+  if (*p != '-' && !is_digit(*p)) {
+    pos_ = p;
+    return failed(error_next("expected value"));
+  }
+  Number number;
+  if (!number_at(p, number)) return false;
+  out = detail::Build::scalar(number.kind, number.u);
+  return true;
+}
+
+detail::Slot* Reader::grow_stack(detail::Slot* top) {
+  auto used = static_cast<std::size_t>(top - stack_.data());
+  stack_.resize(std::max<std::size_t>(64, stack_.size() * 2));
+  return stack_.data() + used;
+}
+
+bool Reader::read_tree(std::size_t& count) {
+  using detail::Slot;
+  // The open arrays and objects, innermost last: where each one's places
+  // start on the stack. enter_level bounds how many.
+  struct Frame {
+    std::uint32_t base;
+    bool object;
+  };
+  std::array<Frame, kMaxDepth> frames;
+  std::size_t open = 0;
+  Slot* top = stack_.data();
+  const char* p = pos_;
+  auto push = [&](Slot slot) {
+    if (top == stack_.data() + stack_.size()) [[unlikely]]
+      top = grow_stack(top);
+    *top++ = slot;
+  };
+  // At '[' or '{'.
+  auto enter = [&] {
+    pos_ = p;
+    if (!enter_level()) return false;
+    frames[open++] = {static_cast<std::uint32_t>(top - stack_.data()), *p == '{'};
+    ++p;
+    return true;
+  };
+  if (!enter()) return false;
+  bool first = true;  // the innermost array or object has nothing in it yet
+  for (;;) {
+    // The next element, or key and colon, of the innermost array or object,
+    // or its close. The common compact steps are taken here; any other
+    // goes to the full step with every message.
+    Step step = Step::more;
+    if (frames[open - 1].object) {
+      Quick quick = quick_key_step(p, first);
+      if (quick == Quick::more) {
+        Slot key;
+        if (!text_at(p, key)) return false;
+        push(key);
+      } else if (quick == Quick::closed) {
+        step = Step::closed;
+      } else {
+        pos_ = p;
+        std::string_view key;
+        step = key_step_in_full(first, key, scratch_);
+        p = pos_;
+        if (step == Step::more) push(detail::Build::text(key, readable_after(key), arena_));
+      }
+      if (step == Step::more && !colon_at(p)) return false;
+    } else {
+      Quick quick = quick_element_step(p, first);
+      if (quick == Quick::closed) {
+        step = Step::closed;
+      } else if (quick == Quick::other) {
+        pos_ = p;
+        step = element_step_in_full(first);
+        p = pos_;
+      }
+    }
+    first = false;
+    if (step == Step::failed) return false;
+    if (step == Step::closed) {
+      Frame closed = frames[--open];
+      leave();
+      Slot* places = stack_.data() + closed.base;
+      auto size = static_cast<std::size_t>(top - places);
+      if (closed.object && form_ == Form::payload) size = sort_members(places, size);
+      if (open == 0) {
+        pos_ = p;
+        count = size;
+        return true;
+      }
+      Slot built = detail::Build::block(closed.object ? Kind::object : Kind::array, places, size, arena_);
+      top = places;
+      push(built);
+      continue;
+    }
+    // A value: an array or object opens, anything else is read whole.
+    if (peek_at(p) == kEnd) {
+      pos_ = p;
+      return failed(error_next("EOF while parsing a value"));
+    }
+    if (*p == '[' || *p == '{') {
+      if (!enter()) return false;
+      first = true;
+      continue;
+    }
+    Slot slot;
+    if (!scalar_at(p, slot)) return false;
+    push(slot);
+  }
+}
+
 Result<Value> Reader::value() {
-  stack_.clear();
-  stack_.reserve(64);
+  if (stack_.size() < 64) stack_.resize(64);
   arena_.start(static_cast<std::size_t>(end_ - pos_));
   int c = peek();
   if (c == '[' || c == '{') {
-    Kind kind = c == '[' ? Kind::array : Kind::object;
-    if (!read_children(kind)) return std::unexpected(take_failure());
-    return detail::Build::root(kind, stack_.data(), stack_.size(), arena_);
+    std::size_t count = 0;
+    if (!read_tree(count)) return std::unexpected(take_failure());
+    return detail::Build::root(c == '[' ? Kind::array : Kind::object, stack_.data(), count, arena_);
   }
-  if (!read_token()) return std::unexpected(take_failure());
-  Value out = detail::Build::alone(stack_.back());
+  if (c == kEnd) return std::unexpected(error_next("EOF while parsing a value"));
+  detail::Slot slot;
+  const char* p = pos_;
+  if (!scalar_at(p, slot)) return std::unexpected(take_failure());
+  pos_ = p;
+  Value out = detail::Build::alone(slot);
   arena_.reset();
   return out;
 }
 
-bool Reader::read_token() {
-  int c = peek();
-  switch (c) {
-    case kEnd:
-      return failed(error_next("EOF while parsing a value"));
-    case 'n':
-      stack_.push_back(detail::Build::scalar(Kind::null, 0));
-      return literal_to("null");
-    case 't':
-      stack_.push_back(detail::Build::scalar(Kind::boolean, 1));
-      return literal_to("true");
-    case 'f':
-      stack_.push_back(detail::Build::scalar(Kind::boolean, 0));
-      return literal_to("false");
-    case '"': {
-      std::string_view text;
-      if (!string_to(text, scratch_)) return false;
-      stack_.push_back(detail::Build::text(text, readable_after(text), arena_));
-      return true;
-    }
-    case '[':
-    case '{': {
-      Kind kind = c == '[' ? Kind::array : Kind::object;
-      std::size_t base = stack_.size();
-      if (!read_children(kind)) return false;
-      detail::Slot built = detail::Build::block(kind, stack_.data() + base, stack_.size() - base, arena_);
-      stack_.resize(base);
-      stack_.push_back(built);
-      return true;
-    }
-    default:
-      break;
-  }
-  if (c != '-' && !is_digit(c)) return failed(error_next("expected value"));
-  Number number;
-  if (!number_to(number)) return false;
-  stack_.push_back(detail::Build::scalar(number.kind, number.u));
-  return true;
-}
-
-bool Reader::read_children(Kind kind) {
-  if (!enter_level()) return false;
-  ++pos_;
-  std::size_t base = stack_.size();
-  bool first = true;
-  Step step;
-  if (kind == Kind::array) {
-    while ((step = element_step(first)) == Step::more) {
-      if (!read_token()) return false;
-    }
-  } else {
-    std::string_view key;
-    while ((step = key_step(first, key, scratch_)) == Step::more) {
-      stack_.push_back(detail::Build::text(key, readable_after(key), arena_));
-      if (!take_colon() || !read_token()) return false;
-    }
-  }
-  if (step == Step::failed) return false;
-  leave();
-  if (kind == Kind::object && form_ == Form::payload) sort_members(base);
-  return true;
-}
-
-void Reader::sort_members(std::size_t base) {
-  const detail::Slot* pairs = stack_.data() + base;
+std::size_t Reader::sort_members(detail::Slot* pairs, std::size_t count) {
   std::vector<std::uint32_t> order = detail::canonical_order(
-      (stack_.size() - base) / 2, [&](std::size_t i) { return detail::Build::text_of(pairs[i * 2]); });
-  if (order.empty()) return;
+      count / 2, [&](std::size_t i) { return detail::Build::text_of(pairs[i * 2]); });
+  if (order.empty()) return count;
   std::vector<detail::Slot> sorted;
   sorted.reserve(order.size() * 2);
   for (std::uint32_t i : order) sorted.insert(sorted.end(), pairs + i * 2, pairs + i * 2 + 2);
-  stack_.resize(base);
-  stack_.insert(stack_.end(), sorted.begin(), sorted.end());
+  std::copy(sorted.begin(), sorted.end(), pairs);
+  return sorted.size();
 }
 
 Reader::Step Reader::element_step_in_full(bool& first) {
@@ -731,10 +806,14 @@ Reader::Step Reader::key_step_in_full(bool& first, std::string_view& key, std::s
   return string_to(key, scratch) ? Step::more : Step::failed;
 }
 
-Error Reader::colon_failure() const {
-  // Whitespace is already passed over.
-  if (pos_ == end_) return error("EOF while parsing an object");
-  return error_next("expected `:`");
+bool Reader::colon_in_full() {
+  int c = peek();
+  if (c == ':') {
+    ++pos_;
+    return true;
+  }
+  if (c == kEnd) return failed(error("EOF while parsing an object"));
+  return failed(error_next("expected `:`"));
 }
 
 bool Reader::close_array_to() {

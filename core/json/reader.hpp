@@ -89,14 +89,7 @@ class Reader {
 
   // Skips whitespace (space, tab, line feed, carriage return) and answers the
   // next byte without taking it, or kEnd.
-  [[gnu::always_inline]] int peek() {
-    while (pos_ != end_) {
-      auto c = static_cast<unsigned char>(*pos_);
-      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
-      ++pos_;
-    }
-    return kEnd;
-  }
+  [[gnu::always_inline]] int peek() { return peek_at(pos_); }
   void bump() { ++pos_; }
 
   // One value, whatever its kind.
@@ -114,12 +107,7 @@ class Reader {
     return text;
   }
   // At '-' or a digit: the number, the common short ones read inline.
-  [[gnu::always_inline]] bool number_to(Number& out) {
-    detail::ShortNumber s;
-    if (!short_number_to(s)) return full_number_to(out);
-    out = Number::of(s);
-    return true;
-  }
+  [[gnu::always_inline]] bool number_to(Number& out) { return number_at(pos_, out); }
   // The same as a double, for a reader that wants one whatever was written.
   [[gnu::always_inline]] bool f64_to(double& out) {
     detail::ShortNumber s;
@@ -188,23 +176,13 @@ class Reader {
   bool string_to(std::string_view& text, std::string& scratch);
   // The same copied into `out`.
   bool string_into(std::string& out);
-  bool literal_to(std::string_view word);
+  [[gnu::always_inline]] bool literal_to(std::string_view word) { return literal_at(pos_, word); }
   bool enter_level() {
     if (++depth_ <= kMaxDepth) [[likely]]
       return true;
     return failed(error_next("recursion limit exceeded"));
   }
-  bool take_colon() {
-    if (pos_ != end_ && *pos_ == ':') [[likely]] {
-      ++pos_;
-      return true;
-    }
-    if (peek() == ':') {
-      ++pos_;
-      return true;
-    }
-    return failed(colon_failure());
-  }
+  [[gnu::always_inline]] bool take_colon() { return colon_at(pos_); }
   Step key_step(bool& first, std::string_view& key, std::string& scratch);
   Step element_step(bool& first);
   bool skip_value();
@@ -234,11 +212,107 @@ class Reader {
   [[gnu::cold]] [[nodiscard]] Error error_at(std::string_view message, const char* at) const;
 
  private:
-  // One value onto the stack; an array or object is read whole and laid
-  // out in the arena.
-  bool read_token();
-  // The elements, or keys and values, of an array or object onto the stack.
-  bool read_children(Kind kind);
+  // The steps above on a read position the caller holds (in a register
+  // across the tree reader's loop); the public ones pass pos_ itself. A
+  // step that is not one of the common compact forms goes to its full
+  // form, on pos_, with every message.
+  [[gnu::always_inline]] int peek_at(const char*& p) const {
+    while (p != end_) {
+      auto c = static_cast<unsigned char>(*p);
+      if (c > ' ' || (c != ' ' && c != '\n' && c != '\t' && c != '\r')) return c;
+      ++p;
+    }
+    return kEnd;
+  }
+  [[gnu::always_inline]] bool number_at(const char*& p, Number& out) {
+    detail::ShortNumber s;
+    const char* after = end_ - p >= 18 ? detail::short_number(p, s) : nullptr;
+    if (after != nullptr) [[likely]] {
+      out = Number::of(s);
+      p = after;
+      return true;
+    }
+    pos_ = p;
+    bool read = full_number_to(out);
+    p = pos_;
+    return read;
+  }
+  [[gnu::always_inline]] bool literal_at(const char*& p, std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p) >= word.size() && std::memcmp(p, word.data(), word.size()) == 0)
+        [[likely]] {
+      p += word.size();
+      return true;
+    }
+    pos_ = p;
+    bool read = literal_in_full(word);
+    p = pos_;
+    return read;
+  }
+  [[gnu::always_inline]] bool colon_at(const char*& p) {
+    if (p != end_ && *p == ':') [[likely]] {
+      ++p;
+      return true;
+    }
+    pos_ = p;
+    bool taken = colon_in_full();
+    p = pos_;
+    return taken;
+  }
+  // The compact next steps inside an object or array: `closed` past its
+  // bracket; `more` at a key's quote or an element's first byte, past a
+  // comma; `other` for anything else.
+  enum class Quick : std::uint8_t { more, closed, other };
+  [[gnu::always_inline]] Quick quick_key_step(const char*& p, bool first) const {
+    if (p != end_) {
+      char c = *p;
+      if (c == '}') {
+        ++p;
+        return Quick::closed;
+      }
+      const char* quote = first ? p : p + 1;
+      if ((first || c == ',') && quote != end_ && *quote == '"') {
+        p = quote;
+        return Quick::more;
+      }
+    }
+    return Quick::other;
+  }
+  [[gnu::always_inline]] Quick quick_element_step(const char*& p, bool first) const {
+    if (p != end_) {
+      auto c = static_cast<unsigned char>(*p);
+      if (c == ']') {
+        ++p;
+        return Quick::closed;
+      }
+      if (first) {
+        if (c > ' ') return Quick::more;
+      } else if (c == ',' && end_ - p >= 2) {
+        auto after = static_cast<unsigned char>(p[1]);
+        if (after > ' ' && after != ']') {
+          ++p;
+          return Quick::more;
+        }
+      }
+    }
+    return Quick::other;
+  }
+  bool literal_in_full(std::string_view word);
+  bool colon_in_full();
+
+  // The array or object at pos_ with everything inside it, read in one loop
+  // without recursion: its elements (or keys and values in turn) are left
+  // on the stack from its bottom, `count` of them; the arrays and objects
+  // inside are laid out in the arena as they close.
+  bool read_tree(std::size_t& count);
+  // At the first byte of a value that is no array or object: the value as
+  // a place, `p` past it. Keeps the read position in a register.
+  bool scalar_at(const char*& p, detail::Slot& out);
+  // At '"': the text, `p` past it (string_to on the read position).
+  bool string_at(const char*& p, std::string_view& text, std::string& scratch);
+  // The same as a place.
+  bool text_at(const char*& p, detail::Slot& out);
+  // Room for at least one more place; answers the new top.
+  [[gnu::cold]] detail::Slot* grow_stack(detail::Slot* top);
   [[gnu::cold]] Step step_failed(Error failure) {
     failure_ = std::move(failure);
     return Step::failed;
@@ -255,8 +329,9 @@ class Reader {
   // The numbers short_number_to leaves, each read whole.
   bool full_number_to(Number& out);
   bool full_f64_to(double& out);
-  // The payload form's order for the members from `base` up.
-  void sort_members(std::size_t base);
+  // The payload form's order for the `count` places of an object's keys
+  // and values, in place; answers how many remain.
+  static std::size_t sort_members(detail::Slot* pairs, std::size_t count);
   template <std::size_t N>
   [[gnu::always_inline]] static bool same_bytes(const char* p, const std::array<char, N>& bytes) {
     auto load = [](const char* at, auto word) {
@@ -289,7 +364,6 @@ class Reader {
   // take only the common compact steps themselves.
   Step key_step_in_full(bool& first, std::string_view& key, std::string& scratch);
   Step element_step_in_full(bool& first);
-  [[nodiscard]] Error colon_failure() const;
   bool escape(std::string& scratch);
   bool hex4(std::uint16_t& out);
 
@@ -298,8 +372,8 @@ class Reader {
   const char* end_;
   int depth_ = 0;
   Form form_;
-  // Values read but whose container is still open; readers of records build
-  // no tree and leave these empty.
+  // Room for the values read whose container is still open: the tree reader
+  // keeps its own top. Readers of records build no tree and leave it empty.
   std::vector<detail::Slot> stack_;
   detail::Arena arena_;
   std::string scratch_;
@@ -307,43 +381,27 @@ class Reader {
 };
 
 inline Reader::Step Reader::key_step(bool& first, std::string_view& key, std::string& scratch) {
-  if (pos_ != end_) {
-    char c = *pos_;
-    if (c == '}') {
-      ++pos_;
+  switch (quick_key_step(pos_, first)) {
+    case Quick::closed:
       return Step::closed;
-    }
-    const char* quote = first ? pos_ : pos_ + 1;
-    if ((first || c == ',') && quote != end_ && *quote == '"') {
-      pos_ = quote;
+    case Quick::more:
       first = false;
       return string_to(key, scratch) ? Step::more : Step::failed;
-    }
+    default:
+      return key_step_in_full(first, key, scratch);
   }
-  return key_step_in_full(first, key, scratch);
 }
 
 inline Reader::Step Reader::element_step(bool& first) {
-  if (pos_ != end_) {
-    auto c = static_cast<unsigned char>(*pos_);
-    if (c == ']') {
-      ++pos_;
+  switch (quick_element_step(pos_, first)) {
+    case Quick::closed:
       return Step::closed;
-    }
-    if (first) {
-      if (c > ' ') {
-        first = false;
-        return Step::more;
-      }
-    } else if (c == ',' && end_ - pos_ >= 2) {
-      auto after = static_cast<unsigned char>(pos_[1]);
-      if (after > ' ' && after != ']') {
-        ++pos_;
-        return Step::more;
-      }
-    }
+    case Quick::more:
+      first = false;
+      return Step::more;
+    default:
+      return element_step_in_full(first);
   }
-  return element_step_in_full(first);
 }
 
 }  // namespace core::json

@@ -234,5 +234,59 @@ TEST(ParseObjects, PayloadFormSortsKeysByBytes) {
   EXPECT_EQ(to_text(*value), R"({"B":3,"a":2,"a-b":5,"ab":1,"é":4})");
 }
 
+// A tree is read by a loop of its own; passing over a value takes the
+// reader's steps one at a time. The two must refuse a text alike.
+std::string verdict(std::string_view text) {
+  auto result = parse(text);
+  return result ? "ok" : result.error().message;
+}
+
+std::string skipped(std::string_view text) {
+  Reader reader(text);
+  auto done = reader.skip();
+  if (done) done = reader.finish();
+  return done ? "ok" : done.error().message;
+}
+
+TEST(ParseTree, RefusesEveryCutAndFlawLikeTheStepByStepReader) {
+  const std::string sample =
+      " {\"id\":\"job-0000000000000001\",\"n\":[1,-2.5e3,0.125,true,false,null,{},[]],\"t\":\"Caf\\u00e9 c\xc3\xb4t\xc3\xa9\",\n"
+      "  \"o\":{\"a\":[[],[{\"b\":\"x\"}]],\"b\":\"\\\"q\\\"\"} , \"z\" : [ 1 , 2 ] } ";
+  ASSERT_EQ(verdict(sample), "ok");
+  for (std::size_t cut = 0; cut < sample.size(); ++cut) {
+    std::string_view text(sample.data(), cut);
+    EXPECT_EQ(verdict(text), skipped(text)) << text;
+  }
+  for (std::size_t at = 0; at < sample.size(); ++at) {
+    for (char flaw : std::string_view(" x,:]}[{\"\\0-.e\x01\xc3", 17)) {
+      std::string text = sample;
+      text[at] = flaw;
+      EXPECT_EQ(verdict(text), skipped(text)) << text;
+    }
+  }
+}
+
+TEST(ParseTree, ReadsLargeNestedDocumentsWhole) {
+  // Far more places than the reader starts with, open at several depths.
+  Array records;
+  for (int i = 0; i < 300; ++i) {
+    Object record;
+    for (int k = 0; k < 40; ++k) {
+      if (k % 2 == 1) {
+        record.push_back({fmt::format("key-{:02}", k), fmt::format("a text longer than an inline one {}", k)});
+      } else {
+        record.push_back({fmt::format("key-{:02}", k), Array{i, -k, 0.5, Array{Object{{"x", k}}, Array{}}}});
+      }
+    }
+    records.push_back(Value(std::move(record)));
+  }
+  const Value document(Array{Value(std::move(records)), "end"});
+  for (Layout layout : {Layout::compact, Layout::pretty}) {
+    auto read = parse(to_text(document, layout));
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(*read, document);
+  }
+}
+
 }  // namespace
 }  // namespace core::json

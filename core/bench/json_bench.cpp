@@ -334,10 +334,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   core::keep_freed_memory();
-  // Three repetitions unless asked otherwise, interleaved so a slow spell of
+  // Five repetitions unless asked otherwise, interleaved so a slow spell of
   // the host falls on every library alike; the ratios use the fastest.
   std::vector<char*> args(argv, argv + argc);
-  std::string repetitions = "--benchmark_repetitions=3";
+  std::string repetitions = "--benchmark_repetitions=5";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
   for (std::string* option : {&repetitions, &interleaving}) {
     std::string_view name = std::string_view(*option).substr(0, option->find('='));

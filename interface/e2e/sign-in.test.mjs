@@ -95,7 +95,8 @@ describe('sign-in page', () => {
 		await page.getByLabel('Email').fill('nobody@example.com');
 		await page.getByLabel('Password').fill('x');
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
-		await page.getByText("We don't recognise that address. Check it, or ask whoever set up your account.").first().waitFor();
+		await page.getByText("We couldn't match your email to a company. Check your connection and try again.").waitFor();
+		assert.ok(await page.getByText("We don't recognise that address. Check it, or ask whoever set up your account.").isVisible());
 		const calls = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.map((c) => c.command));
 		assert.ok(!calls.includes('login'));
 		await context.close();

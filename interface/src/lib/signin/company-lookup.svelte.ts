@@ -11,6 +11,7 @@ export interface LookupTexts {
 
 export class CompanyLookup {
 	matches = $state<CompanyRecord[] | null>(null);
+	/** Why the lookup failed; an address nobody knows is not a failure. */
 	error = $state<string | null>(null);
 	chosen = $state<CompanyRecord | null>(null);
 	busy = $state(false);
@@ -31,7 +32,6 @@ export class CompanyLookup {
 			.then((found) => {
 				this.matches = found;
 				if (found.length === 1) this.choose(found[0]);
-				else if (found.length === 0) this.error = this.texts.none;
 			})
 			.catch((error) => {
 				this.error = reasonText(error);
@@ -61,5 +61,14 @@ export class CompanyLookup {
 
 	get several(): boolean {
 		return (this.matches?.length ?? 0) > 1;
+	}
+
+	get nothing(): boolean {
+		return this.matches?.length === 0;
+	}
+
+	/** The line under the address: the failure, or that no company knows it. */
+	get notice(): string | null {
+		return this.error ?? (this.nothing ? this.texts.none : null);
 	}
 }

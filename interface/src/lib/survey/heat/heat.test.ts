@@ -13,7 +13,19 @@ import {
 	roomHeatOps
 } from './ops';
 import { roofWording } from './roof-words';
-import { houseFoot, houseLine, lineDetail, lineKey, lineName, lineRight, roomBadge, roomFigures, watts } from './words';
+import {
+	airChangesLine,
+	designTempLine,
+	houseFoot,
+	houseLine,
+	lineDetail,
+	lineKey,
+	lineName,
+	lineRight,
+	roomBadge,
+	roomFigures,
+	watts
+} from './words';
 
 const line = (target: HeatLine['target'], more: Partial<HeatLine> = {}): HeatLine => ({
 	target,
@@ -117,6 +129,14 @@ describe('heat panel words', () => {
 			ageBandMissing: false
 		});
 		expect(houseLine(house({ external_temp_c: { value: 1, basis: 'stated' } })).outside).toBe('Outside 1.0 °C · stated');
+	});
+
+	it.each([
+		{ basis: 'default', temp: '21 °C, CIBSE default for the room type', air: 'CIBSE room minimum' },
+		{ basis: 'stated', temp: '21 °C, set for this room', air: 'set for this room' }
+	] as const)('says under the room`s chips whether a $basis figure is in force', ({ basis, temp, air }) => {
+		const room = roomHeat([], { design_temp_c: { value: 21, basis }, air_changes: { value: 1.5, basis } });
+		expect([designTempLine(room), airChangesLine(room)]).toEqual([temp, air]);
 	});
 
 	it('writes a room`s figures and the whole house', () => {

@@ -95,9 +95,9 @@ export const designTempLine = (room: RoomHeat) =>
 	`${decimal(room.design_temp_c.value)} °C, ` +
 	(room.design_temp_c.basis === 'stated' ? 'set for this room' : 'CIBSE default for the room type');
 
+// The marked chip shows the figure itself.
 export const airChangesLine = (room: RoomHeat) =>
-	`${decimal(room.air_changes.value, 2)} /h, ` +
-	(room.air_changes.basis === 'stated' ? 'set for this room' : 'CIBSE room minimum');
+	room.air_changes.basis === 'stated' ? 'set for this room' : 'CIBSE room minimum';
 
 /** A line's key: "w" and the wall, "o" and the opening's id (or index), or the element word. */
 export function lineKey(line: HeatLine): string {

@@ -36,6 +36,9 @@ describe('signed-in layout', () => {
 		assert.deepEqual(await dock.getByRole('link').allInnerTexts(), ['Home', 'Jobs', 'Camera', '2D Plan Editor', 'Gallery']);
 		assert.equal(await page.title(), 'Dashboard · Solvaro');
 		assert.equal(await dock.getByRole('link', { name: 'Home' }).getAttribute('aria-current'), 'page');
+		// Its entries fit the sidebar: nothing scrolls sideways.
+		const main = page.getByRole('navigation', { name: 'Main' });
+		assert.equal(await main.evaluate((nav) => nav.scrollWidth - nav.clientWidth), 0);
 		await context.close();
 
 		// A sales user's home is Communications: the dashboard hands over to it,

@@ -121,6 +121,41 @@ describe('surveys', () => {
 		await context.close();
 	});
 
+	it('types a wall thickness through the "#" key: Enter sets, a refused figure sends nothing, Escape and a tool change close it', async () => {
+		const id = survey('Typed figure');
+		native.ok('survey_stamp_room', { surveyId: id, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		const { context, page, errors, calls } = await open('Typed figure');
+		await page.getByRole('tab', { name: 'Room' }).click();
+		const walls = page.locator('h3:text-is("Walls · drawn to scale") + div');
+		const key = walls.getByRole('button', { name: 'Type a figure the presets do not offer' });
+		const field = walls.getByRole('textbox', { name: 'Type a figure in mm' });
+		const sent = async () => (await calls()).filter((c) => c.command === 'append_survey_op').map((c) => c.args.op);
+
+		await key.click();
+		assert.equal(await field.getAttribute('placeholder'), 'mm');
+		await field.fill('24');
+		await field.press('Enter');
+		await page.getByText('Wall build-ups run from 25 to 1000 mm').waitFor();
+		assert.deepEqual(await sent(), []);
+		await field.fill('300');
+		await field.press('Enter');
+		await field.waitFor({ state: 'detached' });
+		assert.deepEqual(await sent(), [{ op: 'set_wall_thickness', room_id: 'r1', thickness_mm: 300 }]);
+		assert.ok(await walls.getByRole('button', { name: '300 mm' }).isVisible());
+
+		await key.click();
+		await field.press('Escape');
+		await field.waitFor({ state: 'detached' });
+		await key.click();
+		await field.fill('250');
+		await page.getByRole('tab', { name: 'Measure' }).click();
+		await page.getByRole('tab', { name: 'Room' }).click();
+		assert.equal(await field.count(), 0);
+		assert.equal((await sent()).length, 1);
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
 	it('snaps shut only the rings within tolerance on Complete, then marks the survey complete', async () => {
 		const id = survey('Closing');
 		walls(id, 'near', [[4000, 0], [3000, 90], [4000, 90], [2990, 90]]);

@@ -374,7 +374,13 @@ describe('survey screens in the real window', () => {
 		await shows('1.44 m² of hole, 1.2 m tall.');
 		await tapUnder('Sill at', '0.6');
 		await shows('1.80 m² of hole, 1.5 m tall.');
-		await typeInto('Distance from corner A in m', '0.5');
+		await until(
+			`const row = [...document.querySelectorAll('.os-row')].find((r) => r.querySelector('strong')?.innerText === 'A');
+			 const key = row && [...row.querySelectorAll('button')].find((b) => named(b) === 'Type a figure the presets do not offer');
+			 if (!key) return false; key.click(); return true;`,
+			'the "#" key of corner A'
+		);
+		await typeInto('Type a figure in m', '0.5');
 		await until(
 			`const rows = [...document.querySelectorAll('.os-row')].map((row) => row.innerText.replace(/\\s+/g, ' ').trim());
 			 return rows.some((row) => row.startsWith('A 0.5 '));`,

@@ -185,21 +185,25 @@ export class PlanEditor {
 	select(selection: Selection): void {
 		this.rawSelection = selection;
 		if (selection.kind !== 'none') this.sheetCollapsed = false;
+		this.dropStaleEntry();
 	}
 
 	/** Changes the selection in place (typing, figures), without reopening the sheet. */
 	patchSelection(change: (selection: Selection) => Selection): void {
 		this.rawSelection = change(this.rawSelection);
+		this.dropStaleEntry();
 	}
 
 	setMode(mode: PlacementMode): void {
 		this.rawMode = mode;
+		this.dropStaleEntry();
 	}
 
 	/** Undo and redo clear the selection; a selected unit stays selected with its entry closed. */
 	private afterHistory(): void {
 		const selection = this.rawSelection;
 		this.rawSelection = selection.kind === 'fixture' ? { ...selection, entry: null } : NO_SELECTION;
+		this.dropStaleEntry();
 	}
 
 	private makeCurrent(roomId: string): void {
@@ -207,6 +211,7 @@ export class PlanEditor {
 		this.rawSelection = NO_SELECTION;
 		this.rawMode = IDLE;
 		this.keypad = '';
+		this.dropStaleEntry();
 	}
 
 	selectRoom(roomId: string): void {
@@ -310,6 +315,7 @@ export class PlanEditor {
 	setTool(tool: Tool): void {
 		this.tool = tool;
 		this.endTyping();
+		this.dropStaleEntry();
 		if (tool === 'room') {
 			const ceiling = this.room?.ceiling_mm;
 			this.ceilingText = ceiling === null || ceiling === undefined ? '' : formatLength(ceiling, this.unit);
@@ -357,7 +363,8 @@ export class PlanEditor {
 		} else if (selection.kind === 'fixture' && selection.entry) {
 			this.rawSelection = { ...selection, entry: { ...selection.entry, text: carry(selection.entry.text) } };
 		}
-		if (this.figureEntry?.kind === 'length') this.figureEntry = { ...this.figureEntry, text: carry(this.figureEntry.text) };
+		const entry = this.figureEntry;
+		if (entry && (entry.kind === 'length' || entry.kind === 'distance')) this.figureEntry = { ...entry, text: carry(entry.text) };
 		this.unit = unit;
 		surveyUnit.set(unit);
 	}
@@ -462,6 +469,11 @@ export class PlanEditor {
 
 	closeFigureEntry(): void {
 		this.figureEntry = null;
+	}
+
+	/** An entry whose owner changed is gone, so returning to that owner does not bring it back. */
+	private dropStaleEntry(): void {
+		if (this.figureEntry && this.figureEntry.owner !== this.owner) this.figureEntry = null;
 	}
 
 	async applyFigureEntry(): Promise<void> {

@@ -252,6 +252,10 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 	const figures: [FigureKind, string, number | null][] = [
 		['length', '2.4', 2400],
 		['length', '', null],
+		['length', '0', null],
+		['distance', '0', 0],
+		['distance', '0.5', 500],
+		['distance', '', null],
 		['mm', '25', 25],
 		['mm', '24.4', null],
 		['mm', '999.6', 1000],
@@ -277,7 +281,8 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 			mm: 'Wall build-ups run from 25 to 1000 mm',
 			eaves: 'Knee walls run from 300 to 2400 mm',
 			insulation: 'Insulation depths run from 10 to 600 mm — use None if there is none',
-			length: 'Enter a figure first'
+			length: 'Enter a figure first',
+			distance: 'Enter a figure first'
 		});
 	});
 

@@ -7,6 +7,7 @@ import { FIXTURE_FIGURES, fixtureFigureAccepts, type FixtureFigure, type Opening
 import { formatLength, parseLength, type LengthUnit } from './lengths';
 import type { DisplayRoom, ModelRoom, PlacementSuggestion, SurveyView } from './types';
 import type { Join } from './room/room-rules';
+import { parseDistance } from './openings/positions';
 
 /** Where a room being placed would sit: still asking, seated by the native suggestion, or refused. */
 export type JoinAnswer =
@@ -315,14 +316,16 @@ export function ringsToClose(view: SurveyView): string[] {
 		.map((room) => room.id);
 }
 
-export type FigureKind = 'length' | 'mm' | 'eaves' | 'insulation' | 'deg';
+/** `distance` is a length in the editor's unit that may be 0, as a distance from a corner or a sill. */
+export type FigureKind = 'length' | 'distance' | 'mm' | 'eaves' | 'insulation' | 'deg';
 
 export const FIGURE_REFUSALS: Record<FigureKind, string> = {
 	deg: 'Enter an angle from 0 up to but not including 180',
 	mm: 'Wall build-ups run from 25 to 1000 mm',
 	eaves: 'Knee walls run from 300 to 2400 mm',
 	insulation: 'Insulation depths run from 10 to 600 mm — use None if there is none',
-	length: 'Enter a figure first'
+	length: 'Enter a figure first',
+	distance: 'Enter a figure first'
 };
 
 const FIGURE_RANGES: Partial<Record<FigureKind, [number, number]>> = {
@@ -336,6 +339,7 @@ const PLAIN_NUMBER = /^(\d+\.?\d*|\.\d+)$/;
 /** A typed figure by its kind, or null when it does not read (empty text never does). */
 export function readFigure(kind: FigureKind, text: string, unit: LengthUnit): number | null {
 	if (kind === 'length') return parseLength(text, unit);
+	if (kind === 'distance') return parseDistance(text, unit);
 	const trimmed = text.trim();
 	if (!PLAIN_NUMBER.test(trimmed)) return null;
 	const value = Number(trimmed);

@@ -36,8 +36,11 @@ async function sheetOf(sheet: Component<any>, ops: Record<string, unknown>[], pr
 		button.click();
 		await settle();
 	};
-	const type = async (label: string, text: string) => {
-		const input = target.querySelector(`input[aria-label="${label}"]`) as HTMLInputElement;
+	/** Types `text` into the figure entry of the "#" key within `within` and sets it. */
+	const type = async (within: Element, text: string) => {
+		if (!within.querySelector('form')) (within.querySelector('button[aria-label="Type a figure the presets do not offer"]') as HTMLButtonElement).click();
+		flushSync();
+		const input = within.querySelector('form input') as HTMLInputElement;
 		input.value = text;
 		input.dispatchEvent(new Event('input', { bubbles: true }));
 		input.form!.requestSubmit();
@@ -53,17 +56,18 @@ const window = { op: 'add_opening', wall_idx: 1, kind: 'window', offset_mm: 900,
 // Every edit runs the real program: allow for a busy machine.
 describe('the opening sheet', { timeout: 60_000 }, () => {
 	it('places a door from corner B at 0 on the corner, and refuses one that would pass corner B, sending nothing', async () => {
-		const { editor, notices, type, sent, done } = await sheetOf(OpeningSheet, [door], { openingId: 'd' });
-		await type('Distance from corner A in m', '3.163');
+		const { editor, notices, target, type, sent, done } = await sheetOf(OpeningSheet, [door], { openingId: 'd' });
+		const corner = (name: string) => [...target.querySelectorAll('.os-row')].find((r) => r.querySelector('strong')?.textContent === name)!;
+		await type(corner('A'), '3.163');
 		expect(notices).toEqual(['That puts the door past the end of the wall']);
 		expect(sent()).toBe(0);
-		await type('Distance from corner B in m', '0');
+		await type(corner('B'), '0');
 		expect(editor.room?.openings[0].offset_mm).toBe(3162);
 		done();
 	});
 
 	it('reads a window’s hole, and keeps its head above its sill', async () => {
-		const { editor, notices, target, done } = await sheetOf(OpeningSheet, [window], { openingId: 'w' });
+		const { editor, notices, target, type, done } = await sheetOf(OpeningSheet, [window], { openingId: 'w' });
 		expect(target.textContent).toContain('Wall 2 · 1.2 m wide');
 		expect(target.textContent).toContain('1.44 m² of hole, 1.2 m tall.');
 		const sillAt = [...target.querySelectorAll('h3')].find((h) => h.textContent === 'Sill at')!.nextElementSibling!;
@@ -72,10 +76,7 @@ describe('the opening sheet', { timeout: 60_000 }, () => {
 		flushSync();
 		expect(target.textContent).toContain('1.80 m² of hole, 1.5 m tall.');
 		const calls = editor.view?.meta.op_count;
-		const headAt = target.querySelector('input[aria-label="Head height in m"]') as HTMLInputElement;
-		headAt.value = '0.5';
-		headAt.dispatchEvent(new Event('input', { bubbles: true }));
-		headAt.form!.requestSubmit();
+		await type([...target.querySelectorAll('h3')].find((h) => h.textContent === 'Head at')!.nextElementSibling!, '0.5');
 		expect(notices.at(-1)).toBe('The head has to be above the sill');
 		expect(editor.view?.meta.op_count).toBe(calls);
 		done();

@@ -119,13 +119,7 @@ class Reader {
   // false leaves any other, or a fault, for number_to.
   template <bool kWhole = false>
   [[gnu::always_inline]] bool short_number_to(detail::ShortNumber& out) {
-    if (end_ - pos_ < 18) [[unlikely]]
-      return false;
-    const char* after = detail::short_number<kWhole>(pos_, out);
-    if (after == nullptr) [[unlikely]]
-      return false;
-    pos_ = after;
-    return true;
+    return short_number_at<kWhole>(pos_, out);
   }
   [[gnu::always_inline]] Result<Number> number() {
     Number n;
@@ -224,12 +218,20 @@ class Reader {
     }
     return kEnd;
   }
+  template <bool kWhole = false>
+  [[gnu::always_inline]] bool short_number_at(const char*& p, detail::ShortNumber& out) const {
+    if (end_ - p < 18) [[unlikely]]
+      return false;
+    const char* after = detail::short_number<kWhole>(p, out);
+    if (after == nullptr) [[unlikely]]
+      return false;
+    p = after;
+    return true;
+  }
   [[gnu::always_inline]] bool number_at(const char*& p, Number& out) {
     detail::ShortNumber s;
-    const char* after = end_ - p >= 18 ? detail::short_number(p, s) : nullptr;
-    if (after != nullptr) [[likely]] {
+    if (short_number_at(p, s)) [[likely]] {
       out = Number::of(s);
-      p = after;
       return true;
     }
     pos_ = p;

@@ -11,10 +11,12 @@ run: deps
 	@cmake --build --preset release
 	./build/release/solvaro $(ARGS)
 
-# The suites of the threaded layers then run again under ThreadSanitizer,
-# with address randomisation off for the run: TSan cannot map its shadow
-# memory under the wider randomisation of newer kernels.
+# A build without a preset is first checked to hold no test seam. The suites
+# of the threaded layers run again at the end under ThreadSanitizer, with
+# address randomisation off for the run: TSan cannot map its shadow memory
+# under the wider randomisation of newer kernels.
 test: deps
+	@bash scripts/plain-build-check.sh
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
 	@bash scripts/fuzz.sh 20

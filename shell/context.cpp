@@ -24,19 +24,20 @@ struct Directive {
 // Nine directives in a fixed order, then three that close what the page never
 // uses: plugins and embedded objects (which `default-src` would otherwise
 // let load from the asset protocol), a changed base address and form
-// submissions. The two "http://…localhost" origins keep the policy valid for
-// a web view that serves the local protocols over plain HTTP.
+// submissions. No "http://…localhost" origin: this web view serves its
+// local protocols under their own schemes, and those names would reach
+// whatever listens on this machine's port 80.
 constexpr std::string policy_text() {
   using namespace web_hosts;
   constexpr std::string_view https = "https://", below = "https://*.", wss_below = "wss://*.";
   const std::initializer_list<Directive> directives{
-      {"default-src 'self' asset: http://asset.localhost ipc: http://ipc.localhost", {}},
+      {"default-src 'self' asset: ipc:", {}},
       {"script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'", {}},
       {"style-src 'self' 'unsafe-inline'", {{https, kFontsStyleHost}}},
       {"font-src 'self' data:", {{https, kFontsFileHost}}},
-      {"img-src 'self' asset: http://asset.localhost data: blob: https:", {}},
-      {"media-src 'self' asset: http://asset.localhost data: blob: https:", {}},
-      {"connect-src 'self' ipc: http://ipc.localhost",
+      {"img-src 'self' asset: data: blob: https:", {}},
+      {"media-src 'self' asset: data: blob: https:", {}},
+      {"connect-src 'self' ipc:",
        {{below, kGoogleApisDomain},
         {below, kFirebaseRealtimeDomain},
         {wss_below, kFirebaseRealtimeDomain},

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "shell/callback_guard.hpp"
 #include "shell/plugins/dialog.hpp"
 
 namespace shell::plugins {
@@ -45,21 +46,19 @@ using PickDone = Pending<std::function<void(std::vector<std::filesystem::path>)>
 
 void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
   const bool accepted = response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
-  static_cast<MessageDone*>(data)->done(accepted);
+  guard_callback("a message dialog's answer", [&] { static_cast<MessageDone*>(data)->done(accepted); });
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
 void on_pick_response(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::vector<std::filesystem::path> picked;
-  if (response == GTK_RESPONSE_ACCEPT) {
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* n = names; n != nullptr; n = n->next) {
-      picked.emplace_back(static_cast<char*>(n->data));
-      g_free(n->data);
-    }
-    g_slist_free(names);
-  }
-  static_cast<PickDone*>(data)->done(std::move(picked));
+  GSList* names =
+      response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)) : nullptr;
+  guard_callback("a file dialog's answer", [&] {
+    std::vector<std::filesystem::path> picked;
+    for (GSList* n = names; n != nullptr; n = n->next) picked.emplace_back(static_cast<char*>(n->data));
+    static_cast<PickDone*>(data)->done(std::move(picked));
+  });
+  g_slist_free_full(names, g_free);
   g_object_unref(dialog);
 }
 

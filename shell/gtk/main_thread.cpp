@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-#include "core/base/log.hpp"
+#include "shell/callback_guard.hpp"
 
 namespace shell::gtk {
 
@@ -11,14 +11,7 @@ void post_to_main(std::function<void()> task) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        // Nothing may unwind through GLib's main loop: that ends the program.
-        try {
-          (*static_cast<std::function<void()>*>(data))();
-        } catch (const std::exception& e) {
-          core::logger("shell::main")->error("a queued task failed: {}", core::log_text(e.what()));
-        } catch (...) {
-          core::logger("shell::main")->error("a queued task failed");
-        }
+        guard_callback("a queued task", *static_cast<std::function<void()>*>(data));
         return G_SOURCE_REMOVE;
       },
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "shell/callback_guard.hpp"
 #include "shell/plugins/notification.hpp"
 
 namespace shell::plugins {
@@ -15,9 +16,11 @@ struct Shown {
 };
 
 void on_button(NotifyNotification*, char* action, gpointer data) {
-  const std::string id =
-      std::string_view(action) == "default" ? std::string(kClickAction) : std::string(action);
-  static_cast<Shown*>(data)->on_action(id);
+  guard_callback("a notification's action", [&] {
+    const std::string id =
+        std::string_view(action) == "default" ? std::string(kClickAction) : std::string(action);
+    static_cast<Shown*>(data)->on_action(id);
+  });
 }
 
 void on_closed(NotifyNotification* notification, gpointer data) {

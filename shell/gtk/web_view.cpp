@@ -13,6 +13,7 @@
 #include "packed/shell_page_scripts.hpp"
 #include "shell/asset_stream.hpp"
 #include "shell/brotli.hpp"
+#include "shell/callback_guard.hpp"
 #include "shell/context.hpp"
 #include "shell/frontend.hpp"
 #include "shell/gtk/main_thread.hpp"
@@ -240,12 +241,8 @@ void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
 }
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  try {
-    receive_message(*static_cast<Shell::Impl*>(data), result);
-  } catch (const std::exception& e) {
-    // The call, if it got as far as the bridge, was answered there.
-    core::logger("shell::bridge")->error("a command message failed: {}", core::log_text(e.what()));
-  }
+  // The call, if it got as far as the bridge, was answered there.
+  guard_callback("a command message", [&] { receive_message(*static_cast<Shell::Impl*>(data), result); });
 }
 
 // Hands an address the main view was kept from to the opener, once in a row.
@@ -318,11 +315,7 @@ void load_changed(Shell::Impl& impl, WebKitWebView* view, WebKitLoadEvent event)
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  try {
-    load_changed(*static_cast<Shell::Impl*>(data), view, event);
-  } catch (const std::exception& e) {
-    core::logger("shell::navigation")->error("a load event failed: {}", core::log_text(e.what()));
-  }
+  guard_callback("a load event", [&] { load_changed(*static_cast<Shell::Impl*>(data), view, event); });
 }
 
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {

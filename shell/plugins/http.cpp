@@ -59,8 +59,27 @@ core::Result<std::string> request_method(std::string_view method) {
   return core::fail(fmt::format("invalid method: {}", method));
 }
 
+// Headers that frame the request or pick its host are the client's to
+// write: from the page they would reach another virtual host, or smuggle a
+// second request behind a short body.
+bool client_header(std::string_view name) {
+  static constexpr std::string_view kFraming[] = {"host",       "content-length", "transfer-encoding",
+                                                  "connection", "upgrade",        "te",
+                                                  "trailer",    "expect",         "keep-alive"};
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
+  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
+  const auto is = [name](std::string_view known) {
+    return known.size() <= name.size() && strncasecmp(known.data(), name.data(), known.size()) == 0;
+  };
+  if (is("proxy-")) return true;
+  return std::ranges::any_of(
+      kFraming, [&](std::string_view known) { return known.size() == name.size() && is(known); });
+}
+
 core::Result<void> check_headers(const HttpRequestConfig& config) {
   for (const auto& [name, value] : config.headers) {
+    if (client_header(name)) return core::fail(fmt::format("forbidden header: {}", name));
     const bool bad_name = name.empty() || name.find_first_of(":\r\n \t") != std::string::npos;
     if (bad_name || value.find_first_of("\r\n") != std::string::npos) {
       return core::fail(fmt::format("invalid header: {}", name));
@@ -69,14 +88,21 @@ core::Result<void> check_headers(const HttpRequestConfig& config) {
   return {};
 }
 
-// One exchange with `url`, redirects not followed.
-core::Result<Fetched> exchange(const core::net::Client& client, const std::string& url, const std::string& method,
-                               const std::vector<std::uint8_t>* data, const HttpRequestConfig& config,
-                               const HttpLimits& limits, std::chrono::milliseconds left, std::stop_token cancel) {
+std::string bodies_held_text(const BodyBudget& held) {
+  return fmt::format("unread response bodies hold {} bytes: read or cancel them first", held.limit());
+}
+
+// One exchange with `url`, redirects not followed; its body's bytes stay
+// taken from `held` when it succeeds.
+core::Result<Fetched> exchange(const core::net::Client& client, const std::string& url,
+                               const std::string& method, const std::vector<std::uint8_t>* data,
+                               const HttpRequestConfig& config, const HttpLimits& limits, BodyBudget& held,
+                               std::chrono::milliseconds left, std::stop_token cancel) {
   const auto connect =
       config.connect_timeout ? std::chrono::milliseconds(*config.connect_timeout) : limits.connect_timeout;
   std::string body;
   bool too_large = false;
+  bool over_budget = false;
   core::net::Request request{
       .method = method,
       .url = url,
@@ -87,13 +113,17 @@ core::Result<Fetched> exchange(const core::net::Client& client, const std::strin
       .on_body =
           [&](std::string_view piece) {
             too_large = piece.size() > limits.max_body_bytes - body.size();
-            if (!too_large) body.append(piece);
-            return !too_large;
+            over_budget = !too_large && !held.take(piece.size());
+            if (too_large || over_budget) return false;
+            body.append(piece);
+            return true;
           },
       .stop = std::move(cancel),
   };
   auto response = client.send(request);
+  if (!response || request.stop.stop_requested() || too_large || over_budget) held.give(body.size());
   if (request.stop.stop_requested()) return core::fail("Request cancelled");
+  if (over_budget) return core::fail(bodies_held_text(held));
   if (too_large) {
     return core::fail(fmt::format("error sending request for url ({}): response body larger than {} bytes",
                                   core::net::loggable_url(url), limits.max_body_bytes));
@@ -105,8 +135,9 @@ core::Result<Fetched> exchange(const core::net::Client& client, const std::strin
 
 // The whole request: each redirect is checked against the scope before it
 // is followed, and all of it shares one time limit.
-core::Result<Fetched> perform(const core::net::Client& client, const HttpRequestConfig& config, std::string url,
-                              const acl::CallScopes& scopes, const HttpLimits& limits, std::stop_token cancel) {
+core::Result<Fetched> perform(const core::net::Client& client, const HttpRequestConfig& config,
+                              std::string url, const acl::CallScopes& scopes, const HttpLimits& limits,
+                              BodyBudget& held, std::stop_token cancel) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + limits.request_timeout;
   const std::uint32_t max_redirections = config.max_redirections.value_or(limits.max_redirections);
@@ -116,11 +147,12 @@ core::Result<Fetched> perform(const core::net::Client& client, const HttpRequest
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
       return core::fail(fmt::format("error sending request for url ({}): timed out", core::net::loggable_url(url)));
-    Fetched fetched = TRY(exchange(client, url, method, data, config, limits, left, cancel));
+    Fetched fetched = TRY(exchange(client, url, method, data, config, limits, held, left, cancel));
     const core::net::Response& response = fetched.response;
     if (!is_redirect(response.status) || redirects == max_redirections) return fetched;
     const auto location = response.header("location");
     if (!location) return fetched;
+    held.give(response.body.size());  // the redirect's own body is not handed on
     url = TRY(acl::check_redirect(url, std::string(*location), scopes));
     // As browsers do: 303 always, 301 and 302 after a POST, go on with a bodiless GET.
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && method == "POST")) {
@@ -143,11 +175,28 @@ std::string response_json(const Fetched& fetched, std::uint64_t body_rid) {
 
 }  // namespace
 
+bool BodyBudget::take(std::size_t bytes) {
+  std::size_t held = held_.load();
+  do {
+    if (bytes > limit_ - held) return false;
+  } while (!held_.compare_exchange_weak(held, held + bytes));
+  return true;
+}
+
+void BodyBudget::give(std::size_t bytes) {
+  held_ -= bytes;
+}
+
+bool BodyBudget::spent() const {
+  return held_.load() >= limit_;
+}
+
 HttpPlugin::HttpPlugin(HttpLimits limits, HttpScopes scopes, TaskThreads::Spawn spawn)
     : limits_(limits),
       scopes_(std::move(scopes)),
       // No proxy from the environment for the page's requests.
       client_(core::net::Client::create({.proxy = ""})),
+      held_(limits.max_held_bytes),
       transfers_(64, std::move(spawn)) {
   if (!scopes_) scopes_ = [](std::string_view command) { return call_scopes(kPlugin, command); };
 }
@@ -166,9 +215,15 @@ std::uint64_t HttpPlugin::next_id() {
 
 void HttpPlugin::drop_stale_bodies() {
   const auto now = std::chrono::steady_clock::now();
-  std::erase_if(bodies_, [&](const auto& entry) {
-    return now - entry.second.kept_since >= limits_.unread_body_lifetime;
-  });
+  for (auto body = bodies_.begin(); body != bodies_.end();) {
+    const bool stale = now - body->second.kept_since >= limits_.unread_body_lifetime;
+    stale ? drop_body(body++) : void(++body);
+  }
+}
+
+void HttpPlugin::drop_body(std::map<std::uint64_t, Body>::iterator body) {
+  held_.give(body->second.bytes.size());
+  bodies_.erase(body);
 }
 
 void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
@@ -191,11 +246,12 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   }
   auto body = bodies_.find(*rid);
   if (command == "fetch_cancel_body") {
-    if (body != bodies_.end()) bodies_.erase(body);
+    if (body != bodies_.end()) drop_body(body);
     return reply(json(nullptr));
   }
   if (body == bodies_.end()) return reply(std::unexpected(std::string(kUnknownRequest)));
-  std::string bytes = std::move(body->second.bytes);
+  const std::string bytes = std::move(body->second.bytes);
+  held_.give(bytes.size());
   bodies_.erase(body);
   reply(bytes_json(bytes));
 }
@@ -221,6 +277,11 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
     auto found = requests_.find(rid);
     if (found == requests_.end() || found->second->sent)
       return reply(std::unexpected(std::string(kUnknownRequest)));
+    drop_stale_bodies();
+    if (held_.spent()) {
+      requests_.erase(found);
+      return reply(std::unexpected(bodies_held_text(held_)));
+    }
     request = found->second;
     request->sent = true;
   }
@@ -237,7 +298,8 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
 void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply) {
   auto response = [&]() -> core::Result<Fetched> {
     if (!client_) return core::fail(fmt::format("could not start the request: {}", client_.error().message));
-    return perform(*client_, request->config, request->url, request->scopes, limits_, request->cancel.get_token());
+    return perform(*client_, request->config, request->url, request->scopes, limits_, held_,
+                   request->cancel.get_token());
   }();
   Outcome outcome = std::unexpected(response ? std::string() : response.error().message);
   {

@@ -8,6 +8,7 @@
 // fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -47,10 +48,28 @@ struct HttpLimits {
   // transfer, and one the page never reads is dropped after a while.
   std::size_t max_body_bytes = 64u << 20;
   std::chrono::milliseconds unread_body_lifetime{120'000};
+  // Every body held at once, kept or still arriving: past it a new request
+  // fails until the page reads or drops one, so unread bodies cannot pile
+  // up to many times the cap above.
+  std::size_t max_held_bytes = 256u << 20;
 };
 
 // The scopes of "plugin:http|<command>"; the permission tables by default.
 using HttpScopes = std::function<core::Result<acl::CallScopes>(std::string_view command)>;
+
+// Bytes of the plugin's response bodies, kept or still arriving; any thread.
+class BodyBudget {
+ public:
+  explicit BodyBudget(std::size_t limit) : limit_(limit) {}
+  bool take(std::size_t bytes);  // false, and nothing taken, when it would pass the limit
+  void give(std::size_t bytes);
+  [[nodiscard]] bool spent() const;
+  [[nodiscard]] std::size_t limit() const { return limit_; }
+
+ private:
+  std::size_t limit_;
+  std::atomic<std::size_t> held_{0};
+};
 
 class HttpPlugin final : public CommandHandler {
  public:
@@ -73,6 +92,7 @@ class HttpPlugin final : public CommandHandler {
   void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
   std::uint64_t next_id();    // under lock_
   void drop_stale_bodies();  // under lock_
+  void drop_body(std::map<std::uint64_t, Body>::iterator body);  // under lock_
 
   HttpLimits limits_;
   HttpScopes scopes_;
@@ -81,6 +101,7 @@ class HttpPlugin final : public CommandHandler {
   std::uint64_t last_id_ = 0;
   std::map<std::uint64_t, std::shared_ptr<Request>> requests_;
   std::map<std::uint64_t, Body> bodies_;
+  BodyBudget held_;
   TaskThreads transfers_;  // last: joined before the members above go
 };
 

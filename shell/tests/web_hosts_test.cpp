@@ -50,5 +50,13 @@ TEST(WebHosts, EveryHostOfTheFetchScopeIsOneThePolicyNames) {
   EXPECT_TRUE(policy_allows_https(web_hosts::kMorvelSiteHyphenated));
 }
 
+// WebKitGTK sends "http://…localhost" to 127.0.0.1:80, so such a source
+// would let the page talk to any local service on that port.
+TEST(WebHosts, ThePolicyNamesNoPlainHttpSource) {
+  const std::string_view policy = kContentSecurityPolicy;
+  EXPECT_EQ(policy.find("http://"), std::string_view::npos) << policy;
+  EXPECT_EQ(policy.find("localhost"), std::string_view::npos) << policy;
+}
+
 }  // namespace
 }  // namespace shell

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <map>
 
+#include "shell/callback_guard.hpp"
+
 namespace shell::tray {
 namespace {
 
@@ -47,7 +49,9 @@ struct Indicator::Impl {
   static void on_activate(GtkMenuItem* item, gpointer data) {
     auto* impl = static_cast<Impl*>(data);
     const auto* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), "solvaro-item-id"));
-    if (impl->options.on_item && id) impl->options.on_item(id);
+    guard_callback("a tray menu item", [&] {
+      if (impl->options.on_item && id) impl->options.on_item(id);
+    });
   }
 
   core::Result<void> build_menu() {

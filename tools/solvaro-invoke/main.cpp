@@ -85,7 +85,8 @@ core::Result<std::unique_ptr<solvaro::update::Updates>> program_updates(const st
   hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
                         TRY(core::parse_semver(shell::kVersion)), std::vector<std::string>(argv, argv + argc),
                         [data_dir] { return core::Result<std::filesystem::path>(data_dir); }, nullptr};
-  return solvaro::update::make_updates(section, std::move(app), hoptane::system_installer_port());
+  auto port = hoptane::system_installer_port(hoptane::default_installer_folder(data_dir));
+  return solvaro::update::make_updates(section, std::move(app), std::move(port));
 }
 
 }  // namespace

@@ -72,13 +72,18 @@ class InstallerPort {
   virtual void exit_for_installer() = 0;
 };
 
-// "solvaro-installers-{uid}" in the system's temporary folder.
-std::filesystem::path default_installer_folder();
+// Where installers are written: below a folder only this user can write, never
+// a predictable name in the shared temporary folder (another user could make
+// it first and block every update). "solvaro-installers" in `runtime_dir`
+// when that is an absolute path, else "installers" in `data_folder`.
+std::filesystem::path installer_folder(const char* runtime_dir, const std::filesystem::path& data_folder);
 
-// The port of this system: a private folder of the user's own in the
-// temporary folder; the installer is started through the descriptor it was
-// written with, in a session of its own.
-std::unique_ptr<InstallerPort> system_installer_port(std::filesystem::path folder = default_installer_folder());
+// The same with the user's runtime folder, $XDG_RUNTIME_DIR.
+std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder);
+
+// The port of this system: a private folder of the user's own; the installer
+// is started through the descriptor it was written with, in a session of its own.
+std::unique_ptr<InstallerPort> system_installer_port(std::filesystem::path folder);
 
 struct InstallEnvironment {
   BundleType bundle = current_bundle_type();

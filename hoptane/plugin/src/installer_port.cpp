@@ -144,9 +144,14 @@ class SystemInstallerPort final : public InstallerPort {
 
 }  // namespace
 
-std::filesystem::path default_installer_folder() {
-  std::error_code ignored;
-  return std::filesystem::temp_directory_path(ignored) / ("solvaro-installers-" + std::to_string(::getuid()));
+std::filesystem::path installer_folder(const char* runtime_dir, const std::filesystem::path& data_folder) {
+  if (runtime_dir != nullptr && std::filesystem::path(runtime_dir).is_absolute())
+    return std::filesystem::path(runtime_dir) / "solvaro-installers";
+  return data_folder / "installers";
+}
+
+std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder) {
+  return installer_folder(std::getenv("XDG_RUNTIME_DIR"), data_folder);
 }
 
 std::unique_ptr<InstallerPort> system_installer_port(std::filesystem::path folder) {

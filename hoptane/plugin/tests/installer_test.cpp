@@ -161,6 +161,38 @@ TEST(InstallUpdate, AnInstallerThatCannotStartIsRemoved) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+// A folder of a predictable name in the shared temporary folder may be
+// someone else's: the installers go below folders only this user can write.
+TEST(InstallUpdate, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotBlockIt) {
+  core::testing::TempDir scratch;
+  const fs::path temp_root = scratch.path / "tmp", runtime = scratch.path / "run",
+                 data = scratch.path / "data";
+  for (const fs::path& folder : {temp_root, runtime, data}) fs::create_directory(folder);
+  // Another user's folder at the name earlier versions used (a foreign
+  // owner when the test runs as root, else a mode no private folder has).
+  const fs::path squatted = temp_root / ("solvaro-installers-" + std::to_string(::getuid()));
+  ASSERT_EQ(::mkdir(squatted.c_str(), 0777), 0);
+  ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);
+  if (::getuid() == 0) ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  const std::string old_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ::setenv("TMPDIR", temp_root.c_str(), 1);
+
+  struct Case {
+    const char* runtime_dir;
+    fs::path folder;
+  };
+  for (const Case& c :
+       {Case{runtime.c_str(), runtime / "solvaro-installers"}, Case{nullptr, data / "installers"},
+        Case{"", data / "installers"}, Case{"run", data / "installers"}}) {
+    const fs::path folder = installer_folder(c.runtime_dir, data);
+    EXPECT_EQ(folder, c.folder);
+    const auto created = system_installer_port(folder)->create("zk_update_", ".exe", bytes_of("MZ"));
+    ASSERT_TRUE(created) << write_updater_error(created.error());
+    EXPECT_EQ((*created)->path().parent_path(), c.folder);
+  }
+  old_tmpdir.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", old_tmpdir.c_str(), 1);
+}
+
 TEST(InstallUpdate, HandsOverToASignedScriptAndExits) {
   core::testing::TempDir scratch;
   peer::MinisignPeer key(scratch);

@@ -151,6 +151,24 @@ TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
   EXPECT_EQ(requests_seen_, 0);
 }
 
+// The client writes the headers that frame the request and name its host;
+// from the page they would pick another virtual host or smuggle a request.
+TEST_F(HttpPluginTest, RefusesHeadersThatFrameTheRequestWithoutSendingAnything) {
+  HttpPlugin http = plugin();
+  for (const std::string name :
+       {"Host", "host", " Host ", "\tHOST", "Content-Length", "content-length ", "Transfer-Encoding",
+        "Connection", "Upgrade", "TE", " te", "Trailer", "Expect", "Keep-Alive", "Proxy-Authorization",
+        "proxy-connection", "PROXY-x"}) {
+    const std::string config = R"({"method":"POST","url":")" + base_ + R"(/echo","headers":[[")" +
+                               (name == "\tHOST" ? std::string("\\tHOST") : name) +
+                               R"(","2"]],"data":[120,120,120,120,120]})";
+    const auto sent = send(http, config);
+    ASSERT_FALSE(sent) << name;
+    EXPECT_EQ(sent.error().message, "forbidden header: " + name);
+  }
+  EXPECT_EQ(requests_seen_, 0);
+}
+
 TEST_F(HttpPluginTest, AMethodInLowerCaseIsSentAsItsStandardName) {
   HttpPlugin http = plugin();
   const auto response = send(http, R"({"method":"post","url":")" + base_ + R"(/echo","data":[120]})");
@@ -171,6 +189,36 @@ TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
   const std::uint64_t next = at_cap->find("rid")->as_u64() + 2;
   EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + std::to_string(next) + "}"),
             refused("the request id is not known"));
+}
+
+TEST_F(HttpPluginTest, UnreadBodiesShareOneBudgetThatReadingGivesBack) {
+  HttpPlugin http = plugin({.max_body_bytes = 2000, .max_held_bytes = 64'000});
+  const std::string budget_text = "unread response bodies hold 64000 bytes: read or cancel them first";
+  const auto fetch = [&](int bytes) {
+    return send(http, R"({"method":"GET","url":")" + base_ + "/bytes/" + std::to_string(bytes) + R"("})");
+  };
+  std::vector<std::uint64_t> kept;
+  for (int i = 0; i < 64; ++i) {
+    const auto response = fetch(1000);
+    ASSERT_TRUE(response) << i << ": " << response.error().message;
+    kept.push_back(response->find("rid")->as_u64());
+  }
+  const int seen = requests_seen_;
+  const auto refused_65th = fetch(1000);
+  ASSERT_FALSE(refused_65th);
+  EXPECT_EQ(refused_65th.error().message, budget_text);
+  EXPECT_EQ(requests_seen_, seen);  // refused before it was sent
+
+  // Reading one body, or cancelling one, makes room for exactly one more.
+  ASSERT_TRUE(run(http, "fetch_read_body", R"({"rid":)" + std::to_string(kept[0]) + "}"));
+  ASSERT_TRUE(run(http, "fetch_cancel_body", R"({"rid":)" + std::to_string(kept[1]) + "}"));
+  ASSERT_TRUE(fetch(1000));
+  // A body arriving past what is left fails, and gives its part back.
+  const auto past = fetch(1500);
+  ASSERT_FALSE(past);
+  EXPECT_EQ(past.error().message, budget_text);
+  EXPECT_TRUE(fetch(1000));
+  EXPECT_EQ(fetch(1).error().message, budget_text);
 }
 
 TEST_F(HttpPluginTest, ABodyNeverReadIsDroppedAfterItsLifetime) {

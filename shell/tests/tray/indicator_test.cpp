@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace shell::tray {
 namespace {
 
@@ -40,6 +42,22 @@ TEST(TrayIndicator, BuildsTheMenuInOrderAndReportsChosenItems) {
   EXPECT_EQ(tray->menu()[0], (MenuItem{"tray_leads", "Open Leads (12 new)"}));
   EXPECT_FALSE(tray->set_item_label("tray_nothing", "x"));
   tray->set_title("Solvaro: 12 new leads");
+}
+
+// The menu's answer runs inside GTK's signal emission: what it throws must
+// stay on our side, and the menu keeps working.
+TEST(TrayIndicator, AnItemWhoseAnswerThrowsLeavesTheMenuWorking) {
+  std::vector<std::string> chosen;
+  MAKE_OR_SKIP(
+      tray, (IndicatorOptions{"main", "Solvaro", kMenu, std::nullopt, "tray_show", [&](std::string_view id) {
+                                if (id == "tray_leads") throw std::runtime_error("no leads");
+                                if (id == "tray_hide") throw 42;
+                                chosen.emplace_back(id);
+                              }}));
+  EXPECT_NO_THROW(EXPECT_TRUE(tray->activate("tray_leads")));
+  EXPECT_NO_THROW(EXPECT_TRUE(tray->activate("tray_hide")));
+  ASSERT_TRUE(tray->activate("tray_show"));
+  EXPECT_EQ(chosen, std::vector<std::string>{"tray_show"});
 }
 
 TEST(TrayIndicator, TakesPicturesOfAConsistentSizeOnly) {

@@ -25,8 +25,8 @@ core::Result<void> register_updater(shell::Shell& shell, const std::filesystem::
   hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
                         TRY(core::parse_semver(shell::kVersion)), args,
                         [app_data_dir] { return core::Result<std::filesystem::path>(app_data_dir); }, nullptr};
-  plugins.updates = TRY(update::make_updates(hoptane::shipped_section(), std::move(app),
-                                             hoptane::system_installer_port()));
+  auto port = hoptane::system_installer_port(hoptane::default_installer_folder(app_data_dir));
+  plugins.updates = TRY(update::make_updates(hoptane::shipped_section(), std::move(app), std::move(port)));
   update::UpdaterAccess& access = plugins.updates->access;
   plugins.updater = std::make_unique<hoptane::UpdaterPlugin>(
       plugins.updates->plugin, access.app, hoptane::InstallEnvironment{access.bundle, access.port, access.system_root});

@@ -69,7 +69,7 @@ bool is_callback_request(std::string_view request) {
   return target && target->substr(0, target->find('?')) == kCallbackPath;
 }
 
-std::optional<OAuthCallback> parse_callback_request(std::string_view request) {
+std::optional<CallbackQuery> read_callback_query(std::string_view request) {
   const auto target = get_target(request);
   if (!target) return std::nullopt;
   const std::size_t mark = target->find('?');
@@ -77,8 +77,7 @@ std::optional<OAuthCallback> parse_callback_request(std::string_view request) {
   std::string_view query = target->substr(mark + 1);
   query = query.substr(0, query.find('?'));
 
-  std::optional<std::string> code;
-  std::string state;
+  CallbackQuery read;
   while (true) {
     const std::size_t end = query.find('&');
     const std::string_view piece = query.substr(0, end);
@@ -86,13 +85,18 @@ std::optional<OAuthCallback> parse_callback_request(std::string_view request) {
     const std::string_view name = piece.substr(0, equals);
     std::string value = equals == std::string_view::npos ? std::string() : percent_decode(piece.substr(equals + 1));
     if (!core::is_valid_utf8(value)) return std::nullopt;
-    if (name == "code") code = std::move(value);
-    if (name == "state") state = std::move(value);
+    if (name == "code") read.code = std::move(value);
+    if (name == "state") read.state = std::move(value);
     if (end == std::string_view::npos) break;
     query.remove_prefix(end + 1);
   }
-  if (!code) return std::nullopt;
-  return OAuthCallback{*std::move(code), std::move(state)};
+  return read;
+}
+
+std::optional<OAuthCallback> parse_callback_request(std::string_view request) {
+  auto read = read_callback_query(request);
+  if (!read || !read->code) return std::nullopt;
+  return OAuthCallback{*std::move(read->code), std::move(read->state)};
 }
 
 }  // namespace solvaro::auth

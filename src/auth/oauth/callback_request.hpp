@@ -21,10 +21,18 @@ struct OAuthCallback {
 // a request ends the sign-in's wait.
 bool is_callback_request(std::string_view request);
 
+struct CallbackQuery {
+  std::optional<std::string> code;  // percent-decoded
+  std::string state;                // percent-decoded; empty when none came
+};
+
 // The code and state of the request line's query: none unless the line is a
-// GET whose target holds a query with a "code" parameter, or when any value
-// decodes to bytes that are not UTF-8. Names are compared exactly; a later
-// code or state replaces an earlier one; "+" stays "+".
+// GET whose target holds a query, or when any value decodes to bytes that are
+// not UTF-8. Names are compared exactly; a later code or state replaces an
+// earlier one; "+" stays "+".
+std::optional<CallbackQuery> read_callback_query(std::string_view request);
+
+// The same when the query holds a "code" parameter, else none.
 std::optional<OAuthCallback> parse_callback_request(std::string_view request);
 
 }  // namespace solvaro::auth

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -18,17 +19,36 @@ namespace {
 constexpr std::int64_t kDefaultLifetime = 3600;
 constexpr std::string_view kCsrf = "Invalid OAuth state - possible CSRF attack";
 
-// A copy of the exchange in progress; one past its lifetime is dropped.
-core::Result<std::optional<PendingOAuth>> pending_copy(GoogleSignIn& google, std::int64_t now) {
+// The exchange in progress, taken out of its slot: however many completions
+// the page sends, one code goes to the token endpoint once. One past its
+// lifetime is dropped.
+core::Result<std::optional<PendingOAuth>> take_pending(GoogleSignIn& google, std::int64_t now) {
   auto slot = TRY(google.pending->lock());
   if (*slot && now - (*slot)->started_at > kPendingOAuthLifetime) slot->reset();
-  return *slot;
+  return std::exchange(*slot, std::nullopt);
 }
 
-core::Result<void> clear_pending(GoogleSignIn& google) {
+// Puts back an exchange whose code was never sent, unless a newer start
+// has taken the slot since.
+core::Result<void> put_back(GoogleSignIn& google, PendingOAuth pending) {
   auto slot = TRY(google.pending->lock());
-  slot->reset();
+  if (!*slot) *slot = std::move(pending);
   return {};
+}
+
+// The company's Google client for the exchange. A company other than the
+// one the sign-in was started for is refused (ErrorKind::refused).
+core::Result<std::pair<TenantEntry, GoogleOAuthClient>> exchange_client(SignInState& state,
+                                                                        const CompleteGoogleOAuthArgs& args,
+                                                                        const PendingOAuth& pending) {
+  auto found = TRY(find_company(state, args.company_id));
+  if (!found) return core::fail(fmt::format("Unknown company: {}", args.company_id));
+  TenantEntry company = *std::move(found);
+  if (company.id != pending.company_id) return core::fail(core::ErrorKind::refused, std::string(kCsrf));
+  const auto* firebase = std::get_if<FirebaseConfig>(&company.backend_config);
+  if (firebase == nullptr) return core::fail("Firebase not configured");
+  GoogleOAuthClient client = TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
+  return std::pair{std::move(company), std::move(client)};
 }
 
 std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
@@ -55,24 +75,18 @@ std::int64_t token_lifetime(std::string_view expires_in) {
 core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSignIn& google,
                                                     const CompleteGoogleOAuthArgs& args) {
   say(*state.err, "[oauth] complete_google_oauth: received callback for " + core::log_text(args.company_id));
-  const auto pending = TRY(pending_copy(google, state.clock->now().seconds));
+  auto pending = TRY(take_pending(google, state.clock->now().seconds));
   if (!pending) return core::fail("No active OAuth session");
-  if (pending->state != args.received_state) {
-    TRY(clear_pending(google));
-    return core::fail(std::string(kCsrf));
+  if (pending->state != args.received_state) return core::fail(std::string(kCsrf));
+  auto found = exchange_client(state, args, *pending);
+  if (!found) {
+    if (found.error().kind != core::ErrorKind::refused) TRY(put_back(google, *std::move(pending)));
+    return std::unexpected(std::move(found).error());
   }
-  auto found = TRY(find_company(state, args.company_id));
-  if (!found) return core::fail(fmt::format("Unknown company: {}", args.company_id));
-  const TenantEntry company = *std::move(found);
-  if (company.id != pending->company_id) {
-    TRY(clear_pending(google));
-    return core::fail(std::string(kCsrf));
-  }
-  const auto* firebase = std::get_if<FirebaseConfig>(&company.backend_config);
-  if (firebase == nullptr) return core::fail("Firebase not configured");
-  const GoogleOAuthClient client =
-      TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
+  const TenantEntry& company = found->first;
+  const GoogleOAuthClient& client = found->second;
 
+  // The code is spent from here: a failed exchange is not put back.
   auto exchanged = client.exchange_and_sign_in(args.code, pending->code_verifier, pending->redirect_uri);
   if (!exchanged) {
     say(*state.err, "[oauth] token exchange FAILED: " + core::log_text(exchanged.error().message));
@@ -81,7 +95,6 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
   FirebaseOAuthResponse& reply = exchanged->firebase;
   const std::string masked = core::log_text(core::mask_email(reply.email));
   say(*state.err, "[oauth] token exchange ok for " + masked);
-  TRY(clear_pending(google));
 
   auto provider = TRY(company_provider(state, args.company_id));
   if (!provider) return core::fail("Failed to initialize backend: " + provider.error().message);

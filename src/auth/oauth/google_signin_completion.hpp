@@ -41,14 +41,15 @@ constexpr auto json_record(const OAuthCompletion*) {
 // sign and nothing else, or 3600 seconds when it is not one.
 std::int64_t token_lifetime(std::string_view expires_in);
 
-// Fails with "No active OAuth session" (none started, or started more than
-// kPendingOAuthLifetime ago), "Invalid OAuth state - possible CSRF attack"
-// (another state or another company: the exchange is dropped), "Unknown
-// company: {id}", "Firebase not configured", "Google Sign-In not configured
-// for this company", "OAuth token exchange failed: {cause}" (the exchange is
-// kept), "Failed to initialize backend: {cause}", the profile's refusals and
-// the lock texts. After a good exchange the exchange in progress is dropped
-// whatever follows.
+// Takes the exchange in progress first, so a second completion of the same
+// sign-in fails with "No active OAuth session" (as does one with none
+// started, or started more than kPendingOAuthLifetime ago). Fails too with
+// "Invalid OAuth state - possible CSRF attack" (another state or another
+// company), "Unknown company: {id}", "Firebase not configured", "Google
+// Sign-In not configured for this company" (these three put the exchange
+// back), "OAuth token exchange failed: {cause}" (the code is spent: the
+// exchange is not put back), "Failed to initialize backend: {cause}", the
+// profile's refusals and the lock texts.
 core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSignIn& google,
                                                     const CompleteGoogleOAuthArgs& args);
 

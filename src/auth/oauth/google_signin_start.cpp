@@ -51,14 +51,17 @@ core::Result<OAuthStart> start_google_oauth(SignInState& state, GoogleSignIn& go
 
   PkcePair pkce = TRY(generate_pkce());
   std::string expected_state = TRY(random_text<16>("Failed to generate random state"));
-  auto listener = start_callback_listener(google.times);
+  auto listener = start_callback_listener(google.times, expected_state);
   if (!listener) return core::fail("Failed to start OAuth callback server: " + listener.error().message);
   std::string redirect_uri = loopback_redirect_uri(listener->port);
-  TRY(start_callback_waiter(listener->hand_over, google.times.deadline, google.events));
+  std::jthread waiter = TRY(start_callback_waiter(listener->hand_over, google.times.deadline, google.events));
+  CallbackAttempt attempt{.listener = std::move(listener->thread), .waiter = std::move(waiter)};
   const GoogleOAuthClient client = TRY(GoogleOAuthClient::create(std::move(config)));
   std::string auth_url = client.authorization_url(redirect_uri, pkce.code_challenge, expected_state);
 
+  std::optional<CallbackAttempt> replaced;  // stopped as it goes, outside the locks
   {
+    const std::lock_guard running(google.running->mutex);
     auto slot = TRY(google.pending->lock());
     *slot = PendingOAuth{.code_verifier = std::move(pkce.code_verifier),
                          .code_challenge = std::move(pkce.code_challenge),
@@ -66,6 +69,7 @@ core::Result<OAuthStart> start_google_oauth(SignInState& state, GoogleSignIn& go
                          .redirect_uri = redirect_uri,
                          .company_id = company->id,
                          .started_at = state.clock->now().seconds};
+    replaced = std::exchange(google.running->attempt, std::move(attempt));
   }
   return OAuthStart{.auth_url = std::move(auth_url), .redirect_uri = std::move(redirect_uri),
                     .state = std::move(expected_state)};

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,11 +20,20 @@
 
 namespace solvaro::auth {
 
+// The one sign-in whose listener and waiter run. It changes together with
+// the exchange in progress, under `mutex`; a new start stops the one before,
+// so one browser return can only ever complete one sign-in.
+struct RunningAttempt {
+  std::mutex mutex;
+  std::optional<CallbackAttempt> attempt;
+};
+
 // What the Google sign-in commands are handed besides SignInState.
 struct GoogleSignIn {
   std::shared_ptr<PendingOAuthSlot> pending;
   std::shared_ptr<const EventRelay> events;  // to the page, for the waiter
   ListenerTimes times{};
+  std::shared_ptr<RunningAttempt> running = std::make_shared<RunningAttempt>();
 };
 
 struct PkcePair {
@@ -57,10 +68,11 @@ constexpr auto json_record(const OAuthStart*) {
                                         field("state", &OAuthStart::state));
 }
 
-// Fails with "Unknown company: {id}", "Firebase not configured for this
-// company", "Google Sign-In not configured for this company", "Failed to
-// start OAuth callback server: {cause}", the resource failures and the lock
-// texts; a failed start leaves the exchange in progress as it was.
+// Stops the sign-in started before, if any, once this one is ready. Fails
+// with "Unknown company: {id}", "Firebase not configured for this company",
+// "Google Sign-In not configured for this company", "Failed to start OAuth
+// callback server: {cause}", the resource failures and the lock texts; a
+// failed start leaves the exchange in progress, and its listener, as they were.
 core::Result<OAuthStart> start_google_oauth(SignInState& state, GoogleSignIn& google, const StartGoogleOAuthArgs& args);
 
 }  // namespace solvaro::auth

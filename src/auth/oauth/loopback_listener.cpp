@@ -71,9 +71,11 @@ void CallbackHandOver::close() {
   changed_.notify_all();
 }
 
-std::optional<OAuthCallback> CallbackHandOver::receive_until(std::chrono::steady_clock::time_point deadline) {
+std::optional<OAuthCallback> CallbackHandOver::receive_until(std::chrono::steady_clock::time_point deadline,
+                                                             std::stop_token stop) {
   std::unique_lock lock(mutex_);
-  changed_.wait_until(lock, deadline, [this] { return closed_ || callback_.has_value(); });
+  changed_.wait_until(lock, stop, deadline, [this] { return closed_ || callback_.has_value(); });
+  if (stop.stop_requested()) return std::nullopt;
   return std::exchange(callback_, std::nullopt);
 }
 
@@ -85,6 +87,10 @@ using asio::ip::tcp;
 constexpr std::size_t kRequestLimit = 4096;
 // A failed accept is tried again after this pause.
 constexpr std::chrono::milliseconds kAcceptPause{100};
+// After a page that does not end the wait, the peer gets this long to close
+// first (so the page is not lost to a reset), not the whole read time-out:
+// a stray must not hold one of the few connection slots.
+constexpr std::chrono::milliseconds kStrayLinger{250};
 
 struct Connection {
   Connection(tcp::socket s, asio::io_context& io) : socket(std::move(s)), timer(io) {}
@@ -96,8 +102,9 @@ struct Connection {
 // Everything the listener thread owns; its handlers run on that thread only.
 class Listener {
  public:
-  Listener(const ListenerTimes& times, std::shared_ptr<CallbackHandOver> hand_over)
-      : times_(times), hand_over_(std::move(hand_over)) {}
+  Listener(const ListenerTimes& times, std::string expected_state,
+           std::shared_ptr<CallbackHandOver> hand_over)
+      : times_(times), expected_state_(std::move(expected_state)), hand_over_(std::move(hand_over)) {}
 
   std::error_code bind(std::uint16_t& port) {
     std::error_code error;
@@ -109,13 +116,16 @@ class Listener {
     return error;
   }
 
-  void run() {
+  void run(std::stop_token stop_token) {
     deadline_.expires_after(times_.deadline);
     deadline_.async_wait([this](std::error_code error) {
       if (!error) stop();
     });
     accept();
-    io_.run();
+    {
+      const std::stop_callback stopping(stop_token, [this] { io_.stop(); });
+      io_.run();
+    }
     hand_over_->close();  // no callback will come now
   }
 
@@ -126,7 +136,10 @@ class Listener {
     io_.stop();
   }
 
+  // `accepting_` is true from here until a connection is taken, through
+  // the pause after a failed accept too.
   void accept() {
+    accepting_ = true;
     acceptor_.async_accept([this](std::error_code error, tcp::socket socket) {
       if (!acceptor_.is_open()) return;
       if (error) {
@@ -136,9 +149,17 @@ class Listener {
         });
         return;
       }
+      accepting_ = false;
+      ++open_;
       serve(std::make_shared<Connection>(std::move(socket), io_));
-      accept();
+      if (open_ < kMaxConnections) accept();
     });
+  }
+
+  // A connection is done with: its slot is free again.
+  void finished() {
+    --open_;
+    if (!accepting_ && acceptor_.is_open()) accept();
   }
 
   void serve(const std::shared_ptr<Connection>& connection) {
@@ -150,23 +171,37 @@ class Listener {
                            [this, connection](std::error_code error, std::size_t) {
                              connection->timer.cancel();
                              const bool read = !error || error == asio::error::eof || error == asio::error::not_found;
-                             if (read && !answered_) answer(connection);
+                             if (read && !answered_) {
+                               answer(connection);
+                             } else {
+                               finished();
+                             }
                            });
   }
 
+  // Only the sign-in's own state ends the wait: any other request, a
+  // callback with another state among them, is answered and the wait goes on.
   void answer(const std::shared_ptr<Connection>& connection) {
     const std::string text = core::replace_invalid_utf8(connection->bytes);
     if (!is_callback_request(text)) {
-      reply(connection, kNotFoundResponse, [] {}, [] {});
+      reply(
+          connection, kNotFoundResponse, kStrayLinger, [] {}, [] {});
+      return;
+    }
+    auto query = read_callback_query(text);
+    if (!query || query->state != expected_state_) {
+      reply(
+          connection, kFailureResponse, kStrayLinger, [] {}, [] {});
       return;
     }
     answered_ = true;
     std::error_code ignored;
     acceptor_.close(ignored);
-    auto callback = parse_callback_request(text);
+    std::optional<OAuthCallback> callback;
+    if (query->code) callback = OAuthCallback{*std::move(query->code), std::move(query->state)};
     const std::string_view page = callback ? kSuccessResponse : kFailureResponse;
     reply(
-        connection, page,
+        connection, page, times_.read_timeout,
         [this, callback = std::move(callback)]() mutable {
           if (callback) hand_over_->send(*std::move(callback));
         },
@@ -175,18 +210,18 @@ class Listener {
 
   // Writes the whole response (a failed write changes nothing), then
   // `written`; then reads and drops what the peer still sends until it
-  // closes or the read time-out passes, so that closing does not reset the
+  // closes or `linger` passes, so that closing does not reset the
   // connection before the browser has read the page; then `closed`.
   template <class Written, class Closed>
-  void reply(const std::shared_ptr<Connection>& connection, std::string_view response, Written written,
-             Closed closed) {
+  void reply(const std::shared_ptr<Connection>& connection, std::string_view response,
+             std::chrono::milliseconds linger, Written written, Closed closed) {
     asio::async_write(connection->socket, asio::buffer(response.data(), response.size()),
-                      [this, connection, written = std::move(written), closed = std::move(closed)](
+                      [this, connection, linger, written = std::move(written), closed = std::move(closed)](
                           std::error_code, std::size_t) mutable {
                         written();
                         std::error_code ignored;
                         connection->socket.shutdown(tcp::socket::shutdown_send, ignored);
-                        connection->timer.expires_after(times_.read_timeout);
+                        connection->timer.expires_after(linger);
                         connection->timer.async_wait([connection](std::error_code error) {
                           if (!error) connection->socket.close(error);
                         });
@@ -207,27 +242,30 @@ class Listener {
           connection->timer.cancel();
           std::error_code ignored;
           connection->socket.close(ignored);
+          finished();
           closed();
         });
   }
 
   ListenerTimes times_;
+  std::string expected_state_;
   std::shared_ptr<CallbackHandOver> hand_over_;
   asio::io_context io_;  // declared before the objects that use it, so it ends last
   tcp::acceptor acceptor_{io_};
   asio::steady_timer deadline_{io_};
   asio::steady_timer retry_{io_};
   bool answered_ = false;
+  bool accepting_ = false;
+  std::size_t open_ = 0;  // connections being served
 };
 
 template <class Body>
-core::Result<void> spawn(Body body) {
+core::Result<std::jthread> spawn(Body body) {
   try {
-    std::thread(std::move(body)).detach();
+    return std::jthread(std::move(body));
   } catch (const std::system_error&) {
     return core::fail("failed to spawn thread");
   }
-  return {};
 }
 
 std::string callback_payload(const OAuthCallback& callback) {
@@ -241,28 +279,31 @@ std::string callback_payload(const OAuthCallback& callback) {
 
 }  // namespace
 
-core::Result<StartedListener> start_callback_listener(const ListenerTimes& times) {
-  StartedListener started{.port = 0, .hand_over = std::make_shared<CallbackHandOver>()};
-  auto listener = std::make_shared<Listener>(times, started.hand_over);
+core::Result<StartedListener> start_callback_listener(const ListenerTimes& times,
+                                                      std::string expected_state) {
+  StartedListener started{.port = 0, .hand_over = std::make_shared<CallbackHandOver>(), .thread = {}};
+  auto listener = std::make_shared<Listener>(times, std::move(expected_state), started.hand_over);
   if (const std::error_code error = listener->bind(started.port)) return core::fail(error.message());
-  TRY(spawn([listener] { listener->run(); }));
+  started.thread = TRY(spawn([listener](std::stop_token stop) { listener->run(std::move(stop)); }));
   return started;
 }
 
-void wait_for_callback(CallbackHandOver& hand_over, std::chrono::milliseconds wait, const EventRelay& events) {
-  if (auto callback = hand_over.receive_until(std::chrono::steady_clock::now() + wait)) {
+void wait_for_callback(CallbackHandOver& hand_over, std::chrono::milliseconds wait, const EventRelay& events,
+                       std::stop_token stop) {
+  if (auto callback = hand_over.receive_until(std::chrono::steady_clock::now() + wait, stop)) {
     events.emit(kCallbackEvent, callback_payload(*callback));
-  } else {
+  } else if (!stop.stop_requested()) {
     std::string payload = R"({"error":)";
     core::json::append_string(payload, kCallbackTimeout);
     events.emit(kCallbackErrorEvent, payload + '}');
   }
 }
 
-core::Result<void> start_callback_waiter(std::shared_ptr<CallbackHandOver> hand_over, std::chrono::milliseconds wait,
-                                         std::shared_ptr<const EventRelay> events) {
-  return spawn([hand_over = std::move(hand_over), wait, events = std::move(events)] {
-    wait_for_callback(*hand_over, wait, *events);
+core::Result<std::jthread> start_callback_waiter(std::shared_ptr<CallbackHandOver> hand_over,
+                                                 std::chrono::milliseconds wait,
+                                                 std::shared_ptr<const EventRelay> events) {
+  return spawn([hand_over = std::move(hand_over), wait, events = std::move(events)](std::stop_token stop) {
+    wait_for_callback(*hand_over, wait, *events, std::move(stop));
   });
 }
 

@@ -141,6 +141,32 @@ describe('refusals', () => {
 		await expect(session.completeGoogleSignIn('c', 'other')).rejects.toThrow('OAuth state mismatch - possible CSRF attack');
 	});
 
+	it('listens for the latest Google sign-in only: two starts, one return, one completion', async () => {
+		let started = 0;
+		bridge.answer('start_google_oauth', () => ({
+			auth_url: 'https://accounts.google.com/x',
+			redirect_uri: 'http://127.0.0.1:1/',
+			state: `s${++started}`
+		}));
+		bridge.answer('plugin:opener|open_url', { ok: null });
+		bridge.answer('complete_google_oauth', { err: 'exchange refused' });
+		const session = await load();
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const errors: unknown[] = [];
+		window.addEventListener('google-signin-error', (event) => errors.push((event as CustomEvent).detail));
+		await session.startGoogleSignIn('morvel-direct');
+		expect(await session.startGoogleSignIn('morvel-direct')).toBe('s2');
+		expect(bridge.listenerCount('oauth-callback')).toBe(1);
+		expect(bridge.listenerCount('oauth-callback-error')).toBe(1);
+		const failed = nextEvent('google-signin-error');
+		bridge.emit('oauth-callback', { code: 'c', state: 's2' });
+		await failed;
+		await new Promise((settle) => setTimeout(settle, 0));
+		expect(bridge.calls.filter((c) => c.command === 'complete_google_oauth')).toHaveLength(1);
+		expect(errors).toEqual([{ error: 'exchange refused' }]);
+		expect(bridge.listenerCount('oauth-callback')).toBe(0);
+	});
+
 	it('signs out locally whatever fails on the way', async () => {
 		const session = await load();
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');

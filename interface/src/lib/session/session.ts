@@ -166,15 +166,28 @@ export function clearPendingOAuthSession(): void {
 
 const signInEvent = (name: string, detail?: unknown) => window.dispatchEvent(new CustomEvent(name, { detail }));
 
+// The page listens for one Google sign-in at a time: a new start removes the
+// listeners of the one before, so one browser return completes one sign-in.
+let stopOAuthListeners = () => {};
+
 export async function startGoogleSignIn(companyId: string): Promise<string> {
+	stopOAuthListeners();
 	const started = await invoke<{ auth_url: string; redirect_uri: string; state: string }>('start_google_oauth', {
 		companyId
 	});
 	pendingOAuth = { companyId, state: started.state };
+	const stops: (() => void)[] = [];
+	let stopped = false;
+	const stopAll = () => {
+		stopped = true;
+		stops.splice(0).forEach((stop) => stop());
+	};
+	stopOAuthListeners(); // a start that overlapped this one
+	stopOAuthListeners = stopAll;
+	// A listener that arrives after its sign-in was replaced goes at once.
+	const keep = (stop: () => void) => (stopped ? stop() : stops.push(stop));
 	try {
-		const stops: (() => void)[] = [];
-		const stopAll = () => stops.splice(0).forEach((stop) => stop());
-		stops.push(
+		keep(
 			await listen<{ code: string; state: string }>('oauth-callback', (payload) => {
 				stopAll();
 				completeGoogleSignIn(payload.code, payload.state).then(
@@ -186,7 +199,7 @@ export async function startGoogleSignIn(companyId: string): Promise<string> {
 				);
 			})
 		);
-		stops.push(
+		keep(
 			await listen<{ error: string }>('oauth-callback-error', (payload) => {
 				stopAll();
 				clearPendingOAuthSession();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <future>
 #include <sstream>
 
 #include "../../backend/transported_cloud.hpp"
@@ -235,6 +236,30 @@ TEST_F(GoogleSignInTest, StartAnswersTheAddressOfNineParametersAndKeepsOneExchan
   EXPECT_TRUE(cloud().requests().empty()) << "the start sends nothing";
 }
 
+// The page once listened twice and sent the one browser return's code to
+// the token endpoint twice, a reuse Google answers by revoking the tokens.
+TEST_F(GoogleSignInTest, ASecondStartStopsTheFirstAndOneReturnExchangesItsCodeOnce) {
+  const OAuthStart first = start();
+  const OAuthStart second = start();
+  const auto first_port = static_cast<std::uint16_t>(std::stoi(first.redirect_uri.substr(17)));
+  EXPECT_EQ(testing::round_trip(first_port,
+                                "GET /oauth/callback?code=c&state=" + first.state + " HTTP/1.1\r\n\r\n"),
+            "<refused>")
+      << "the first sign-in's listener is gone";
+
+  const auto told = browse(second);
+  const std::string code = told.value("code", ""), state = told.value("state", "");
+  // Both completions at once, as two sets of the page's listeners sent them.
+  auto one = std::async(std::launch::async, [&] { return complete(code, state); });
+  auto other = std::async(std::launch::async, [&] { return complete(code, state); });
+  const auto a = one.get(), b = other.get();
+  EXPECT_NE(a.has_value(), b.has_value());
+  const auto& refused = a ? b : a;
+  EXPECT_EQ(refused.error().message, "No active OAuth session");
+  EXPECT_EQ(sent_to(kTokenHost).size(), 1u);
+  EXPECT_EQ(events_.next(300ms), testing::Event{}) << "no event of the stopped sign-in";
+}
+
 TEST(Pkce, ChallengeOfTheKnownVerifier) {
   EXPECT_EQ(pkce_challenge("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"), "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM");
   const auto a = generate_pkce();
@@ -289,6 +314,7 @@ TEST_F(GoogleSignInTest, CompletionRefusesWhatItCannotTrustAndKeepsOrDropsTheExc
 
   started = start();
   EXPECT_EQ(complete("c", started.state, "unknown").error().message, "Unknown company: unknown");
+  EXPECT_TRUE(pending()) << "nothing was sent: the exchange stays";
   EXPECT_EQ(complete("c", started.state, "beta").error().message, kCsrf) << "bound to its company";
   EXPECT_EQ(pending(), std::nullopt);
 
@@ -303,9 +329,11 @@ TEST_F(GoogleSignInTest, CompletionRefusesWhatItCannotTrustAndKeepsOrDropsTheExc
   const std::string refusal = R"({"error": "invalid_grant", "error_description": "Bad Request"})";
   answer(kTokenHost, "/token", 400, refusal);
   EXPECT_EQ(complete("c", started.state).error().message, "OAuth token exchange failed: Token exchange failed: " + refusal);
-  EXPECT_TRUE(pending()) << "a failed exchange keeps the exchange";
+  EXPECT_EQ(pending(), std::nullopt) << "the code is spent: a failed exchange is not tried again";
+  EXPECT_EQ(complete("c", started.state).error().message, kNoSession);
   EXPECT_THAT(err_.str(), HasSubstr("[oauth] token exchange FAILED: Token exchange failed: "));
 
+  started = start();
   answer(kTokenHost, "/token", 200, R"({"access_token":"a","expires_in":1,"token_type":"Bearer","scope":"s"})");
   EXPECT_EQ(complete("c", started.state).error().message, "OAuth token exchange failed: error decoding response body");
   EXPECT_TRUE(sent_to(kIdentityHost).empty()) << "no identity request without an ID token";

@@ -173,7 +173,9 @@ TEST(InstallUpdate, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotBlockIt) {
   const fs::path squatted = temp_root / ("solvaro-installers-" + std::to_string(::getuid()));
   ASSERT_EQ(::mkdir(squatted.c_str(), 0777), 0);
   ASSERT_EQ(::chmod(squatted.c_str(), 0777), 0);
-  if (::getuid() == 0) ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown(squatted.c_str(), 65534, 65534), 0);
+  }
   const std::string old_tmpdir = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
   ::setenv("TMPDIR", temp_root.c_str(), 1);
 

@@ -90,7 +90,7 @@ class EventLog {
 
   [[nodiscard]] std::shared_ptr<const EventRelay> relay() const { return relay_; }
   // The oldest event not taken yet, or an empty one when none came within `limit`.
-  Event next(std::chrono::seconds limit = std::chrono::seconds(20)) {
+  Event next(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
     std::unique_lock lock(mutex_);
     arrived_.wait_for(lock, limit, [this] { return !events_.empty(); });
     if (events_.empty()) return {};

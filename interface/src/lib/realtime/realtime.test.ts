@@ -1,4 +1,4 @@
-import { get } from 'svelte/store';
+import { get, type Readable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
@@ -173,7 +173,7 @@ describe('stores', () => {
 		expect(get(realtime.jobs)).toHaveLength(1);
 		await session.logout();
 		expect(cloud.openListeners).toBe(0);
-		for (const store of [realtime.jobs, realtime.salesLeads, realtime.salesCustomers, realtime.userDocuments, realtime.acknowledgments]) {
+		for (const store of [realtime.jobs, realtime.salesLeads, realtime.salesCustomers, realtime.userDocuments, realtime.acknowledgments] as Readable<unknown[]>[]) {
 			expect(get(store)).toEqual([]);
 		}
 		expect([get(realtime.customersLoad).state, get(realtime.myApproval).state, get(realtime.subscriptionsReady)]).toEqual([

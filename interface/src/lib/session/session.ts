@@ -125,9 +125,9 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 		}
 		if (isFirebaseInitialized()) {
 			const profile = cloud()
-				.documentExists(getDb(), `users/${context.user_id}`)
-				.then((exists) => {
-					if (!exists) {
+				.getDoc(getDb(), `users/${encodeURIComponent(context.user_id)}`)
+				.then((profile) => {
+					if (!profile.exists) {
 						console.warn(
 							`[Tenant] No profile for user ${context.user_id}: this account was never onboarded, so job lists and photo uploads will fail.`
 						);

@@ -290,3 +290,12 @@ describe('people', () => {
 		expect(documentMillis(value) === null).toBe(iso === '');
 	});
 });
+
+describe('times as text', () => {
+	it('writes every instant as the date object does', async () => {
+		const { isoOfMillis } = await import('$lib/cloud/document-time');
+		const samples = [0, 951_782_400_000, 951_868_799_999, 4_107_542_400_000, 253_402_300_799_999, -1, 253_402_300_800_000, 1.9];
+		for (let i = 0; i < 2000; i++) samples.push((i * 126_700_037_911) % 253_402_300_800_000);
+		for (const ms of samples) expect(isoOfMillis(ms)).toBe(new Date(ms).toISOString());
+	});
+});

@@ -2,6 +2,7 @@
 // one lead record. Reading never fails: what is missing or unreadable falls
 // back as each field says.
 
+import { documentMillis } from '$lib/cloud/document-time';
 import { isObject } from '../records';
 import { isLegacyStatus, type LegacyStatus } from './statuses';
 
@@ -26,17 +27,10 @@ export function numberIn(value: unknown): number | null {
 	return null;
 }
 
-/** ISO text of a time as the store keeps it: text, epoch ms, a Date or a store timestamp. */
+/** ISO text of a time as the store keeps it, or null. */
 export function isoTime(value: unknown): string | null {
-	let ms: number | null = null;
-	if (typeof value === 'string') ms = Date.parse(value);
-	else if (typeof value === 'number') ms = value;
-	else if (value instanceof Date) ms = value.getTime();
-	else if (isObject(value)) {
-		if (typeof value.toMillis === 'function') ms = Number((value.toMillis as () => number)());
-		else if (typeof value.seconds === 'number') ms = value.seconds * 1000 + (numberIn(value.nanoseconds) ?? 0) / 1e6;
-	}
-	return ms !== null && Number.isFinite(ms) ? new Date(ms).toISOString() : null;
+	const ms = documentMillis(value);
+	return ms === null ? null : new Date(ms).toISOString();
 }
 
 export interface PriceLine {

@@ -1,9 +1,8 @@
 // The two lead operations the subscriptions use: a lead index document as a
-// lead, and the lead update on the website. They belong to the sales lead
-// records; these are the only call sites here.
+// lead, and the lead update on the website (the sales lead requests').
 
 import { documentIso } from '$lib/cloud/document-time';
-import { authorisedFetch, messageFromBody, WEBSITE_BASE } from '$lib/website';
+import { updateLead as updateLeadOnWebsite } from '$lib/sales/leads/requests';
 import type { LeadPatch } from './lead-edits';
 
 export interface Lead {
@@ -30,13 +29,4 @@ export function leadFromDocument(id: string, data: Record<string, unknown>, coll
 }
 
 /** PATCHes the lead; resolves with its new `updatedAt`. */
-export async function updateLead(leadId: string, patch: LeadPatch): Promise<{ updatedAt: string | null }> {
-	const response = await authorisedFetch(`${WEBSITE_BASE}/api/solvaro/leads/${encodeURIComponent(leadId)}`, {
-		method: 'PATCH',
-		body: JSON.stringify(patch)
-	});
-	const body = await response.json().catch(() => null);
-	if (!response.ok) throw new Error(messageFromBody(body) ?? `Request failed: ${response.status}`);
-	const updatedAt = body?.lead?.updatedAt;
-	return { updatedAt: typeof updatedAt === 'string' ? updatedAt : null };
-}
+export const updateLead = (leadId: string, patch: LeadPatch) => updateLeadOnWebsite(leadId, patch as Record<string, unknown>);

@@ -325,6 +325,29 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   }
 }
 
+// The page may ask for notifications while the app's own page shows; every
+// other request (and any request from a page of another origin) is refused.
+bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return false;
+  const char* uri = webkit_web_view_get_uri(view);
+  return impl.app_page_showing && uri != nullptr && same_origin(uri, kAppOrigin);
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+  bool granted = false;
+  try {
+    granted = grant_permission(*static_cast<Shell::Impl*>(data), view, request);
+  } catch (...) {
+    // refused when in doubt
+  }
+  if (granted) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
   return static_cast<Shell::Impl*>(data)->view;
 }
@@ -393,6 +416,7 @@ void create_web_view(Shell::Impl& impl) {
   g_object_unref(content);
   g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(on_load_changed), &impl);
+  g_signal_connect(impl.view, "permission-request", G_CALLBACK(on_permission_request), &impl);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);

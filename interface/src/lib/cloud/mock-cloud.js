@@ -10,13 +10,15 @@
 //   hang: true, sign-ins never settle
 //   pendingWrites: true, the document store never reports its writes sent
 // script.functions maps a cloud function name to {ok} | {err: code} | (data) => reply.
+// script.generation: where ID token generations start counting (a reloaded page
+// passes a higher start, so its tokens stay newer than the last page's).
 // The returned control records calls in order, mints tokens and credentials.
 
 /**
  * @typedef {{ uid: string, email?: string, password?: string, error?: string }} MockAccount
  * @typedef {{ accounts?: MockAccount[], documents?: Record<string, unknown>, restoredUser?: { uid: string, email?: string },
  *   hang?: boolean, pendingWrites?: boolean }} MockProject
- * @typedef {{ projects?: Record<string, MockProject>, functions?: Record<string, any> }} MockCloudScript
+ * @typedef {{ projects?: Record<string, MockProject>, functions?: Record<string, any>, generation?: number }} MockCloudScript
  */
 
 /**
@@ -34,7 +36,7 @@ export function installMockCloud(target, script = {}) {
 	const idTokens = new Map();
 	/** @type {Set<string>} */
 	const disabled = new Set();
-	let generation = 0;
+	let generation = script.generation ?? 0;
 	let serial = 0;
 	/** @type {any} */
 	let defaultApp = null;

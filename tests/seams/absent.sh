@@ -7,12 +7,12 @@ tested=${2//;/ }
 status=0
 for name in SOLVARO_TEST_TRANSPORT SOLVARO_TEST_PAGE_SCRIPT; do
   # shellcheck disable=SC2086
-  if ! strings $tested | grep -q "$name"; then
+  if ! strings $tested | grep "$name" >/dev/null; then
     echo "FAIL: no test library holds $name" >&2
     status=1
   fi
   # shellcheck disable=SC2086
-  if strings $release | grep -q "$name"; then
+  if strings $release | grep "$name" >/dev/null; then
     echo "FAIL: a release object holds $name" >&2
     status=1
   fi

@@ -130,7 +130,7 @@ export function pageScript(script) {
 		sessionStorage.setItem('solvaro-test-page-loads', String(loads));
 		(${installMockCloud})(window, { ...${JSON.stringify(script)}, generation: loads * 1000000 });
 	} catch (error) {
-		window.${SCRIPT_ERROR} = String(error && error.stack || error);
+		window.${SCRIPT_ERROR} = String(error);
 	}
 })();
 `;
@@ -269,7 +269,8 @@ export function road(window) {
 		/** The error the page script threw in this load, or null. */
 		pageScriptError: () => window.run(`return window.${SCRIPT_ERROR} ?? null;`),
 		/**
-		 * Waits until the page's cloud session is up: its user holds a token.
+		 * Waits until the page's cloud session is up: it has settled on its
+		 * user, who holds a token.
 		 * Should the layout say the data cannot load instead, fails with that
 		 * text and the page script's error.
 		 */
@@ -277,8 +278,10 @@ export function road(window) {
 			const outcome = await until(
 				`const alert = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith(${JSON.stringify(DATA_ALERT)}));
 				 if (alert) return { alert: alert.innerText };
-				 const token = window.__SOLVARO_CLOUD_MOCK__?.currentIdToken();
-				 return token && document.querySelector('nav[aria-label="Bottom bar"]') && { token };`,
+				 const cloud = window.__SOLVARO_CLOUD_MOCK__;
+				 // The session looks up the user's profile once it has settled who is signed in.
+				 const settled = cloud?.calls.some(([name]) => name === 'documentExists');
+				 return settled && cloud.currentIdToken() && document.querySelector('nav[aria-label="Bottom bar"]') && { token: cloud.currentIdToken() };`,
 				"the page's cloud session"
 			);
 			if (outcome.alert) {

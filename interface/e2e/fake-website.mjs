@@ -2,7 +2,8 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path (else 200 {"ok":true}); records every request.
+// path, then the lead routes (fake-website-leads.mjs), else 200 {"ok":true};
+// records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
 // naming those hosts, signed by a CA made for this run (`caFile`), so the
@@ -18,6 +19,7 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
+import { leadRoutes } from './fake-website-leads.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -68,6 +70,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	const fake = {
 		requests,
 		origin: '',
+		leads: leadRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -129,6 +132,13 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next?.hang) return held.add(response);
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
+		const routed = fake.leads.handle({ method: request.method ?? '', path, headers: request.headers, body });
+		if (routed?.drop) return response.destroy();
+		if (routed?.bytes) {
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			return response.end(routed.bytes);
+		}
+		if (routed) return reply(response, routed.status, routed.body);
 		return reply(response, 200, { ok: true });
 	};
 	const server = certificates ? createTlsServer({ cert: certificates.cert, key: certificates.key }, handle) : createServer(handle);

@@ -120,7 +120,10 @@ export function cloudScript(world, user) {
 
 /**
  * The page script: the cloud fake, its token generations counting on from
- * the last load's. An error it throws is kept for the helper to report.
+ * the last load's. Like the cloud SDK it keeps its signed-in user with the
+ * page's storage, so the script's `restoredUser` is restored only where he
+ * signed in before (a fresh data folder starts signed out). An error it
+ * throws is kept for the helper to report.
  * @param {object} script
  */
 export function pageScript(script) {
@@ -128,7 +131,26 @@ export function pageScript(script) {
 	try {
 		const loads = Number(sessionStorage.getItem('solvaro-test-page-loads') ?? 0) + 1;
 		sessionStorage.setItem('solvaro-test-page-loads', String(loads));
-		(${installMockCloud})(window, { ...${JSON.stringify(script)}, generation: loads * 1000000 });
+		const KEPT = 'solvaro-test-cloud-user';
+		const script = { ...${JSON.stringify(script)}, generation: loads * 1000000 };
+		for (const project of Object.values(script.projects ?? {})) {
+			if (project.restoredUser && project.restoredUser.uid !== localStorage.getItem(KEPT)) delete project.restoredUser;
+		}
+		(${installMockCloud})(window, script);
+		const port = window.__SOLVARO_CLOUD__;
+		for (const name of Object.keys(port).filter((key) => key.startsWith('signIn'))) {
+			const signIn = port[name];
+			port[name] = async (...args) => {
+				const signed = await signIn(...args);
+				localStorage.setItem(KEPT, signed.user.uid);
+				return signed;
+			};
+		}
+		const signOut = port.signOut;
+		port.signOut = async (auth) => {
+			await signOut(auth);
+			localStorage.removeItem(KEPT);
+		};
 	} catch (error) {
 		window.${SCRIPT_ERROR} = String(error);
 	}
@@ -269,8 +291,7 @@ export function road(window) {
 		/** The error the page script threw in this load, or null. */
 		pageScriptError: () => window.run(`return window.${SCRIPT_ERROR} ?? null;`),
 		/**
-		 * Waits until the page's cloud session is up: it has settled on its
-		 * user, who holds a token.
+		 * Waits until the page's cloud session is up: its user holds a token.
 		 * Should the layout say the data cannot load instead, fails with that
 		 * text and the page script's error.
 		 */
@@ -278,10 +299,8 @@ export function road(window) {
 			const outcome = await until(
 				`const alert = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith(${JSON.stringify(DATA_ALERT)}));
 				 if (alert) return { alert: alert.innerText };
-				 const cloud = window.__SOLVARO_CLOUD_MOCK__;
-				 // The session looks up the user's profile once it has settled who is signed in.
-				 const settled = cloud?.calls.some(([name]) => name === 'documentExists');
-				 return settled && cloud.currentIdToken() && document.querySelector('nav[aria-label="Bottom bar"]') && { token: cloud.currentIdToken() };`,
+				 const token = window.__SOLVARO_CLOUD_MOCK__?.currentIdToken();
+				 return token && document.querySelector('nav[aria-label="Bottom bar"]') && { token };`,
 				"the page's cloud session"
 			);
 			if (outcome.alert) {

@@ -351,6 +351,17 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   return TRUE;
 }
 
+// The app's page may show notifications from its first load: WebKit asks
+// for permission only from a user's gesture, and a new job's notice comes
+// from the document store, not from a click.
+void on_initialize_notification_permissions(WebKitWebContext* context, gpointer) {
+  WebKitSecurityOrigin* app = webkit_security_origin_new_for_uri(std::string(kAppOrigin).c_str());
+  GList* allowed = g_list_append(nullptr, app);
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(app);
+}
+
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
   return static_cast<Shell::Impl*>(data)->view;
 }
@@ -418,6 +429,9 @@ void create_web_context(Shell::Impl& impl) {
                                          nullptr);
   webkit_web_context_register_uri_scheme(impl.context, std::string(kAssetScheme).c_str(), serve_asset, &impl,
                                          nullptr);
+
+  g_signal_connect(impl.context, "initialize-notification-permissions",
+                   G_CALLBACK(on_initialize_notification_permissions), nullptr);
 
   if (impl.automation) {
     webkit_web_context_set_automation_allowed(impl.context, TRUE);

@@ -37,8 +37,8 @@ describe('live data in the real window', () => {
 		const road = await startSignedIn(programs, WORLD, { user: ENGINEER });
 		try {
 			const { window } = road;
-			// The page asks as it would at its first new job; the shell grants the app's page.
-			assert.equal(await window.run('return await Notification.requestPermission();'), 'granted');
+			// WebKit asks only from a user's gesture: the shell grants the app's page from the start.
+			assert.equal(await window.run('return Notification.permission;'), 'granted');
 			await window.until(
 				"return window.__SOLVARO_CLOUD_MOCK__.calls.some(([name, d]) => name === 'onQuery' && d === 'jobs');",
 				'the assigned-jobs feed'

@@ -46,3 +46,8 @@ export const machineClock: MachineClock = {
 export function machineIsOnUkTime(now = new Date()): boolean {
 	return isUkTime(machineClock, now.getUTCFullYear());
 }
+
+/** An instant as UK time in British format, whatever the machine's locale and zone. */
+export function ukTimeText(at: Date, options: Intl.DateTimeFormatOptions): string {
+	return new Intl.DateTimeFormat('en-GB', { ...options, timeZone: UK_ZONE }).format(at);
+}

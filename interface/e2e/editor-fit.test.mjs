@@ -8,6 +8,7 @@ import { after, before, describe, it } from 'node:test';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
+import { editorFitProblems, planShare } from '../src/lib/survey/testing/fit-check.js';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const SIZES = [
@@ -18,47 +19,8 @@ const SIZES = [
 
 /** Fails with what is wrong: page scrolling, or a control whose centre is covered or off screen. */
 async function assertFits(page, state) {
-	const problems = await page.evaluate(() => {
-		const found = [];
-		const main = document.getElementById('main');
-		if (document.documentElement.scrollHeight > innerHeight + 1) found.push(`the window scrolls by ${document.documentElement.scrollHeight - innerHeight} px`);
-		if (main && main.scrollHeight > main.clientHeight + 1) found.push(`the page scrolls by ${main.scrollHeight - main.clientHeight} px`);
-		const sheetBody = document.querySelector('.sheet-body');
-		const controls = [
-			...document.querySelectorAll('.editor .bar a, .editor .bar button, [role="tab"], .chips button, .editor .main, .side header button, .side .close')
-		];
-		// The last control of a sheet that scrolls is reached by scrolling the sheet, never the page.
-		const last = sheetBody ? [...sheetBody.querySelectorAll('button')].filter((b) => b.offsetParent).at(-1) : null;
-		if (last) {
-			last.scrollIntoView({ block: 'nearest' });
-			controls.push(last);
-		}
-		if (scrollY !== 0 || (main && main.scrollTop !== 0)) found.push('reaching the sheet scrolled the page');
-		for (const control of controls) {
-			if (!control.offsetParent) continue;
-			const box = control.getBoundingClientRect();
-			const x = box.left + box.width / 2;
-			const y = box.top + box.height / 2;
-			const hit = x >= 0 && y >= 0 && x < innerWidth && y < innerHeight ? document.elementFromPoint(x, y) : null;
-			if (!hit || !control.contains(hit)) {
-				const name = (control.getAttribute('aria-label') ?? control.textContent ?? '').trim().slice(0, 40);
-				found.push(`"${name}" is covered by ${hit ? hit.outerHTML.slice(0, 60) : 'nothing (off screen)'}`);
-			}
-		}
-		return found;
-	});
-	assert.deepEqual(problems, [], state);
+	assert.deepEqual(await page.evaluate(editorFitProblems), [], state);
 }
-
-/** The plan's share of the editor's body (the plan and the sheet or panel beside or under it). */
-const planShare = (page) =>
-	page.evaluate(() => {
-		const area = (el) => {
-			const box = el.getBoundingClientRect();
-			return box.width * box.height;
-		};
-		return area(document.querySelector('.plan')) / area(document.querySelector('.editor .body'));
-	});
 
 describe('the plan editor fits the window', () => {
 	let harness;
@@ -107,7 +69,7 @@ describe('the plan editor fits the window', () => {
 	for (const size of SIZES) {
 		it(`at ${size.width}×${size.height}, with every tool, sheet and panel in turn`, async () => {
 			const { context, page } = await openEditor(size, furnishedSurvey());
-			const tab = (name) => page.getByRole('tab', { name, exact: true }).click();
+			const tab = (name) => page.locator('.toolstrip').getByRole('tab', { name, exact: true }).click();
 			const tap = async (name) => {
 				await page.getByRole('button', { name, exact: true }).focus();
 				await page.keyboard.press('Enter');
@@ -128,7 +90,7 @@ describe('the plan editor fits the window', () => {
 				await page.getByRole('heading', { name: heading, exact: true }).waitFor();
 				await assertFits(page, `${tool} tool`);
 			}
-			if (size.wide) assert.ok((await planShare(page)) >= 0.5, 'the plan keeps half the area beside the heat panel');
+			if (size.wide) assert.ok((await page.evaluate(planShare)) >= 0.5, 'the plan keeps half the area beside the heat panel');
 			await tab('Openings');
 			await page.getByRole('button', { name: 'Deselect wall' }).click();
 			await page.getByRole('heading', { name: 'Add an opening' }).waitFor();
@@ -152,7 +114,7 @@ describe('the plan editor fits the window', () => {
 			await checks.click();
 			await page.getByRole('heading', { name: 'To check' }).waitFor();
 			await assertFits(page, 'checks panel');
-			if (size.wide) assert.ok((await planShare(page)) >= 0.5, 'the plan keeps half the area beside the checks panel');
+			if (size.wide) assert.ok((await page.evaluate(planShare)) >= 0.5, 'the plan keeps half the area beside the checks panel');
 			else assert.ok((await page.locator('.plan').boundingBox()).height >= 150, 'the plan shows above the checks panel');
 			await context.close();
 		});

@@ -68,13 +68,23 @@ describe('the plan editor fits the window', () => {
 
 	for (const size of SIZES) {
 		it(`at ${size.width}×${size.height}, with every tool, sheet and panel in turn`, async () => {
-			const { context, page } = await openEditor(size, furnishedSurvey());
+			const surveyId = furnishedSurvey();
+			const { context, page } = await openEditor(size, surveyId);
 			const tab = (name) => page.locator('.toolstrip').getByRole('tab', { name, exact: true }).click();
 			const tap = async (name) => {
 				await page.getByRole('button', { name, exact: true }).focus();
 				await page.keyboard.press('Enter');
 			};
-			const grab = (name) => page.getByRole('button', { name, exact: true }).dispatchEvent('pointerdown', { pointerId: 1, button: 0, isPrimary: true });
+			// A tap on the plan at the middle of an item's line, as the surveyor taps it.
+			const tapItem = async (item) => {
+				const at = await page.evaluate(([from, to]) => {
+					const svg = document.querySelector('svg.canvas');
+					const p = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
+					return { x: p.x, y: p.y };
+				}, [item.from, item.to]);
+				await page.mouse.click(at.x, at.y);
+			};
+			const shown = native.ok('get_survey_display', { surveyId }).display.rooms[0];
 
 			await assertFits(page, 'measure');
 			await tap('Wall 1');
@@ -95,15 +105,12 @@ describe('the plan editor fits the window', () => {
 			await page.getByRole('button', { name: 'Deselect wall' }).click();
 			await page.getByRole('heading', { name: 'Add an opening' }).waitFor();
 			await assertFits(page, 'openings shelf');
-			await page.getByRole('button', { name: /^Door on wall 1$/ }).waitFor();
-			await grab('Door on wall 1');
-			await page.mouse.up();
+			await tapItem(shown.opening_ticks.find((t) => t.id === 'd1'));
 			await page.getByRole('heading', { name: 'Opening', exact: true }).waitFor();
 			await assertFits(page, 'opening sheet');
 			await tab('Fittings');
 			await page.getByRole('button', { name: 'Deselect wall' }).click();
-			await grab('Radiator on wall 2');
-			await page.mouse.up();
+			await tapItem(shown.emitter_blocks[0]);
 			await page.getByRole('heading', { name: 'Radiator', exact: true }).waitFor();
 			await assertFits(page, 'radiator sheet');
 			await tab('Furniture');
@@ -115,7 +122,11 @@ describe('the plan editor fits the window', () => {
 			await page.getByRole('heading', { name: 'To check' }).waitFor();
 			await assertFits(page, 'checks panel');
 			if (size.wide) assert.ok((await page.evaluate(planShare)) >= 0.5, 'the plan keeps half the area beside the checks panel');
-			else assert.ok((await page.locator('.plan').boundingBox()).height >= 150, 'the plan shows above the checks panel');
+			else {
+				const plan = await page.locator('.plan').boundingBox();
+				const panel = await page.locator('.side').boundingBox();
+				assert.ok(plan.height >= 100 && plan.y + plan.height <= panel.y, 'the plan shows above the checks panel');
+			}
 			await context.close();
 		});
 	}

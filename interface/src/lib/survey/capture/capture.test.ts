@@ -15,7 +15,8 @@ const COMMANDS = [
 	'survey_sheet_turn',
 	'survey_laser_shot',
 	'survey_join_to_start',
-	'survey_next_wall_preview'
+	'survey_next_wall_preview',
+	'undo_survey_op'
 ];
 
 let session: InvokeSession;
@@ -196,7 +197,7 @@ describe('closing the ring and flipping corners', { timeout: 60_000 }, () => {
 		const { editor } = await openEditor();
 		await editor.startRoom();
 		await legs(editor, ['4.2', '3.6', '4.2', '3.6']);
-		expect(editor.room?.closed).toEqual({ method: 'snap' });
+		expect(editor.room?.closed?.method).toBe('snap');
 		expect(editor.displayRoom?.area_m2).toBeCloseTo(15.12);
 		expect(editor.capture.joinOffer).toBeNull();
 		expect(editor.mainAction).toBeNull();

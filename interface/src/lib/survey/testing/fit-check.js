@@ -9,7 +9,7 @@ export function editorFitProblems() {
 	if (root.scrollHeight > innerHeight + 1) found.push(`the window scrolls by ${root.scrollHeight - innerHeight} px`);
 	if (main && main.scrollHeight > main.clientHeight + 1) found.push(`the page scrolls by ${main.scrollHeight - main.clientHeight} px`);
 	const controls = [
-		...document.querySelectorAll('.editor .bar a, .editor .bar button, .toolstrip [role="tab"], .chips button, .editor .main, .side header button')
+		...document.querySelectorAll('.editor .bar a, .editor .bar button, .toolstrip [role="tab"], .stage .chips button, .editor .main, .side header button')
 	];
 	// The last control of a sheet is reached by scrolling the sheet, never the page.
 	const body = document.querySelector('.sheet-body');

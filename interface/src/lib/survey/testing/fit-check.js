@@ -8,9 +8,8 @@ export function editorFitProblems() {
 	const root = document.documentElement;
 	if (root.scrollHeight > innerHeight + 1) found.push(`the window scrolls by ${root.scrollHeight - innerHeight} px`);
 	if (main && main.scrollHeight > main.clientHeight + 1) found.push(`the page scrolls by ${main.scrollHeight - main.clientHeight} px`);
-	const controls = [
-		...document.querySelectorAll('.editor .bar a, .editor .bar button, .toolstrip [role="tab"], .stage .chips button, .editor .main, .side header button')
-	];
+	const selector = '.editor .bar a, .editor .bar button, .toolstrip [role="tab"], .stage .chips button, .editor .main, .side header button';
+	const controls = /** @type {HTMLElement[]} */ ([...document.querySelectorAll(selector)]);
 	// The last control of a sheet is reached by scrolling the sheet, never the page.
 	const body = document.querySelector('.sheet-body');
 	const last = body ? [...body.querySelectorAll('button')].filter((b) => b.offsetParent).at(-1) : null;
@@ -35,7 +34,8 @@ export function editorFitProblems() {
 
 /** The plan's share of the editor's body: the plan and the sheet or panel beside or under it. */
 export function planShare() {
-	const area = (el) => {
+	const area = (/** @type {Element | null} */ el) => {
+		if (!el) return 0;
 		const box = el.getBoundingClientRect();
 		return box.width * box.height;
 	};

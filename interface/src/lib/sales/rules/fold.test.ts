@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { foldTimeline } from './fold';
-import { ev } from './fixtures';
+import { ev } from '../testing/fixtures';
 
 const NOW = Date.parse('2026-09-30T12:00:00Z');
 const arrived = ev('lead.arrived', '2026-09-01T10:00:00Z', { channel: 'web' });

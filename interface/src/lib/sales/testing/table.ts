@@ -6,7 +6,7 @@ import { ukDateKey, ukFields, ukFieldsByFormatter, ukInstant } from '$lib/time/u
 import { ukDateTime } from '../leads/address';
 import { readSalesState, type SalesEvent } from '../records';
 import { callHold, dialOrder } from '../rules/dialler';
-import { ev } from '../rules/fixtures';
+import { ev } from './fixtures';
 import { foldTimeline } from '../rules/fold';
 import { needsYou } from '../rules/needs-you';
 import { salesView } from '../rules/view';

@@ -78,7 +78,7 @@ class InstallerPort {
 // when that is an absolute path, else "installers" in `data_folder`.
 std::filesystem::path installer_folder(const char* runtime_dir, const std::filesystem::path& data_folder);
 
-// The same with the user's runtime folder, $XDG_RUNTIME_DIR.
+// The same with the user's runtime folder, $XDG_RUNTIME_DIR, when it exists.
 std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder);
 
 // The port of this system: a private folder of the user's own; the installer

@@ -151,7 +151,10 @@ std::filesystem::path installer_folder(const char* runtime_dir, const std::files
 }
 
 std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder) {
-  return installer_folder(std::getenv("XDG_RUNTIME_DIR"), data_folder);
+  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ignored;
+  if (runtime_dir != nullptr && !std::filesystem::is_directory(runtime_dir, ignored)) runtime_dir = nullptr;
+  return installer_folder(runtime_dir, data_folder);
 }
 
 std::unique_ptr<InstallerPort> system_installer_port(std::filesystem::path folder) {

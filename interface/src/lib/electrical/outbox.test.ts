@@ -38,7 +38,7 @@ describe('test-results client', () => {
 		['submit 500', answering(500), (c) => c.submit('r1', 3, ''), 'server', 'The website could not submit the form'],
 		['reopen 500', answering(500), (c) => c.reopen('r1', 'Zs'), 'server', 'The website could not reopen the form']
 	])('%s', async (_, fetcher, call, kind, message) => {
-		const error = await call(testResultsClient(fetcher)).catch((e) => e);
+		const error = (await call(testResultsClient(fetcher)).catch((e) => e)) as TestResultsError;
 		expect(error).toBeInstanceOf(TestResultsError);
 		expect([error.kind, error.message]).toEqual([kind, message]);
 	});

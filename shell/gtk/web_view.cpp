@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <optional>
+#ifdef SOLVARO_TESTS
+#include <cstdlib>
+#endif
 
 #include "core/base/log.hpp"
 #include "packed/shell_page_scripts.hpp"
@@ -325,6 +328,40 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   }
 }
 
+// The page may ask for notifications while the app's own page shows; every
+// other request (and any request from a page of another origin) is refused.
+bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return false;
+  const char* uri = webkit_web_view_get_uri(view);
+  return impl.app_page_showing && uri != nullptr && same_origin(uri, kAppOrigin);
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+  bool granted = false;
+  try {
+    granted = grant_permission(*static_cast<Shell::Impl*>(data), view, request);
+  } catch (...) {
+    // refused when in doubt
+  }
+  if (granted) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+// The app's page may show notifications from its first load: WebKit asks
+// for permission only from a user's gesture, and a new job's notice comes
+// from the document store, not from a click.
+void on_initialize_notification_permissions(WebKitWebContext* context, gpointer) {
+  WebKitSecurityOrigin* app = webkit_security_origin_new_for_uri(std::string(kAppOrigin).c_str());
+  GList* allowed = g_list_append(nullptr, app);
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(app);
+}
+
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
   return static_cast<Shell::Impl*>(data)->view;
 }
@@ -344,6 +381,33 @@ std::string load_shim(const std::string& token) {
   source->replace(at, kTokenPlaceholder.size(), token);
   return *source;
 }
+
+#ifdef SOLVARO_TESTS
+// Test builds only: the script in the file SOLVARO_TEST_PAGE_SCRIPT names (the
+// cloud fake, for one) runs in the main view after the shim, before any of the
+// page's own scripts, on every load. Read once; a named file that cannot be
+// read stops the start, as the test would otherwise pass on the real cloud.
+core::Result<void> add_test_page_script(WebKitUserContentManager* content, const char* const* allow) {
+  const char* path = std::getenv("SOLVARO_TEST_PAGE_SCRIPT");
+  if (path == nullptr || *path == '\0') return {};
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path, &bytes, &size, &error)) {
+    auto failed = core::fail(fmt::format("test page script: cannot read {}: {}", path, error->message));
+    g_error_free(error);
+    return failed;
+  }
+  std::string text(bytes, size);
+  g_free(bytes);
+  if (!is_utf8(text)) return core::fail(fmt::format("test page script: {} is not UTF-8 text", path));
+  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  return {};
+}
+#endif
 
 }  // namespace
 
@@ -366,13 +430,16 @@ void create_web_context(Shell::Impl& impl) {
   webkit_web_context_register_uri_scheme(impl.context, std::string(kAssetScheme).c_str(), serve_asset, &impl,
                                          nullptr);
 
+  g_signal_connect(impl.context, "initialize-notification-permissions",
+                   G_CALLBACK(on_initialize_notification_permissions), nullptr);
+
   if (impl.automation) {
     webkit_web_context_set_automation_allowed(impl.context, TRUE);
     g_signal_connect(impl.context, "automation-started", G_CALLBACK(on_automation_started), &impl);
   }
 }
 
-void create_web_view(Shell::Impl& impl) {
+core::Result<void> create_web_view(Shell::Impl& impl) {
   impl.token = random_token();
   impl.shim = load_shim(impl.token);
 
@@ -384,6 +451,12 @@ void create_web_view(Shell::Impl& impl) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+#ifdef SOLVARO_TESTS
+  if (auto added = add_test_page_script(content, allow); !added) {
+    g_object_unref(content);
+    return added;
+  }
+#endif
   webkit_user_content_manager_register_script_message_handler(content, kHandlerName);
   g_signal_connect(content, "script-message-received::solvaro", G_CALLBACK(on_message), &impl);
 
@@ -393,6 +466,7 @@ void create_web_view(Shell::Impl& impl) {
   g_object_unref(content);
   g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(on_load_changed), &impl);
+  g_signal_connect(impl.view, "permission-request", G_CALLBACK(on_permission_request), &impl);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);
@@ -400,6 +474,7 @@ void create_web_view(Shell::Impl& impl) {
 
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
   webkit_web_view_load_uri(impl.view, start_uri().c_str());
+  return {};
 }
 
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {

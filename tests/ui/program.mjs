@@ -4,7 +4,7 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -154,8 +154,15 @@ function driven(call, at) {
 			await call('DELETE', `${at}/actions`);
 		},
 		navigate: (url) => call('POST', `${at}/url`, { url }),
+		/** Sets the window's size, as a user dragging its corner would. */
+		rect: (size) => call('POST', `${at}/window/rect`, size),
 		url: () => call('GET', `${at}/url`),
 		/** The visible window as PNG bytes. */
-		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64')
+		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64'),
+		/** Saves the visible window as `name` in SOLVARO_SCREENSHOTS. */
+		async saveScreenshot(name) {
+			await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+			await writeFile(join(process.env.SOLVARO_SCREENSHOTS, name), await this.screenshot());
+		}
 	};
 }

@@ -8,7 +8,7 @@ import { convertFileSrc, invoke } from '$lib/native';
 import { AnalysisCache, type PushOutcome } from './analysis-cache';
 import { ALL_ANALYSES, emptyMerged, mergeAnswers, mergedResult, mergeStored, type AnalysisOptions, type MergedAnalysis } from './analysis-merge';
 import { renamedCloudName, type RenameOptions } from './cloud-name';
-import type { AnalysisResult, MediaAnalysisRecord, MediaFile, MediaFilter, MediaUploadInput } from './records';
+import type { AnalysisResult, CompressionSettings, MediaAnalysisRecord, MediaFile, MediaFilter, MediaUploadInput } from './records';
 
 export const NO_SOURCE = 'Either fileId or base64Data must be provided';
 export const NO_ANALYSIS_SELECTED = 'No analysis types selected';
@@ -121,6 +121,14 @@ export class MediaStore {
 		this.selected = null;
 		this.addresses.delete(fileId);
 		await this.load();
+	}
+
+	compressionSettings(): Promise<CompressionSettings> {
+		return invoke<CompressionSettings>('get_compression_settings');
+	}
+
+	async setCompressionSettings(settings: CompressionSettings): Promise<void> {
+		await invoke('set_compression_settings', { enabled: settings.enabled, quality: settings.quality });
 	}
 
 	async exportJsonl(fileIds: string[], profileFilter: string | null): Promise<unknown> {

@@ -3,6 +3,8 @@ import { installMockBridge, type MockControl } from '$lib/native/mock-bridge.js'
 import { AnalysisCache, CACHE_KEY, QUEUE_KEY } from './analysis-cache';
 import { mergeAnswers, mergeStored } from './analysis-merge';
 import { buildCloudName, renamedCloudName } from './cloud-name';
+import { COMPRESSION_PRESETS, compressionEstimate, presetText, savedQuality } from './compression';
+import { CompressionSettingsStore } from './compression-settings.svelte';
 import { formatSize, modelName, readCaptureTime, readTags } from './formats';
 import { MediaStore, NO_SOURCE } from './media-store.svelte';
 import type { AnalysisResult, MediaAnalysisRecord } from './records';
@@ -255,5 +257,33 @@ describe('media store', () => {
 		expect(await store.address(file)).toBe(await store.address(file));
 		expect(sent('get_media_file_path')).toEqual([{ filename: 'a.jpg' }]);
 		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/a.jpg'));
+	});
+});
+
+describe('compression settings', () => {
+	it.each([
+		[75, 1_887_437, '1.8 MB', 40],
+		[10, 1_069_548, '1.0 MB', 66],
+		[90, 2_076_180, '2.0 MB', 34]
+	])('quality %d estimates %d bytes (%s), %d %% less', (quality, bytes, text, reduction) => {
+		expect(compressionEstimate(quality)).toEqual({ bytes, reduction });
+		expect(formatSize(bytes)).toBe(text);
+	});
+
+	it('names the presets and keeps a quality whole and within 1 to 100', () => {
+		expect(COMPRESSION_PRESETS.map(presetText)).toEqual(['Low 50%', 'Medium 75%', 'High 90%']);
+		expect([0, 0.4, 42.5, 100.2, 250, NaN].map(savedQuality)).toEqual([1, 1, 43, 100, 100, 75]);
+	});
+
+	it('keeps the old settings and the error text when a save is refused', async () => {
+		const bridge = installMockBridge(window, {
+			commands: { get_compression_settings: { ok: { enabled: false, quality: 140 } }, set_compression_settings: { err: 'disk full' } }
+		});
+		const settings = new CompressionSettingsStore(new MediaStore(cappedStorage(1e6)));
+		await settings.load();
+		expect(settings.settings).toEqual({ enabled: false, quality: 100 });
+		await expect(settings.save(true, 62.4)).rejects.toBe('disk full');
+		expect([settings.settings, settings.error]).toEqual([{ enabled: false, quality: 100 }, 'disk full']);
+		expect(bridge.calls.filter((call) => call.command === 'set_compression_settings').map((call) => call.args)).toEqual([{ enabled: true, quality: 62 }]);
 	});
 });

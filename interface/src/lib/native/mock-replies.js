@@ -71,3 +71,8 @@ export function cloudScript(roles = ['sales', 'engineer'], project = {}) {
 		}
 	};
 }
+
+/** The media library's compression settings as `get_compression_settings` writes them; off at 75 until set. */
+export function compressionSettings(enabled = false, quality = 75) {
+	return { enabled, quality };
+}

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge, type MockControl } from '$lib/native/mock-bridge.js';
+import { unchecked } from '$lib/native/mock-replies.js';
 import { AnalysisCache, CACHE_KEY, QUEUE_KEY } from './analysis-cache';
 import { mergeAnswers, mergeStored } from './analysis-merge';
 import { buildCloudName, renamedCloudName } from './cloud-name';
@@ -9,7 +10,8 @@ import { formatSize, modelName, readCaptureTime, readTags } from './formats';
 import { MediaStore, NO_SOURCE } from './media-store.svelte';
 import type { AnalysisResult, MediaAnalysisRecord } from './records';
 
-const result = (changes: Partial<AnalysisResult> = {}): AnalysisResult => ({ profile: 'combined', success: true, ...changes });
+// Fixtures name only the members a case is about.
+const result = (changes: Record<string, unknown> = {}) => unchecked({ profile: 'combined', success: true, ...changes }) as AnalysisResult;
 
 /** A storage that refuses writes past `capacity` characters, as a full local storage does. */
 function cappedStorage(capacity: number): Storage {
@@ -110,8 +112,8 @@ describe('merging analyses', () => {
 			{ analysis_data: { caption: '', suggested_tags: [], model_used: 'gemini' } },
 			{ analysis_data: null },
 			{ analysis_data: { caption: 'last' } }
-		] as MediaAnalysisRecord[];
-		expect(mergeStored(rows)).toEqual({ profile: 'combined', success: true, caption: 'last', image_width: 800, suggested_tags: ['a'], model_used: 'gemini' });
+		] as unknown as MediaAnalysisRecord[];
+		expect(mergeStored(rows)).toMatchObject({ profile: 'combined', success: true, error: null, caption: 'last', image_width: 800, image_height: null, suggested_tags: ['a'], model_used: 'gemini' });
 	});
 });
 
@@ -170,8 +172,8 @@ describe('media store', () => {
 	beforeEach(() => {
 		bridge = installMockBridge(window, {
 			commands: {
-				list_media_files: { ok: [{ id: 'm1', filename: 'a.jpg', file_type: 'photo', cloud_filename: 'IMG_1.jpg' }] },
-				get_media_stats: { ok: { total_files: 1 } },
+				list_media_files: { ok: unchecked([{ id: 'm1', filename: 'a.jpg', file_type: 'photo', cloud_filename: 'IMG_1.jpg' }]) },
+				get_media_stats: { ok: unchecked({ total_files: 1 }) },
 				update_media_file: { ok: null },
 				update_media_cloud_filename: { ok: null },
 				save_media_analysis: { ok: 'a1' },
@@ -188,7 +190,7 @@ describe('media store', () => {
 		await store.load();
 		expect(sent('list_media_files')).toEqual([{ filter: { file_type: null, favorites_only: false, job_id: null, search: null, limit: 50, offset: null } }]);
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
-		bridge.answer('list_media_files', { ok: { files: [] } });
+		bridge.answer('list_media_files', { ok: unchecked({ files: [] }) });
 		await store.load();
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
 		bridge.answer('list_media_files', { err: 'database is locked' });
@@ -236,7 +238,7 @@ describe('media store', () => {
 	});
 
 	it('fills the cache from stored photo analyses', async () => {
-		bridge.answer('get_media_analysis', { ok: [{ analysis_data: { caption: 'Array' } }] });
+		bridge.answer('get_media_analysis', { ok: unchecked([{ analysis_data: { caption: 'Array' } }]) });
 		expect(await store.fillCache()).toBe(1);
 		expect((sent('list_media_files')[0] as { filter: { file_type: string; limit: number } }).filter).toMatchObject({ file_type: 'photo', limit: 1000 });
 		expect(store.cache.readCache().m1).toMatchObject({ synced: true, result: { caption: 'Array' } });

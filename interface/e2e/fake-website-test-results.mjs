@@ -32,6 +32,7 @@ export function testResultsRoutes() {
 		/**
 		 * Answers a test-results request, or null when the path is none of ours.
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string, bytes: Buffer }} request
+		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
 		 */
 		handle({ method, path, headers, body, bytes }) {
 			const url = new URL(path, 'http://127.0.0.1');

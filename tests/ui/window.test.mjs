@@ -143,7 +143,7 @@ describe("the page's own requests through the shell's HTTP plugin", () => {
 		await until(
 			`const next = button('Continue') ?? button('Company not on here yet? Talk to us about an account');
 			 next?.click();
-			 return !!document.querySelector('form h2');`,
+			 return document.querySelector('.card h1')?.innerText === 'Interested in an account?';`,
 			'the access request form'
 		);
 		const send = () =>

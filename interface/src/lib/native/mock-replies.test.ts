@@ -16,8 +16,8 @@ const build = (path: string) => join(process.cwd(), '../build/ci', path);
 const INVOKE = process.env.SOLVARO_INVOKE ?? build('tools/solvaro-invoke/solvaro-invoke');
 const FAKES = process.env.SOLVARO_FAKES ?? build('tests/fakes/solvaro-fakes');
 
-const ROLES = ['sales', 'engineer'];
-const emailOf = (role: string) => authSession(role).user_email;
+const ROLES = ['sales', 'engineer'] as const;
+const emailOf = (role: (typeof ROLES)[number]) => authSession(role).user_email;
 
 let fakes: Awaited<ReturnType<typeof startFakes>>;
 beforeAll(async () => {
@@ -62,7 +62,7 @@ function typed(reply: unknown, varying: string[]): unknown {
 describe('the documented native replies', () => {
 	it.each(ROLES)('match the session `login` gives %s, key for key and in order', (role) => {
 		const real = invoke('login', { email: emailOf(role), password: PASSWORD, companyId: morvelDirect.id }) as Record<string, unknown>;
-		const documented = authSession(role) as Record<string, unknown>;
+		const documented: Record<string, unknown> = { ...authSession(role) };
 		expect(Object.keys(real)).toEqual(Object.keys(documented));
 		// Tokens and their expiry are new each sign-in; a refresh token may be absent (null) in any reply.
 		const { refresh_token: _real, ...rest } = real;

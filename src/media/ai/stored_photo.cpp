@@ -7,7 +7,6 @@
 
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/media/media_paths.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::media::ai {
 namespace {
@@ -21,6 +20,12 @@ std::expected<std::vector<std::uint8_t>, std::error_code> read_whole(const std::
 }
 
 }  // namespace
+
+core::Result<std::vector<std::uint8_t>> analysis_error_text(
+    std::expected<std::vector<std::uint8_t>, std::error_code> read) {
+  if (!read) return core::fail("Failed to read file: " + read.error().message());
+  return *std::move(read);
+}
 
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library) {
   return TRY(library.host->data_folder()) / "media";
@@ -38,7 +43,7 @@ core::Result<StoredPhoto> read_stored_photo(MediaLibrary& library, const std::fi
   if (!record->mime_type.starts_with("image/")) return core::fail(std::string(not_image));
   auto path = resolve_stored_path(media_dir, record->file_path);
   if (!path) return core::fail("Failed to read file: " + path.error().message);
-  auto bytes = TRY(sync::analysis_error_text(read_whole(*path)));
+  auto bytes = TRY(analysis_error_text(read_whole(*path)));
   return StoredPhoto{*std::move(record), std::move(bytes)};
 }
 

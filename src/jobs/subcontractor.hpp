@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/json/record.hpp"
+#include "solvaro/jobs/installation_type.hpp"
 #include "solvaro/media/approval_status.hpp"
-#include "solvaro/sync/installation_type.hpp"
 
 namespace solvaro {
 
@@ -21,7 +21,7 @@ struct Subcontractor {
   std::string last_name;
   std::optional<std::string> company;
   std::optional<std::string> phone;
-  std::vector<sync::InstallationType> trade_types;
+  std::vector<jobs::InstallationType> trade_types;
   ApprovalStatus approval_status = ApprovalStatus::pending;
   std::string created_at;
   std::string updated_at;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "solvaro/sync/job_workflow_commands.hpp"
+#include "solvaro/jobs/job_workflow_commands.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 namespace {
 
 TEST(JobWorkflowKey, KeepsPlainIdsAndEscapesTheCompanyPart) {
@@ -38,4 +38,4 @@ TEST(JobWorkflowKey, KeepsPlainIdsAndEscapesTheCompanyPart) {
 }
 
 }  // namespace
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

@@ -11,10 +11,10 @@
 
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
-#include "solvaro/sync/placeholder_commands.hpp"
-#include "solvaro/sync/subcontractor.hpp"
+#include "solvaro/jobs/placeholder_commands.hpp"
+#include "solvaro/jobs/subcontractor.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 struct SubcontractorRef {
   std::string subcontractor_id;
@@ -32,10 +32,10 @@ constexpr auto json_record(const SubcontractorFilter*) {
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_SUBCONTRACTOR_COMMANDS(X)                                                       \
+#define JOBS_SUBCONTRACTOR_COMMANDS(X)                                                       \
   X(get_subcontractor, task, (answer_empty<std::optional<Subcontractor>, SubcontractorRef>)) \
   X(list_subcontractors, task, (answer_empty<std::vector<Subcontractor>, SubcontractorFilter>))
-SYNC_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kSubcontractorCommands{SYNC_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_ENTRY)};
+JOBS_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kSubcontractorCommands{JOBS_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

@@ -1,10 +1,10 @@
-#include "solvaro/sync/job_workflow_commands.hpp"
+#include "solvaro/jobs/job_workflow_commands.hpp"
 
 #include "core/json/reader.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/database/settings_queries.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 std::string job_workflow_key(std::string_view tenant_id, std::string_view job_id) {
   std::string key = "job_workflow_";
@@ -23,17 +23,17 @@ std::string job_workflow_key(std::string_view tenant_id, std::string_view job_id
   return key;
 }
 
-core::Result<void> save_job_workflow(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<void> save_job_workflow(auth::SessionSlot& session, core::Guarded<Database>& db,
                                      const SaveJobWorkflowArgs& args) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   auto held = TRY(db.lock());
   return set_setting(*held, job_workflow_key(tenant_id, args.job_id), args.checklist.text);
 }
 
-core::Result<std::optional<core::json::Value>> get_job_workflow(SessionSlot& session,
+core::Result<std::optional<core::json::Value>> get_job_workflow(auth::SessionSlot& session,
                                                                 core::Guarded<Database>& db,
                                                                 const JobRef& args) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   std::optional<std::string> stored;
   {
     auto held = TRY(db.lock());
@@ -45,6 +45,6 @@ core::Result<std::optional<core::json::Value>> get_job_workflow(SessionSlot& ses
   return *std::move(parsed);
 }
 
-SYNC_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
+JOBS_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

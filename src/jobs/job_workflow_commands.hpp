@@ -12,12 +12,12 @@
 #include "core/base/result.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 // A free-form argument kept as its compact JSON text, read in the payload
 // form: the keys of every object in byte order, the last of a repeated key.
@@ -26,19 +26,19 @@ struct CompactJson {
   std::string text;
 };
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs
 
 template <>
-struct core::json::Codec<solvaro::sync::CompactJson> {
+struct core::json::Codec<solvaro::jobs::CompactJson> {
   template <class S>
-  static Result<solvaro::sync::CompactJson> read(S& in) {
+  static Result<solvaro::jobs::CompactJson> read(S& in) {
     // A command's arguments are already in the payload form: written as they stand, not copied.
-    if constexpr (requires { in.current(); }) return solvaro::sync::CompactJson{to_text(in.current())};
-    return solvaro::sync::CompactJson{to_text(TRY(Codec<Value>::read(in)))};
+    if constexpr (requires { in.current(); }) return solvaro::jobs::CompactJson{to_text(in.current())};
+    return solvaro::jobs::CompactJson{to_text(TRY(Codec<Value>::read(in)))};
   }
 };
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 struct JobRef {
   std::string job_id;
@@ -63,20 +63,20 @@ constexpr auto json_record(const SaveJobWorkflowArgs*) {
 std::string job_workflow_key(std::string_view tenant_id, std::string_view job_id);
 
 // Stores the checklist, replacing the job's earlier one.
-core::Result<void> save_job_workflow(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<void> save_job_workflow(auth::SessionSlot& session, core::Guarded<Database>& db,
                                      const SaveJobWorkflowArgs& args);
 
 // The stored checklist; none when there is none or its text no longer reads
 // as JSON (the row stays until the next save).
-core::Result<std::optional<core::json::Value>> get_job_workflow(SessionSlot& session,
+core::Result<std::optional<core::json::Value>> get_job_workflow(auth::SessionSlot& session,
                                                                 core::Guarded<Database>& db,
                                                                 const JobRef& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_JOB_WORKFLOW_COMMANDS(X)           \
+#define JOBS_JOB_WORKFLOW_COMMANDS(X)           \
   X(save_job_workflow, task, save_job_workflow) \
   X(get_job_workflow, task, get_job_workflow)
-SYNC_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kJobWorkflowCommands{SYNC_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
+JOBS_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kJobWorkflowCommands{JOBS_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

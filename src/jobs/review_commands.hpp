@@ -9,14 +9,14 @@
 
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/admin_task.hpp"
-#include "solvaro/sync/text_helpers.hpp"
-#include "solvaro/sync/validation_result.hpp"
+#include "solvaro/jobs/admin_task.hpp"
+#include "solvaro/jobs/validation_result.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 struct PhotoRef {
   std::string photo_id;
@@ -34,20 +34,20 @@ constexpr auto json_record(const AdminTaskFilter*) {
 // The stored validation of one of the tenant's photos, or none (also for a
 // photo of another tenant). A NULL in a required column fails with the
 // database's text.
-core::Result<std::optional<ValidationResult>> get_photo_validation(SessionSlot& session,
+core::Result<std::optional<ValidationResult>> get_photo_validation(auth::SessionSlot& session,
                                                                    core::Guarded<Database>& db,
                                                                    const PhotoRef& args);
 
 // The tenant's tasks whose status is exactly the one asked ("" included),
 // newest first; all or nothing.
-core::Result<std::vector<AdminTask>> list_admin_tasks(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<std::vector<AdminTask>> list_admin_tasks(auth::SessionSlot& session, core::Guarded<Database>& db,
                                                       const AdminTaskFilter& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_REVIEW_COMMANDS(X)                       \
+#define JOBS_REVIEW_COMMANDS(X)                       \
   X(get_photo_validation, task, get_photo_validation) \
   X(list_admin_tasks, task, list_admin_tasks)
-SYNC_REVIEW_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kReviewCommands{SYNC_REVIEW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
+JOBS_REVIEW_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kReviewCommands{JOBS_REVIEW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

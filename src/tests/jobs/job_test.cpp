@@ -1,4 +1,4 @@
-#include "solvaro/sync/job.hpp"
+#include "solvaro/jobs/job.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "core/json/reader.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 namespace {
 
 constexpr const char* kRequired =
@@ -133,4 +133,4 @@ TEST(Job, StatusAndTypeWordsFromBareText) {
 }
 
 }  // namespace
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

@@ -5,7 +5,7 @@
 
 #include "core/json/words.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 enum class JobStatus : std::uint8_t {
   pending,
@@ -33,4 +33,4 @@ constexpr auto json_words(const JobStatus*) {
   });
 }
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

@@ -1,6 +1,5 @@
-// The synchronisation figures, the stored review records and the workflow,
-// document, subcontractor and compliance-photo records as the page receives
-// them, byte for byte.
+// The stored review records and the workflow, document, subcontractor and
+// compliance-photo records as the page receives them, byte for byte.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,16 +8,14 @@
 
 #include "../written_cases.hpp"
 #include "core/json/record.hpp"
+#include "solvaro/jobs/admin_task.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
+#include "solvaro/jobs/document.hpp"
+#include "solvaro/jobs/subcontractor.hpp"
+#include "solvaro/jobs/validation_result.hpp"
+#include "solvaro/jobs/workflow_instance.hpp"
 #include "solvaro/media/approval_status.hpp"
 #include "solvaro/media/quality_status.hpp"
-#include "solvaro/sync/admin_task.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
-#include "solvaro/sync/document.hpp"
-#include "solvaro/sync/pull_result.hpp"
-#include "solvaro/sync/subcontractor.hpp"
-#include "solvaro/sync/sync_status.hpp"
-#include "solvaro/sync/validation_result.hpp"
-#include "solvaro/sync/workflow_instance.hpp"
 
 namespace solvaro {
 namespace {
@@ -61,32 +58,6 @@ TEST(ReviewRecords, WordsFollowTheVariantOrder) {
        every_word({QualityStatus::pending, QualityStatus::analyzing, QualityStatus::approved,
                    QualityStatus::rejected, QualityStatus::needs_review}),
        R"(["pending","analyzing","approved","rejected","needs_review"])"},
-  });
-}
-
-TEST(ReviewRecords, SyncFiguresWriteEveryKeyEvenWhenNothingHappened) {
-  expect_written({
-      {"no sync yet", core::json::to_text(SyncStatus{}),
-       R"({"last_sync_at":null,"pending_uploads":0,"pending_downloads":0,"is_syncing":false,)"
-       R"("last_error":null,"uploaded":0,"failed":0,"sync_errors":[]})"},
-      {"a push with failures",
-       core::json::to_text(SyncStatus{.last_sync_at = "2026-12-13T09:00:00+00:00",
-                                      .pending_uploads = 3,
-                                      .pending_downloads = -1,
-                                      .is_syncing = true,
-                                      .last_error = "upload refused",
-                                      .uploaded = 2,
-                                      .failed = std::numeric_limits<std::int32_t>::min(),
-                                      .sync_errors = {"p1: refused", "p2: timed out"}}),
-       R"({"last_sync_at":"2026-12-13T09:00:00+00:00","pending_uploads":3,"pending_downloads":-1,)"
-       R"("is_syncing":true,"last_error":"upload refused","uploaded":2,"failed":-2147483648,)"
-       R"("sync_errors":["p1: refused","p2: timed out"]})"},
-      {"a pull",
-       core::json::to_text(PullResult{.jobs_updated = 1,
-                                      .photos_updated = 0,
-                                      .tasks_received = std::numeric_limits<std::uint64_t>::max(),
-                                      .workflows_updated = 4}),
-       R"({"jobs_updated":1,"photos_updated":0,"tasks_received":18446744073709551615,"workflows_updated":4})"},
   });
 }
 
@@ -217,7 +188,7 @@ TEST(ReviewRecords, WorkflowDocumentSubcontractorAndPhotoWriteTheirKeysInOrder) 
            .first_name = "Bo",
            .last_name = "Sparks",
            .phone = "0123",
-           .trade_types = {sync::InstallationType::ev_charger, sync::InstallationType::heat_pump},
+           .trade_types = {jobs::InstallationType::ev_charger, jobs::InstallationType::heat_pump},
            .approval_status = ApprovalStatus::suspended,
            .created_at = "c",
            .updated_at = "u"}),

@@ -14,10 +14,10 @@
 #include "core/base/guarded.hpp"
 #include "solvaro/database/admin_task_queries.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/job_workflow_commands.hpp"
-#include "solvaro/sync/review_commands.hpp"
+#include "solvaro/jobs/job_workflow_commands.hpp"
+#include "solvaro/jobs/review_commands.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 namespace {
 
 constexpr int kTasks = 10'000;
@@ -34,7 +34,7 @@ class Device {
         *open_database(folder_ / "solvaro.db", {.say = [](std::string_view) {}, .clock = {}}));
     auth::AuthSession session;
     session.tenant_id = "acme";
-    session_ = std::make_shared<sync::SessionSlot>(session);
+    session_ = std::make_shared<auth::SessionSlot>(session);
     services_.provide(*session_).provide(*db_);
   }
   ~Device() { std::filesystem::remove_all(folder_); }
@@ -51,7 +51,7 @@ class Device {
  private:
   std::filesystem::path folder_;
   std::shared_ptr<core::Guarded<Database>> db_;
-  std::shared_ptr<sync::SessionSlot> session_;
+  std::shared_ptr<auth::SessionSlot> session_;
   command::Services services_;
 };
 
@@ -127,4 +127,4 @@ void BM_GetChecklist(benchmark::State& state) {
 BENCHMARK(BM_GetChecklist)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

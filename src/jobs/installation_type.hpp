@@ -6,7 +6,7 @@
 
 #include "core/json/words.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 enum class InstallationType : std::uint8_t {
   solar,
@@ -34,4 +34,4 @@ constexpr auto json_words(const InstallationType*) {
   });
 }
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

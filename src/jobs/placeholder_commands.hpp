@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
-#include "solvaro/sync/document.hpp"
-#include "solvaro/sync/job_workflow_commands.hpp"
-#include "solvaro/sync/review_commands.hpp"
-#include "solvaro/sync/text_helpers.hpp"
-#include "solvaro/sync/workflow_instance.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
+#include "solvaro/jobs/document.hpp"
+#include "solvaro/jobs/job_workflow_commands.hpp"
+#include "solvaro/jobs/review_commands.hpp"
+#include "solvaro/jobs/workflow_instance.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 // Requests, read in member order.
 struct DocumentRef {
@@ -98,20 +98,20 @@ inline constexpr std::string_view kSubcontractorStatusNotImplemented =
 
 // Once somebody is signed in: `Answer` left empty (none, or an empty list).
 template <class Answer, class Args>
-core::Result<Answer> answer_empty(SessionSlot& session, const Args&) {
-  TRY(current_tenant_id(session));
+core::Result<Answer> answer_empty(auth::SessionSlot& session, const Args&) {
+  TRY(auth::current_tenant_id(session));
   return Answer{};
 }
 
 // Once somebody is signed in: the refusal.
 template <const std::string_view& Refusal, class Args>
-core::Result<void> refuse(SessionSlot& session, const Args&) {
-  TRY(current_tenant_id(session));
+core::Result<void> refuse(auth::SessionSlot& session, const Args&) {
+  TRY(auth::current_tenant_id(session));
   return core::fail(std::string(Refusal));
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_PLACEHOLDER_COMMANDS(X)                                                         \
+#define JOBS_PLACEHOLDER_COMMANDS(X)                                                         \
   X(get_document_status, task, (answer_empty<std::optional<Document>, DocumentRef>))         \
   X(upload_document, task, (refuse<kNotImplemented, UploadDocumentArgs>))                    \
   X(list_documents, task, (answer_empty<std::vector<Document>, OwnerFilter>))                \
@@ -122,7 +122,7 @@ core::Result<void> refuse(SessionSlot& session, const Args&) {
   X(list_compliance_photos, task, (answer_empty<std::vector<CompliancePhoto>, JobRef>))      \
   X(upload_compliance_photo, task, (refuse<kNotImplemented, UploadCompliancePhotoArgs>))     \
   X(update_subcontractor_status, task, (refuse<kSubcontractorStatusNotImplemented, SubcontractorStatusArgs>))
-SYNC_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kPlaceholderCommands{SYNC_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_ENTRY)};
+JOBS_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_RUNNER)
+inline constexpr std::array kPlaceholderCommands{JOBS_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/json/record.hpp"
-#include "solvaro/sync/installation_type.hpp"
-#include "solvaro/sync/job_status.hpp"
+#include "solvaro/jobs/installation_type.hpp"
+#include "solvaro/jobs/job_status.hpp"
 
-namespace solvaro::sync {
+namespace solvaro::jobs {
 
 struct Job {
   std::string id;
@@ -68,4 +68,4 @@ constexpr auto json_record(const Job*) {
       field("workflow_id", &Job::workflow_id));
 }
 
-}  // namespace solvaro::sync
+}  // namespace solvaro::jobs

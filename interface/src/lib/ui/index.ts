@@ -8,6 +8,7 @@ export { default as EmptyState } from './EmptyState.svelte';
 export { default as ErrorState } from './ErrorState.svelte';
 export { default as Field, type FieldControl } from './Field.svelte';
 export { default as List } from './List.svelte';
+export { default as LoadingRows } from './LoadingRows.svelte';
 export { default as Select } from './Select.svelte';
 export { default as Sheet } from './Sheet.svelte';
 export { default as Spinner } from './Spinner.svelte';

@@ -37,7 +37,7 @@ constexpr std::string policy_text() {
       {"font-src 'self' data:", {{https, kFontsFileHost}}},
       {"img-src 'self' asset: data: blob: https:", {}},
       {"media-src 'self' asset: data: blob: https:", {}},
-      {"connect-src 'self' ipc:",
+      {"connect-src 'self' blob: ipc:",
        {{below, kGoogleApisDomain},
         {below, kFirebaseRealtimeDomain},
         {wss_below, kFirebaseRealtimeDomain},

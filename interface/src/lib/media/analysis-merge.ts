@@ -2,6 +2,7 @@
 // into one, and the stored analyses of a photo into one cached result.
 
 import { modelName } from './formats';
+import type { OverlayMetadata, QualityAssessment, RelevanceAssessment } from '$lib/native/commands.gen';
 import type { AnalysisResult, DetectedObject, MediaAnalysisRecord } from './records';
 
 export interface AnalysisOptions {
@@ -17,9 +18,9 @@ export interface MergedAnalysis {
 	caption: string | null;
 	tags: string[];
 	detected_objects: DetectedObject[];
-	quality_assessment: Record<string, unknown> | null;
-	relevance_assessment: Record<string, unknown> | null;
-	overlay_metadata: Record<string, unknown> | null;
+	quality_assessment: QualityAssessment | null;
+	relevance_assessment: RelevanceAssessment | null;
+	overlay_metadata: OverlayMetadata | null;
 	model_used: string;
 	error: string | null;
 }
@@ -101,10 +102,11 @@ function filled(value: unknown): boolean {
 
 /** Stored analyses folded in order into one result; each later filled member wins. */
 export function mergeStored(rows: MediaAnalysisRecord[]): AnalysisResult {
-	const result: AnalysisResult = { profile: 'combined', success: true };
+	const result = mergedResult({ ...emptyMerged(), success: true, error: null }, null, null);
+	result.model_used = null;
 	const target = result as unknown as Record<string, unknown>;
 	for (const row of rows) {
-		const data = (row.analysis_data ?? {}) as Record<string, unknown>;
+		const data = (row.analysis_data ?? {}) as unknown as Record<string, unknown>;
 		for (const member of FILLED_MEMBERS) if (filled(data[member])) target[member] = data[member];
 	}
 	return result;

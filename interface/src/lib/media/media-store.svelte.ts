@@ -8,7 +8,7 @@ import { convertFileSrc, invoke } from '$lib/native';
 import { AnalysisCache, type PushOutcome } from './analysis-cache';
 import { ALL_ANALYSES, emptyMerged, mergeAnswers, mergedResult, mergeStored, type AnalysisOptions, type MergedAnalysis } from './analysis-merge';
 import { renamedCloudName, type RenameOptions } from './cloud-name';
-import type { AnalysisResult, MediaAnalysisRecord, MediaFile, MediaFilter, MediaUploadInput } from './records';
+import type { AnalysisResult, CompressionSettings, MediaAnalysisRecord, MediaFile, MediaFilter, MediaStats, MediaUploadInput } from './records';
 
 export const NO_SOURCE = 'Either fileId or base64Data must be provided';
 export const NO_ANALYSIS_SELECTED = 'No analysis types selected';
@@ -48,7 +48,7 @@ const orNull = (text: string | null | undefined) => (text ? text : null);
 export class MediaStore {
 	files = $state<MediaFile[]>([]);
 	filter = $state<MediaFilter>(defaultFilter());
-	stats = $state<unknown>(null);
+	stats = $state<MediaStats | null>(null);
 	selected = $state<MediaFile | null>(null);
 	loading = $state(false);
 	analysing = $state(false);
@@ -63,7 +63,7 @@ export class MediaStore {
 	async load(): Promise<void> {
 		this.loading = true;
 		try {
-			const files = await invoke<MediaFile[]>('list_media_files', { filter: this.filter });
+			const files: unknown = await invoke('list_media_files', { filter: this.filter });
 			if (Array.isArray(files)) this.files = files;
 			else console.error('Failed to load media: the list is not a list');
 			this.stats = await invoke('get_media_stats');
@@ -75,19 +75,19 @@ export class MediaStore {
 	}
 
 	async uploadPath(sourcePath: string, input: MediaUploadInput): Promise<MediaFile> {
-		const file = await invoke<MediaFile>('upload_media_file', { sourcePath, input });
+		const file = await invoke('upload_media_file', { sourcePath, input });
 		await this.load();
 		return file;
 	}
 
 	async uploadBase64(fileData: string, originalFilename: string, input: MediaUploadInput): Promise<MediaFile> {
-		const file = await invoke<MediaFile>('upload_media_file_base64', { fileData, originalFilename, input });
+		const file = await invoke('upload_media_file_base64', { fileData, originalFilename, input });
 		await this.load();
 		return file;
 	}
 
 	filePath(filename: string): Promise<string> {
-		return invoke<string>('get_media_file_path', { filename });
+		return invoke('get_media_file_path', { filename });
 	}
 
 	/** The web view's address of a stored file, asked natively once per media id. */
@@ -123,8 +123,16 @@ export class MediaStore {
 		await this.load();
 	}
 
+	compressionSettings(): Promise<CompressionSettings> {
+		return invoke('get_compression_settings');
+	}
+
+	async setCompressionSettings(settings: CompressionSettings): Promise<void> {
+		await invoke('set_compression_settings', { enabled: settings.enabled, quality: settings.quality });
+	}
+
 	async exportJsonl(fileIds: string[], profileFilter: string | null): Promise<unknown> {
-		const text = await invoke<string>('export_analysis_jsonl', {
+		const text = await invoke('export_analysis_jsonl', {
 			fileIds: fileIds.length ? fileIds : null,
 			profileFilter: orNull(profileFilter)
 		});
@@ -132,18 +140,18 @@ export class MediaStore {
 	}
 
 	async phaseManifest(jobId: string, phase: string): Promise<unknown> {
-		return JSON.parse(await invoke<string>('generate_phase_manifest', { jobId, phase }));
+		return JSON.parse(await invoke('generate_phase_manifest', { jobId, phase }));
 	}
 
 	checkPhoto(fileId: string, installationType?: string | null, phase?: string | null): Promise<AnalysisResult> {
-		return invoke<AnalysisResult>('verify_photo_quality', { fileId, installationType: orNull(installationType), phase: orNull(phase) });
+		return invoke('verify_photo_quality', { fileId, installationType: orNull(installationType), phase: orNull(phase) });
 	}
 
 	async analyse(input: AnalyseInput): Promise<AnalysisResult> {
 		if (!input.fileId && !input.imageBase64) throw NO_SOURCE;
 		this.analysing = true;
 		try {
-			return await invoke<AnalysisResult>('analyze_media_with_ai', {
+			return await invoke('analyze_media_with_ai', {
 				profile: input.profile,
 				fileId: input.fileId ?? null,
 				imageBase64: input.imageBase64 ?? null,
@@ -155,13 +163,13 @@ export class MediaStore {
 	}
 
 	async saveAnalysis(mediaFileId: string, result: AnalysisResult): Promise<string> {
-		const id = await invoke<string>('save_media_analysis', { mediaFileId, profile: result.profile, analysis: result });
+		const id = await invoke('save_media_analysis', { mediaFileId, profile: result.profile, analysis: result });
 		await this.analyses(mediaFileId);
 		return id;
 	}
 
 	analyses(mediaFileId: string): Promise<MediaAnalysisRecord[]> {
-		return invoke<MediaAnalysisRecord[]>('get_media_analysis', { mediaFileId });
+		return invoke('get_media_analysis', { mediaFileId });
 	}
 
 	/** Runs the selected analyses of a photo and answers them merged; never rejects. */
@@ -215,10 +223,10 @@ export class MediaStore {
 	/** Caches the stored analyses of photos not cached yet; the number cached, 0 on failure. */
 	async fillCache(): Promise<number> {
 		try {
-			const photos = await invoke<MediaFile[]>('list_media_files', { filter: { ...defaultFilter(), file_type: 'photo', limit: FILL_LIMIT } });
+			const photos: unknown = await invoke('list_media_files', { filter: { ...defaultFilter(), file_type: 'photo', limit: FILL_LIMIT } });
 			const cached = this.cache.readCache();
 			let count = 0;
-			for (const photo of Array.isArray(photos) ? photos : []) {
+			for (const photo of Array.isArray(photos) ? (photos as MediaFile[]) : []) {
 				if (cached[photo.id]) continue;
 				const rows = await this.analyses(photo.id);
 				if (!rows.length) continue;

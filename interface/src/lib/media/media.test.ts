@@ -1,13 +1,17 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge, type MockControl } from '$lib/native/mock-bridge.js';
+import { unchecked } from '$lib/native/mock-replies.js';
 import { AnalysisCache, CACHE_KEY, QUEUE_KEY } from './analysis-cache';
 import { mergeAnswers, mergeStored } from './analysis-merge';
 import { buildCloudName, renamedCloudName } from './cloud-name';
+import { COMPRESSION_PRESETS, compressionEstimate, presetText, savedQuality } from './compression';
+import { CompressionSettingsStore } from './compression-settings.svelte';
 import { formatSize, modelName, readCaptureTime, readTags } from './formats';
 import { MediaStore, NO_SOURCE } from './media-store.svelte';
 import type { AnalysisResult, MediaAnalysisRecord } from './records';
 
-const result = (changes: Partial<AnalysisResult> = {}): AnalysisResult => ({ profile: 'combined', success: true, ...changes });
+// Fixtures name only the members a case is about.
+const result = (changes: Record<string, unknown> = {}) => unchecked({ profile: 'combined', success: true, ...changes }) as AnalysisResult;
 
 /** A storage that refuses writes past `capacity` characters, as a full local storage does. */
 function cappedStorage(capacity: number): Storage {
@@ -108,8 +112,8 @@ describe('merging analyses', () => {
 			{ analysis_data: { caption: '', suggested_tags: [], model_used: 'gemini' } },
 			{ analysis_data: null },
 			{ analysis_data: { caption: 'last' } }
-		] as MediaAnalysisRecord[];
-		expect(mergeStored(rows)).toEqual({ profile: 'combined', success: true, caption: 'last', image_width: 800, suggested_tags: ['a'], model_used: 'gemini' });
+		] as unknown as MediaAnalysisRecord[];
+		expect(mergeStored(rows)).toMatchObject({ profile: 'combined', success: true, error: null, caption: 'last', image_width: 800, image_height: null, suggested_tags: ['a'], model_used: 'gemini' });
 	});
 });
 
@@ -168,8 +172,8 @@ describe('media store', () => {
 	beforeEach(() => {
 		bridge = installMockBridge(window, {
 			commands: {
-				list_media_files: { ok: [{ id: 'm1', filename: 'a.jpg', file_type: 'photo', cloud_filename: 'IMG_1.jpg' }] },
-				get_media_stats: { ok: { total_files: 1 } },
+				list_media_files: { ok: unchecked([{ id: 'm1', filename: 'a.jpg', file_type: 'photo', cloud_filename: 'IMG_1.jpg' }]) },
+				get_media_stats: { ok: unchecked({ total_files: 1 }) },
 				update_media_file: { ok: null },
 				update_media_cloud_filename: { ok: null },
 				save_media_analysis: { ok: 'a1' },
@@ -186,7 +190,7 @@ describe('media store', () => {
 		await store.load();
 		expect(sent('list_media_files')).toEqual([{ filter: { file_type: null, favorites_only: false, job_id: null, search: null, limit: 50, offset: null } }]);
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
-		bridge.answer('list_media_files', { ok: { files: [] } });
+		bridge.answer('list_media_files', { ok: unchecked({ files: [] }) });
 		await store.load();
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
 		bridge.answer('list_media_files', { err: 'database is locked' });
@@ -234,7 +238,7 @@ describe('media store', () => {
 	});
 
 	it('fills the cache from stored photo analyses', async () => {
-		bridge.answer('get_media_analysis', { ok: [{ analysis_data: { caption: 'Array' } }] });
+		bridge.answer('get_media_analysis', { ok: unchecked([{ analysis_data: { caption: 'Array' } }]) });
 		expect(await store.fillCache()).toBe(1);
 		expect((sent('list_media_files')[0] as { filter: { file_type: string; limit: number } }).filter).toMatchObject({ file_type: 'photo', limit: 1000 });
 		expect(store.cache.readCache().m1).toMatchObject({ synced: true, result: { caption: 'Array' } });
@@ -255,5 +259,33 @@ describe('media store', () => {
 		expect(await store.address(file)).toBe(await store.address(file));
 		expect(sent('get_media_file_path')).toEqual([{ filename: 'a.jpg' }]);
 		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/a.jpg'));
+	});
+});
+
+describe('compression settings', () => {
+	it.each([
+		[75, 1_887_437, '1.8 MB', 40],
+		[10, 1_069_548, '1.0 MB', 66],
+		[90, 2_076_180, '2.0 MB', 34]
+	])('quality %d estimates %d bytes (%s), %d %% less', (quality, bytes, text, reduction) => {
+		expect(compressionEstimate(quality)).toEqual({ bytes, reduction });
+		expect(formatSize(bytes)).toBe(text);
+	});
+
+	it('names the presets and keeps a quality whole and within 1 to 100', () => {
+		expect(COMPRESSION_PRESETS.map(presetText)).toEqual(['Low 50%', 'Medium 75%', 'High 90%']);
+		expect([0, 0.4, 42.5, 100.2, 250, NaN].map(savedQuality)).toEqual([1, 1, 43, 100, 100, 75]);
+	});
+
+	it('keeps the old settings and the error text when a save is refused', async () => {
+		const bridge = installMockBridge(window, {
+			commands: { get_compression_settings: { ok: { enabled: false, quality: 140 } }, set_compression_settings: { err: 'disk full' } }
+		});
+		const settings = new CompressionSettingsStore(new MediaStore(cappedStorage(1e6)));
+		await settings.load();
+		expect(settings.settings).toEqual({ enabled: false, quality: 100 });
+		await expect(settings.save(true, 62.4)).rejects.toBe('disk full');
+		expect([settings.settings, settings.error]).toEqual([{ enabled: false, quality: 100 }, 'disk full']);
+		expect(bridge.calls.filter((call) => call.command === 'set_compression_settings').map((call) => call.args)).toEqual([{ enabled: true, quality: 62 }]);
 	});
 });

@@ -1,51 +1,16 @@
-// The native media records as the media and analysis commands write them.
+// The native media records, as the command table's generated types give them.
 
-export interface DetectedObject {
-	label: string;
-	confidence: number;
-	box_2d: number[];
-	[member: string]: unknown;
-}
+export type {
+	AnalysisResult,
+	CompressionSettings,
+	DetectedObject,
+	MediaFile,
+	MediaStats,
+	StoredAnalysis as MediaAnalysisRecord,
+	MediaUploadInputInput as MediaUploadInput
+} from '$lib/native/commands.gen';
 
-export interface AnalysisResult {
-	profile: string;
-	success: boolean;
-	error?: string | null;
-	suggested_file_type?: string | null;
-	caption?: string | null;
-	suggested_tags?: string[] | null;
-	extracted_text?: string | null;
-	detected_objects?: DetectedObject[] | null;
-	segmented_objects?: unknown[] | null;
-	image_width?: number | null;
-	image_height?: number | null;
-	raw_response?: string | null;
-	quality_assessment?: Record<string, unknown> | null;
-	relevance_assessment?: Record<string, unknown> | null;
-	overlay_metadata?: Record<string, unknown> | null;
-	model_used?: string | null;
-}
-
-export interface MediaAnalysisRecord {
-	id: string;
-	media_file_id: string;
-	profile: string;
-	analysis_data: Partial<AnalysisResult> | null;
-	[member: string]: unknown;
-}
-
-export interface MediaFile {
-	id: string;
-	filename: string;
-	original_filename?: string | null;
-	file_type: string;
-	tags?: string | null;
-	job_id?: string | null;
-	phase?: string | null;
-	cloud_filename?: string | null;
-	[member: string]: unknown;
-}
-
+/** The gallery's filter: every member the page sets, always present. */
 export interface MediaFilter {
 	file_type: string | null;
 	favorites_only: boolean;
@@ -53,13 +18,4 @@ export interface MediaFilter {
 	search: string | null;
 	limit: number | null;
 	offset: number | null;
-}
-
-export interface MediaUploadInput {
-	[member: string]: unknown;
-}
-
-export interface CompressionSettings {
-	enabled: boolean;
-	quality: number;
 }

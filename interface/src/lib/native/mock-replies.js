@@ -81,6 +81,11 @@ export function cloudScript(roles = ['sales', 'engineer'], project = {}) {
 	};
 }
 
+/** The media library's compression settings as `get_compression_settings` writes them; off at 75 until set. */
+export function compressionSettings(enabled = false, quality = 75) {
+	return { enabled, quality };
+}
+
 /**
  * A reply the program never gives, for tests of how the page refuses one: it
  * passes the reply types on purpose.

@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakes } from '../../../../tests/ui/fakes.mjs';
-import { authSession, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
+import { authSession, compressionSettings, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
 
 // Tests run from interface/; the ci build sits beside it unless the run names another.
 const build = (path: string) => join(process.cwd(), '../build/ci', path);
@@ -51,6 +51,25 @@ function invoke(command: string, args: Record<string, unknown>): unknown {
 	}
 }
 
+/** Commands in turn on one fresh data folder, each answer as {ok} or {err}. */
+function inTurn(requests: { cmd: string; args: Record<string, unknown> }[]): unknown[] {
+	const dataDir = mkdtempSync(join(tmpdir(), 'documented-replies-'));
+	try {
+		const out = execFileSync(INVOKE, ['--data-dir', dataDir], {
+			encoding: 'utf8',
+			input: requests.map((request) => JSON.stringify(request)).join('\n') + '\n',
+			stdio: ['pipe', 'pipe', 'ignore'],
+			env: { ...process.env, SOLVARO_TEST_TRANSPORT: fakes.transport }
+		});
+		return out
+			.split('\n')
+			.filter(Boolean)
+			.map((line) => JSON.parse(line));
+	} finally {
+		rmSync(dataDir, { recursive: true, force: true });
+	}
+}
+
 /** The record with the fields named by `varying` replaced by their JSON type. */
 function typed(reply: unknown, varying: string[]): unknown {
 	const record = reply as Record<string, unknown>;
@@ -76,5 +95,15 @@ describe('the documented native replies', () => {
 		['directory_lookup', { email: emailOf('sales') }, [morvelDirect]]
 	])('match what `%s` answers', (command, args, documented) => {
 		expect(invoke(command, args)).toEqual(documented);
+	});
+
+	it('match what the compression settings commands answer, before and after a save', () => {
+		expect(
+			inTurn([
+				{ cmd: 'get_compression_settings', args: {} },
+				{ cmd: 'set_compression_settings', args: { enabled: true, quality: 90 } },
+				{ cmd: 'get_compression_settings', args: {} }
+			])
+		).toEqual([{ ok: compressionSettings() }, { ok: null }, { ok: compressionSettings(true, 90) }]);
 	});
 });

@@ -22,7 +22,7 @@ export interface EmitterKind {
 	label: string;
 	short: string;
 	title: string;
-	spec: string;
+	detail: string;
 }
 
 export const EMITTER_KINDS: EmitterKind[] = [
@@ -34,7 +34,7 @@ export const EMITTER_KINDS: EmitterKind[] = [
 	['towel_rail', 'Towel rail', 'Towel rail', 'Towel rail', 'ladder, bathrooms'],
 	['underfloor', 'Underfloor circuit', 'UFH', 'Underfloor', 'circuit, whole room'],
 	['other', 'Other emitter', 'Emitter', 'Other emitter', 'describe it']
-].map(([kind, label, short, title, spec]) => ({ kind, label, short, title, spec }));
+].map(([kind, label, short, title, detail]) => ({ kind, label, short, title, detail }));
 
 export const DEFAULT_EMITTER_KIND = 'panel_k2';
 

@@ -123,8 +123,13 @@ export class SalesCache {
 		}
 	}
 
+	/** Marks matching keys stale; a key being fetched is fetched once more, as its answer may predate the change. */
 	markStale(match: KeyMatch): void {
-		for (const [key, entry] of this.entries) if (match(key)) entry.fetchedAt = 0;
+		for (const [key, entry] of this.entries)
+			if (match(key)) {
+				entry.fetchedAt = 0;
+				if (entry.inflight) entry.patches++;
+			}
 	}
 
 	drop(match: KeyMatch): void {

@@ -17,13 +17,13 @@ const ROW_FIELDS = Object.keys(readPersonRow({})) as (keyof PersonRow)[];
 const isObj = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
 const time = (iso: string | null | undefined) => (iso ? Date.parse(iso) : NaN);
 
-/** Calls `patch` on every object in `data` that stands for the person `key`. */
+/** Calls `patch` on every row in `data` (an object with the person's key and a sales state) of the person. */
 function eachRowOf(data: unknown, personKey: string, patch: (row: Json) => void): boolean {
 	let found = false;
 	const walk = (value: unknown) => {
 		if (Array.isArray(value)) return value.forEach(walk);
 		if (!isObj(value)) return;
-		if (value.personKey === personKey) {
+		if (value.personKey === personKey && 'sales' in value) {
 			patch(value);
 			found = true;
 			return;

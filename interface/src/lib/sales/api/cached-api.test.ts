@@ -1,4 +1,4 @@
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi, type Mock } from 'vitest';
 import { get } from 'svelte/store';
 import { readPerson, readPersonRow, readStateChange } from '../records';
 import { SalesCache, MAX_ENTRIES } from './cache';
@@ -30,7 +30,7 @@ function scripted(rows = [row('a'), row('b')]) {
 	} as Record<string, ReturnType<typeof vi.fn> | string>;
 	return new Proxy(backend, {
 		get: (target, name: string) => (target[name] ??= vi.fn(async () => change()))
-	}) as unknown as SalesBackend & Record<string, ReturnType<typeof vi.fn>>;
+	}) as unknown as { [K in keyof SalesBackend]: SalesBackend[K] & Mock };
 }
 
 function clocked() {

@@ -1,9 +1,12 @@
 #include "core/base/time.hpp"
+#include "core/tests/error_of.hpp"
 
 #include <gtest/gtest.h>
 
 namespace core {
 namespace {
+
+using core::testing::error_of;
 
 struct FormatCase {
   Timestamp time;
@@ -109,7 +112,7 @@ TEST(OffsetDateTime, KeepsTheOffsetItWasWrittenIn) {
     EXPECT_EQ(*parsed, c.time) << c.text;
     EXPECT_EQ(format_rfc3339_offset(*parsed), c.written);
   }
-  EXPECT_EQ(parse_rfc3339_offset("2026-03-01").error().message, "not an RFC 3339 time");
+  EXPECT_EQ(error_of(parse_rfc3339_offset("2026-03-01")), "not an RFC 3339 time");
   // The local year must be one RFC 3339 can write.
   EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{253'402'300'799, 0}, 3600}), std::nullopt);
   EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'201, 0}, 0}), std::nullopt);

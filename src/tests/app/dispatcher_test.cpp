@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "../app_state_folder.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
 #include "solvaro/survey/placement_commands.hpp"
 
 namespace solvaro::app {
 namespace {
+
+using core::testing::error_of;
 
 using ::testing::StartsWith;
 
@@ -119,7 +122,7 @@ class DispatcherTest : public testing::AppStateFolder {
 TEST_F(DispatcherTest, NamesMatchWholeAndExactly) {
   for (std::string_view name :
        {"ping", "Ping_test", "ping_test ", "ping_tes", "a_name_of_thirty_one_characters", ""}) {
-    EXPECT_EQ(run(command_table(), name, "{}").error(), "Command " + std::string(name) + " not found");
+    EXPECT_EQ(error_of(run(command_table(), name, "{}")), "Command " + std::string(name) + " not found");
   }
   EXPECT_EQ(*run(command_table(), "ping_test", R"({"any":"thing"})"), R"("pong")");
 
@@ -173,11 +176,11 @@ TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
     ASSERT_TRUE(state) << state.error().message;
     Dispatcher dispatcher(kTestCommands, &*state, handle_);
     EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
-    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), answer);
-    EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
+    EXPECT_EQ(error_of(invoke_and_wait(dispatcher, name, "{}")), answer);
+    EXPECT_EQ(error_of(invoke_and_wait(dispatcher, "use_the_db", "{}")),
               "poisoned lock: another task failed inside")
         << name;
-    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), "poisoned lock: another task failed inside");
+    EXPECT_EQ(error_of(invoke_and_wait(dispatcher, name, "{}")), "poisoned lock: another task failed inside");
   }
 }
 
@@ -204,7 +207,7 @@ TEST_F(DispatcherTest, AQuickCommandAnswersWhileLongWorkFillsEveryBackgroundThre
 TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {
   Dispatcher dispatcher(kTestCommands, nullptr, handle_);
   EXPECT_EQ(
-      invoke_and_wait(dispatcher, "read_three", "{}").error(),
+      error_of(invoke_and_wait(dispatcher, "read_three", "{}")),
       "state not managed for field `state` on command `read_three`. You must call `.manage()` before using "
       "this command");
 }

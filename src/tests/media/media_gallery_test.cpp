@@ -96,7 +96,7 @@ TEST_F(MediaGallery, DeletionRemovesTheRowThenItsFilesOrNeither) {
   // A validation result that points at the photo refuses the row: both stay.
   sql("INSERT INTO validation_results (id, photo_id, job_id, validation_status, validated_at, validated_by, "
       "synced_at) VALUES ('v1', '" + file.id + "', 'J1', 'approved', 'x', 'x', 'x')");
-  EXPECT_NE(error_of(delete_media_file(library_, {file.id})), "ok");
+  EXPECT_NE(error_of(delete_media_file(library_, {file.id})), "succeeded");
   EXPECT_TRUE(fs::exists(stored));
   EXPECT_EQ(rows("SELECT COUNT(*) FROM media_files"), std::vector<std::string>{"1"});
   sql("DELETE FROM validation_results");

@@ -16,7 +16,7 @@
 namespace core {
 namespace {
 
-using core::testing::error_of;
+using testing::error_of;
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 namespace core {
 namespace {
 
-using core::testing::error_of;
+using testing::error_of;
 
 // Changes the value half-way and then fails, the way a command body can.
 template <class Guard>

@@ -6,14 +6,14 @@
 namespace core {
 namespace {
 
-using core::testing::error_of;
+using testing::error_of;
 
 struct FormatCase {
   Timestamp time;
   const char* text;
 };
 
-class FormatRfc3339 : public testing::TestWithParam<FormatCase> {};
+class FormatRfc3339 : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatRfc3339, WritesUtcWithFewestExactDigits) {
   EXPECT_EQ(format_rfc3339(GetParam().time), GetParam().text);
@@ -21,7 +21,7 @@ TEST_P(FormatRfc3339, WritesUtcWithFewestExactDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatRfc3339,
-    testing::Values(FormatCase{{0, 0}, "1970-01-01T00:00:00+00:00"},
+    ::testing::Values(FormatCase{{0, 0}, "1970-01-01T00:00:00+00:00"},
                     FormatCase{{1'700'000'000, 0}, "2023-11-14T22:13:20+00:00"},
                     FormatCase{{1'700'000'000, 120'000'000}, "2023-11-14T22:13:20.120+00:00"},
                     FormatCase{{1'700'000'000, 123'456'000}, "2023-11-14T22:13:20.123456+00:00"},
@@ -45,7 +45,7 @@ struct ParseCase {
   Timestamp time;
 };
 
-class ParseRfc3339 : public testing::TestWithParam<ParseCase> {};
+class ParseRfc3339 : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRfc3339, ReadsAnyOffset) {
   auto parsed = parse_rfc3339(GetParam().text);
@@ -55,7 +55,7 @@ TEST_P(ParseRfc3339, ReadsAnyOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseRfc3339,
-    testing::Values(ParseCase{"2023-11-14T22:13:20+00:00", {1'700'000'000, 0}},
+    ::testing::Values(ParseCase{"2023-11-14T22:13:20+00:00", {1'700'000'000, 0}},
                     ParseCase{"2023-11-14T22:13:20Z", {1'700'000'000, 0}},
                     ParseCase{"2023-11-14t22:13:20z", {1'700'000'000, 0}},
                     ParseCase{"2023-11-15T03:43:20+05:30", {1'700'000'000, 0}},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1900-01-01T00:00:00Z", {-2'208'988'800, 0}},
                     ParseCase{"2016-12-31T23:59:60Z", {1'483'228'800, 0}}));
 
-class RejectRfc3339 : public testing::TestWithParam<const char*> {};
+class RejectRfc3339 : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RejectRfc3339, RefusesMalformedText) {
   auto parsed = parse_rfc3339(GetParam());
@@ -77,7 +77,7 @@ TEST_P(RejectRfc3339, RefusesMalformedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RejectRfc3339,
-                         testing::Values("", "2023-11-14", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z",
+                         ::testing::Values("", "2023-11-14", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z",
                                          "2023-02-29T00:00:00Z", "2100-02-29T00:00:00Z",
                                          "2023-13-01T00:00:00Z", "2023-11-31T00:00:00Z",
                                          "2023-11-14T24:00:00Z", "2023-11-14T22:60:00Z",

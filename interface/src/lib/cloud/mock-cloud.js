@@ -490,6 +490,12 @@ export function installMockCloud(target, script = {}) {
 				return next;
 			});
 		},
+		async deleteDoc(/** @type {any} */ db, /** @type {string} */ path) {
+			log('deleteDoc', path);
+			const written = commit(db, path, () => undefined);
+			projectStore(projectOf(db)).documents.delete(path);
+			await written;
+		},
 		newDocId: (/** @type {any} */ _db, /** @type {string} */ _collection) => autoId(),
 		serverTimestamp: () => ({ __cloudFieldValue: 'serverTimestamp' }),
 		arrayUnion: (/** @type {any[]} */ ...items) => ({ __cloudFieldValue: 'arrayUnion', items }),

@@ -79,6 +79,8 @@ export interface CloudPort {
 	addDoc(db: CloudDb, collection: string, data: Record<string, unknown>): Promise<string>;
 	/** Keys may be dotted paths into maps; a missing document fails "not-found". */
 	updateDoc(db: CloudDb, path: string, data: Record<string, unknown>): Promise<void>;
+	/** Removes a document; a missing one is no failure. */
+	deleteDoc(db: CloudDb, path: string): Promise<void>;
 	/** A fresh automatic id of the collection, without writing. */
 	newDocId(db: CloudDb, collection: string): string;
 	/** Field values the server fills in or merges. */

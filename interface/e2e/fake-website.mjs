@@ -20,6 +20,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { leadRoutes } from './fake-website-leads.mjs';
+import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
 
@@ -74,6 +75,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		origin: '',
 		leads: leadRoutes(),
 		testResults: testResultsRoutes(),
+		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
 		/** The listening port. */
 		port: 0,
@@ -144,7 +146,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
-		const routed = fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.sales.handle(asked);
+		const routed =
+			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });

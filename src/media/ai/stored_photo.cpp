@@ -1,27 +1,11 @@
 #include "solvaro/media/ai/stored_photo.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
+#include "core/base/read_file.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/media/media_paths.hpp"
 #include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::media::ai {
-namespace {
-
-std::expected<std::vector<std::uint8_t>, std::error_code> read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::error_code(errno, std::generic_category()));
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(std::error_code(errno, std::generic_category()));
-  return bytes;
-}
-
-}  // namespace
-
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library) {
   return TRY(library.host->data_folder()) / "media";
 }
@@ -38,7 +22,7 @@ core::Result<StoredPhoto> read_stored_photo(MediaLibrary& library, const std::fi
   if (!record->mime_type.starts_with("image/")) return core::fail(std::string(not_image));
   auto path = resolve_stored_path(media_dir, record->file_path);
   if (!path) return core::fail("Failed to read file: " + path.error().message);
-  auto bytes = TRY(sync::analysis_error_text(read_whole(*path)));
+  auto bytes = TRY(sync::analysis_error_text(core::read_file(*path, kMediaFileCap)));
   return StoredPhoto{*std::move(record), std::move(bytes)};
 }
 

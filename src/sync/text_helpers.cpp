@@ -39,10 +39,10 @@ std::string default_evidence_api_base(std::optional<std::string> base) {
   return std::string(registry_settings::default_evidence_api_base);
 }
 
-core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read) {
-  if (!read) return core::fail("Failed to read file: " + read.error().message);
-  if (!*read) return core::fail("Failed to read file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
-  return std::vector<std::uint8_t>((*read)->begin(), (*read)->end());
+core::Result<std::vector<std::uint8_t>> analysis_error_text(
+    std::expected<std::vector<std::uint8_t>, std::error_code> read) {
+  if (!read) return core::fail("Failed to read file: " + read.error().message());
+  return *std::move(read);
 }
 
 }  // namespace solvaro::sync

@@ -30,8 +30,8 @@ std::optional<std::string> evidence_api_base(std::optional<TenantEntry> tenant);
 // The given base, or the built-in default.
 std::string default_evidence_api_base(std::optional<std::string> base);
 
-// A photo read for the AI verification (as core::read_file answers), worded
-// for the page: "Failed to read file: {cause}".
-core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read);
+// A photo read for the AI verification, worded for the page.
+core::Result<std::vector<std::uint8_t>> analysis_error_text(
+    std::expected<std::vector<std::uint8_t>, std::error_code> read);
 
 }  // namespace solvaro::sync

@@ -1,11 +1,13 @@
 #include "solvaro/media/ai/stored_photo.hpp"
 
+#include <system_error>
+
 #include "core/base/read_file.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/media/media_paths.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::media::ai {
+
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library) {
   return TRY(library.host->data_folder()) / "media";
 }
@@ -22,8 +24,10 @@ core::Result<StoredPhoto> read_stored_photo(MediaLibrary& library, const std::fi
   if (!record->mime_type.starts_with("image/")) return core::fail(std::string(not_image));
   auto path = resolve_stored_path(media_dir, record->file_path);
   if (!path) return core::fail("Failed to read file: " + path.error().message);
-  auto bytes = TRY(sync::analysis_error_text(core::read_file(*path, kMediaFileCap)));
-  return StoredPhoto{*std::move(record), std::move(bytes)};
+  auto bytes = core::read_file(*path, kMediaFileCap);
+  if (!bytes) return core::fail("Failed to read file: " + bytes.error().message);
+  if (!*bytes) return core::fail("Failed to read file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+  return StoredPhoto{*std::move(record), std::vector<std::uint8_t>((*bytes)->begin(), (*bytes)->end())};
 }
 
 }  // namespace solvaro::media::ai

@@ -2,9 +2,11 @@
 // tests: it refuses requests without the application header (or the header
 // its service requires instead), with a token it
 // does not accept, with a body that is not JSON or with a GET body; answers
-// scripted replies per path (else 200 {"ok":true}); records every request.
+// scripted replies per path, then the lead routes (fake-website-leads.mjs),
+// else 200 {"ok":true}; records every request.
 
 import { createServer } from 'node:http';
+import { leadRoutes } from './fake-website-leads.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -23,6 +25,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {})
 	const fake = {
 		requests,
 		origin: '',
+		leads: leadRoutes(),
 		/** Which bearer tokens pass; tests point it at the cloud fake's current token. */
 		accept: (/** @type {string} */ _token) => false,
 		/** Answers for the next requests to `path`, in order. */
@@ -60,6 +63,13 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {})
 		if (next?.hang) return held.add(response);
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!token || !fake.accept(token)) return reply(response, 401, { error: 'unauthorised', message: 'Sign in again' });
+		const routed = fake.leads.handle({ method: request.method ?? '', path, headers: request.headers, body });
+		if (routed?.drop) return response.destroy();
+		if (routed?.bytes) {
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			return response.end(routed.bytes);
+		}
+		if (routed) return reply(response, routed.status, routed.body);
 		return reply(response, 200, { ok: true });
 	});
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));

@@ -4,6 +4,7 @@
 import { writable } from 'svelte/store';
 import { canOpen, homePath, screenForPath } from './screens';
 import { normaliseRole } from './roles';
+import { documentIso } from '$lib/cloud/document-time';
 
 export type ApprovalStateName = 'checking' | 'pending' | 'approved' | 'rejected' | 'unreadable';
 
@@ -21,21 +22,6 @@ export const CHECKING_APPROVAL: ApprovalState = { state: 'checking', rejectionRe
 /** Fed by the real-time listeners of the signed-in user's profile. */
 export const myApproval = writable<ApprovalState>(CHECKING_APPROVAL);
 
-/** An ISO text from a date, a date text or a document-store timestamp; empty when unreadable. */
-function isoTime(value: unknown): string {
-	let date: Date | undefined;
-	if (value instanceof Date) date = value;
-	else if (typeof value === 'string' || typeof value === 'number') date = new Date(value);
-	else if (value && typeof value === 'object') {
-		const stamp = value as { toDate?: () => unknown; seconds?: unknown };
-		if (typeof stamp.toDate === 'function') {
-			const converted = stamp.toDate();
-			if (converted instanceof Date) date = converted;
-		} else if (typeof stamp.seconds === 'number') date = new Date(stamp.seconds * 1000);
-	}
-	return date && !Number.isNaN(date.getTime()) ? date.toISOString() : '';
-}
-
 export function approvalFromProfile(profile: Record<string, unknown> | null | undefined): ApprovalState {
 	const status = profile?.approvalStatus;
 	const state: ApprovalStateName = status === 'approved' ? 'approved' : status === 'rejected' ? 'rejected' : 'pending';
@@ -43,9 +29,9 @@ export function approvalFromProfile(profile: Record<string, unknown> | null | un
 	return {
 		state,
 		rejectionReason: state === 'rejected' && typeof reason === 'string' ? reason.trim() : '',
-		submittedAt: isoTime(profile?.createdAt),
+		submittedAt: documentIso(profile?.createdAt),
 		decidedAt:
-			state === 'rejected' ? isoTime(profile?.rejectedAt) : state === 'approved' ? isoTime(profile?.approvedAt) : ''
+			state === 'rejected' ? documentIso(profile?.rejectedAt) : state === 'approved' ? documentIso(profile?.approvedAt) : ''
 	};
 }
 

@@ -36,13 +36,23 @@ const COLLECTIONS = {
 	tenants: 'tenants',
 	tradeProfiles: 'tradeProfiles',
 	mediaFiles: 'media_files',
-	analysisResults: 'analysis_results'
+	analysisResults: 'analysis_results',
+	leadIndex: 'lead_index',
+	customers: 'customers',
+	pushFeed: 'push_feed',
+	subcontractorApplications: 'subcontractorApplications',
+	pendingUploads: 'pending_uploads'
 } as const;
 
 export type CollectionKey = keyof typeof COLLECTIONS;
 
 export function collectionName(key: CollectionKey): string {
 	return COLLECTIONS[key];
+}
+
+/** The path of one document, its id encoded so that it stays one segment. */
+export function documentPath(key: CollectionKey, id: string): string {
+	return `${COLLECTIONS[key]}/${encodeURIComponent(id)}`;
 }
 
 let port: CloudPort | null = null;

@@ -58,10 +58,115 @@ export interface CloudPort {
 	waitForPendingWrites(db: CloudDb): Promise<void>;
 	terminate(db: CloudDb): Promise<void>;
 	clearPersistence(db: CloudDb): Promise<void>;
-	/** Whether the document at `path` exists. */
-	documentExists(db: CloudDb, path: string): Promise<boolean>;
+
+	/** One document; `fromServer` refuses an answer from the offline cache. */
+	getDoc(db: CloudDb, path: string, options?: { fromServer?: boolean }): Promise<CloudDocument>;
+	getDocs(db: CloudDb, collection: string, constraints: QueryConstraint[], options?: { fromServer?: boolean }): Promise<CloudQuerySnapshot>;
+	/** How many documents the query matches, counted by the server. */
+	count(db: CloudDb, collection: string, constraints: QueryConstraint[]): Promise<number>;
+	/** Listens until the returned function is called; an error ends the listener. */
+	onDoc(db: CloudDb, path: string, options: ListenOptions, next: (document: CloudDocument) => void, error: (error: CloudError) => void): () => void;
+	onQuery(
+		db: CloudDb,
+		collection: string,
+		constraints: QueryConstraint[],
+		options: ListenOptions,
+		next: (snapshot: CloudQuerySnapshot) => void,
+		error: (error: CloudError) => void
+	): () => void;
+	setDoc(db: CloudDb, path: string, data: Record<string, unknown>, options?: { merge?: boolean }): Promise<void>;
+	/** Adds a document under an automatic id; resolves with that id. */
+	addDoc(db: CloudDb, collection: string, data: Record<string, unknown>): Promise<string>;
+	/** Keys may be dotted paths into maps; a missing document fails "not-found". */
+	updateDoc(db: CloudDb, path: string, data: Record<string, unknown>): Promise<void>;
+	/** A fresh automatic id of the collection, without writing. */
+	newDocId(db: CloudDb, collection: string): string;
+	/** Field values the server fills in or merges. */
+	serverTimestamp(): FieldValue;
+	arrayUnion(...items: unknown[]): FieldValue;
+	/** A document-store timestamp of the instant `ms`. */
+	timestamp(ms: number): CloudTimestamp;
+
+	/** Starts a resumable upload of `data` to `path`. */
+	uploadResumable(storage: CloudStorage, path: string, data: Blob, metadata: UploadMetadata): CloudUpload;
+	downloadUrl(storage: CloudStorage, path: string): Promise<string>;
 
 	callFunction(functions: CloudFunctions, name: string, data: unknown): Promise<unknown>;
+}
+
+export type WhereOp = '==' | 'array-contains' | 'in';
+
+/** Query constraints; a field may be a dotted path into maps. */
+export type QueryConstraint =
+	| { kind: 'where'; field: string; op: WhereOp; value: unknown }
+	| { kind: 'orderBy'; field: string; direction: 'asc' | 'desc' };
+
+export const where = (field: string, op: WhereOp, value: unknown): QueryConstraint => ({ kind: 'where', field, op, value });
+export const orderBy = (field: string, direction: 'asc' | 'desc' = 'asc'): QueryConstraint => ({
+	kind: 'orderBy',
+	field,
+	direction
+});
+
+export interface ListenOptions {
+	/** Also deliver snapshots whose only change is `hasPendingWrites` or `fromCache`. */
+	includeMetadata?: boolean;
+}
+
+export interface SnapshotMetadata {
+	hasPendingWrites: boolean;
+	fromCache: boolean;
+}
+
+/** A sentinel value that the server resolves (server time, array union). */
+export type FieldValue = object;
+
+/** The document store's own time value. */
+export interface CloudTimestamp {
+	readonly seconds: number;
+	readonly nanoseconds: number;
+	toMillis(): number;
+	toDate(): Date;
+}
+
+export interface CloudDocument {
+	id: string;
+	path: string;
+	exists: boolean;
+	/** The fields, or null when the document does not exist. */
+	data: Record<string, unknown> | null;
+	metadata: SnapshotMetadata;
+}
+
+export interface CloudDocumentChange {
+	type: 'added' | 'modified' | 'removed';
+	document: CloudDocument;
+}
+
+export interface CloudQuerySnapshot {
+	documents: CloudDocument[];
+	/** Changes since the previous snapshot of the same listener; all "added" in the first. */
+	changes: CloudDocumentChange[];
+	metadata: SnapshotMetadata;
+}
+
+export interface UploadMetadata {
+	contentType?: string;
+	customMetadata?: Record<string, string>;
+}
+
+export interface UploadProgress {
+	bytesTransferred: number;
+	totalBytes: number;
+	state: 'running' | 'paused' | 'success' | 'canceled' | 'error';
+}
+
+export interface CloudUpload {
+	/** Heard on every progress report until the upload ends. */
+	onProgress(listener: (progress: UploadProgress) => void): void;
+	/** Settles when the upload ends; fails with the storage error. */
+	readonly done: Promise<void>;
+	cancel(): void;
 }
 
 declare global {

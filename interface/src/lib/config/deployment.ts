@@ -27,6 +27,10 @@ export interface Deployment {
 	/** The maker's access-request service; the key is a public client id, trusted by nobody. */
 	accessRequest: { origin: string; appKey: string };
 	makerSite: string;
+	/** The brand's short name in texts such as "A Morvel login". */
+	brandShortName: string;
+	/** The lead providers' source keys and names (the paid ones marked), and the solar calculator's source key. */
+	leadSources: { providers: { key: string; name: string; paid: boolean }[]; solarCalculator: string };
 }
 
 export const deployment: Deployment = settings;

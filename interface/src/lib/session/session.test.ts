@@ -59,7 +59,7 @@ describe('login', () => {
 			'initializeAuth',
 			'initializeFirestore',
 			'signInWithEmailAndPassword',
-			'documentExists'
+			'getDoc'
 		]);
 	});
 

@@ -16,6 +16,9 @@ import {
 	getDb
 } from '$lib/cloud/firebase';
 import type { CloudConfig, CloudCredential } from '$lib/cloud/port';
+import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
+import { clearJobListeners, onJobChange, subscribeToJobs, unsubscribeFromJobs } from '$lib/jobs/records/feed';
+import { notifyNewJob } from '$lib/jobs/records/new-job-notice';
 import { applyProviderTheme } from '$lib/theme/store';
 import { BRANDED_THEME_ID } from '$lib/theme/tables';
 import { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant } from './branding';
@@ -93,6 +96,20 @@ async function retryingSignIn(label: string, attempt: () => Promise<CloudCredent
 	}
 }
 
+let stopJobNotices: (() => void) | null = null;
+const noticedJobs = new Set<string>();
+
+/** One "New Job Assigned" per job added after the feed's first snapshot. */
+function watchNewJobs(): void {
+	stopJobNotices?.();
+	stopJobNotices = onJobChange((change) => {
+		if (change.type !== 'added' || change.initial || noticedJobs.has(change.job.id)) return;
+		noticedJobs.add(change.job.id);
+		console.log(`[Jobs] New job assigned: ${change.job.id}`);
+		notifyNewJob(change.job);
+	});
+}
+
 interface Credentials {
 	email: string;
 	password: string;
@@ -125,9 +142,9 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 		}
 		if (isFirebaseInitialized()) {
 			const profile = cloud()
-				.documentExists(getDb(), `users/${context.user_id}`)
-				.then((exists) => {
-					if (!exists) {
+				.getDoc(getDb(), `users/${encodeURIComponent(context.user_id)}`)
+				.then((profile) => {
+					if (!profile.exists) {
 						console.warn(
 							`[Tenant] No profile for user ${context.user_id}: this account was never onboarded, so job lists and photo uploads will fail.`
 						);
@@ -135,6 +152,18 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 				});
 			await bounded(profile, PROFILE_WAIT_MS, 'Checking the user profile');
 		}
+		try {
+			await initSolvaroSubscriptions(
+				context.user_id,
+				context.tenant_id,
+				credentials?.email ?? context.user_email,
+				context.user_role
+			);
+		} catch (error) {
+			console.warn('[Tenant] Real-time subscriptions failed:', error);
+		}
+		subscribeToJobs(context.user_id, context.tenant_id);
+		watchNewJobs();
 	} catch (error) {
 		console.error('[Tenant] Real-time set-up failed:', error);
 		const signedIn = currentCloudUser() !== null;
@@ -265,6 +294,19 @@ export async function getOfflineIdentity(): Promise<OfflineIdentity | null> {
 }
 
 export async function logout(): Promise<void> {
+	try {
+		cleanupSolvaroSubscriptions();
+	} catch (error) {
+		console.warn('[Tenant] Stopping the real-time subscriptions failed:', error);
+	}
+	try {
+		unsubscribeFromJobs();
+		clearJobListeners();
+		stopJobNotices = null;
+		noticedJobs.clear();
+	} catch (error) {
+		console.warn('[Tenant] Stopping the assigned-jobs feed failed:', error);
+	}
 	webviewSignedIn.set(false);
 	webviewAuthError.set(null);
 	try {

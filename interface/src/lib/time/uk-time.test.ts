@@ -1,5 +1,19 @@
 import { describe, expect, it } from 'vitest';
-import { isUkTime, zoneOffsetMinutes, type MachineClock } from './uk-time';
+import {
+	isUkTime,
+	parseUkDateKey,
+	parseUkLocalStamp,
+	startOfNextUkDay,
+	startOfUkDay,
+	ukDateKey,
+	ukDaysBetween,
+	ukFields,
+	ukFieldsByFormatter,
+	ukInstant,
+	ukLocalStamp,
+	zoneOffsetMinutes,
+	type MachineClock
+} from './uk-time';
 
 /** A machine whose clock runs in `timeZone`, as the browser would report it. */
 const machineIn = (timeZone: string): MachineClock => ({
@@ -33,4 +47,58 @@ describe('UK time', () => {
 	])('%s is %d minutes from UTC at %s', (zone, at, minutes) => {
 		expect(zoneOffsetMinutes(zone, new Date(at))).toBe(minutes);
 	});
+});
+
+describe('UK wall clock', () => {
+	it('reads the same fields through the cached offset as through the formatter, every hour of 2026', () => {
+		const start = Date.UTC(2026, 0, 1);
+		for (let at = start; at < Date.UTC(2027, 0, 1); at += 3_600_000) {
+			// A quarter past and some seconds, so minutes and seconds are checked too.
+			const probe = at + 15 * 60_000 + 7_000;
+			expect(ukFields(probe)).toEqual(ukFieldsByFormatter(probe));
+		}
+	});
+
+	it.each([
+		// A winter day, the 23-hour spring day and the 25-hour autumn day.
+		['2026-01-15T12:00:00Z', '2026-01-15T00:00:00.000Z', '2026-01-16T00:00:00.000Z'],
+		['2026-03-29T12:00:00Z', '2026-03-29T00:00:00.000Z', '2026-03-29T23:00:00.000Z'],
+		['2026-10-25T12:00:00Z', '2026-10-24T23:00:00.000Z', '2026-10-26T00:00:00.000Z'],
+		['2026-07-01T23:30:00Z', '2026-07-01T23:00:00.000Z', '2026-07-02T23:00:00.000Z']
+	])('the UK day of %s starts at %s and the next at %s', (at, start, next) => {
+		expect(new Date(startOfUkDay(Date.parse(at))).toISOString()).toBe(start);
+		expect(new Date(startOfNextUkDay(Date.parse(at))).toISOString()).toBe(next);
+	});
+
+	it.each([
+		[2026, 3, 29, 9, 0, '2026-03-29T08:00:00.000Z'],
+		[2026, 3, 29, 0, 30, '2026-03-29T00:30:00.000Z'],
+		[2026, 10, 25, 9, 0, '2026-10-25T09:00:00.000Z'],
+		[2026, 7, 1, 0, 0, '2026-06-30T23:00:00.000Z']
+	])('UK %i-%i-%i %i:%i is %s', (y, mo, d, h, mi, iso) => {
+		expect(new Date(ukInstant(y, mo, d, h, mi)).toISOString()).toBe(iso);
+	});
+
+	it('counts calendar days across a clock change and back', () => {
+		const a = Date.parse('2026-03-28T23:30:00Z');
+		expect(ukDaysBetween(a, Date.parse('2026-03-29T22:59:00Z'))).toBe(1);
+		expect(ukDaysBetween(a, Date.parse('2026-03-29T23:00:00Z'))).toBe(2);
+		expect(ukDaysBetween(Date.parse('2026-03-30T10:00:00Z'), a)).toBe(-2);
+	});
+
+	it('writes and reads date keys and local stamps in UK time', () => {
+		const at = Date.parse('2026-06-30T23:15:00Z');
+		expect(ukDateKey(at)).toBe('2026-07-01');
+		expect(ukLocalStamp(at)).toBe('2026-07-01T00:15');
+		expect(parseUkLocalStamp('2026-07-01T00:15')).toBe(at);
+		expect(parseUkDateKey('2026-07-01')).toBe(Date.parse('2026-06-30T23:00:00Z'));
+	});
+
+	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])(
+		'parses %j to nothing',
+		(text) => {
+			expect(parseUkDateKey(text)).toBeNull();
+			expect(parseUkLocalStamp(text)).toBeNull();
+		}
+	);
 });

@@ -3,6 +3,8 @@
 import { WEBSITE_BASE } from './client';
 
 const api = (path: string) => `${WEBSITE_BASE}/api/solvaro/${path}`;
+const admin = (path: string) => `${WEBSITE_BASE}/api/admin/${path}`;
+const lead = (id: string) => `leads/${encodeURIComponent(id)}`;
 
 export const endpoints = {
 	subcontractors: api('subcontractors'),
@@ -15,5 +17,12 @@ export const endpoints = {
 	placesAutocomplete: api('places/autocomplete'),
 	roofLocate: api('roof-designs/locate'),
 	roofPlot: api('roof-designs/plot'),
-	roofSatellite: api('places/satellite')
+	roofSatellite: api('places/satellite'),
+	lead: (id: string) => api(lead(id)),
+	leadActivities: (id: string) => api(`${lead(id)}/activities`),
+	leadGoToCalls: (id: string) => api(`${lead(id)}/goto-calls`),
+	leadEmail: (id: string) => api(`${lead(id)}/email`),
+	leadSms: (id: string) => api(`${lead(id)}/sms`),
+	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
+		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

@@ -4,3 +4,4 @@ export * from './service';
 export * from './errors';
 export * from './client';
 export { endpoints } from './endpoints';
+export { idempotencyKey, IDEMPOTENCY_HEADER } from './idempotency';

@@ -1,0 +1,183 @@
+// Customer documents as the people screens read them, and the searches and
+// filters over them.
+
+import { documentIso, documentMillis } from '$lib/cloud/document-time';
+
+export const PIPELINE_STAGES = [
+	{ id: 'lead', label: 'Lead' },
+	{ id: 'qualified', label: 'Qualified' },
+	{ id: 'quoted', label: 'Quoted' },
+	{ id: 'won', label: 'Won' },
+	{ id: 'completed', label: 'Completed' }
+] as const;
+
+export type PipelineStage = (typeof PIPELINE_STAGES)[number]['id'];
+
+export const CUSTOMER_FILTERS = [
+	{ id: 'all', label: 'All' },
+	{ id: 'active', label: 'Active' },
+	{ id: 'completed', label: 'Completed' },
+	{ id: 'archived', label: 'Archived' }
+] as const;
+
+export type CustomerFilter = (typeof CUSTOMER_FILTERS)[number]['id'];
+
+export interface VantorySale {
+	kind: string;
+	project: string;
+	jobNumber: string;
+	jobType: string;
+	stage: string;
+	board: string;
+	since: string | null;
+	created: string | null;
+}
+
+export type CurrentSale = Pick<VantorySale, 'jobNumber' | 'jobType' | 'stage' | 'board' | 'since'>;
+
+export interface Person {
+	id: string;
+	firstName: string;
+	lastName: string;
+	name: string;
+	email: string;
+	phone: string;
+	address: string;
+	postcode: string;
+	city: string;
+	pipelineStage: PipelineStage;
+	leadIds: string[];
+	notes: string;
+	sourceChannel: string;
+	archived: boolean;
+	archivedAt: string;
+	archiveReason: string;
+	vantorySales: VantorySale[];
+	vantory: CurrentSale | null;
+	vantoryContactId: string;
+	createdAt: string;
+	updatedAt: string;
+}
+
+/** A value as text: numbers and booleans as written, anything else not text as empty. */
+export function text(value: unknown): string {
+	if (typeof value === 'string') return value;
+	if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+	return '';
+}
+
+const record = (value: unknown): Record<string, unknown> =>
+	value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
+
+export function pipelineStage(value: unknown): PipelineStage {
+	return PIPELINE_STAGES.some((stage) => stage.id === value) ? (value as PipelineStage) : 'lead';
+}
+
+const orNull = (iso: string) => iso || null;
+const sinceMillis = (sale: VantorySale) => (sale.since ? Date.parse(sale.since) : -Infinity);
+
+function vantorySales(value: unknown): VantorySale[] {
+	const entries = Array.isArray(value) ? value : [];
+	return entries
+		.map(record)
+		.filter((entry) => text(entry.stage) !== '')
+		.map((entry) => ({
+			kind: text(entry.kind),
+			project: text(entry.project),
+			jobNumber: text(entry.jobNumber),
+			jobType: text(entry.jobType),
+			stage: text(entry.stage),
+			board: text(entry.board),
+			since: orNull(documentIso(entry.since)),
+			created: orNull(documentIso(entry.created))
+		}))
+		.sort((a, b) => sinceMillis(b) - sinceMillis(a));
+}
+
+/** A "job" sale beats any other kind; between equals the later `since` wins. */
+export function currentSale(sales: VantorySale[]): CurrentSale | null {
+	let best: VantorySale | null = null;
+	for (const sale of sales) {
+		if (!best) best = sale;
+		else {
+			const standing = Number(sale.kind === 'job') - Number(best.kind === 'job');
+			if (standing > 0 || (standing === 0 && sinceMillis(sale) > sinceMillis(best))) best = sale;
+		}
+	}
+	return best && { jobNumber: best.jobNumber, jobType: best.jobType, stage: best.stage, board: best.board, since: best.since };
+}
+
+export function customerToPerson(id: string, data: Record<string, unknown>): Person {
+	const contact = record(data.contact);
+	const property = record(data.property);
+	const vantory = record(data.vantory);
+	let firstName = text(contact.firstName).trim();
+	let lastName = text(contact.lastName).trim();
+	const fullName = text(contact.fullName).trim();
+	if (!firstName && !lastName && fullName) {
+		const [first, ...rest] = fullName.split(/\s+/);
+		firstName = first;
+		lastName = rest.join(' ');
+	}
+	const sales = vantorySales(vantory.sales);
+	const archivedAt = data.archivedAt;
+	return {
+		id,
+		firstName,
+		lastName,
+		name: [firstName, lastName].filter(Boolean).join(' '),
+		email: text(contact.email).trim(),
+		phone: text(contact.phone).trim(),
+		address: text(property.address),
+		postcode: text(property.postcode),
+		city: text(property.city),
+		pipelineStage: pipelineStage(data.pipelineStage),
+		leadIds: Array.isArray(data.leadIds) ? data.leadIds.filter((v): v is string => typeof v === 'string' && v !== '') : [],
+		notes: text(data.notes),
+		sourceChannel: text(record(data.source).channel),
+		archived: archivedAt !== undefined && archivedAt !== null,
+		archivedAt: documentIso(archivedAt),
+		archiveReason: text(data.archiveReason),
+		vantorySales: sales,
+		vantory: currentSale(sales),
+		vantoryContactId: text(vantory.contactId),
+		createdAt: documentIso(data.createdAt),
+		updatedAt: documentIso(data.updatedAt)
+	};
+}
+
+/** Newest first by a document time; unreadable counts as 0. */
+export const newestFirst = (a: unknown, b: unknown) => (documentMillis(b) ?? 0) - (documentMillis(a) ?? 0);
+
+const digits = (value: string) => value.replace(/\D/g, '');
+
+export function personMatches(person: Person, query: string): boolean {
+	const wanted = query.trim();
+	if (!wanted) return true;
+	const lower = wanted.toLowerCase();
+	if (person.name.toLowerCase().includes(lower) || person.email.toLowerCase().includes(lower)) return true;
+	const compact = lower.replace(/\s+/g, '');
+	if (compact && person.postcode.replace(/\s+/g, '').toLowerCase().includes(compact)) return true;
+	let number = digits(wanted);
+	// +44 7700 900123 is stored as 07700 900123.
+	if (number.startsWith('44') && number.length > 10) number = '0' + number.slice(2);
+	return number.length >= 3 && digits(person.phone).includes(number);
+}
+
+export function personInFilter(person: Person, filter: CustomerFilter): boolean {
+	if (filter === 'archived') return person.archived;
+	if (person.archived) return false;
+	if (filter === 'active') return person.pipelineStage !== 'completed';
+	if (filter === 'completed') return person.pipelineStage === 'completed';
+	return true;
+}
+
+export function vantoryJobLabel(person: Person): string {
+	if (!person.vantory) return 'No job yet';
+	return person.vantory.jobNumber || 'Vantory';
+}
+
+export function vantoryJobLine(person: Person): string {
+	if (!person.vantory) return '';
+	return [person.vantory.jobType, person.vantory.stage].filter(Boolean).join(' · ');
+}

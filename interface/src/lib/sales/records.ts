@@ -1,0 +1,739 @@
+// The records the sales API sends and receives, and their readers. A reader
+// never throws: unknown words are kept as sent, missing numbers read 0 and
+// missing texts null, so a newer website never blanks a screen.
+
+import type { ActorKind, Intent, NextStepKind } from './vocabulary';
+
+type Json = Record<string, unknown>;
+
+export const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
+const obj = (value: unknown): Json => (isObject(value) ? value : {});
+export const text = (value: unknown): string | null => (typeof value === 'string' ? value : null);
+export const num = (value: unknown): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+export const optNum = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
+const bool = (value: unknown): boolean => value === true;
+const list = <T>(value: unknown, read: (item: unknown) => T): T[] => (Array.isArray(value) ? value.map(read) : []);
+const texts = (value: unknown): string[] => list(value, text).filter((t): t is string => t !== null);
+const orNull = <T>(value: unknown, read: (v: Json) => T): T | null => (isObject(value) ? read(value) : null);
+
+export interface Actor {
+	kind: ActorKind | string;
+	uid: string | null;
+	name: string | null;
+	email: string | null;
+	ruleId: string | null;
+}
+
+export const readActor = (value: unknown): Actor => {
+	const v = obj(value);
+	return { kind: text(v.kind) ?? 'system', uid: text(v.uid), name: text(v.name), email: text(v.email), ruleId: text(v.ruleId) };
+};
+
+export interface Tries {
+	calls: number;
+	messages: number;
+	automatic: number;
+	callsSince: number;
+	messagesSince: number;
+	automaticSince: number;
+}
+
+export const noTries = (): Tries => ({ calls: 0, messages: 0, automatic: 0, callsSince: 0, messagesSince: 0, automaticSince: 0 });
+
+const readTries = (value: unknown): Tries => {
+	const v = obj(value);
+	return {
+		calls: num(v.calls),
+		messages: num(v.messages),
+		automatic: num(v.automatic),
+		callsSince: num(v.callsSince),
+		messagesSince: num(v.messagesSince),
+		automaticSince: num(v.automaticSince)
+	};
+};
+
+export interface NextStep {
+	at: string;
+	how: NextStepKind | string;
+	note: string | null;
+	setBy: string | null;
+	agreed: boolean;
+}
+
+const readNextStep = (v: Json): NextStep => ({
+	at: text(v.at) ?? '',
+	how: text(v.how) ?? 'call',
+	note: text(v.note),
+	setBy: text(v.setBy),
+	agreed: bool(v.agreed)
+});
+
+export interface SurveyEnded {
+	how: 'cancelled' | 'no_show' | 'moved' | string;
+	at: string;
+	id: string | null;
+	slotAt: string | null;
+	kind: string | null;
+	by: string | null;
+}
+
+export interface SalesState {
+	v: 1;
+	stage: string;
+	stageAt: string | null;
+	closedReason: string | null;
+	surveyKind: 'onsite' | 'virtual' | string | null;
+	surveyAt: string | null;
+	quote: { price: number; at: string } | null;
+	tries: Tries;
+	lastPersonContactAt: string | null;
+	lastPersonContactBy: string | null;
+	lastResponseAt: string | null;
+	lastOutcome: string | null;
+	lastOutboundChannel: string | null;
+	waitingSince: string | null;
+	nextStep: NextStep | null;
+	expiresAt: string | null;
+	contactStop: { reason: string; at: string } | null;
+	arrivedAt: string | null;
+	firstTrySinceResponseAt: string | null;
+	lastSpokeAt: string | null;
+	lastResponseChannel: string | null;
+	surveyOutcomeAt: string | null;
+	surveyId: string | null;
+	surveyEnded: SurveyEnded | null;
+	foldedAt: string | null;
+	eventCount: number;
+	reservedBy?: { uid: string; sessionId: string; until: string } | null;
+	personKey?: string | null;
+}
+
+export function readSalesState(value: unknown): SalesState {
+	const v = obj(value);
+	const state: SalesState = {
+		v: 1,
+		stage: text(v.stage) ?? 'new',
+		stageAt: text(v.stageAt),
+		closedReason: text(v.closedReason),
+		surveyKind: text(v.surveyKind),
+		surveyAt: text(v.surveyAt),
+		quote: orNull(v.quote, (q) => ({ price: num(q.price), at: text(q.at) ?? '' })),
+		tries: readTries(v.tries),
+		lastPersonContactAt: text(v.lastPersonContactAt),
+		lastPersonContactBy: text(v.lastPersonContactBy),
+		lastResponseAt: text(v.lastResponseAt),
+		lastOutcome: text(v.lastOutcome),
+		lastOutboundChannel: text(v.lastOutboundChannel),
+		waitingSince: text(v.waitingSince),
+		nextStep: orNull(v.nextStep, readNextStep),
+		expiresAt: text(v.expiresAt),
+		contactStop: orNull(v.contactStop, (c) => ({ reason: text(c.reason) ?? '', at: text(c.at) ?? '' })),
+		arrivedAt: text(v.arrivedAt),
+		firstTrySinceResponseAt: text(v.firstTrySinceResponseAt),
+		lastSpokeAt: text(v.lastSpokeAt),
+		lastResponseChannel: text(v.lastResponseChannel),
+		surveyOutcomeAt: text(v.surveyOutcomeAt),
+		surveyId: text(v.surveyId),
+		surveyEnded: orNull(v.surveyEnded, (e) => ({
+			how: text(e.how) ?? '',
+			at: text(e.at) ?? '',
+			id: text(e.id),
+			slotAt: text(e.slotAt),
+			kind: text(e.kind),
+			by: text(e.by)
+		})),
+		foldedAt: text(v.foldedAt),
+		eventCount: num(v.eventCount)
+	};
+	if (isObject(v.reservedBy)) {
+		state.reservedBy = { uid: text(v.reservedBy.uid) ?? '', sessionId: text(v.reservedBy.sessionId) ?? '', until: text(v.reservedBy.until) ?? '' };
+	}
+	if (text(v.personKey) !== null) state.personKey = text(v.personKey);
+	return state;
+}
+
+export interface PlannedNext {
+	at: string;
+	how: NextStepKind | string;
+	label: string;
+	why: string;
+}
+
+export interface SalesView {
+	intent: Intent | string;
+	intentReason: string;
+	overdue: boolean;
+	noNextStep: boolean;
+	waitingOnUs: boolean;
+	clockMs: number | null;
+	goesColdInMs: number | null;
+	expiresInMs: number | null;
+	move: 'ours' | 'theirs' | string;
+	plannedNext: PlannedNext | null;
+}
+
+export function readSalesView(value: unknown): SalesView {
+	const v = obj(value);
+	return {
+		intent: text(v.intent) ?? 'warm',
+		intentReason: text(v.intentReason) ?? '',
+		overdue: bool(v.overdue),
+		noNextStep: bool(v.noNextStep),
+		waitingOnUs: bool(v.waitingOnUs),
+		clockMs: optNum(v.clockMs),
+		goesColdInMs: optNum(v.goesColdInMs),
+		expiresInMs: optNum(v.expiresInMs),
+		move: text(v.move) ?? 'theirs',
+		plannedNext: orNull(v.plannedNext, (p) => ({
+			at: text(p.at) ?? '',
+			how: text(p.how) ?? 'call',
+			label: text(p.label) ?? '',
+			why: text(p.why) ?? ''
+		}))
+	};
+}
+
+export interface SalesEvent {
+	id: string;
+	leadId: string | null;
+	occurredAt: string;
+	type: string;
+	by: Actor;
+	channel: string | null;
+	direction: 'in' | 'out' | null;
+	body: string | null;
+	subject: string | null;
+	outcome: string | null;
+	durationSec: number | null;
+	talkSec: number | null;
+	data: Json;
+	effects: string[];
+	bulk: boolean;
+}
+
+export function readSalesEvent(value: unknown): SalesEvent {
+	const v = obj(value);
+	const direction = v.direction === 'in' || v.direction === 'out' ? v.direction : null;
+	return {
+		id: text(v.id) ?? '',
+		leadId: text(v.leadId),
+		occurredAt: text(v.occurredAt) ?? '',
+		type: text(v.type) ?? '',
+		by: readActor(v.by),
+		channel: text(v.channel),
+		direction,
+		body: text(v.body),
+		subject: text(v.subject),
+		outcome: text(v.outcome),
+		durationSec: optNum(v.durationSec),
+		talkSec: optNum(v.talkSec),
+		data: obj(v.data),
+		effects: texts(v.effects),
+		bulk: bool(v.bulk)
+	};
+}
+
+export interface Owner {
+	uid: string;
+	name: string | null;
+	at: string | null;
+	via: string | null;
+}
+
+const readOwner = (v: Json): Owner => ({ uid: text(v.uid) ?? '', name: text(v.name), at: text(v.at), via: text(v.via) });
+const readPeer = (v: Json) => ({ uid: text(v.uid) ?? '', name: text(v.name) ?? '' });
+
+export interface Handover {
+	id: string;
+	pool: boolean;
+	pooledAt: string | null;
+	note: string;
+	appointment: { kind: string; at: string } | null;
+	from: { uid: string; name: string } | null;
+	to: { uid: string; name: string } | null;
+	at: string | null;
+	claimedBy: { uid: string; name: string } | null;
+	claimedAt: string | null;
+	ownerStays: { uid: string; name: string } | null;
+	ownerPassedAt: string | null;
+	appointmentEnded: { how: string; at: string } | null;
+	becameOwner: boolean;
+}
+
+export function readHandover(value: unknown): Handover {
+	const v = obj(value);
+	return {
+		id: text(v.id) ?? '',
+		pool: bool(v.pool),
+		pooledAt: text(v.pooledAt),
+		note: text(v.note) ?? '',
+		appointment: orNull(v.appointment, (a) => ({ kind: text(a.kind) ?? '', at: text(a.at) ?? '' })),
+		from: orNull(v.from, readPeer),
+		to: orNull(v.to, readPeer),
+		at: text(v.at),
+		claimedBy: orNull(v.claimedBy, readPeer),
+		claimedAt: text(v.claimedAt),
+		ownerStays: orNull(v.ownerStays, readPeer),
+		ownerPassedAt: text(v.ownerPassedAt),
+		appointmentEnded: orNull(v.appointmentEnded, (e) => ({ how: text(e.how) ?? '', at: text(e.at) ?? '' })),
+		becameOwner: bool(v.becameOwner)
+	};
+}
+
+export interface LastEvent {
+	type: string;
+	occurredAt: string;
+	channel: string | null;
+	direction: string | null;
+	body: string | null;
+	outcome: string | null;
+	by: Actor;
+	subject: string | null;
+	data: Json;
+}
+
+export interface PersonRow {
+	personKey: string;
+	leadId: string;
+	leadCollection: string;
+	name: string;
+	phone: string;
+	email: string;
+	postcode: string;
+	address: string;
+	source: string;
+	sourceLabel: string;
+	arrivedAt: string | null;
+	owner: Owner | null;
+	sales: SalesState;
+	view: SalesView;
+	isCustomer: boolean;
+	lastEvent: LastEvent | null;
+	handover: Handover | null;
+	qualifiedBy: { uid: string; name: string; at: string } | null;
+	reference: string | null;
+	archive: { leadId: string; self: boolean; at: string; by: string | null; reason: string } | null;
+}
+
+export function readPersonRow(value: unknown): PersonRow {
+	const v = obj(value);
+	const str = (key: string) => text(v[key]) ?? '';
+	return {
+		personKey: str('personKey'),
+		leadId: str('leadId'),
+		leadCollection: text(v.leadCollection) ?? 'leads',
+		name: str('name'),
+		phone: str('phone'),
+		email: str('email'),
+		postcode: str('postcode'),
+		address: str('address'),
+		source: str('source'),
+		sourceLabel: str('sourceLabel'),
+		arrivedAt: text(v.arrivedAt),
+		owner: isObject(v.owner) && text(v.owner.uid) ? readOwner(v.owner) : null,
+		sales: readSalesState(v.sales),
+		view: readSalesView(v.view),
+		isCustomer: bool(v.isCustomer),
+		lastEvent: orNull(v.lastEvent, (e) => ({
+			type: text(e.type) ?? '',
+			occurredAt: text(e.occurredAt) ?? '',
+			channel: text(e.channel),
+			direction: text(e.direction),
+			body: text(e.body),
+			outcome: text(e.outcome),
+			by: readActor(e.by),
+			subject: text(e.subject),
+			data: obj(e.data)
+		})),
+		handover: isObject(v.handover) ? readHandover(v.handover) : null,
+		qualifiedBy: orNull(v.qualifiedBy, (q) => ({ uid: text(q.uid) ?? '', name: text(q.name) ?? '', at: text(q.at) ?? '' })),
+		reference: text(v.reference),
+		archive: orNull(v.archive, (a) => ({
+			leadId: text(a.leadId) ?? '',
+			self: bool(a.self),
+			at: text(a.at) ?? '',
+			by: text(a.by),
+			reason: text(a.reason) ?? ''
+		}))
+	};
+}
+
+export interface ContactStop {
+	reason: string;
+	at: string;
+	leadId: string | null;
+	how: string | null;
+	note: string | null;
+	by: { uid: string; name: string } | null;
+}
+
+export interface ReplyWindow {
+	channel: string;
+	eventId: string;
+	at: string;
+	until: string;
+}
+
+export interface Person extends PersonRow {
+	phones: string[];
+	emails: string[];
+	linkedLeads: { col: string; id: string; stage: string }[];
+	customerIds: string[];
+	jobs: unknown[];
+	formAnswers: Json;
+	whatsappWindowClosesAt: string | null;
+	contactStopped: boolean;
+	standingNote: string;
+	contactStop: ContactStop | null;
+	replyWindows: ReplyWindow[];
+	canMessage: boolean;
+	canAct: boolean;
+	canHandOver: boolean;
+	handoverTo: { uid: string; name: string }[];
+	handoverProblem: string | null;
+	appointment: { id: string; kind: string; at: string | null; canRecordOutcome: boolean } | null;
+	appointmentProblem: string | null;
+	survey: { at: string; kind: string; with: string; ownerPassesAt: string | null } | null;
+	youAreSurveyor: boolean;
+}
+
+export function readPerson(value: unknown): Person {
+	const v = obj(value);
+	return {
+		...readPersonRow(v),
+		phones: texts(v.phones),
+		emails: texts(v.emails),
+		linkedLeads: list(v.linkedLeads, (l) => {
+			const x = obj(l);
+			return { col: text(x.col) ?? 'leads', id: text(x.id) ?? '', stage: text(x.stage) ?? '' };
+		}),
+		customerIds: texts(v.customerIds),
+		jobs: Array.isArray(v.jobs) ? v.jobs : [],
+		formAnswers: obj(v.formAnswers),
+		whatsappWindowClosesAt: text(v.whatsappWindowClosesAt),
+		contactStopped: bool(v.contactStopped),
+		standingNote: text(v.standingNote) ?? '',
+		contactStop: orNull(v.contactStop, (c) => ({
+			reason: text(c.reason) ?? '',
+			at: text(c.at) ?? '',
+			leadId: text(c.leadId),
+			how: text(c.how),
+			note: text(c.note),
+			by: orNull(c.by, readPeer)
+		})),
+		replyWindows: list(v.replyWindows, (w) => {
+			const x = obj(w);
+			return { channel: text(x.channel) ?? '', eventId: text(x.eventId) ?? '', at: text(x.at) ?? '', until: text(x.until) ?? '' };
+		}),
+		canMessage: bool(v.canMessage),
+		canAct: bool(v.canAct),
+		canHandOver: bool(v.canHandOver),
+		handoverTo: list(v.handoverTo, (p) => readPeer(obj(p))),
+		handoverProblem: text(v.handoverProblem),
+		appointment: orNull(v.appointment, (a) => ({
+			id: text(a.id) ?? '',
+			kind: text(a.kind) ?? '',
+			at: text(a.at),
+			canRecordOutcome: bool(a.canRecordOutcome)
+		})),
+		appointmentProblem: text(v.appointmentProblem),
+		survey: orNull(v.survey, (s) => ({
+			at: text(s.at) ?? '',
+			kind: text(s.kind) ?? '',
+			with: text(s.with) ?? '',
+			ownerPassesAt: text(s.ownerPassesAt)
+		})),
+		youAreSurveyor: bool(v.youAreSurveyor)
+	};
+}
+
+/** The answer of every write on a person. */
+export interface StateChange {
+	sales: SalesState;
+	view: SalesView;
+	owner?: Owner | null;
+	event?: SalesEvent;
+	handover?: Handover;
+	standingNote?: string;
+	appointment?: unknown;
+	followOns?: string[];
+	replayed?: boolean;
+}
+
+export function readStateChange(value: unknown): StateChange {
+	const v = obj(value);
+	const change: StateChange = { sales: readSalesState(v.sales), view: readSalesView(v.view) };
+	if ('owner' in v) change.owner = isObject(v.owner) && text(v.owner.uid) ? readOwner(v.owner) : null;
+	if (isObject(v.event)) change.event = readSalesEvent(v.event);
+	if (isObject(v.handover)) change.handover = readHandover(v.handover);
+	if (text(v.standingNote) !== null) change.standingNote = text(v.standingNote) ?? '';
+	if ('appointment' in v) change.appointment = v.appointment;
+	if (Array.isArray(v.followOns)) change.followOns = texts(v.followOns);
+	if (v.replayed === true) change.replayed = true;
+	return change;
+}
+
+export interface SalesJob {
+	id: string;
+	personKey: string;
+	leadId: string;
+	items: { label: string; qty: number; unitPrice: number }[];
+	price: number;
+	address: string;
+	installStage: string;
+	stageAt: string | null;
+	createdAt: string | null;
+	personName: string;
+	customerId?: string;
+	vantoryJobNumber?: string;
+	vantoryStage?: string;
+	vantoryWorkItemId?: string;
+	fieldJobId?: string;
+}
+
+export function readSalesJob(value: unknown): SalesJob {
+	const v = obj(value);
+	const job: SalesJob = {
+		id: text(v.id) ?? '',
+		personKey: text(v.personKey) ?? '',
+		leadId: text(v.leadId) ?? '',
+		items: list(v.items, (i) => {
+			const x = obj(i);
+			return { label: text(x.label) ?? '', qty: num(x.qty), unitPrice: num(x.unitPrice) };
+		}),
+		price: num(v.price),
+		address: text(v.address) ?? '',
+		installStage: text(v.installStage) ?? 'deposit_survey',
+		stageAt: text(v.stageAt),
+		createdAt: text(v.createdAt),
+		personName: text(v.personName) ?? ''
+	};
+	for (const key of ['customerId', 'vantoryJobNumber', 'vantoryStage', 'vantoryWorkItemId', 'fieldJobId'] as const) {
+		const value = text(v[key]);
+		if (value !== null) job[key] = value;
+	}
+	return job;
+}
+
+export interface Rep {
+	uid: string;
+	name: string;
+	email: string;
+	active: boolean;
+	available: boolean;
+	paused: boolean;
+	pauseReason: string | null;
+	weight: number;
+}
+
+export function readRep(value: unknown): Rep {
+	const v = obj(value);
+	return {
+		uid: text(v.uid) ?? '',
+		name: text(v.name) ?? '',
+		email: text(v.email) ?? '',
+		active: bool(v.active),
+		available: bool(v.available),
+		paused: bool(v.paused),
+		pauseReason: text(v.pauseReason),
+		weight: num(v.weight)
+	};
+}
+
+export interface AppointmentRequest {
+	id: string;
+	personKey: string;
+	leadId: string;
+	name: string;
+	phone: string;
+	preferredAt: string | null;
+	preferredText: string;
+	kind: 'onsite' | 'virtual' | string;
+	channel: string;
+	status: 'pending' | 'confirmed' | 'declined' | string;
+	createdAt: string | null;
+	by: Actor;
+	handledBy: string | null;
+	handledAt: string | null;
+	bookedAt: string | null;
+}
+
+export function readAppointmentRequest(value: unknown): AppointmentRequest {
+	const v = obj(value);
+	return {
+		id: text(v.id) ?? '',
+		personKey: text(v.personKey) ?? '',
+		leadId: text(v.leadId) ?? '',
+		name: text(v.name) ?? '',
+		phone: text(v.phone) ?? '',
+		preferredAt: text(v.preferredAt),
+		preferredText: text(v.preferredText) ?? '',
+		kind: text(v.kind) ?? 'onsite',
+		channel: text(v.channel) ?? '',
+		status: text(v.status) ?? 'pending',
+		createdAt: text(v.createdAt),
+		by: readActor(v.by),
+		handledBy: text(v.handledBy),
+		handledAt: text(v.handledAt),
+		bookedAt: text(v.bookedAt)
+	};
+}
+
+export interface MessageTemplate {
+	id: string;
+	name: string;
+	channel: 'sms' | 'whatsapp' | 'email' | string;
+	subject: string | null;
+	body: string;
+	approvedWhatsApp: boolean;
+	contentSid: string | null;
+	resolved: string | null;
+}
+
+export const TEMPLATE_PLACEHOLDERS = [
+	'first_name',
+	'rep_name',
+	'postcode',
+	'keep_open_link',
+	'source',
+	'enquired_at',
+	'survey_date',
+	'survey_time',
+	'survey_kind',
+	'quote_price'
+] as const;
+
+export function readMessageTemplate(value: unknown): MessageTemplate {
+	const v = obj(value);
+	return {
+		id: text(v.id) ?? '',
+		name: text(v.name) ?? '',
+		channel: text(v.channel) ?? 'sms',
+		subject: text(v.subject),
+		body: text(v.body) ?? '',
+		approvedWhatsApp: bool(v.approvedWhatsApp),
+		contentSid: text(v.contentSid),
+		resolved: text(v.resolved)
+	};
+}
+
+export type CallWho =
+	| { kind: 'person'; key: string; name: string }
+	| { kind: 'line'; key: string; name: string; extension: string | null }
+	| { kind: 'rang'; lines: string[] }
+	| { kind: 'nobody' };
+
+export interface CallLogRow {
+	id: string;
+	at: string;
+	way: 'in' | 'out' | 'internal' | string;
+	outcome: string;
+	answered: boolean;
+	seconds: number;
+	numberKey: string | null;
+	who: CallWho;
+	number: string;
+	numberText: string;
+	lead: { id: string; name: string; stage: string | null; status: string | null } | null;
+	hasSummary: boolean;
+	contactStop: boolean;
+	returned: { at: string; how: string } | null;
+	ended: string;
+	whoText: string;
+}
+
+function readCallWho(value: unknown): CallWho {
+	const v = obj(value);
+	if (v.kind === 'person') return { kind: 'person', key: text(v.key) ?? '', name: text(v.name) ?? '' };
+	if (v.kind === 'line') return { kind: 'line', key: text(v.key) ?? '', name: text(v.name) ?? '', extension: text(v.extension) };
+	if (v.kind === 'rang') return { kind: 'rang', lines: texts(v.lines) };
+	return { kind: 'nobody' };
+}
+
+export function readCallLogRow(value: unknown): CallLogRow {
+	const v = obj(value);
+	return {
+		id: text(v.id) ?? '',
+		at: text(v.at) ?? '',
+		way: text(v.way) ?? 'in',
+		outcome: text(v.outcome) ?? '',
+		answered: bool(v.answered),
+		seconds: num(v.seconds),
+		numberKey: text(v.numberKey),
+		who: readCallWho(v.who),
+		number: text(v.number) ?? '',
+		numberText: text(v.numberText) ?? '',
+		lead: orNull(v.lead, (l) => ({ id: text(l.id) ?? '', name: text(l.name) ?? '', stage: text(l.stage), status: text(l.status) })),
+		hasSummary: bool(v.hasSummary),
+		contactStop: bool(v.contactStop),
+		returned: orNull(v.returned, (r) => ({ at: text(r.at) ?? '', how: text(r.how) ?? '' })),
+		ended: text(v.ended) ?? '',
+		whoText: text(v.whoText) ?? ''
+	};
+}
+
+export interface PersonFile {
+	id: string;
+	personKey: string;
+	leadId: string | null;
+	propertyKey: string | null;
+	kind: 'plan' | 'photo' | 'document' | 'quote' | 'report' | string;
+	name: string;
+	contentType: string;
+	size: number;
+	url: string;
+	createdAt: string | null;
+	createdBy: string | null;
+	source: { kind: 'survey' | string; id: string; name: string } | null;
+}
+
+export function readPersonFile(value: unknown): PersonFile {
+	const v = obj(value);
+	return {
+		id: text(v.id) ?? '',
+		personKey: text(v.personKey) ?? '',
+		leadId: text(v.leadId),
+		propertyKey: text(v.propertyKey),
+		kind: text(v.kind) ?? 'document',
+		name: text(v.name) ?? '',
+		contentType: text(v.contentType) ?? '',
+		size: num(v.size),
+		url: text(v.url) ?? '',
+		createdAt: text(v.createdAt),
+		createdBy: text(v.createdBy),
+		source: orNull(v.source, (s) => ({ kind: text(s.kind) ?? '', id: text(s.id) ?? '', name: text(s.name) ?? '' }))
+	};
+}
+
+export interface WorkingHours {
+	/** Weekday numbers, 0 = Sunday. */
+	days: number[];
+	/** Minutes after UK midnight. */
+	startMinute: number;
+	endMinute: number;
+}
+
+export interface CallingRules extends WorkingHours {
+	retryGapHours: number;
+	attemptCap: number;
+	/** "Mon–Fri 09:00–18:00" */
+	hours: string;
+}
+
+export function readCallingRules(value: unknown): CallingRules {
+	const v = obj(value);
+	return {
+		days: list(v.days, num),
+		startMinute: num(v.startMinute),
+		endMinute: num(v.endMinute),
+		retryGapHours: num(v.retryGapHours),
+		attemptCap: num(v.attemptCap),
+		hours: text(v.hours) ?? ''
+	};
+}
+
+/** The address and postcode, letters and digits only, lower case, joined by "|". */
+export function propertyKey(address: string, postcode: string): string {
+	const squash = (s: string) => s.toLowerCase().replace(/[^\p{L}\p{N}]/gu, '');
+	return `${squash(address)}|${squash(postcode)}`;
+}

@@ -1,0 +1,107 @@
+import { flushSync, mount, unmount } from 'svelte';
+import { afterEach, describe, expect, it } from 'vitest';
+import KitFixture from './KitFixture.test.svelte';
+
+let component: ReturnType<typeof mount> | null = null;
+
+function show(props: { rows: string[]; loading?: boolean; error?: string | null }) {
+	const host = document.createElement('main');
+	document.body.append(host);
+	const state = $state(props);
+	component = mount(KitFixture, { target: host, props: state });
+	flushSync();
+	return state;
+}
+
+function key(target: Element, key: string, shiftKey = false) {
+	target.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true }));
+	flushSync();
+}
+
+afterEach(() => {
+	if (component) unmount(component);
+	component = null;
+	document.body.innerHTML = '';
+});
+
+describe('dialog', () => {
+	it('takes focus, keeps Tab inside, closes on Escape and gives focus back', () => {
+		show({ rows: [] });
+		const opener = document.querySelector<HTMLButtonElement>('#opener')!;
+		opener.focus();
+		opener.click();
+		flushSync();
+
+		const dialog = document.querySelector('[role="dialog"]')!;
+		expect(dialog.parentElement?.parentElement).toBe(document.body);
+		expect(document.getElementById(dialog.getAttribute('aria-labelledby')!)?.textContent).toBe('Rename');
+		const input = dialog.querySelector('input')!;
+		expect(document.activeElement).toBe(input);
+
+		const save = [...dialog.querySelectorAll('button')].at(-1)!;
+		save.focus();
+		key(save, 'Tab');
+		expect(document.activeElement).toBe(input);
+		key(input, 'Tab', true);
+		expect(document.activeElement).toBe(save);
+
+		key(input, 'Escape');
+		expect(document.querySelector('[role="dialog"]')).toBeNull();
+		expect(document.activeElement).toBe(opener);
+	});
+
+	it("ties the field's label, hint and error to its control", () => {
+		show({ rows: [] });
+		document.querySelector<HTMLButtonElement>('#opener')!.click();
+		flushSync();
+		const input = document.querySelector('input')!;
+		const label = document.querySelector(`label[for="${input.id}"]`)!;
+		expect(label.textContent).toBe('Name *');
+		expect(input.required).toBe(true);
+		expect(input.getAttribute('aria-invalid')).toBe('true');
+		const described = input.getAttribute('aria-describedby')!.split(' ').map((id) => document.getElementById(id)?.textContent);
+		expect(described).toEqual(['Shown on the list', 'A name is needed']);
+	});
+});
+
+describe('list', () => {
+	it.each([
+		[{ rows: [], loading: true }, 'Loading surveys', null],
+		[{ rows: ['a'], error: 'Database not available' }, null, 'Database not available'],
+		[{ rows: [] }, null, null]
+	])('shows one state at a time: %o', (props, spinner, error) => {
+		show(props);
+		expect(document.querySelector('.spinner[role="status"]')?.getAttribute('aria-label') ?? null).toBe(spinner);
+		expect(document.querySelector('[role="alert"]')?.textContent?.trim() ?? null).toBe(error);
+		expect(document.querySelector('ul[aria-label="Surveys"]')).toBeNull();
+	});
+
+	it('shows the empty text, then the rows when they come', () => {
+		const state = show({ rows: [] });
+		expect(document.querySelector('.ui-empty')?.textContent).toContain('No surveys yet');
+		state.rows = ['Flat 2', 'Mill House'];
+		flushSync();
+		const items = [...document.querySelectorAll('ul[aria-label="Surveys"] li')].map((li) => li.textContent);
+		expect(items).toEqual(['Flat 2', 'Mill House']);
+	});
+});
+
+describe('tabs and buttons', () => {
+	it('moves between tabs with the arrow keys, wrapping, and keeps one in the Tab order', () => {
+		show({ rows: [] });
+		const tabs = [...document.querySelectorAll<HTMLButtonElement>('[role="tab"]')];
+		key(tabs[0], 'ArrowLeft');
+		expect(document.querySelector('#tab')?.textContent).toBe('two');
+		expect(document.activeElement).toBe(tabs[1]);
+		expect(tabs.map((tab) => tab.tabIndex)).toEqual([-1, 0]);
+		expect(tabs[1].getAttribute('aria-selected')).toBe('true');
+	});
+
+	it('an icon button carries its label and a busy one cannot be pressed', () => {
+		show({ rows: [] });
+		const button = document.querySelector<HTMLButtonElement>('button[aria-label="Delete survey"]')!;
+		expect(button.disabled).toBe(true);
+		expect(button.getAttribute('aria-busy')).toBe('true');
+		expect(button.querySelector('.spinner[aria-hidden="true"]')).not.toBeNull();
+	});
+});

@@ -1,7 +1,8 @@
-# The front door: `make run` starts Solvaro, `make test` runs every test suite.
-# Both install whatever is missing first (scripts/install-deps.sh).
+# The front door: `make run` starts Solvaro, `make test` runs every test suite,
+# `make demo` starts a test build signed out against loopback fakes of every
+# service. Each installs whatever is missing first (scripts/install-deps.sh).
 
-.PHONY: run test bench clean deps
+.PHONY: run test demo bench clean deps
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +23,13 @@ test: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan
 	@setarch $$(uname -m) -R ctest --preset tsan
+
+# The test build (the fakes are reachable only from one), then a small demo
+# world whose users' passwords are printed.
+demo: deps
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci --target solvaro solvaro-fakes
+	@node tests/ui/demo.mjs build/ci/solvaro build/ci/tests/fakes/solvaro-fakes
 
 bench: deps
 	@cmake --preset bench >/dev/null

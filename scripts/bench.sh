@@ -51,3 +51,21 @@ if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   fi
   grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
 fi
+
+# Live data into the stores, in Chromium.
+echo "== live data"
+log="$build/realtime.log"
+if ! node "$(dirname "$0")/../interface/bench/realtime.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^live data' "$log"
+
+# The sales rules in Chromium: folding a book of people, and the UK clock's cache.
+echo "== sales rules"
+log="$build/sales-rules.log"
+if ! node "$(dirname "$0")/../interface/bench/sales-rules.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^sales' "$log"

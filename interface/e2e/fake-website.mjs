@@ -1,11 +1,24 @@
-// A stand-in for a company's web service on 127.0.0.1, for unit and browser
-// tests: it refuses requests without the application header (or the header
-// its service requires instead), with a token it
-// does not accept, with a body that is not JSON or with a GET body; answers
-// scripted replies per path, then the lead routes (fake-website-leads.mjs),
-// else 200 {"ok":true}; records every request.
+// A stand-in for a company's web service on 127.0.0.1, for unit, browser and
+// window tests: it refuses requests without the application header (or the
+// header its service requires instead), with a token it does not accept, with
+// a body that is not JSON or with a GET body; answers scripted replies per
+// path, then the lead routes (fake-website-leads.mjs), else 200 {"ok":true};
+// records every request.
+//
+// Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
+// naming those hosts, signed by a CA made for this run (`caFile`), so the
+// real program reaches it at the real host names through its test transport.
+// With `cloudUser: { project, uid }` the bearer is checked before any scripted
+// answer: only the cloud fake's ID token of that user passes (its newest
+// generation seen; older ones are retired), or a token `accept` names.
 
+import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
+import { createServer as createTlsServer } from 'node:https';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { leadRoutes } from './fake-website-leads.mjs';
 
 const CORS = {
@@ -14,18 +27,54 @@ const CORS = {
 	'Access-Control-Allow-Methods': 'GET, POST, PUT, PATCH, DELETE'
 };
 
-/** @param {{ requiredHeader?: string }} [options] */
-export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {}) {
+/**
+ * A CA and a leaf for `hosts`, made by the openssl tool in `dir`.
+ * @param {string} dir @param {string[]} hosts
+ */
+async function makeCertificates(dir, hosts) {
+	const openssl = (/** @type {string[]} */ ...args) => promisify(execFile)('openssl', args, { cwd: dir });
+	const key = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes'];
+	await openssl('req', '-x509', ...key, '-keyout', 'ca.key', '-out', 'ca.pem', '-days', '2',
+		'-subj', '/CN=Solvaro test website CA',
+		'-addext', 'basicConstraints=critical,CA:TRUE', '-addext', 'keyUsage=critical,keyCertSign,cRLSign');
+	await openssl('req', ...key, '-keyout', 'leaf.key', '-out', 'leaf.csr', '-subj', `/CN=${hosts[0]}`);
+	await writeFile(
+		join(dir, 'leaf.ext'),
+		[
+			`subjectAltName=${hosts.map((host) => `DNS:${host}`).join(',')}`,
+			'basicConstraints=critical,CA:FALSE',
+			'keyUsage=critical,digitalSignature',
+			'extendedKeyUsage=serverAuth',
+			'authorityKeyIdentifier=keyid'
+		].join('\n')
+	);
+	await openssl('x509', '-req', '-in', 'leaf.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial',
+		'-out', 'leaf.pem', '-days', '2', '-extfile', 'leaf.ext');
+	const [cert, privateKey] = await Promise.all([readFile(join(dir, 'leaf.pem')), readFile(join(dir, 'leaf.key'))]);
+	return { cert, key: privateKey, caFile: join(dir, 'ca.pem') };
+}
+
+/**
+ * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid: string } }} [options]
+ */
+export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
 	const requests = [];
 	/** @type {Map<string, { status?: number, body?: unknown, hang?: boolean }[]>} */
 	const scripted = new Map();
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
+	let newestGeneration = -1;
+	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
+	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const fake = {
 		requests,
 		origin: '',
 		leads: leadRoutes(),
+		/** The listening port. */
+		port: 0,
+		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
+		caFile: certificates?.caFile ?? '',
 		/** Which bearer tokens pass; tests point it at the cloud fake's current token. */
 		accept: (/** @type {string} */ _token) => false,
 		/** Answers for the next requests to `path`, in order. */
@@ -36,14 +85,33 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {})
 			for (const response of held) response.destroy();
 			server.closeAllConnections();
 			await new Promise((resolve) => server.close(resolve));
+			if (dir) await rm(dir, { recursive: true, force: true });
 		}
 	};
+
+	/** Whether `token` is the cloud user's current ID token ("fake-id.<project>.<uid>.<generation>"). */
+	function currentCloudToken(/** @type {string} */ token) {
+		if (!cloudUser) return false;
+		const prefix = `fake-id.${cloudUser.project}.${cloudUser.uid}.`;
+		if (!token.startsWith(prefix) || !/^\d+$/.test(token.slice(prefix.length))) return false;
+		const generation = Number(token.slice(prefix.length));
+		if (generation < newestGeneration) return false;
+		newestGeneration = generation;
+		return true;
+	}
+	/** @param {string | undefined} token */
+	const accepted = (token) => Boolean(token) && (currentCloudToken(/** @type {string} */ (token)) || fake.accept(/** @type {string} */ (token)));
+
 	/** @param {import('node:http').ServerResponse} response @param {number} status @param {unknown} body */
 	const reply = (response, status, body) => {
 		response.writeHead(status, { ...CORS, 'Content-Type': 'application/json' });
 		response.end(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body));
 	};
-	const server = createServer(async (request, response) => {
+	const unauthorised = (/** @type {import('node:http').ServerResponse} */ response) =>
+		reply(response, 401, { error: 'unauthorised', message: 'Sign in again' });
+
+	/** @param {import('node:http').IncomingMessage} request @param {import('node:http').ServerResponse} response */
+	const handle = async (request, response) => {
 		if (request.method === 'OPTIONS') {
 			response.writeHead(204, CORS);
 			return response.end();
@@ -59,10 +127,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {})
 			return reply(response, 415, { error: 'not_json' });
 		}
 		const token = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
+		if (cloudUser && !accepted(token)) return unauthorised(response);
 		const next = scripted.get(url.pathname)?.shift();
 		if (next?.hang) return held.add(response);
 		if (next) return reply(response, next.status ?? 200, next.body);
-		if (!token || !fake.accept(token)) return reply(response, 401, { error: 'unauthorised', message: 'Sign in again' });
+		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const routed = fake.leads.handle({ method: request.method ?? '', path, headers: request.headers, body });
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
@@ -71,8 +140,10 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app' } = {})
 		}
 		if (routed) return reply(response, routed.status, routed.body);
 		return reply(response, 200, { ok: true });
-	});
+	};
+	const server = certificates ? createTlsServer({ cert: certificates.cert, key: certificates.key }, handle) : createServer(handle);
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
-	fake.origin = `http://127.0.0.1:${/** @type {import('node:net').AddressInfo} */ (server.address()).port}`;
+	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
+	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
 	return fake;
 }

@@ -3,18 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startHarness } from './harness.mjs';
-import { clientGo, nativeSession } from './native-session.mjs';
-import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
-
-/** A page whose native side holds `session`; the cloud knows `cloud`. */
-function signedIn(session, { cloud = cloudScript([session.user_role]), storage = {} } = {}) {
-	return {
-		native: nativeSession,
-		nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
-		cloud,
-		storage
-	};
-}
+import { clientGo, nativeSession, signedIn } from './native-session.mjs';
+import { authSession, cloudScript, firebaseConfig, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 describe('signed-in layout', () => {
 	let harness;

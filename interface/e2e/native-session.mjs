@@ -4,6 +4,8 @@
 // `signedIn`, when given, is the session the native side already holds.
 // Self-contained: it is sent to the page as source text.
 
+import { cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
 export function nativeSession(control, { sessions, password, config, companies, signedIn = null }) {
 	const KEY = 'fake-native-session';
 	if (signedIn && !sessionStorage.getItem(KEY)) sessionStorage.setItem(KEY, JSON.stringify(signedIn));
@@ -40,4 +42,14 @@ export async function clientGo(page, path) {
 		link.click();
 		link.remove();
 	}, path);
+}
+
+/** A page (for the harness's `newPage`) whose native side holds `session`; the cloud knows `cloud`. */
+export function signedIn(session, { cloud = cloudScript([session.user_role]), storage = {} } = {}) {
+	return {
+		native: nativeSession,
+		nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
+		cloud,
+		storage
+	};
 }

@@ -125,7 +125,7 @@ core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
   set_default_icon(GTK_WINDOW(impl.window));
   g_signal_connect(impl.window, "delete-event", G_CALLBACK(on_delete), &impl);
 
-  gtk::create_web_view(impl);
+  if (auto created = gtk::create_web_view(impl); !created) return std::unexpected(created.error());
   g_signal_connect(impl.view, "close", G_CALLBACK(on_view_close), &impl);
   gtk_widget_show_all(impl.window);
   follow_window_manager(impl.window);

@@ -52,8 +52,9 @@ namespace gtk {
 
 // Creates the web context with the app and asset schemes and the bridge.
 void create_web_context(Shell::Impl& impl);
-// Creates the main view inside `impl.window` and loads the page.
-void create_web_view(Shell::Impl& impl);
+// Creates the main view inside `impl.window` and loads the page. Fails only
+// in a test build whose page script cannot be read.
+core::Result<void> create_web_view(Shell::Impl& impl);
 // Delivers an event to the page's listeners (main thread).
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json);
 

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <optional>
+#ifdef SOLVARO_TESTS
+#include <cstdlib>
+#endif
 
 #include "core/base/log.hpp"
 #include "packed/shell_page_scripts.hpp"
@@ -345,6 +348,33 @@ std::string load_shim(const std::string& token) {
   return *source;
 }
 
+#ifdef SOLVARO_TESTS
+// Test builds only: the script in the file SOLVARO_TEST_PAGE_SCRIPT names (the
+// cloud fake, for one) runs in the main view after the shim, before any of the
+// page's own scripts, on every load. Read once; a named file that cannot be
+// read stops the start, as the test would otherwise pass on the real cloud.
+core::Result<void> add_test_page_script(WebKitUserContentManager* content, const char* const* allow) {
+  const char* path = std::getenv("SOLVARO_TEST_PAGE_SCRIPT");
+  if (path == nullptr || *path == '\0') return {};
+  gchar* bytes = nullptr;
+  gsize size = 0;
+  GError* error = nullptr;
+  if (!g_file_get_contents(path, &bytes, &size, &error)) {
+    auto failed = core::fail(fmt::format("test page script: cannot read {}: {}", path, error->message));
+    g_error_free(error);
+    return failed;
+  }
+  std::string text(bytes, size);
+  g_free(bytes);
+  if (!is_utf8(text)) return core::fail(fmt::format("test page script: {} is not UTF-8 text", path));
+  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  return {};
+}
+#endif
+
 }  // namespace
 
 void create_web_context(Shell::Impl& impl) {
@@ -372,7 +402,7 @@ void create_web_context(Shell::Impl& impl) {
   }
 }
 
-void create_web_view(Shell::Impl& impl) {
+core::Result<void> create_web_view(Shell::Impl& impl) {
   impl.token = random_token();
   impl.shim = load_shim(impl.token);
 
@@ -384,6 +414,12 @@ void create_web_view(Shell::Impl& impl) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
+#ifdef SOLVARO_TESTS
+  if (auto added = add_test_page_script(content, allow); !added) {
+    g_object_unref(content);
+    return added;
+  }
+#endif
   webkit_user_content_manager_register_script_message_handler(content, kHandlerName);
   g_signal_connect(content, "script-message-received::solvaro", G_CALLBACK(on_message), &impl);
 
@@ -400,6 +436,7 @@ void create_web_view(Shell::Impl& impl) {
 
   gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
   webkit_web_view_load_uri(impl.view, start_uri().c_str());
+  return {};
 }
 
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json) {

@@ -53,7 +53,9 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
     }
     cloud.with_world([&](World& world) {
       for (const auto& c : list(scenario, "cloudflare")) {
-        CloudflareTenant tenant{.host = c.at("host").get<std::string>(), .secret = c.at("secret").get<std::string>()};
+        CloudflareTenant tenant{.host = c.at("host").get<std::string>(),
+                                .secret = c.at("secret").get<std::string>(),
+                                .prefix = c.value("prefix", "")};
         for (const auto& u : c.value("users", nlohmann::json::array())) {
           tenant.users[u.at("email").get<std::string>()] =
               CloudflareUser{u.at("user_id").get<std::string>(), u.at("password").get<std::string>(), u.value("role", "subcontractor")};

@@ -2,7 +2,7 @@
 // program and for tests that prefer data to code:
 //   {"projects": [{"id", "api_key", "bucket"?, "users": [{"uid", "email", "password", "disabled"?}],
 //                  "documents": {"tenants/acme": {fields...}}}],
-//    "cloudflare": [{"host", "secret", "users": [{"email", "user_id", "password", "role"}], "jobs": [...]}],
+//    "cloudflare": [{"host", "secret", "prefix"? ("/portal"), "users": [{"email", "user_id", "password", "role"}], "jobs": [...]}],
 //    "directory": {"e-mail": [companies...]},
 //    "oauth_clients": [{"id", "secret"?}], "google_user": {"sub", "email"},
 //    "admin_hosts": ["host", ...], "gemini_reply": {...},

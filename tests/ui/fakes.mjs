@@ -33,8 +33,12 @@ export async function startFakes(program, scenario) {
 		},
 		async close() {
 			fakes.removeAllListeners('exit');
-			fakes.kill('SIGTERM');
-			await once(fakes, 'exit');
+			// A Ctrl-C at the terminal may have ended them already.
+			if (fakes.exitCode === null && fakes.signalCode === null) {
+				const ended = once(fakes, 'exit');
+				fakes.kill('SIGTERM');
+				await ended;
+			}
 			await rm(dir, { recursive: true, force: true });
 		}
 	};

@@ -4,7 +4,7 @@
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -156,6 +156,11 @@ function driven(call, at) {
 		navigate: (url) => call('POST', `${at}/url`, { url }),
 		url: () => call('GET', `${at}/url`),
 		/** The visible window as PNG bytes. */
-		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64')
+		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64'),
+		/** Saves the visible window as `name` in SOLVARO_SCREENSHOTS. */
+		async saveScreenshot(name) {
+			await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+			await writeFile(join(process.env.SOLVARO_SCREENSHOTS, name), await this.screenshot());
+		}
 	};
 }

@@ -22,8 +22,40 @@ export function documentMillis(value: unknown): number | null {
 	return ms !== undefined && Number.isFinite(ms) && Math.abs(ms) <= 8.64e15 ? ms : null;
 }
 
+const pad = (n: number) => (n < 10 ? '0' : '') + n;
+const LAST_FOUR_DIGIT_YEAR_MS = 253402300800000;
+
+/**
+ * `new Date(ms).toISOString()` for years 1970 to 9999, by arithmetic: the
+ * live lists turn tens of thousands of times into text per snapshot, and the
+ * date object's own formatting is several times slower.
+ */
+export function isoOfMillis(ms: number): string {
+	if (!(ms >= 0 && ms < LAST_FOUR_DIGIT_YEAR_MS)) return new Date(ms).toISOString();
+	const whole = Math.floor(ms);
+	const days = Math.floor(whole / 86_400_000);
+	let rest = whole - days * 86_400_000;
+	// Days since 1970 to a civil date (the proleptic Gregorian calendar in eras of 400 years).
+	const z = days + 719_468;
+	const era = Math.floor(z / 146_097);
+	const dayOfEra = z - era * 146_097;
+	const yearOfEra = Math.floor((dayOfEra - Math.floor(dayOfEra / 1460) + Math.floor(dayOfEra / 36_524) - Math.floor(dayOfEra / 146_096)) / 365);
+	const dayOfYear = dayOfEra - (365 * yearOfEra + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100));
+	const shifted = Math.floor((5 * dayOfYear + 2) / 153);
+	const day = dayOfYear - Math.floor((153 * shifted + 2) / 5) + 1;
+	const month = shifted < 10 ? shifted + 3 : shifted - 9;
+	const year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+	const hours = Math.floor(rest / 3_600_000);
+	rest -= hours * 3_600_000;
+	const minutes = Math.floor(rest / 60_000);
+	rest -= minutes * 60_000;
+	const seconds = Math.floor(rest / 1000);
+	const millis = rest - seconds * 1000;
+	return `${year}-${pad(month)}-${pad(day)}T${pad(hours)}:${pad(minutes)}:${pad(seconds)}.${millis < 100 ? (millis < 10 ? '00' : '0') : ''}${millis}Z`;
+}
+
 /** The ISO text of a document time; empty when unreadable. */
 export function documentIso(value: unknown): string {
 	const ms = documentMillis(value);
-	return ms === null ? '' : new Date(ms).toISOString();
+	return ms === null ? '' : isoOfMillis(ms);
 }

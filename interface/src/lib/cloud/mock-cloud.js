@@ -13,6 +13,8 @@
 //   queryErrors: {"collection": "failed-precondition" | "unavailable"}
 // script.functions maps a cloud function name to {ok} | {err: code} | (data) => reply.
 // script.clock is the cloud's time in epoch ms (server timestamps read it).
+// script.generation: where ID token generations start counting (a reloaded page
+// passes a higher start, so its tokens stay newer than the last page's).
 // The returned control records calls in order, mints tokens and credentials,
 // and plays the rest of the world: other writers, the network, the rules.
 //
@@ -28,7 +30,7 @@
  * @typedef {{ uid: string, email?: string, password?: string, error?: string }} MockAccount
  * @typedef {{ accounts?: MockAccount[], documents?: Record<string, unknown>, restoredUser?: { uid: string, email?: string },
  *   hang?: boolean, pendingWrites?: boolean, refuse?: Record<string, string[]>, queryErrors?: Record<string, string> }} MockProject
- * @typedef {{ projects?: Record<string, MockProject>, functions?: Record<string, any>, clock?: number }} MockCloudScript
+ * @typedef {{ projects?: Record<string, MockProject>, functions?: Record<string, any>, clock?: number, generation?: number }} MockCloudScript
  */
 
 /**
@@ -46,7 +48,7 @@ export function installMockCloud(target, script = {}) {
 	const idTokens = new Map();
 	/** @type {Set<string>} */
 	const disabled = new Set();
-	let generation = 0;
+	let generation = script.generation ?? 0;
 	let serial = 0;
 	/** @type {any} */
 	let defaultApp = null;

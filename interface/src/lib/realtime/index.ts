@@ -6,4 +6,3 @@ export * from './subscriptions';
 export * from './person';
 export { applyLeadEdit, isEditPending, LEAD_EDIT_HOLD_MS, type LeadEdit, type LeadPatch } from './lead-edits';
 export { setRealtimeHooks, type RealtimeHooks } from './hooks';
-export type { Lead } from './lead-source';

@@ -22,7 +22,7 @@ export interface LeadEdit extends LeadPatch {
 export interface EditableLead {
 	id: string;
 	status?: string;
-	notes?: string;
+	notes?: string | null;
 	updatedAt?: unknown;
 }
 

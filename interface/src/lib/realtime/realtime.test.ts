@@ -118,6 +118,21 @@ describe('stores', () => {
 		expect(get(realtime.activeJobs).map((j) => j.id)).toEqual(['j1', 'j2']);
 	});
 
+	it('lists the active lead index as leads of their own collections, newest first, with edits shown', async () => {
+		const { realtime } = await signIn('sales', {
+			'lead_index/l1': { ix: { listState: 'active' }, collection: 'quickQuotes', status: 'quote_sent', createdAt: '2026-01-01T00:00:00Z' },
+			'lead_index/l2': { ix: { listState: 'active' }, collection: 'nonsense', firstName: 'Ann', createdAt: '2026-02-01T00:00:00Z' },
+			'lead_index/l3': { ix: { listState: 'closed' }, createdAt: '2026-03-01T00:00:00Z' }
+		});
+		await until(realtime.salesLeads, (leads) => leads.length === 2);
+		expect(get(realtime.salesLeads).map((l) => [l.id, l.collection, l.status, l.name])).toEqual([
+			['l2', 'leads', 'new', 'Ann'],
+			['l1', 'quickQuotes', 'quote_sent', 'Unknown']
+		]);
+		realtime.pendingLeadEdits.set({ l1: { status: 'won', confirmAt: null, at: 0 } });
+		expect(get(realtime.salesLeads)[1].status).toBe('won');
+	});
+
 	it('leaves archived jobs out of the all-jobs list', async () => {
 		const { realtime } = await signIn('engineer', {
 			'jobs/a': { createdAt: 5 },
@@ -288,5 +303,14 @@ describe('people', () => {
 	])('reads the document time %j', (value, iso) => {
 		expect(documentIso(value)).toBe(iso);
 		expect(documentMillis(value) === null).toBe(iso === '');
+	});
+});
+
+describe('times as text', () => {
+	it('writes every instant as the date object does', async () => {
+		const { isoOfMillis } = await import('$lib/cloud/document-time');
+		const samples = [0, 951_782_400_000, 951_868_799_999, 4_107_542_400_000, 253_402_300_799_999, -1, 253_402_300_800_000, 1.9];
+		for (let i = 0; i < 2000; i++) samples.push((i * 126_700_037_911) % 253_402_300_800_000);
+		for (const ms of samples) expect(isoOfMillis(ms)).toBe(new Date(ms).toISOString());
 	});
 });

@@ -4,7 +4,7 @@ import { derived, writable } from 'svelte/store';
 import { documentReaches } from '$lib/documents/audience';
 import type { Person } from './person';
 import { applyLeadEdit, pendingLeadEdits } from './lead-edits';
-import type { Lead } from './lead-source';
+import type { LeadRecord } from '$lib/sales/leads/record';
 
 export { myApproval } from '$lib/access/approval';
 export { pendingLeadEdits };
@@ -20,7 +20,7 @@ export const userDocuments = writable<Doc[]>([]);
 export const documentTemplates = writable<Doc[]>([]);
 export const acknowledgments = writable<Doc[]>([]);
 /** The lead index as leads, newest first, before optimistic edits. */
-export const leadIndex = writable<Lead[]>([]);
+export const leadIndex = writable<LeadRecord[]>([]);
 export const salesCustomers = writable<Person[]>([]);
 export const customersLoad = writable<CustomersLoad>({ state: 'idle', error: '' });
 export const myApplication = writable<Doc | null>(null);

@@ -12,7 +12,8 @@ import { where, orderBy, type QueryConstraint } from '$lib/cloud/port';
 import { announceNews } from '$lib/session/news';
 import { realtimeHooks } from './hooks';
 import { dropAllLeadEdits, editLeadWith, reconcileLeadEdits, type LeadPatch } from './lead-edits';
-import { leadFromDocument, updateLead, type Lead } from './lead-source';
+import { leadFromDocument, type LeadRecord } from '$lib/sales/leads/record';
+import { updateLead } from '$lib/sales/leads/requests';
 import { LiveList } from './live-list';
 import { subscriptionManager as manager, type SnapshotItem } from './manager';
 import { customerToPerson, type Person } from './person';
@@ -38,12 +39,11 @@ const KEPT = new Set(['me:profile', 'me:application', 'documents:mine']);
 export const leadIndexConstraints = (): QueryConstraint[] => [where('ix.listState', '==', 'active')];
 
 /** A lead index document as a lead of the collection its index names (else "leads"). */
-export function indexDocToLead(id: string, data: Record<string, unknown>): Lead {
-	const collection = typeof data.collection === 'string' && data.collection ? data.collection : 'leads';
-	return leadFromDocument(id, data, collection);
+export function indexDocToLead(id: string, data: Record<string, unknown>): LeadRecord {
+	return leadFromDocument(id, data, data.collection, data.reached === true);
 }
 
-export const editLead = (leadId: string, patch: LeadPatch) => editLeadWith(leadId, patch, updateLead);
+export const editLead = (leadId: string, patch: LeadPatch) => editLeadWith(leadId, patch, (id, sent) => updateLead(id, { ...sent }));
 
 const asDoc = (item: SnapshotItem): Doc => ({ ...item.data, id: item.id });
 

@@ -130,8 +130,12 @@ export function ukFields(at: Date | number): UkFields {
 
 /** The instant of UK wall-clock fields; month 1-12. */
 export function ukInstant(year: number, month: number, day: number, hour = 0, minute = 0): number {
-	const asUtc = Date.UTC(year, month - 1, day, hour, minute);
-	return ukOffsetMs(asUtc - HOUR_MS) === HOUR_MS ? asUtc - HOUR_MS : asUtc;
+	return ukInstantOfWall(Date.UTC(year, month - 1, day, hour, minute));
+}
+
+/** The instant of a UK wall-clock time given as the epoch ms of those fields read as UTC. */
+export function ukInstantOfWall(wall: number): number {
+	return ukOffsetMs(wall - HOUR_MS) === HOUR_MS ? wall - HOUR_MS : wall;
 }
 
 export function startOfUkDay(at: number): number {

@@ -3,7 +3,7 @@ import { addressLines, attribution, daysSince, tidyPostcode, ukDate, ukDateTime 
 import { goToLine, goToOutcomeText, readGoToCall } from './goto';
 import { defaultOwnerFilter, inboxOwnership, leadMatches, matchesOwner, ownerCounts, ownerFiltersFor, ownerGroupLabel, ownerMap, storedOwnerFilter } from './owners';
 import { leadFromDocument, priceLines, readVantoryStage } from './record';
-import { chosenSource, inCampaignGroup, sourceCounts, sourceLabel } from './sources';
+import { chosenSource, inCampaignGroup, sourceColour, sourceCounts, sourceLabel } from './sources';
 import { firstContactWords, leadOwnerLabel, notReachedYet } from './statuses';
 
 describe('lead records', () => {
@@ -130,6 +130,7 @@ describe('owners, sources and search', () => {
 			'Solar Calculator',
 			'tv advert'
 		]);
+		expect([sourceColour('chat'), sourceColour('manual'), sourceColour('tv_advert')]).toEqual(['sky', 'gray', 'gray']);
 		expect([inCampaignGroup({ sourceType: 'eco_quotes' }, 'paid'), inCampaignGroup({ sourceType: 'chat' }, 'ours'), inCampaignGroup({ sourceType: 'chat' }, 'paid')]).toEqual([true, true, false]);
 		const list = [
 			{ collection: 'leads' as const, sourceType: 'chat' },

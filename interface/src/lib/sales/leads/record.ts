@@ -2,7 +2,7 @@
 // one lead record. Reading never fails: what is missing or unreadable falls
 // back as each field says.
 
-import { documentMillis } from '$lib/cloud/document-time';
+import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { isObject } from '../records';
 import { isLegacyStatus, type LegacyStatus } from './statuses';
 
@@ -30,7 +30,7 @@ export function numberIn(value: unknown): number | null {
 /** ISO text of a time as the store keeps it, or null. */
 export function isoTime(value: unknown): string | null {
 	const ms = documentMillis(value);
-	return ms === null ? null : new Date(ms).toISOString();
+	return ms === null ? null : isoOfMillis(ms);
 }
 
 export interface PriceLine {

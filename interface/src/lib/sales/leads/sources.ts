@@ -27,7 +27,26 @@ const SOURCE_LABELS: Record<string, string> = {
 	...Object.fromEntries(providers.map((p) => [p.key, p.name]))
 };
 
+const SOURCE_COLOURS: Record<string, string> = {
+	contact_form: 'blue',
+	quick_quote: 'teal',
+	wizard_quote: 'cyan',
+	[solarCalculator]: 'amber',
+	solar_report: 'yellow',
+	calculator: 'lime',
+	eligibility: 'emerald',
+	chat: 'sky',
+	phone: 'indigo',
+	referral: 'pink',
+	sales_funnel: 'fuchsia',
+	voice_agent: 'violet',
+	vantory: 'purple',
+	...Object.fromEntries(providers.map((p) => [p.key, 'orange']))
+};
+
 export const isKnownSource = (key: string) => key in SOURCE_LABELS;
+/** A source's chip colour; grey for the rest. */
+export const sourceColour = (key: string) => SOURCE_COLOURS[key] ?? 'gray';
 export const sourceLabel = (key: string) => SOURCE_LABELS[key] ?? key.replaceAll('_', ' ');
 
 const PAID = new Set(providers.filter((p) => p.paid).map((p) => p.key));

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { foldTimeline } from './fold';
-import { ev } from './fixtures';
+import { ev } from '../testing/fixtures';
 
 const NOW = Date.parse('2026-09-30T12:00:00Z');
 const arrived = ev('lead.arrived', '2026-09-01T10:00:00Z', { channel: 'web' });
@@ -69,6 +69,19 @@ describe('the fold', () => {
 			ev('survey.booked', '2026-09-02T10:05:00Z', { by: 'rep', data: { kind: 'virtual', at: '2026-09-10T09:00:00Z' } }),
 			ev('survey.outcome', '2026-09-05T10:00:00Z', { outcome: 'moved', data: { at: '2026-09-12T09:00:00Z' } })
 		], { stage: 'survey_booked', surveyAt: '2026-09-12T09:00:00Z', surveyKind: 'virtual', nextStep: { at: '2026-09-12T09:00:00Z', how: 'survey', note: null, setBy: 'system', agreed: true } }],
+		['a survey that took place clears its id, end and survey step', [
+			ev('survey.booked', '2026-09-02T10:05:00Z', { data: { kind: 'onsite', at: '2026-09-10T09:00:00Z' } }),
+			ev('survey.outcome', '2026-09-10T11:00:00Z', { outcome: 'done' })
+		], { stage: 'survey_booked', surveyId: null, surveyEnded: null, nextStep: null, surveyOutcomeAt: '2026-09-10T11:00:00.000Z' }],
+		['a rebooking after a cancel keeps the cancel on record and takes its own id', [
+			ev('survey.booked', '2026-09-02T10:05:00Z', { data: { kind: 'onsite', at: '2026-09-10T09:00:00Z' } }),
+			ev('survey.outcome', '2026-09-05T10:00:00Z', { outcome: 'no_show' }),
+			ev('survey.booked', '2026-09-06T10:00:00Z', { id: 'e-again', data: { kind: 'virtual', at: '2026-09-12T09:00:00Z', movedFrom: '2026-09-10T09:00:00Z' } })
+		], { stage: 'survey_booked', surveyId: 'e-again', surveyKind: 'virtual', surveyEnded: { how: 'no_show', slotAt: '2026-09-10T09:00:00Z' } }],
+		['an assistant marking it lost closes it with a reason', [
+			ev('next_step.set', '2026-09-02T10:00:00Z', { data: { at: '2026-09-03T09:00:00Z' } }),
+			ev('assistant.action', '2026-09-02T11:00:00Z', { by: { kind: 'assistant' }, data: { action: 'lost' } })
+		], { stage: 'lost', closedReason: 'not_interested', nextStep: null }],
 		['a quote moves to quoted with its price, 0 when missing', [ev('quote.sent', '2026-09-02T10:00:00Z')], { stage: 'quoted', quote: { price: 0, at: '2026-09-02T10:00:00.000Z' } }],
 		['an undone assistant action is skipped; a lost one closes', [
 			ev('assistant.action', '2026-09-02T10:00:00Z', { by: { kind: 'assistant' }, data: { action: 'lost', undone: true } }),

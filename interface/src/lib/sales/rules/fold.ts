@@ -34,6 +34,9 @@ export interface FoldResult {
 }
 
 const iso = (ms: number) => new Date(ms).toISOString();
+const CANONICAL = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
+/** An event's time as ISO text: its own text when already in that form, which saves a copy per event. */
+const timeText = (text: string, at: number, own: boolean) => (own && CANONICAL.test(text) ? text : iso(at));
 const later = (a: string | null, b: string | null) => {
 	if (!a) return b;
 	if (!b) return a;
@@ -136,10 +139,12 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 	};
 	const sign = (verb: string) => (lastSign = { at: t, verb });
 
-	for (const [index, { event, at }] of ordered.entries()) {
+	for (let index = 0; index < ordered.events.length; index++) {
+		const event = ordered.events[index];
+		const at = ordered.at[index];
 		const d = event.data;
 		if (event.type === 'assistant.action' && d.undone === true) continue;
-		t = Number.isFinite(at) ? iso(at) : event.occurredAt;
+		t = Number.isFinite(at) ? timeText(event.occurredAt, at, ordered.own[index]) : event.occurredAt;
 		if (index === 0) s.stageAt = t;
 		if (event.type !== 'item.dismissed') lastEventAt = t;
 		const byPerson = event.by.kind === 'person';

@@ -5,7 +5,8 @@
 import type { Handover, Rep } from '../records';
 import { canOwnEnquiries, isOfficeRole, isOpenStage } from '../vocabulary';
 import { handoverWait } from '../wording/durations';
-import { appointmentTime, instantOf } from '../wording/times';
+import { handoverAppointment } from '../wording/handover';
+import { instantOf } from '../wording/times';
 
 export interface Refusal {
 	status: number;
@@ -111,10 +112,6 @@ export function ownershipPassesAt(appointmentAt: string): string | null {
 	const at = instantOf(appointmentAt);
 	return at === null ? null : new Date((Math.floor(at / FIVE_MIN) + 1) * FIVE_MIN).toISOString();
 }
-
-/** "On-site appointment Mon 14 Sep 09:30" */
-export const handoverAppointment = (a: { kind: string; at: string } | null) =>
-	`${a?.kind === 'virtual' ? 'Virtual' : 'On-site'} appointment ${appointmentTime(a?.at)}`;
 
 export function pooledRow(h: Handover, now: number): string {
 	const from = h.from?.name;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { readAppointmentRequest } from '../records';
 import { foldTimeline } from './fold';
-import { ev } from './fixtures';
+import { ev } from '../testing/fixtures';
 import { needsYou, requestsBesideNeedsYou, type NeedsYouPerson } from './needs-you';
 import { salesView } from './view';
 import { DEFAULT_WORKING_HOURS as hours } from './working-time';

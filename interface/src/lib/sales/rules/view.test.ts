@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { foldTimeline } from './fold';
-import { ev } from './fixtures';
+import { ev } from '../testing/fixtures';
 import { salesView } from './view';
 import { DEFAULT_WORKING_HOURS as hours } from './working-time';
 

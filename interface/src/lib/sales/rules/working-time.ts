@@ -3,27 +3,45 @@
 // by Monday morning.
 
 import type { WorkingHours } from '../records';
-import { startOfNextUkDay, startOfUkDay, ukFields, ukInstant } from '$lib/time/uk-time';
+import { ukFields, ukInstantOfWall } from '$lib/time/uk-time';
 
 export const DEFAULT_WORKING_HOURS: WorkingHours = { days: [1, 2, 3, 4, 5], startMinute: 540, endMinute: 1080 };
 
 const MAX_DAYS = 400;
 const DAY_MS = 86_400_000;
 
-/** The working window of the UK day that starts at `dayStart`, or null. */
-function windowOf(dayStart: number, hours: WorkingHours): [number, number] | null {
-	const f = ukFields(dayStart);
-	if (!hours.days.includes(f.weekday) || hours.endMinute <= hours.startMinute) return null;
-	return [ukInstant(f.year, f.month, f.day, 0, hours.startMinute), ukInstant(f.year, f.month, f.day, 0, hours.endMinute)];
+/**
+ * A UK calendar day: its midnight read as UTC and its weekday. Days step on
+ * this calendar, so a walk over many days reads the formatter's cache only
+ * for the instants of its windows.
+ */
+interface UkDay {
+	wall: number;
+	weekday: number;
+}
+
+function dayOf(at: number): UkDay {
+	const f = ukFields(at);
+	return { wall: Date.UTC(f.year, f.month - 1, f.day), weekday: f.weekday };
+}
+
+const nextDay = (d: UkDay): UkDay => ({ wall: d.wall + DAY_MS, weekday: (d.weekday + 1) % 7 });
+const startOf = (d: UkDay) => ukInstantOfWall(d.wall);
+const atMinute = (d: UkDay, minute: number) => ukInstantOfWall(d.wall + minute * 60_000);
+
+/** The working window of a UK day, or null. */
+function windowOf(d: UkDay, hours: WorkingHours): [number, number] | null {
+	if (!hours.days.includes(d.weekday) || hours.endMinute <= hours.startMinute) return null;
+	return [atMinute(d, hours.startMinute), atMinute(d, hours.endMinute)];
 }
 
 /** Working milliseconds between a and b; 0 when b is not after a. */
 export function workingTimeBetween(a: number, b: number, hours: WorkingHours): number {
 	if (!(b > a)) return 0;
 	let total = 0;
-	let day = startOfUkDay(a);
-	for (let i = 0; i < MAX_DAYS && day < b; i++, day = startOfNextUkDay(day)) {
-		const window = windowOf(day, hours);
+	let d = dayOf(a);
+	for (let i = 0; i < MAX_DAYS && startOf(d) < b; i++, d = nextDay(d)) {
+		const window = windowOf(d, hours);
 		if (!window) continue;
 		const overlap = Math.min(window[1], b) - Math.max(window[0], a);
 		if (overlap > 0) total += overlap;
@@ -32,16 +50,16 @@ export function workingTimeBetween(a: number, b: number, hours: WorkingHours): n
 }
 
 export function isWithinWorkingHours(at: number, hours: WorkingHours): boolean {
-	const window = windowOf(startOfUkDay(at), hours);
+	const window = windowOf(dayOf(at), hours);
 	return !!window && at >= window[0] && at < window[1];
 }
 
 /** The instant `ms` working milliseconds after `from`. */
 export function addWorkingTime(from: number, ms: number, hours: WorkingHours): number {
 	let rest = Math.max(0, ms);
-	let day = startOfUkDay(from);
-	for (let i = 0; i < MAX_DAYS; i++, day = startOfNextUkDay(day)) {
-		const window = windowOf(day, hours);
+	let d = dayOf(from);
+	for (let i = 0; i < MAX_DAYS; i++, d = nextDay(d)) {
+		const window = windowOf(d, hours);
 		if (!window) continue;
 		const start = Math.max(window[0], from);
 		if (start >= window[1]) continue;
@@ -53,12 +71,10 @@ export function addWorkingTime(from: number, ms: number, hours: WorkingHours): n
 
 /** The first working day's minute `minute` after `from` (not today when `skipToday`). */
 export function nextWorkingDayAt(from: number, minute: number, hours: WorkingHours, skipToday = false): number {
-	let day = startOfUkDay(from);
-	for (let i = 0; i <= 14; i++, day = startOfNextUkDay(day)) {
-		if (i === 0 && skipToday) continue;
-		const f = ukFields(day);
-		if (!hours.days.includes(f.weekday)) continue;
-		const at = ukInstant(f.year, f.month, f.day, 0, minute);
+	let d = dayOf(from);
+	for (let i = 0; i <= 14; i++, d = nextDay(d)) {
+		if ((i === 0 && skipToday) || !hours.days.includes(d.weekday)) continue;
+		const at = atMinute(d, minute);
 		if (at > from) return at;
 	}
 	return from + DAY_MS;

@@ -181,6 +181,24 @@ describe('heat panel and plan export', () => {
 			assert.equal(Math.max(svg.drawn.width, svg.drawn.height), 1600);
 		});
 
+		it('keeps the heading inside the sheet of a small room', async () => {
+			const view = native.ok('get_survey_display', { surveyId: squareRoom('14 Acacia Avenue, Little Hadham, Hertfordshire') });
+			const { context, page } = await harness.newPage();
+			const { files } = await exportIn(page, view);
+			const svg = Buffer.from(files.find((f) => f.format === 'svg').base64, 'base64').toString('utf8');
+			const outside = await page.evaluate((markup) => {
+				document.body.innerHTML = markup;
+				const root = document.querySelector('svg');
+				const width = root.viewBox.baseVal.width;
+				return [...root.querySelectorAll('text')]
+					.map((t) => ({ text: t.textContent, right: t.getBBox().x + t.getBBox().width }))
+					.filter((t) => t.right > width)
+					.map((t) => t.text);
+			}, svg.replace(/^<\?xml[^>]*>/, ''));
+			assert.deepEqual(outside, []);
+			await context.close();
+		});
+
 		it('fails with the drawing or the saving text, handing back nothing', async () => {
 			const view = native.ok('get_survey_display', { surveyId: squareRoom('Sabotaged') });
 			const cases = [

@@ -29,6 +29,13 @@ describe('signed-in layout', () => {
 		// Its entries fit the sidebar: nothing scrolls sideways.
 		const main = page.getByRole('navigation', { name: 'Main' });
 		assert.equal(await main.evaluate((nav) => nav.scrollWidth - nav.clientWidth), 0);
+		// On a short window the sections scroll inside the sidebar and its foot stays in view.
+		await page.setViewportSize({ width: 1366, height: 480 });
+		for (const name of [/^Theme: /, 'Sign Out']) {
+			const box = await main.getByRole('button', { name }).boundingBox();
+			assert.ok(box && box.y >= 0 && box.y + box.height <= 480, `${name} is in view`);
+		}
+		assert.ok(await main.locator('.sections').evaluate((el) => el.scrollHeight > el.clientHeight));
 		await context.close();
 
 		// A sales user's home is Communications: the dashboard hands over to it,
@@ -37,6 +44,8 @@ describe('signed-in layout', () => {
 		await sales.page.goto(harness.origin + '/');
 		await sales.page.waitForURL(harness.origin + '/activity');
 		await sales.page.waitForFunction(() => document.title === 'Communications · Solvaro');
+		// The landing screen is where "/dashboard" leads: there is nowhere to go back to.
+		assert.equal(await sales.page.getByRole('button', { name: 'Go back' }).count(), 0);
 		const sidebar = sales.page.getByRole('navigation', { name: 'Main' });
 		assert.equal((await sidebar.locator('[aria-current="page"]').innerText()).trim(), 'Communications');
 		await clientGo(sales.page, '/people');
@@ -66,7 +75,10 @@ describe('signed-in layout', () => {
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
 		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
 		await alert.waitFor();
-		assert.match(await alert.innerText(), /Firebase session failed \(email\/password: Firebase: Error \(<img src=x onerror=window\.hit=1>\)\.\)/);
+		// One sentence for the reader; the library's words only under Details.
+		assert.doesNotMatch(await alert.innerText(), /Firebase|\)\.\)/);
+		await alert.getByText('Details').click();
+		assert.match(await alert.innerText(), /Firebase session failed: email\/password: Firebase: Error \(<img src=x onerror=window\.hit=1>\)\./);
 		assert.equal(await page.evaluate(() => window.hit), undefined);
 		await context.close();
 	});

@@ -102,6 +102,39 @@ describe('sign-in page', () => {
 		await context.close();
 	});
 
+	it('says each message once, in one place, and a new way of finding the company starts clean', async () => {
+		const { context, page } = await harness.newPage(session({ storage: ACCEPTED }));
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').waitFor();
+		await page.evaluate(() =>
+			window.__SOLVARO_MOCK__.answer('directory_lookup', () => {
+				throw 'The company directory could not be reached. Check your connection.';
+			})
+		);
+		const unreachable = page.getByText('The company directory could not be reached. Check your connection.');
+		await page.getByLabel('Email').fill('engineer@morvelenergy.co.uk');
+		await page.getByLabel('Password').fill('x');
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await unreachable.first().waitFor();
+		assert.equal(await unreachable.count(), 1);
+		assert.equal(await page.getByText("We couldn't match your email").count(), 0);
+
+		await page.getByRole('button', { name: 'Enter a Company ID instead' }).click();
+		assert.equal(await unreachable.count(), 0);
+		// While suggestions are offered the page does not also say the typed id is unknown.
+		await page.getByPlaceholder('Start typing to search...').fill('morvel');
+		await page.getByRole('listbox').waitFor();
+		assert.equal(await page.getByText('Company not found - check your ID').count(), 0);
+		await page.getByPlaceholder('Start typing to search...').press('Escape');
+		await page.getByText('Company not found - check your ID').waitFor();
+
+		await page.getByRole('button', { name: 'Company not on here yet? Talk to us about an account' }).click();
+		assert.deepEqual(await page.getByRole('heading').allInnerTexts(), ['Interested in an account?']);
+		await page.getByRole('button', { name: 'Back to sign in' }).click();
+		await page.getByRole('heading', { name: 'Sign In' }).waitFor();
+		await context.close();
+	});
+
 	it('shows a rejection that carries markup as text', async () => {
 		const { context, page } = await harness.newPage({
 			...session({ storage: ACCEPTED }),
@@ -134,7 +167,8 @@ describe('sign-in page', () => {
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
 		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
 		await alert.waitFor({ timeout: 60_000 });
-		assert.match(await alert.innerText(), /\(email\/password: Firebase/);
+		await alert.getByText('Details').click();
+		assert.match(await alert.innerText(), /failed: email\/password: Firebase/);
 		assert.ok(loaded.includes('/' + sdk));
 		await context.close();
 	});

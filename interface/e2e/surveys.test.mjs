@@ -329,7 +329,7 @@ describe('surveys', () => {
 		await tapPlan(corner);
 		await page.getByText('Tap where the next one goes — 1 placed.').waitFor();
 		await page.getByRole('button', { name: 'Done' }).click();
-		await page.getByText('1 openings · 0 emitters').waitFor();
+		await page.getByText('1 opening · 0 emitters').waitFor();
 
 		await page.getByRole('tab', { name: 'Furniture' }).click();
 		await tapPlan(middle(b, c));

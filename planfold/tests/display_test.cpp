@@ -131,6 +131,10 @@ TEST(DisplayModel, MisclosureGrades) {
       {"5 mm", {{2500, 0}, {2500, 90}, {2500, 90}, {2495, 90}}, 5, 1999, true, false, green},
       {"500 mm in 9.5 m", {{2500, 0}, {2500, 90}, {2500, 90}, {2000, 90}}, 500, 19, false, true, red},
       {"closes exactly", {{3000, 0}, {3000, 120}, {3000, 120}}, 0, std::nullopt, true, false, green},
+      // Right-angle turns leave a walk about 1e-15 m off its start: no gap, no ratio, nothing to square up.
+      {"4.2 × 3.6 m, left turns", {{4200, 0}, {3600, 90}, {4200, 90}, {3600, 90}}, 0, std::nullopt, true, false, green},
+      {"4.2 × 3.6 m, right turns", {{4200, 0}, {3600, -90}, {4200, -90}, {3600, -90}}, 0, std::nullopt, true, false, green},
+      {"three walls of it", {{4200, 0}, {3600, 90}, {4200, 90}}, 3600, 3, false, false, red},
   };
   for (const Case& c : cases) {
     const RoomDisplay d = build_room_display(open_room(c.walls));

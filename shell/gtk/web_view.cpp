@@ -328,6 +328,40 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   }
 }
 
+// The page may ask for notifications while the app's own page shows; every
+// other request (and any request from a page of another origin) is refused.
+bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
+  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return false;
+  const char* uri = webkit_web_view_get_uri(view);
+  return impl.app_page_showing && uri != nullptr && same_origin(uri, kAppOrigin);
+}
+
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+  bool granted = false;
+  try {
+    granted = grant_permission(*static_cast<Shell::Impl*>(data), view, request);
+  } catch (...) {
+    // refused when in doubt
+  }
+  if (granted) {
+    webkit_permission_request_allow(request);
+  } else {
+    webkit_permission_request_deny(request);
+  }
+  return TRUE;
+}
+
+// The app's page may show notifications from its first load: WebKit asks
+// for permission only from a user's gesture, and a new job's notice comes
+// from the document store, not from a click.
+void on_initialize_notification_permissions(WebKitWebContext* context, gpointer) {
+  WebKitSecurityOrigin* app = webkit_security_origin_new_for_uri(std::string(kAppOrigin).c_str());
+  GList* allowed = g_list_append(nullptr, app);
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(app);
+}
+
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
   return static_cast<Shell::Impl*>(data)->view;
 }
@@ -396,6 +430,9 @@ void create_web_context(Shell::Impl& impl) {
   webkit_web_context_register_uri_scheme(impl.context, std::string(kAssetScheme).c_str(), serve_asset, &impl,
                                          nullptr);
 
+  g_signal_connect(impl.context, "initialize-notification-permissions",
+                   G_CALLBACK(on_initialize_notification_permissions), nullptr);
+
   if (impl.automation) {
     webkit_web_context_set_automation_allowed(impl.context, TRUE);
     g_signal_connect(impl.context, "automation-started", G_CALLBACK(on_automation_started), &impl);
@@ -429,6 +466,7 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   g_object_unref(content);
   g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(on_load_changed), &impl);
+  g_signal_connect(impl.view, "permission-request", G_CALLBACK(on_permission_request), &impl);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);

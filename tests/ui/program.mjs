@@ -154,6 +154,8 @@ function driven(call, at) {
 			await call('DELETE', `${at}/actions`);
 		},
 		navigate: (url) => call('POST', `${at}/url`, { url }),
+		/** Sets the window's size, as a user dragging its corner would. */
+		rect: (size) => call('POST', `${at}/window/rect`, size),
 		url: () => call('GET', `${at}/url`),
 		/** The visible window as PNG bytes. */
 		screenshot: async () => Buffer.from(await call('GET', `${at}/screenshot`), 'base64'),

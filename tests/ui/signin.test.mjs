@@ -95,12 +95,14 @@ describe('signing in in the real window', () => {
 				 return shown && { text: shown.innerText, elements: [...shown.querySelectorAll('*')].map((el) => el.tagName) };`,
 				'the data alert'
 			);
-			assert.deepEqual(alert.elements, ['STRONG']);
-			const cause = /^Signed in, but your data can't be loaded\. The app's Firebase session failed \((.+)\), so jobs, documents and subcontractors are refused\./.exec(
-				alert.text
+			// One sentence for the reader; the cause, as text, only under Details.
+			assert.deepEqual(alert.elements, ['STRONG', 'DETAILS', 'SUMMARY', 'P']);
+			assert.doesNotMatch(alert.text, /Firebase/);
+			const cause = await window.run(
+				`const shown = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but"));
+				 return shown.querySelector('details p').textContent;`
 			);
-			assert.ok(cause, alert.text);
-			assert.match(cause[1], /^email\/password: /);
+			assert.match(cause, /^The app's Firebase session failed: email\/password: /);
 			await window.saveScreenshot('signin-dashboard.png');
 		} finally {
 			await window.close();

@@ -12,6 +12,7 @@ import { after, before, describe, it } from 'node:test';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 import { planExportBundle, runPlanExport } from '../../interface/src/lib/survey/export/testing/bundle.js';
 import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/export/testing/peers.js';
+import { editorFitProblems } from '../../interface/src/lib/survey/testing/fit-check.js';
 
 // In-page helpers: a control is found by its accessible name, as a user reads it.
 const HELPERS = `
@@ -361,8 +362,7 @@ describe('survey screens in the real window', () => {
 		// Goes on from the hall of the house type the case before opened.
 		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall';`, 'the hall');
 		await tap('Openings');
-		await shows('1 openings');
-		await shows('0 emitters');
+		await shows('1 opening · 0 emitters');
 		await tap('Casement');
 		await shows('Tap the wall where the casement window goes.');
 		await pointer([await wallOnScreen(1)]);
@@ -389,7 +389,8 @@ describe('survey screens in the real window', () => {
 
 		await tap('Deselect wall');
 		await tap('Fittings');
-		await tap('K2');
+		await sheetIs('Add an emitter');
+		await until(`return clickStarting('K2 · double + 2 fins');`, 'the K2 card');
 		await pointer([await wallOnScreen(1, 0.85)]);
 		await shows('Tap where the next one goes — 1 placed.');
 		await tap('Done');
@@ -432,5 +433,79 @@ describe('survey screens in the real window', () => {
 		);
 		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
 		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-rooms.png'), await window.screenshot());
+	});
+
+	it('walks a 4.2 × 3.6 m room by keypad at 1366×900 to a closed ring and a heat loss, every sheet fitting the window', async () => {
+		await window.rect({ width: 1366, height: 900 });
+		await openSavedPlans();
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = 'Rectangle'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await tap('Start');
+		await shows('0 rooms');
+		const screenshot = async (name) => {
+			await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
+			await writeFile(join(process.env.SOLVARO_SCREENSHOTS, name), await window.screenshot());
+		};
+		const fits = async (state) => assert.deepEqual(await window.run(`return (${editorFitProblems})();`), [], state);
+		await fits('an empty survey');
+		await tap('Start first room');
+		await tap('m');
+		for (const [n, length] of ['4.2', '3.6', '4.2', '3.6'].entries()) {
+			for (const key of length) await tap(key);
+			await tap(n === 0 ? 'Add first wall' : `Add wall ${n + 1}`);
+			if (n < 3) await shows(`Add wall ${n + 2}`);
+			if (n === 2) {
+				// Three walls of four: the open side is the room still to draw, not a wrong turn.
+				assert.ok(!(await window.run(`return document.body.innerText;`)).includes('Check your turns'));
+				await fits('three walls drawn');
+			}
+		}
+		await shows('15.12 m²');
+		await shows('This ring is closed, so it takes no more walls.');
+		const page = await window.run(`return document.body.innerText;`);
+		assert.ok(!page.includes('as drawn') && !page.includes('Join to start') && !page.includes('Add wall 5'), page);
+		await screenshot('surveys-rectangle-closed.png');
+
+		await tap('Openings');
+		await tap('Casement');
+		await pointer([await wallOnScreen(0)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+		await tap('Fittings');
+		await sheetIs('Add an emitter');
+		await fits('the emitter shelf');
+		await until(`return clickStarting('K2 · double + 2 fins');`, 'the K2 card');
+		await pointer([await wallOnScreen(1)]);
+		await shows('Tap where the next one goes — 1 placed.');
+		await tap('Done');
+		await shows('1 opening · 1 emitter');
+
+		await tap('Heat');
+		await sheetIs('Heat loss');
+		await fits('the heat panel');
+		// What the figure leaves out, one tap to each place that sets it.
+		await tap('Ceiling height');
+		await typeInto('Ceiling height in m', '2.4');
+		await shows('Ceiling 2.4 m');
+		await until(`return clickStarting('What ');`, 'what the surfaces face');
+		await until(
+			`const editor = document.querySelector('.line-editor'); const outside = editor && [...editor.querySelectorAll('button')].find((b) => named(b) === 'Outside');
+			 if (!outside || outside.disabled) return false; outside.click(); return true;`,
+			'the far side of the first surface'
+		);
+		await until(`return clickStarting('U-value');`, 'the U-values still needed');
+		await until(
+			`const h = [...document.querySelectorAll('.line-editor h4')].find((el) => el.innerText.startsWith('U-value'));
+			 const preset = h && h.nextElementSibling.querySelector('button');
+			 if (!preset || preset.disabled) return false; preset.click(); return true;`,
+			'a U-value preset'
+		);
+		await until(`return /fabric [1-9]/.test(document.body.innerText);`, 'a fabric heat loss above 0 W');
+		await fits('the heat panel with its figures');
+		await screenshot('surveys-rectangle-heat.png');
 	});
 });

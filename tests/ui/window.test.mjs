@@ -6,39 +6,15 @@
 // (the folder screenshots are saved to).
 
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
 import { startFakes } from './fakes.mjs';
 import { readPng } from './png.mjs';
+import { startNotifications } from './notifications.mjs';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 
 const LIGHT = '#f2efe8';
-
-/** The desktop's notification service; `shown` lists the summaries it showed. */
-async function startNotifications() {
-	const service = spawn(process.env.SOLVARO_FAKE_NOTIFICATIONS, [], { stdio: ['ignore', 'pipe', 'inherit'] });
-	const shown = [];
-	const lines = createInterface({ input: service.stdout });
-	await new Promise((resolve, reject) => {
-		service.on('exit', (code) => reject(new Error(`notification service ended (${code})`)));
-		lines.on('line', (line) => {
-			if (line === 'fake-notifications: ready') resolve();
-			if (line.startsWith('shown: ')) shown.push(line.slice(7));
-		});
-	});
-	return {
-		shown,
-		async close() {
-			service.removeAllListeners('exit');
-			service.kill('SIGTERM');
-			await once(service, 'exit');
-		}
-	};
-}
 
 describe('the real window', () => {
 	let notifications;
@@ -167,7 +143,7 @@ describe("the page's own requests through the shell's HTTP plugin", () => {
 		await until(
 			`const next = button('Continue') ?? button('Company not on here yet? Talk to us about an account');
 			 next?.click();
-			 return !!document.querySelector('form h2');`,
+			 return document.querySelector('.card h1')?.innerText === 'Interested in an account?';`,
 			'the access request form'
 		);
 		const send = () =>

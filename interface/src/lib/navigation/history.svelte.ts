@@ -14,7 +14,11 @@ export function parentPath(path: string): string {
 export class NavigationHistory {
 	paths = $state<string[]>([]);
 	direction = $state<Direction>('forward');
-	canGoBack = $derived(this.paths.length > 0 && this.paths[this.paths.length - 1] !== '/dashboard');
+	/** The signed-in user's landing screen: "/dashboard" leads there, so back from it goes nowhere. */
+	home = $state('/dashboard');
+	canGoBack = $derived(
+		this.paths.length > 0 && this.paths[this.paths.length - 1] !== '/dashboard' && this.paths[this.paths.length - 1] !== this.home
+	);
 
 	/**
 	 * @param navigate opens a path in the router

@@ -28,6 +28,16 @@ describe('navigation history', () => {
 		expect(history.canGoBack).toBe(false);
 	});
 
+	it('offers no way back from the landing screen "/dashboard" leads to', () => {
+		const { history } = historyAt('/activity');
+		history.home = '/activity';
+		history.initHistory('/dashboard');
+		history.recordPath('/activity');
+		expect(history.canGoBack).toBe(false);
+		history.recordPath('/people');
+		expect(history.canGoBack).toBe(true);
+	});
+
 	it.each([
 		['/jobs/abc', '/jobs'],
 		['/jobs', '/dashboard'],

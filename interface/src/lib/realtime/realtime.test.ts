@@ -181,6 +181,29 @@ describe('stores', () => {
 		expect(get(realtime.pendingAcknowledgments).map((d) => d.id).sort()).toEqual(['everyone', 'gas', 'heat']);
 	});
 
+	it('logs a handler that throws and keeps the listener; refuses to open one twice or before set-up', async () => {
+		const { realtime } = await signIn('staff', { 'things/a': { n: 1 } });
+		const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+		const log = vi.spyOn(console, 'log');
+		const heard: number[] = [];
+		const handler = (items: { data: Record<string, unknown> }[]) => {
+			heard.push(items.length);
+			if (items.length === 1) throw new Error('bad data');
+		};
+		realtime.subscriptionManager.subscribe('things', 'things', [], handler);
+		realtime.subscriptionManager.subscribe('things', 'things', [], handler);
+		await settle();
+		cloud.setDocument('things/b', { n: 2 });
+		await settle();
+		expect(heard).toEqual([1, 2]);
+		expect(error).toHaveBeenCalledWith('[Sync] things handler threw — store not updated:', expect.any(Error));
+		expect(log).toHaveBeenCalledWith('[Sync] Subscription things already exists, reusing');
+		const fresh = new realtime.SubscriptionManager();
+		const warn = vi.spyOn(console, 'warn');
+		fresh.subscribe('x', 'things', [], handler)();
+		expect(warn).toHaveBeenCalledWith('[Sync] Cannot subscribe x: not initialized');
+	});
+
 	it('leaves no listener open and every store empty at sign-out', async () => {
 		const { session, realtime } = await signIn('admin', { 'jobs/a': { createdAt: 1 }, 'lead_index/l1': { ix: { listState: 'active' } } });
 		realtime.watchCustomers();

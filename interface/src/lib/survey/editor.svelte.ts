@@ -17,6 +17,7 @@ import {
 	mainAction,
 	modelRoom,
 	readFigure,
+	ringMeetsStart,
 	ringsToClose,
 	selectionKey,
 	sheetHint,
@@ -128,7 +129,7 @@ export class PlanEditor {
 	);
 	sheetMode = $derived.by(() => sheetMode(this.view, this.sheetState));
 	title = $derived.by(() => sheetTitle(this.sheetMode, this.view, this.sheetState));
-	hint = $derived.by(() => sheetHint(this.sheetMode));
+	hint = $derived.by(() => sheetHint(this.sheetMode, this.tool));
 	mainAction = $derived.by(() => mainAction(this.view, this.sheetState, this.sheetMode));
 	room = $derived.by(() => modelRoom(this.view, this.currentRoomId));
 	displayRoom = $derived.by(() => displayRoom(this.view, this.currentRoomId));
@@ -567,6 +568,9 @@ export class PlanEditor {
 		this.heading = 90;
 		this.flipped = false;
 		if (this.rawSelection.kind === 'wall') this.rawSelection = NO_SELECTION;
+		// The wall that ends on the start closes the ring, as its own step so undo reopens it.
+		const view = this.view;
+		if (view && ringMeetsStart(view, room.id)) await this.queue.submitOp({ op: 'close_ring', room_id: room.id, method: 'snap' });
 		return true;
 	}
 

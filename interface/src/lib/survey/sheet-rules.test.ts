@@ -124,7 +124,9 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 		['openings', () => closed, { tool: 'openings' }, 'library', 'Add an opening'],
 		['fittings, a wall', () => closed, { tool: 'fittings', selection: wall(CLOSED, 0) }, 'detail', 'Wall 1'],
 		['furniture, a wall', () => closed, { tool: 'furniture', selection: wall(CLOSED, 1) }, 'run', 'Units · wall 2'],
-		['room', () => closed, { tool: 'room' }, 'ceiling', 'Room']
+		['room', () => closed, { tool: 'room' }, 'ceiling', 'Room'],
+		['openings, no wall', () => closed, { tool: 'openings' }, 'library', 'Add an opening'],
+		['fittings, no wall', () => closed, { tool: 'fittings' }, 'library', 'Add an emitter']
 	];
 	it.each(modes)('with %s the sheet is %s', (_, view, change, mode, title) => {
 		const s = state(change);
@@ -139,9 +141,11 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 	});
 
 	it('gives every mode its hint', () => {
-		expect(sheetHint('wall')).toBe('Length, and which way it turns off the last');
-		expect(sheetHint('run')).toBe('Laid edge to edge from a corner');
-		expect(sheetHint('empty')).toBe('The room these walls will make');
+		expect(sheetHint('wall', 'measure')).toBe('Length, and which way it turns off the last');
+		expect(sheetHint('run', 'furniture')).toBe('Laid edge to edge from a corner');
+		expect(sheetHint('empty', 'measure')).toBe('The room these walls will make');
+		expect(sheetHint('library', 'openings')).toBe('Pick one, then tap the wall it goes in');
+		expect(sheetHint('library', 'fittings')).toBe('Pick one, then tap the wall it goes on');
 	});
 
 	const actions: [string, () => SurveyView, Partial<SheetState>, string | null, boolean?][] = [

@@ -196,7 +196,11 @@ const SHEET_TEXTS: Record<SheetMode, [string, string]> = {
 	run: ['Units along wall', 'Laid edge to edge from a corner']
 };
 
-export function sheetHint(mode: SheetMode): string {
+// The Fittings tool's shelf holds emitters, not openings, and says so.
+const EMITTER_SHELF: [string, string] = ['Add an emitter', 'Pick one, then tap the wall it goes on'];
+
+export function sheetHint(mode: SheetMode, tool: Tool): string {
+	if (mode === 'library' && tool === 'fittings') return EMITTER_SHELF[1];
 	return SHEET_TEXTS[mode][1];
 }
 
@@ -208,6 +212,7 @@ export function sheetTitle(mode: SheetMode, view: SurveyView | null, state: Shee
 		const fixture = displayRoom(view, state.currentRoomId)?.fixtures.find((f) => f.fixture_id === selection.fixtureId);
 		if (fixture) return fixture.title;
 	}
+	if (mode === 'library' && state.tool === 'fittings') return EMITTER_SHELF[0];
 	return SHEET_TEXTS[mode][0];
 }
 
@@ -287,7 +292,9 @@ export function headerStrip(view: SurveyView): string | null {
 	return null;
 }
 
-export const roomCountText = (n: number) => `${n} room${n === 1 ? '' : 's'}`;
+/** A count and its noun, agreeing in number: "1 opening", "2 openings". */
+export const counted = (n: number, noun: string) => `${n} ${noun}${n === 1 ? '' : 's'}`;
+export const roomCountText = (n: number) => counted(n, 'room');
 
 /** The floor-area chip: the closed area, else the area as drawn with " as drawn" on an open ring. */
 export function areaChip(room: DisplayRoom): string | null {
@@ -308,12 +315,16 @@ export function clashChips(room: DisplayRoom): { openingId: string; text: string
 	}));
 }
 
-/** The rooms Complete snaps shut first: open, three walls or more, their gap within tolerance. */
+/** A ring that meets its start: open, three walls or more, its gap within tolerance. */
+export function ringMeetsStart(view: SurveyView, roomId: string): boolean {
+	const room = view.model.rooms.find((r) => r.id === roomId);
+	if (!room || room.closed !== null || room.walls.length < 3) return false;
+	return displayRoom(view, roomId)?.misclose?.within_tolerance === true;
+}
+
+/** The rooms Complete snaps shut first. */
 export function ringsToClose(view: SurveyView): string[] {
-	return view.model.rooms
-		.filter((room) => room.closed === null && room.walls.length >= 3)
-		.filter((room) => displayRoom(view, room.id)?.misclose?.within_tolerance === true)
-		.map((room) => room.id);
+	return view.model.rooms.filter((room) => ringMeetsStart(view, room.id)).map((room) => room.id);
 }
 
 /** `distance` is a length in the editor's unit that may be 0, as a distance from a corner or a sill. */

@@ -47,6 +47,11 @@ export function machineIsOnUkTime(now = new Date()): boolean {
 	return isUkTime(machineClock, now.getUTCFullYear());
 }
 
+/** An instant as UK time in British format, whatever the machine's locale and zone. */
+export function ukTimeText(at: Date, options: Intl.DateTimeFormatOptions): string {
+	return new Intl.DateTimeFormat('en-GB', { ...options, timeZone: UK_ZONE }).format(at);
+}
+
 // UK wall-clock fields of instants, and instants of UK wall-clock fields.
 // Every sales time is shown in UK time whatever the machine's zone, and the
 // formatter is slow, so the UK offset is cached per UTC hour.

@@ -23,6 +23,12 @@ export const endpoints = {
 	leadGoToCalls: (id: string) => api(`${lead(id)}/goto-calls`),
 	leadEmail: (id: string) => api(`${lead(id)}/email`),
 	leadSms: (id: string) => api(`${lead(id)}/sms`),
+	testResults: api('test-results'),
+	testResult: (id: string) => api(`test-results/${encodeURIComponent(id)}`),
+	testResultPhotos: (id: string, boardId: string) =>
+		api(`test-results/${encodeURIComponent(id)}/photos?board=${encodeURIComponent(boardId)}`),
+	testResultSubmit: (id: string) => api(`test-results/${encodeURIComponent(id)}/submit`),
+	testResultReopen: (id: string) => api(`test-results/${encodeURIComponent(id)}/reopen`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

@@ -13,6 +13,7 @@ import type { PlanPoint } from '../types';
 import type { FixtureFigure } from '../vocabulary';
 import { refusalText, turnWords, unusedReason, type RefusalReason, type TurnDecision } from './shot-words';
 import { readingMm, type ReadingLookups } from './reading-words';
+import { joinGapMm } from './misclose-words';
 
 export type Hand = 'left' | 'right';
 
@@ -153,15 +154,8 @@ export class WallCapture {
 		}
 	}
 
-	/** "Join to start" is offered on an open ring of two walls with a gap, or of three or more at none. */
-	joinOffer = $derived.by(() => {
-		const editor = this.editor;
-		const room = editor.room;
-		const gap = editor.displayRoom?.misclose?.gap_mm ?? 0;
-		if (!editor.editable || !room || room.closed != null) return null;
-		const walls = room.walls.length;
-		return (walls >= 2 && gap > 0) || walls >= 3 ? gap : null;
-	});
+	/** The gap "Join to start" closes, while one is visible. */
+	joinOffer = $derived.by(() => (this.editor.editable ? joinGapMm(this.editor.room, this.editor.displayRoom) : null));
 
 	async joinToStart(): Promise<void> {
 		const editor = this.editor;

@@ -2,8 +2,8 @@ import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { forward, mockControl } from '../testing/bridge';
 import { InvokeSession } from '../testing/solvaro-invoke';
-import type { Misclose } from '../types';
-import { gapAdvice, gapChip } from './misclose-words';
+import type { Misclose, ModelRoom } from '../types';
+import { gapAdvice, gapChip, walkLooksFinished } from './misclose-words';
 import { outcomeText, tiltText, type ReadingLookups } from './reading-words';
 
 const COMMANDS = [
@@ -15,7 +15,8 @@ const COMMANDS = [
 	'survey_sheet_turn',
 	'survey_laser_shot',
 	'survey_join_to_start',
-	'survey_next_wall_preview'
+	'survey_next_wall_preview',
+	'undo_survey_op'
 ];
 
 let session: InvokeSession;
@@ -192,6 +193,29 @@ describe('closing the ring and flipping corners', { timeout: 60_000 }, () => {
 		expect(editor.capture.arrow).toBeNull();
 	});
 
+	it('closes the ring as the last wall of 4.2 × 3.6 m lands on the start, and undo reopens it', async () => {
+		const { editor } = await openEditor();
+		await editor.startRoom();
+		await legs(editor, ['4.2', '3.6', '4.2', '3.6']);
+		expect(editor.room?.closed?.method).toBe('snap');
+		expect(editor.displayRoom?.area_m2).toBeCloseTo(15.12);
+		expect(editor.capture.joinOffer).toBeNull();
+		expect(editor.mainAction).toBeNull();
+		await editor.queue.undo();
+		expect(editor.room?.closed).toBeNull();
+		expect(editor.room?.walls).toHaveLength(4);
+		// A ring whose end meets the start leaves no gap to join.
+		expect(editor.capture.joinOffer).toBeNull();
+	});
+
+	it('leaves a ring open whose end misses the start by more than the tolerance', async () => {
+		const { editor } = await openEditor();
+		await editor.startRoom();
+		await legs(editor, ['4', '3', '4', '2.9']);
+		expect(editor.room?.closed).toBeNull();
+		expect(editor.capture.joinOffer).toBe(100);
+	});
+
 	it('turns a corner the other way, but never the first wall or a straight one', async () => {
 		const { editor, toasts } = await openEditor();
 		await editor.startRoom();
@@ -225,9 +249,21 @@ describe('the gap of an open ring', () => {
 	])('%j (closed %s) shows %j', (misclose, closed, chip) => {
 		expect(gapChip(misclose, closed)).toEqual(chip);
 	});
-	it('blames the turns for a red gap', () => {
+	it('blames the turns for a red gap once the walk looks finished', () => {
 		expect(gapAdvice(gap({ remedy_is_turns: true, band: 'red' }), false)).toMatch(/^Check your turns/);
 		expect(gapAdvice(gap({ remedy_is_turns: true, band: 'amber' }), false)).toMatch(/^Outside the 20 mm band/);
 		expect(gapAdvice(gap({ band: 'red' }), false)).toBeNull();
+		expect(gapAdvice(gap({ remedy_is_turns: true, band: 'red' }), false, false)).toBeNull();
+		expect(gapChip(gap({ band: 'red' }), false, false)?.band).toBe('open');
+	});
+
+	const room = (lengths: number[]) => ({ walls: lengths.map((length_mm) => ({ length_mm })) }) as unknown as ModelRoom;
+	it.each([
+		['three walls of a rectangle, the fourth still to come', 3600, [4200, 3600, 4200], false],
+		['four walls ending 100 mm short', 100, [4000, 3000, 4000, 2900], true],
+		['a wrong last turn, the gap as long as a wall', 7200, [4200, 3600, 4200, 3600], false],
+		['two walls', 5000, [4000, 3000], false]
+	])('%s: finished %s', (_, gap_mm, lengths, finished) => {
+		expect(walkLooksFinished(gap({ gap_mm }), room(lengths))).toBe(finished);
 	});
 });

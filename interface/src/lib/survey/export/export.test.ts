@@ -256,7 +256,7 @@ describe('plan PDF', { timeout: 60_000 }, () => {
 			const svg = svgPeers(GOLDEN_SVG, join(dir, 'drawn.png'));
 			expect(svg.xmllint.status, svg.xmllint.out).toBe(0);
 			expect(svg.rsvg.status, svg.rsvg.out).toBe(0);
-			expect(svg.drawn).toEqual({ width: 1600, height: 1433 });
+			expect(svg.drawn).toEqual({ width: 1600, height: 1327 });
 		} finally {
 			rmSync(dir, { recursive: true, force: true });
 		}

@@ -253,15 +253,26 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 	return out.filter(Boolean).join('\n');
 }
 
+/**
+ * A generous width of a line of text: Helvetica and Arial average well under
+ * these shares of the font size per character (bold a little more).
+ */
+function textWidth(line: string, size: number, bold: boolean): number {
+	return [...line].length * size * (bold ? 0.66 : 0.6);
+}
+
 /** The drawing of the survey, or null when no room can be drawn. */
 export function planSvg(view: SurveyView, options: DrawOptions): PlanDrawing | null {
 	const sheets = planSheets(view.display.rooms);
 	if (!sheets.length) return null;
 	const s = sizes(sheets.map(sheetBounds));
-	const page = layOut(sheets, s);
-	const scale = SVG_PIXELS / Math.max(page.width, page.height);
+	const laid = layOut(sheets, s);
 	const name = surveyTitle(view.meta.name);
 	const sub = `Plan drawn ${britishDate(options.now)} · ${options.firm} · lengths in ${UNIT_WORDS[options.unit]}`;
+	// A small plan gets a page wide enough for its heading, which is never cut at the edge.
+	const headingWidth = Math.max(textWidth(name, s.h, true), textWidth(sub, 0.55 * s.h, false));
+	const page = { ...laid, width: Math.max(laid.width, headingWidth + 2 * s.m) };
+	const scale = SVG_PIXELS / Math.max(page.width, page.height);
 	const body = page.placed.map(({ sheet, box, x, y }) => {
 		const tx = x + s.c - box.minX;
 		const ty = y + 1.6 * s.t + s.e - box.minY;

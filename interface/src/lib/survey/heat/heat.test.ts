@@ -22,6 +22,7 @@ import {
 	lineKey,
 	lineName,
 	lineRight,
+	missingItems,
 	roomBadge,
 	roomFigures,
 	watts
@@ -86,6 +87,20 @@ describe('heat panel words', () => {
 		expect(roomBadge(roomHeat([needs('needs_far_side'), needs('needs_figures'), needs('some_new_status')]))).toBe(
 			'Leaves out 3 items'
 		);
+	});
+
+	it('names what the room still needs, each with the line that sets it', () => {
+		const wall = (i: number, status: string) => line({ element: 'wall', wall_idx: i }, { status });
+		const door = line({ element: 'opening', opening_id: 'd1', opening_idx: 0 }, { status: 'needs_u_value' });
+		expect(missingItems(roomHeat([line({ element: 'floor' })]))).toEqual([]);
+		expect(missingItems(roomHeat([wall(0, 'needs_figures'), wall(1, 'needs_figures'), line({ element: 'floor' }, { status: 'needs_far_side' })]))).toEqual([
+			{ text: 'Ceiling height', lineKey: null },
+			{ text: 'What 1 surface faces', lineKey: 'floor' }
+		]);
+		expect(missingItems(roomHeat([wall(0, 'needs_far_side'), wall(2, 'needs_far_side'), door, wall(1, 'needs_u_value')]))).toEqual([
+			{ text: 'What 2 surfaces face', lineKey: 'w0' },
+			{ text: 'U-values for 2 items', lineKey: 'od1' }
+		]);
 	});
 
 	it('writes watts whole with British thousands, never "-0"', () => {

@@ -170,3 +170,25 @@ export const ESTIMATE_NOTE =
 
 export const REGION_NOTE =
 	"Regional figures are a starting point, not CIBSE Guide A's figure for the site, which is what the MCS calculator uses.";
+
+/** One thing the room's heat loss still needs, and the line whose editor sets it (none: the ceiling height). */
+export interface MissingItem {
+	text: string;
+	lineKey: string | null;
+}
+
+/**
+ * What the room's figure leaves out, one tap each: the ceiling height (which gives
+ * the walls an area), then what the surfaces face, then their U-values.
+ */
+export function missingItems(room: RoomHeat): MissingItem[] {
+	const items: MissingItem[] = [];
+	const needing = (status: HeatLine['status']) => room.lines.filter((line) => line.status === status);
+	if (needing('needs_figures').length) items.push({ text: 'Ceiling height', lineKey: null });
+	const farSides = needing('needs_far_side');
+	if (farSides.length)
+		items.push({ text: `What ${farSides.length === 1 ? '1 surface faces' : `${farSides.length} surfaces face`}`, lineKey: lineKey(farSides[0]) });
+	const uValues = needing('needs_u_value');
+	if (uValues.length) items.push({ text: `U-value${uValues.length === 1 ? '' : 's'} for ${uValues.length} item${uValues.length === 1 ? '' : 's'}`, lineKey: lineKey(uValues[0]) });
+	return items;
+}

@@ -2,16 +2,17 @@
 
 import { roomCountText } from '../sheet-rules';
 import type { SurveySummary } from '../types';
+import { ukTimeText } from '$lib/time/uk-time';
 
-/** The time of a change in the browser's locale (day, short month, hh:mm); the raw text when it does not parse. */
-export function changedAt(text: string, locale?: string): string {
+/** The time of a change as UK time (day, short month, hh:mm); the raw text when it does not parse. */
+export function changedAt(text: string): string {
 	const time = new Date(text);
 	if (Number.isNaN(time.getTime())) return text;
-	return time.toLocaleString(locale, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+	return ukTimeText(time, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
 }
 
-export function summaryLine(survey: SurveySummary, locale?: string): string {
-	return `${roomCountText(survey.room_count)} · updated ${changedAt(survey.updated_at, locale)}`;
+export function summaryLine(survey: SurveySummary): string {
+	return `${roomCountText(survey.room_count)} · updated ${changedAt(survey.updated_at)}`;
 }
 
 export function deleteQuestion(name: string): string {

@@ -22,6 +22,8 @@ class AiProxyTest : public SyncEngineTest {
       fake().add_project(project, "key");
       fake().add_user(project, {.uid = "u1", .email = "ann@acme.test", .password = "pw"});
     }
+    token_a_ = fake().id_token("acme-prod", "u1");
+    token_b_ = fake().id_token("other-prod", "u1");
     fake().with_world([](fakes::World& w) {
       w.admin_hosts.insert("api.acme.test");
       w.admin_hosts.insert("api.other.test");
@@ -49,8 +51,8 @@ class AiProxyTest : public SyncEngineTest {
   fakes::FakeCloud& fake() { return transported_.cloud; }
 
   test_support::TransportedCloud transported_;
-  std::string token_a_ = fake().id_token("acme-prod", "u1");
-  std::string token_b_ = fake().id_token("other-prod", "u1");
+  std::string token_a_;
+  std::string token_b_;
 };
 
 TEST_F(AiProxyTest, ATokenGoesOnlyToItsOwnCompanysProxyWhenTheCompanyChangesMeanwhile) {

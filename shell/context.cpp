@@ -36,7 +36,7 @@ constexpr std::string policy_text() {
       {"font-src 'self' data:", {{https, kFontsFileHost}}},
       {"img-src 'self' asset: http://asset.localhost data: blob: https:", {}},
       {"media-src 'self' asset: http://asset.localhost data: blob: https:", {}},
-      {"connect-src 'self' ipc: http://ipc.localhost",
+      {"connect-src 'self' blob: ipc: http://ipc.localhost",
        {{below, kGoogleApisDomain},
         {below, kFirebaseRealtimeDomain},
         {wss_below, kFirebaseRealtimeDomain},

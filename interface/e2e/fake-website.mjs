@@ -20,6 +20,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { leadRoutes } from './fake-website-leads.mjs';
+import { testResultsRoutes } from './fake-website-test-results.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -71,6 +72,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		requests,
 		origin: '',
 		leads: leadRoutes(),
+		testResults: testResultsRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -116,8 +118,12 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 			response.writeHead(204, CORS);
 			return response.end();
 		}
-		let body = '';
-		for await (const chunk of request) body += chunk;
+		const chunks = [];
+		for await (const chunk of request) chunks.push(chunk);
+		const bytes = Buffer.concat(chunks);
+		// Pictures come as their own bytes; every other body is JSON text.
+		const picture = String(request.headers['content-type'] ?? '').startsWith('image/');
+		const body = picture ? '' : bytes.toString();
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
 		requests.push({ method: request.method ?? '', path, headers: request.headers, body });
@@ -132,7 +138,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next?.hang) return held.add(response);
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
-		const routed = fake.leads.handle({ method: request.method ?? '', path, headers: request.headers, body });
+		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		const routed = fake.leads.handle(asked) ?? fake.testResults.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });

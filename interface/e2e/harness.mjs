@@ -43,8 +43,9 @@ async function startServer(folder) {
 	};
 }
 
-export async function startHarness() {
-	const server = await startServer(process.env.SOLVARO_UI_BUILD ?? buildFolder);
+/** `folder` serves another built page in place of the interface. */
+export async function startHarness({ folder } = {}) {
+	const server = await startServer(folder ?? process.env.SOLVARO_UI_BUILD ?? buildFolder);
 	const browser = await chromium.launch({
 		executablePath: process.env.SOLVARO_CHROMIUM ?? '/usr/bin/chromium',
 		headless: true,

@@ -10,7 +10,7 @@
 #include "core/json/record.hpp"
 #include "solvaro/auth/user_role.hpp"
 #include "solvaro/directory/tenant_branding.hpp"
-#include "solvaro/sync/installation_type.hpp"
+#include "solvaro/jobs/installation_type.hpp"
 
 namespace solvaro::auth {
 
@@ -21,7 +21,7 @@ struct AuthSession {
   std::string user_email;
   UserRole user_role = UserRole::customer;
   TenantBranding branding;
-  std::vector<sync::InstallationType> licensed_types;
+  std::vector<jobs::InstallationType> licensed_types;
   std::string access_token;                  // a secret: never logged
   std::int64_t token_expires_at = 0;         // Unix seconds
   std::optional<std::string> refresh_token;  // a secret: never logged

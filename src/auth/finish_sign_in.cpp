@@ -13,11 +13,11 @@ void write(const FinishLines& lines, const std::string& line, std::string_view v
   say(*lines.to, fmt::format(fmt::runtime(line), core::log_text(value)));
 }
 
-std::vector<sync::InstallationType> every_installation_type() {
-  std::vector<sync::InstallationType> all;
-  for (auto kind = static_cast<int>(sync::InstallationType::solar);
-       kind <= static_cast<int>(sync::InstallationType::air_conditioning); ++kind) {
-    all.push_back(static_cast<sync::InstallationType>(kind));
+std::vector<jobs::InstallationType> every_installation_type() {
+  std::vector<jobs::InstallationType> all;
+  for (auto kind = static_cast<int>(jobs::InstallationType::solar);
+       kind <= static_cast<int>(jobs::InstallationType::air_conditioning); ++kind) {
+    all.push_back(static_cast<jobs::InstallationType>(kind));
   }
   return all;
 }

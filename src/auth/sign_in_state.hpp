@@ -17,13 +17,13 @@
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/auth/auth_session.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/backend/active_backend.hpp"
 #include "solvaro/directory/offline_identity.hpp"
 #include "solvaro/directory/tenant_registry_store.hpp"
 
 namespace solvaro::auth {
 
-using SessionSlot = core::SharedGuarded<std::optional<AuthSession>>;
 using IdentitySlot = core::SharedGuarded<std::optional<OfflineIdentity>>;
 using RegistrySlot = core::SharedGuarded<TenantRegistryStore>;
 

@@ -14,10 +14,10 @@
 #include "solvaro/backend/backend_error.hpp"
 #include "solvaro/backend/photo_upload.hpp"
 #include "solvaro/directory/tenant_branding.hpp"
-#include "solvaro/sync/admin_task.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
-#include "solvaro/sync/job.hpp"
-#include "solvaro/sync/validation_result.hpp"
+#include "solvaro/jobs/admin_task.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
+#include "solvaro/jobs/job.hpp"
+#include "solvaro/jobs/validation_result.hpp"
 
 namespace solvaro {
 
@@ -84,15 +84,15 @@ class BackendProvider {
   [[nodiscard]] virtual Result<void> sign_out(std::string_view access_token) const = 0;
   [[nodiscard]] virtual Result<backend::TenantConfig> get_tenant_config(std::string_view tenant_id) const = 0;
   [[nodiscard]] virtual Result<TenantBranding> get_branding(std::string_view tenant_id) const = 0;
-  [[nodiscard]] virtual Result<std::vector<sync::Job>> list_jobs(std::string_view tenant_id,
+  [[nodiscard]] virtual Result<std::vector<jobs::Job>> list_jobs(std::string_view tenant_id,
                                                                  std::string_view id_token,
                                                                  std::optional<std::string_view> status) const = 0;
-  [[nodiscard]] virtual Result<std::optional<sync::Job>> get_job(std::string_view tenant_id,
+  [[nodiscard]] virtual Result<std::optional<jobs::Job>> get_job(std::string_view tenant_id,
                                                                  std::string_view job_id,
                                                                  std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<sync::Job> create_job(std::string_view tenant_id, const sync::Job& job,
+  [[nodiscard]] virtual Result<jobs::Job> create_job(std::string_view tenant_id, const jobs::Job& job,
                                                      std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<sync::Job> update_job(std::string_view tenant_id, const sync::Job& job,
+  [[nodiscard]] virtual Result<jobs::Job> update_job(std::string_view tenant_id, const jobs::Job& job,
                                                      std::string_view id_token) const = 0;
   [[nodiscard]] virtual Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
                                                 std::string_view id_token) const = 0;

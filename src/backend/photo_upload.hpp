@@ -11,7 +11,7 @@
 #include "core/base/time.hpp"
 #include "core/json/record.hpp"
 #include "core/json/words.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
 
 namespace solvaro::backend {
 

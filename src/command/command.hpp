@@ -25,6 +25,10 @@
 // a core::Result; its value is answered as compact JSON (nothing as null), its
 // error message is the rejection, unchanged.
 //
+// The same expansions give each entry a description of its request record
+// and reply (`describe`), from which tools/command-types writes the page's
+// types.
+//
 // A body that answers later (it waits for something without holding a worker)
 // also takes a `command::Answer` by value and returns void; the call is
 // answered when the Answer, or a copy handed on, is sent. A failure of the
@@ -49,10 +53,19 @@
 #include "core/base/result.hpp"
 #include "core/json/command_args.hpp"
 #include "core/json/record.hpp"
+#include "core/json/shape.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/command/services.hpp"
 
 namespace solvaro::command {
+
+// What the page sends (its request record written out in place, no fields
+// for a command without one) and what it gets back, for writing its types.
+struct Signature {
+  core::json::Shape request;
+  core::json::Shape reply;
+};
+using Describe = Signature (*)(core::json::Shapes& named);
 
 // JSON text that resolves the page's call, or the message that rejects it.
 using Outcome = std::expected<std::string, std::string>;
@@ -169,10 +182,38 @@ core::Result<std::reference_wrapper<std::remove_reference_t<P>>> take(Invocation
   }
 }
 
-template <class Signature>
+// The shape of what a body returning R answers: nothing is null.
+template <class R>
+core::json::Shape reply_shape(core::json::Shapes& named) {
+  if constexpr (std::is_void_v<R>) {
+    return core::json::Shape{.kind = core::json::ShapeKind::null};
+  } else if constexpr (kIsResult<R>) {
+    return reply_shape<typename R::value_type>(named);
+  } else {
+    return core::json::shape_of<R>(named);
+  }
+}
+
+template <class F>
 struct Body;
 template <class R, class... P>
 struct Body<R (*)(P...)> {
+  static Signature describe(core::json::Shapes& named) {
+    Signature out{.request = core::json::Shape{.kind = core::json::ShapeKind::object}, .reply = {}};
+    (
+        [&] {
+          if constexpr (kIsRequest<P>) out.request = core::json::object_shape_of<std::remove_cvref_t<P>>(named);
+        }(),
+        ...);
+    // A body that answers later sends whatever it sends; its type says nothing.
+    if constexpr ((kIsAnswer<P> || ...)) {
+      out.reply = core::json::Shape{.kind = core::json::ShapeKind::unknown};
+    } else {
+      out.reply = reply_shape<R>(named);
+    }
+    return out;
+  }
+
   template <auto F>
   static Outcome run(Invocation& in) {
     std::tuple<Kept<P>...> kept;
@@ -205,12 +246,19 @@ Outcome run(Invocation& in) {
   return detail::Body<decltype(F)>::template run<F>(in);
 }
 
+// What the body F takes from the page and answers.
+template <auto F>
+Signature describe(core::json::Shapes& named) {
+  return detail::Body<decltype(F)>::describe(named);
+}
+
 enum class Mode : bool { inline_call, task };
 
 struct Command {
   std::string_view name;
   Mode mode;
   Outcome (*run)(Invocation& in);
+  Describe describe = nullptr;  // none for commands made by hand in tests
 };
 
 // Names are what the page sends: snake_case, 5 to 30 characters, unique.
@@ -243,11 +291,15 @@ consteval auto merge_command_tables(const std::array<Command, N>&... slices) {
 }  // namespace solvaro::command
 
 // The expansions of a module's command list (see the top of this file).
-#define SOLVARO_COMMAND_RUNNER(name, mode, body) \
-  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in);
-#define SOLVARO_COMMAND_RUNNER_DEFINITION(name, mode, body)                    \
-  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in) { \
-    return ::solvaro::command::run<body>(in);                                  \
+#define SOLVARO_COMMAND_RUNNER(name, mode, body)                              \
+  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in); \
+  ::solvaro::command::Signature describe_##name(::core::json::Shapes& named);
+#define SOLVARO_COMMAND_RUNNER_DEFINITION(name, mode, body)                     \
+  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in) {  \
+    return ::solvaro::command::run<body>(in);                                   \
+  }                                                                             \
+  ::solvaro::command::Signature describe_##name(::core::json::Shapes& named) { \
+    return ::solvaro::command::describe<body>(named);                          \
   }
 #define SOLVARO_COMMAND_ENTRY(name, mode, body) \
-  ::solvaro::command::Command{#name, ::solvaro::command::Mode::mode, &run_##name},
+  ::solvaro::command::Command{#name, ::solvaro::command::Mode::mode, &run_##name, &describe_##name},

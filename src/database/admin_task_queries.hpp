@@ -8,7 +8,7 @@
 
 #include "core/base/result.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/admin_task.hpp"
+#include "solvaro/jobs/admin_task.hpp"
 
 namespace solvaro {
 

@@ -10,7 +10,7 @@
 
 #include "core/base/result.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/validation_result.hpp"
+#include "solvaro/jobs/validation_result.hpp"
 
 namespace solvaro {
 

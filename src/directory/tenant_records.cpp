@@ -1,6 +1,7 @@
 #include "solvaro/directory/tenant_records.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "registry_settings.hpp"
 
@@ -38,6 +39,18 @@ std::string effective_storage_bucket(const FirebaseConfig& config) {
 std::string effective_evidence_api_base(const FirebaseConfig& config) {
   // An empty base would send photos and requests to a bare path.
   if (config.evidence_api_base && !config.evidence_api_base->empty()) return *config.evidence_api_base;
+  return std::string(registry_settings::default_evidence_api_base);
+}
+
+std::optional<std::string> evidence_api_base(std::optional<TenantEntry> tenant) {
+  if (!tenant) return std::nullopt;
+  const auto* firebase = std::get_if<FirebaseConfig>(&tenant->backend_config);
+  if (firebase == nullptr) return std::nullopt;
+  return effective_evidence_api_base(*firebase);
+}
+
+std::string default_evidence_api_base(std::optional<std::string> base) {
+  if (base) return *std::move(base);
   return std::string(registry_settings::default_evidence_api_base);
 }
 

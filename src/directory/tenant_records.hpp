@@ -74,6 +74,12 @@ struct TenantEntry {
   friend bool operator==(const TenantEntry&, const TenantEntry&) = default;
 };
 
+// The base address of the evidence API: a Firebase tenant's own, when set;
+// nothing for no tenant or a Cloudflare one. An empty base counts as unset.
+std::optional<std::string> evidence_api_base(std::optional<TenantEntry> tenant);
+// The given base, or the built-in default.
+std::string default_evidence_api_base(std::optional<std::string> base);
+
 inline constexpr std::string_view kTenantRegistryVersion = "1.3";
 
 struct TenantRegistry {

@@ -12,19 +12,19 @@ namespace solvaro::media {
 namespace fs = std::filesystem;
 
 core::Result<std::vector<MediaFile>> list_media_files(MediaLibrary& library, const ListMediaArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   return query_media_files(*db, tenant, args.filter);
 }
 
 core::Result<std::optional<MediaFile>> get_media_file(MediaLibrary& library, const MediaFileRef& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   return load_media_file_row(*db, tenant, args.file_id);
 }
 
 core::Result<void> update_media_file(MediaLibrary& library, const UpdateMediaArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   if (args.job_id && !args.job_id->empty()) {
     if (auto ensured = ensure_placeholder_job(*db, *args.job_id, tenant); !ensured) {
@@ -44,13 +44,13 @@ core::Result<void> update_media_file(MediaLibrary& library, const UpdateMediaArg
 }
 
 core::Result<bool> toggle_media_favorite(MediaLibrary& library, const MediaFileRef& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   return toggle_media_favorite_row(*db, tenant, args.file_id);
 }
 
 core::Result<void> update_media_cloud_filename(MediaLibrary& library, const CloudFilenameArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   if (!args.cloud_filename.empty() && !is_safe_segment(args.cloud_filename)) {
     return core::fail("Invalid cloud file name");
   }
@@ -59,7 +59,7 @@ core::Result<void> update_media_cloud_filename(MediaLibrary& library, const Clou
 }
 
 core::Result<void> delete_media_file(MediaLibrary& library, const MediaFileRef& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   const fs::path media_dir = TRY(ensure_media_dir(TRY(library.host->data_folder())));
   auto db = TRY(library.db->lock());
   const auto record = TRY(load_media_file_row(*db, tenant, args.file_id));
@@ -73,7 +73,7 @@ core::Result<void> delete_media_file(MediaLibrary& library, const MediaFileRef& 
 }
 
 core::Result<std::string> get_media_file_path(MediaLibrary& library, const MediaPathArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   const std::string_view name = args.filename;
   const auto slash = name.find('/');
   if (slash == std::string_view::npos || name.find('/', slash + 1) != std::string_view::npos ||

@@ -38,7 +38,7 @@ ManifestPhotoEntry generated_entry(Database& db, const MediaFile& file) {
 
 core::Result<std::vector<std::string>> list_job_manifests(MediaLibrary& library,
                                                           const JobManifestsArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   const fs::path folder = TRY(manifest_folder(TRY(media_dir(library)), tenant));
   const std::string prefix = sanitize_path_component(args.job_id) + "_";
   constexpr std::string_view kEnding = ".json";
@@ -59,13 +59,13 @@ core::Result<std::vector<std::string>> list_job_manifests(MediaLibrary& library,
 
 core::Result<std::optional<PhaseManifest>> get_phase_manifest(MediaLibrary& library,
                                                               const PhaseManifestArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   return read_phase_manifest(
       TRY(phase_manifest_path(TRY(media_dir(library)), tenant, args.job_id, args.phase)));
 }
 
 core::Result<std::string> generate_phase_manifest(MediaLibrary& library, const PhaseManifestArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   const fs::path folder = TRY(manifest_folder(TRY(media_dir(library)), tenant));
 

@@ -12,8 +12,8 @@
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "core/base/uuid.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 
 namespace solvaro::media {
 
@@ -30,7 +30,7 @@ class MediaHost {
 
 struct MediaLibrary {
   std::shared_ptr<core::Guarded<Database>> db;
-  std::shared_ptr<sync::SessionSlot> session;
+  std::shared_ptr<auth::SessionSlot> session;
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   core::IdSource new_id = core::new_uuid_v4;
   MediaHost* host = nullptr;

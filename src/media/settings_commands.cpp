@@ -62,7 +62,7 @@ core::Result<CompressionSettings> get_compression_settings(MediaLibrary& library
 }
 
 core::Result<MediaStats> get_media_stats(MediaLibrary& library) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   return media_stats(*db, tenant);
 }

@@ -51,8 +51,8 @@ struct Signed {
 // Steps shared by both uploads: who is signed in, the media folder and the
 // compression settings.
 core::Result<Signed> prepare(const MediaLibrary& library) {
-  Signed s{.tenant_id = TRY(sync::current_tenant_id(*library.session)),
-           .user_id = TRY(sync::current_user_id(*library.session))};
+  Signed s{.tenant_id = TRY(auth::current_tenant_id(*library.session)),
+           .user_id = TRY(auth::current_user_id(*library.session))};
   s.media_dir = TRY(ensure_media_dir(TRY(library.host->data_folder())));
   s.compress = compression_enabled(library);
   const int quality = compression_quality(library);

@@ -10,7 +10,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { DEMO_WORLD } from './demo-world.mjs';
+import { DEMO_WORLD, seedDemoWebsite } from './demo-world.mjs';
 import { startWorld } from './signed-in.mjs';
 
 /** What to tell the person at the keyboard. @param {import('./signed-in.mjs').World} world */
@@ -29,6 +29,7 @@ export function demoNotice(world) {
 export async function startDemo({ fakes, launch }) {
 	// The office user is the one the web services and a reload recognise.
 	const world = await startWorld(fakes, DEMO_WORLD, { user: DEMO_WORLD.users[0] });
+	seedDemoWebsite(world.website);
 	try {
 		return { world, launched: await launch(world.env) };
 	} catch (error) {

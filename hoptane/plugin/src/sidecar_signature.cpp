@@ -86,7 +86,9 @@ std::expected<void, SidecarError> verify_sidecar_signature(const TrustList& trus
   if (!message) return std::unexpected(Jcs{message.error()});
   const std::span<const std::uint8_t> message_bytes(reinterpret_cast<const std::uint8_t*>(message->data()),
                                                     message->size());
-  if (!ed25519_verify_strict(point, message_bytes, std::span<const std::uint8_t, 64>(bytes->data(), 64)))
+  // A point outside the prime-order group (small-order or mixed) verifies nothing.
+  if (!ed25519_key_is_valid(point) ||
+      !ed25519_verify_strict(point, message_bytes, std::span<const std::uint8_t, 64>(bytes->data(), 64)))
     return std::unexpected(SignatureMismatch{});
   return {};
 }

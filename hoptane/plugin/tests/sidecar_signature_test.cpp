@@ -69,6 +69,22 @@ TEST(Ed25519, PointDecodingFollowsTheRfc) {
   EXPECT_FALSE(decodes(p));
 }
 
+TEST(Ed25519, OnlyPointsOfThePrimeOrderGroupAreKeys) {
+  auto decodes = [](Bytes key) { return ed25519_point_decodes(std::span<const std::uint8_t, 32>(key.data(), 32)); };
+  auto valid = [](Bytes key) { return ed25519_key_is_valid(std::span<const std::uint8_t, 32>(key.data(), 32)); };
+  const Bytes key = hex("d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a");
+  Bytes identity(32, 0);
+  identity[0] = 1;
+  const Bytes order_four(32, 0);  // y = 0
+  Bytes mixed(32);  // a key plus a point of order four
+  ASSERT_EQ(crypto_core_ed25519_add(mixed.data(), key.data(), order_four.data()), 0);
+  EXPECT_TRUE(valid(key));
+  for (const Bytes& weak : {identity, order_four, mixed}) {
+    EXPECT_TRUE(decodes(weak));
+    EXPECT_FALSE(valid(weak));
+  }
+}
+
 // A trust key made from a fixed seed, which signs payloads in the test.
 struct Signer {
   std::array<std::uint8_t, crypto_sign_PUBLICKEYBYTES> public_key;
@@ -194,6 +210,11 @@ TEST_F(SidecarVerification, PublicKeyAndSignatureEncodings) {
   EXPECT_EQ(verdict(with_key(b64(two)), payload, signature),
             prefix + "signature error: Cannot decompress Edwards point");
   EXPECT_EQ(verdict(with_key(b64(small_order)), payload, signature), "sidecar signature does not verify");
+  // A key with a small-order part decodes but is no key of the group.
+  Bytes mixed(32);
+  const Bytes order_four(32, 0);
+  ASSERT_EQ(crypto_core_ed25519_add(mixed.data(), signer.public_key.data(), order_four.data()), 0);
+  EXPECT_EQ(verdict(with_key(b64(mixed)), payload, signature), "sidecar signature does not verify");
 
   const std::string encoding = "sidecar signature is not a base64 64-byte Ed25519 signature: ";
   EXPECT_EQ(verdict(trust_of({key}), payload, {"zk-2026a", signature.ed25519.substr(0, 86)}),

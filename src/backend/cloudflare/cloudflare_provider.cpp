@@ -47,7 +47,7 @@ BackendProvider::Result<void> CloudflareProvider::sign_out(std::string_view acce
   return {};
 }
 
-BackendProvider::Result<std::vector<sync::Job>> CloudflareProvider::list_jobs(
+BackendProvider::Result<std::vector<jobs::Job>> CloudflareProvider::list_jobs(
     std::string_view, std::string_view id_token, std::optional<std::string_view>) const {
   return cloudflare::list_jobs(service(), id_token);
 }
@@ -65,17 +65,17 @@ BackendProvider::Result<TenantBranding> CloudflareProvider::get_branding(std::st
   return refused("hosted branding");
 }
 
-BackendProvider::Result<std::optional<sync::Job>> CloudflareProvider::get_job(std::string_view, std::string_view,
+BackendProvider::Result<std::optional<jobs::Job>> CloudflareProvider::get_job(std::string_view, std::string_view,
                                                                               std::string_view) const {
   return refused("single-job fetch");
 }
 
-BackendProvider::Result<sync::Job> CloudflareProvider::create_job(std::string_view, const sync::Job&,
+BackendProvider::Result<jobs::Job> CloudflareProvider::create_job(std::string_view, const jobs::Job&,
                                                                   std::string_view) const {
   return refused("job creation");
 }
 
-BackendProvider::Result<sync::Job> CloudflareProvider::update_job(std::string_view, const sync::Job&,
+BackendProvider::Result<jobs::Job> CloudflareProvider::update_job(std::string_view, const jobs::Job&,
                                                                   std::string_view) const {
   return refused("job updates");
 }

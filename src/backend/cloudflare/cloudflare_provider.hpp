@@ -33,13 +33,13 @@ class CloudflareProvider final : public BackendProvider {
   [[nodiscard]] Result<void> sign_out(std::string_view access_token) const override;
   [[nodiscard]] Result<TenantConfig> get_tenant_config(std::string_view tenant_id) const override;
   [[nodiscard]] Result<TenantBranding> get_branding(std::string_view tenant_id) const override;
-  [[nodiscard]] Result<std::vector<sync::Job>> list_jobs(std::string_view tenant_id, std::string_view id_token,
+  [[nodiscard]] Result<std::vector<jobs::Job>> list_jobs(std::string_view tenant_id, std::string_view id_token,
                                                          std::optional<std::string_view> status) const override;
-  [[nodiscard]] Result<std::optional<sync::Job>> get_job(std::string_view tenant_id, std::string_view job_id,
+  [[nodiscard]] Result<std::optional<jobs::Job>> get_job(std::string_view tenant_id, std::string_view job_id,
                                                          std::string_view id_token) const override;
-  [[nodiscard]] Result<sync::Job> create_job(std::string_view tenant_id, const sync::Job& job,
+  [[nodiscard]] Result<jobs::Job> create_job(std::string_view tenant_id, const jobs::Job& job,
                                              std::string_view id_token) const override;
-  [[nodiscard]] Result<sync::Job> update_job(std::string_view tenant_id, const sync::Job& job,
+  [[nodiscard]] Result<jobs::Job> update_job(std::string_view tenant_id, const jobs::Job& job,
                                              std::string_view id_token) const override;
   [[nodiscard]] Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
                                         std::string_view id_token) const override;

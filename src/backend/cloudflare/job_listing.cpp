@@ -56,7 +56,7 @@ class RowObject {
 // Every job of the user comes in one reply.
 constexpr std::size_t kJobsReplyLimit = 64u << 20;
 
-BackendResult<std::vector<sync::Job>> list_jobs(const Service& service, std::string_view access_token) {
+BackendResult<std::vector<jobs::Job>> list_jobs(const Service& service, std::string_view access_token) {
   auto bearer = TRY(bearer_header(access_token));
   const std::string text = TRY(exchange(service,
                                         {.url = service_url(service.config.api_base_url, "/api/solvaro/jobs"),
@@ -67,11 +67,11 @@ BackendResult<std::vector<sync::Job>> list_jobs(const Service& service, std::str
   if (!reply.ok) return backend_failure(fmt::format("Cloudflare jobs: ok=false, error={}", reply.error.value_or("")));
 
   const std::string listed_at = core::format_rfc3339(service.clock.now());
-  std::vector<sync::Job> jobs;
+  std::vector<jobs::Job> jobs;
   jobs.reserve(reply.jobs.size());
   RowObject object;
   for (CloudJobRow& row : reply.jobs) {
-    auto job = core::json::from_value<sync::Job>(std::move(object.fill(row, listed_at)));
+    auto job = core::json::from_value<jobs::Job>(std::move(object.fill(row, listed_at)));
     if (job) {
       jobs.push_back(*std::move(job));
     } else {

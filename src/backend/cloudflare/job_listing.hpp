@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "solvaro/backend/cloudflare/signed_post.hpp"
-#include "solvaro/sync/job.hpp"
+#include "solvaro/jobs/job.hpp"
 
 namespace solvaro::backend::cloudflare {
 
 // Rows without their own times carry the one listing time, taken before the
 // first row; every job has the empty tenant id.
-BackendResult<std::vector<sync::Job>> list_jobs(const Service& service, std::string_view access_token);
+BackendResult<std::vector<jobs::Job>> list_jobs(const Service& service, std::string_view access_token);
 
 }  // namespace solvaro::backend::cloudflare

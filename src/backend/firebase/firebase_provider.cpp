@@ -55,25 +55,25 @@ BackendProvider::Result<TenantBranding> FirebaseProvider::get_branding(std::stri
 }
 
 // The jobs are chosen by the token's user, not by a tenant.
-BackendProvider::Result<std::vector<sync::Job>> FirebaseProvider::list_jobs(
+BackendProvider::Result<std::vector<jobs::Job>> FirebaseProvider::list_jobs(
     std::string_view, std::string_view id_token, std::optional<std::string_view> status) const {
   return firebase::list_jobs(*this, id_token, status);
 }
 
-BackendProvider::Result<std::optional<sync::Job>> FirebaseProvider::get_job(std::string_view tenant_id,
+BackendProvider::Result<std::optional<jobs::Job>> FirebaseProvider::get_job(std::string_view tenant_id,
                                                                             std::string_view job_id,
                                                                             std::string_view id_token) const {
   return firebase::get_job(*this, tenant_id, job_id, id_token);
 }
 
-BackendProvider::Result<sync::Job> FirebaseProvider::create_job(std::string_view tenant_id,
-                                                                const sync::Job& job,
+BackendProvider::Result<jobs::Job> FirebaseProvider::create_job(std::string_view tenant_id,
+                                                                const jobs::Job& job,
                                                                 std::string_view id_token) const {
   return firebase::create_job(*this, tenant_id, job, id_token);
 }
 
-BackendProvider::Result<sync::Job> FirebaseProvider::update_job(std::string_view tenant_id,
-                                                                const sync::Job& job,
+BackendProvider::Result<jobs::Job> FirebaseProvider::update_job(std::string_view tenant_id,
+                                                                const jobs::Job& job,
                                                                 std::string_view id_token) const {
   return firebase::update_job(*this, tenant_id, job, id_token);
 }

@@ -71,12 +71,12 @@ Value text_or_null(const std::optional<std::string>& text) {
 
 }  // namespace
 
-core::Result<sync::Job> job_from_firestore_document(const Value& document, const core::Clock& clock) {
+core::Result<jobs::Job> job_from_firestore_document(const Value& document, const core::Clock& clock) {
   const Value* found = document.find("fields");
   if (found == nullptr) return core::fail("Missing fields in document");
   const Value& fields = *found;
 
-  sync::Job job;
+  jobs::Job job;
   Text id = firestore_text_field(fields, "id");
   if (!id) id = firestore_document_id(document);
   job.id = owned_text_or(id, "unknown");
@@ -101,10 +101,10 @@ core::Result<sync::Job> job_from_firestore_document(const Value& document, const
 
   Text installation = firestore_text_field(fields, "installation_type");
   if (!installation) installation = first_service(fields);
-  job.installation_type = installation ? word_of<sync::InstallationType>(*installation).value_or(sync::InstallationType::solar)
-                                       : sync::InstallationType::solar;
+  job.installation_type = installation ? word_of<jobs::InstallationType>(*installation).value_or(jobs::InstallationType::solar)
+                                       : jobs::InstallationType::solar;
   const Text status = firestore_text_field(fields, "status");
-  job.status = status ? word_of<sync::JobStatus>(*status).value_or(sync::JobStatus::scheduled) : sync::JobStatus::pending;
+  job.status = status ? word_of<jobs::JobStatus>(*status).value_or(jobs::JobStatus::scheduled) : jobs::JobStatus::pending;
 
   job.priority = owned_text(firestore_text_field(fields, "priority"));
   job.assigned_subcontractor_id =
@@ -130,9 +130,9 @@ core::Result<sync::Job> job_from_firestore_document(const Value& document, const
   return job;
 }
 
-Value job_to_firestore_fields(const sync::Job& job) {
-  constexpr auto installation_words = json_words(static_cast<const sync::InstallationType*>(nullptr));
-  constexpr auto status_words = json_words(static_cast<const sync::JobStatus*>(nullptr));
+Value job_to_firestore_fields(const jobs::Job& job) {
+  constexpr auto installation_words = json_words(static_cast<const jobs::InstallationType*>(nullptr));
+  constexpr auto status_words = json_words(static_cast<const jobs::JobStatus*>(nullptr));
   // In byte order of the keys.
   return Object{
       {"address", write_firestore_text(job.address)},

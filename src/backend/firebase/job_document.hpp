@@ -8,16 +8,16 @@
 #include "core/base/clock.hpp"
 #include "core/base/result.hpp"
 #include "core/json/value.hpp"
-#include "solvaro/sync/job.hpp"
+#include "solvaro/jobs/job.hpp"
 
 namespace solvaro::backend::firebase {
 
 // Fails only with "Missing fields in document" when the document has no
 // "fields"; `clock` stamps a job that carries no creation or update time.
-core::Result<sync::Job> job_from_firestore_document(const core::json::Value& document, const core::Clock& clock);
+core::Result<jobs::Job> job_from_firestore_document(const core::json::Value& document, const core::Clock& clock);
 
 // The document's "fields": each member {"stringValue": text}, an absent
 // optional text as null; the caller wraps it as {"fields": ...}.
-core::json::Value job_to_firestore_fields(const sync::Job& job);
+core::json::Value job_to_firestore_fields(const jobs::Job& job);
 
 }  // namespace solvaro::backend::firebase

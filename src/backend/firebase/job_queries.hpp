@@ -17,8 +17,8 @@
 #include "core/base/result.hpp"
 #include "core/json/value.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
-#include "solvaro/sync/admin_task.hpp"
-#include "solvaro/sync/validation_result.hpp"
+#include "solvaro/jobs/admin_task.hpp"
+#include "solvaro/jobs/validation_result.hpp"
 
 namespace solvaro::backend::firebase {
 

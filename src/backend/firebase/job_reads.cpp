@@ -35,7 +35,7 @@ core::json::Value assigned_jobs_query(std::string_view user_id, std::optional<st
 
 }  // namespace
 
-BackendResult<std::vector<sync::Job>> list_jobs(const FirebaseProvider& provider, std::string_view id_token,
+BackendResult<std::vector<jobs::Job>> list_jobs(const FirebaseProvider& provider, std::string_view id_token,
                                                 std::optional<std::string_view> status) {
   const std::string user_id = TRY(token_user_id(id_token));
   const FirestoreDatabase database = provider.database();
@@ -49,7 +49,7 @@ BackendResult<std::vector<sync::Job>> list_jobs(const FirebaseProvider& provider
   if (!results.is_array())
     return std::unexpected(BackendError(decoding_error("a query reply is an array of results")));
 
-  std::vector<sync::Job> jobs;
+  std::vector<jobs::Job> jobs;
   for (const core::json::Value& result : results.as_array()) {
     const core::json::Value* document = result.find("document");
     if (document == nullptr) continue;  // a result that only reports the read time
@@ -59,7 +59,7 @@ BackendResult<std::vector<sync::Job>> list_jobs(const FirebaseProvider& provider
   return jobs;
 }
 
-BackendResult<std::optional<sync::Job>> get_job(const FirebaseProvider& provider, std::string_view tenant_id,
+BackendResult<std::optional<jobs::Job>> get_job(const FirebaseProvider& provider, std::string_view tenant_id,
                                                 std::string_view job_id, std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
   auto reply = TRY(send_firestore(

@@ -17,12 +17,12 @@ class FirebaseProvider;
 // in reply order; documents that are no job are left out. Writes "📋 Fetched
 // {n} jobs assigned to user {id}". Fails with the token reader's text, the
 // client's error, "Failed to fetch jobs: {reply body}" or the decoding error.
-BackendResult<std::vector<sync::Job>> list_jobs(const FirebaseProvider& provider, std::string_view id_token,
+BackendResult<std::vector<jobs::Job>> list_jobs(const FirebaseProvider& provider, std::string_view id_token,
                                                 std::optional<std::string_view> status);
 
 // None when the job does not exist; fails with the client's error, "Failed
 // to fetch job", the decoding error or the job reader's text.
-BackendResult<std::optional<sync::Job>> get_job(const FirebaseProvider& provider, std::string_view tenant_id,
+BackendResult<std::optional<jobs::Job>> get_job(const FirebaseProvider& provider, std::string_view tenant_id,
                                                 std::string_view job_id, std::string_view id_token);
 
 // Asks for the photos and answers none, whatever the reply; fails only when

@@ -9,7 +9,7 @@
 namespace solvaro::backend::firebase {
 namespace {
 
-core::json::Value document_body(const sync::Job& job) {
+core::json::Value document_body(const jobs::Job& job) {
   return core::json::Object{{"fields", job_to_firestore_fields(job)}};
 }
 
@@ -32,8 +32,8 @@ std::string update_mask(const core::json::Value& body) {
 
 }  // namespace
 
-BackendResult<sync::Job> create_job(const FirebaseProvider& provider, std::string_view tenant_id,
-                                    const sync::Job& job, std::string_view id_token) {
+BackendResult<jobs::Job> create_job(const FirebaseProvider& provider, std::string_view tenant_id,
+                                    const jobs::Job& job, std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
   const std::string url =
       fmt::format("{}?documentId={}", firestore_address(database.root, {"tenants", tenant_id, "jobs"}),
@@ -46,8 +46,8 @@ BackendResult<sync::Job> create_job(const FirebaseProvider& provider, std::strin
   return backend_failure(fmt::format("Failed to create job: {}", core::json::to_text(refusal)));
 }
 
-BackendResult<sync::Job> update_job(const FirebaseProvider& provider, std::string_view tenant_id,
-                                    const sync::Job& job, std::string_view id_token) {
+BackendResult<jobs::Job> update_job(const FirebaseProvider& provider, std::string_view tenant_id,
+                                    const jobs::Job& job, std::string_view id_token) {
   const FirestoreDatabase database = provider.database();
   core::json::Value body = document_body(job);
   const std::string url = job_address(database, tenant_id, job.id) + update_mask(body);

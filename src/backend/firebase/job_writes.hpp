@@ -14,13 +14,13 @@ class FirebaseProvider;
 // Creates the document named by the job's id. Fails with the client's error,
 // "Failed to create job: {reply as compact JSON, keys in byte order}", or the
 // decoding error when the refusal's body is no JSON.
-BackendResult<sync::Job> create_job(const FirebaseProvider& provider, std::string_view tenant_id,
-                                    const sync::Job& job, std::string_view id_token);
+BackendResult<jobs::Job> create_job(const FirebaseProvider& provider, std::string_view tenant_id,
+                                    const jobs::Job& job, std::string_view id_token);
 
 // Writes the job's sixteen fields and only those: the office's other fields
 // of the document stay. Fails with the client's error or "Failed to update job".
-BackendResult<sync::Job> update_job(const FirebaseProvider& provider, std::string_view tenant_id,
-                                    const sync::Job& job, std::string_view id_token);
+BackendResult<jobs::Job> update_job(const FirebaseProvider& provider, std::string_view tenant_id,
+                                    const jobs::Job& job, std::string_view id_token);
 
 // Fails with the client's error or "Failed to delete job".
 BackendResult<void> delete_job(const FirebaseProvider& provider, std::string_view tenant_id,

@@ -10,7 +10,7 @@
 #include "core/base/time.hpp"
 #include "core/base/uuid.hpp"
 #include "solvaro/backend/backend_error.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
 
 namespace solvaro::backend::firebase {
 

@@ -11,7 +11,7 @@
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/firestore_value.hpp"
 #include "solvaro/backend/photo_upload.hpp"
-#include "solvaro/sync/compliance_photo.hpp"
+#include "solvaro/jobs/compliance_photo.hpp"
 
 namespace solvaro::backend::firebase {
 

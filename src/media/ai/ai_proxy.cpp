@@ -10,7 +10,7 @@
 #include "core/net/client.hpp"
 #include "solvaro/auth/session_freshness.hpp"
 #include "solvaro/backend/reply_text.hpp"
-#include "solvaro/sync/text_helpers.hpp"
+#include "solvaro/directory/tenant_records.hpp"
 
 namespace solvaro::media::ai {
 namespace {
@@ -27,9 +27,9 @@ core::Result<std::string> proxy_address(auth::SignInState& state, std::string_vi
     auto registry = TRY(state.registry->read());
     tenant = find_tenant(*registry, tenant_id);
   }
-  std::optional<std::string> base = sync::evidence_api_base(std::move(tenant));
+  std::optional<std::string> base = evidence_api_base(std::move(tenant));
   if (base && base->empty()) base.reset();
-  std::string address = sync::default_evidence_api_base(std::move(base)) + "/api/solvaro/gemini";
+  std::string address = default_evidence_api_base(std::move(base)) + "/api/solvaro/gemini";
   // The bearer token goes to this address: only https to a named host.
   auto parsed = core::parse_url(address);
   if (!parsed) return std::unexpected(request_failed(parsed.error().message));

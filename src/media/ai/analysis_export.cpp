@@ -50,7 +50,7 @@ core::Result<void> write_lines(const fs::path& path, const Lines& lines, std::st
 }  // namespace
 
 core::Result<std::string> export_analysis_jsonl(MediaLibrary& library, const ExportAnalysisArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   const fs::path data_folder = TRY(library.host->data_folder());
   const fs::path media_folder = data_folder / "media";

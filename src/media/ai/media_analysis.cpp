@@ -21,7 +21,7 @@ core::Result<AnalysisResult> analyze_media(MediaLibrary& library, auth::SignInSt
   } else if (!args.file_id) {
     return core::fail("Either file_id or image_base64 must be provided");
   } else {
-    const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+    const std::string tenant = TRY(auth::current_tenant_id(*library.session));
     const auto folder = TRY(media_dir(library));
     StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, *args.file_id, "Only image files can be analyzed"));
     size = stored_image_dimensions(photo.record.mime_type, photo.bytes);

@@ -14,7 +14,7 @@ namespace solvaro::media::ai {
 core::Result<AnalysisResult> verify_photo_quality(MediaLibrary& library, auth::SignInState& sign_in,
                                                   const VerifyPhotoArgs& args) {
   const auto folder = TRY(media_dir(library));
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   StoredPhoto photo = TRY(read_stored_photo(library, folder, tenant, args.file_id, "Only image files can be verified"));
   InlineImage image{.mime_type = photo.record.mime_type, .data = std::move(photo.bytes)};
   const bool relevance_asked = args.installation_type.has_value();

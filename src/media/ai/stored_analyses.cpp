@@ -8,7 +8,7 @@
 namespace solvaro::media::ai {
 
 core::Result<std::string> save_media_analysis(MediaLibrary& library, const SaveAnalysisArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   if (!TRY(load_media_file_row(*db, tenant, args.media_file_id))) return core::fail("Media file not found");
   const std::string now = core::format_rfc3339(library.clock->now());
@@ -23,7 +23,7 @@ core::Result<std::string> save_media_analysis(MediaLibrary& library, const SaveA
 }
 
 core::Result<std::vector<StoredAnalysis>> get_media_analysis(MediaLibrary& library, const GetAnalysisArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   if (!TRY(load_media_file_row(*db, tenant, args.media_file_id))) return core::fail("Media file not found");
   std::vector<StoredAnalysis> out;
@@ -39,13 +39,13 @@ core::Result<std::vector<StoredAnalysis>> get_media_analysis(MediaLibrary& libra
 }
 
 core::Result<void> delete_media_analysis(MediaLibrary& library, const DeleteAnalysisArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   return delete_media_analysis_row(*db, tenant, args.analysis_id);
 }
 
 core::Result<void> apply_analysis_to_media(MediaLibrary& library, const ApplyAnalysisArgs& args) {
-  const std::string tenant = TRY(sync::current_tenant_id(*library.session));
+  const std::string tenant = TRY(auth::current_tenant_id(*library.session));
   auto db = TRY(library.db->lock());
   std::optional<std::string> tags;
   if (args.tags) tags = text_list_to_json(*args.tags);

@@ -8,6 +8,12 @@
 
 namespace solvaro::media::ai {
 
+core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read) {
+  if (!read) return core::fail("Failed to read file: " + read.error().message);
+  if (!*read) return core::fail("Failed to read file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+  return std::vector<std::uint8_t>((*read)->begin(), (*read)->end());
+}
+
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library) {
   return TRY(library.host->data_folder()) / "media";
 }
@@ -24,10 +30,8 @@ core::Result<StoredPhoto> read_stored_photo(MediaLibrary& library, const std::fi
   if (!record->mime_type.starts_with("image/")) return core::fail(std::string(not_image));
   auto path = resolve_stored_path(media_dir, record->file_path);
   if (!path) return core::fail("Failed to read file: " + path.error().message);
-  auto bytes = core::read_file(*path, kMediaFileCap);
-  if (!bytes) return core::fail("Failed to read file: " + bytes.error().message);
-  if (!*bytes) return core::fail("Failed to read file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
-  return StoredPhoto{*std::move(record), std::vector<std::uint8_t>((*bytes)->begin(), (*bytes)->end())};
+  auto bytes = TRY(analysis_error_text(core::read_file(*path, kMediaFileCap)));
+  return StoredPhoto{*std::move(record), std::move(bytes)};
 }
 
 }  // namespace solvaro::media::ai

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,10 @@ struct StoredPhoto {
 
 // "media" under the application-data folder; neither made nor checked.
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library);
+
+// A photo read for the AI verification (as core::read_file answers it),
+// worded for the page: "Failed to read file: {cause}".
+core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read);
 
 // Fails with "Media file not found" (another tenant's file included),
 // `not_image` when the MIME type does not begin with "image/", "Failed to

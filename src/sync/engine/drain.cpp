@@ -8,11 +8,11 @@
 #include "core/base/log.hpp"
 #include "core/base/time.hpp"
 #include "solvaro/auth/session_freshness.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/backend/active_backend.hpp"
 #include "solvaro/database/media_upload_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
 #include "solvaro/media/media_file.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 #include "solvaro/sync_engine/media_upload_step.hpp"
 #include "solvaro/sync_engine/sync_lines.hpp"
 
@@ -109,7 +109,7 @@ core::Result<bool> apply_sync_outcome(Database& db, std::string_view tenant_id, 
 
 core::Result<SyncStatus> drain_sync_queue(SyncEngine& engine, const std::string& tenant_id) {
   // Whoever signed in while this push waited for the lock is not pushed for.
-  if (auto current = current_tenant_id(*engine.sign_in.session); !current || *current != tenant_id) {
+  if (auto current = auth::current_tenant_id(*engine.sign_in.session); !current || *current != tenant_id) {
     auto db = TRY(guard_or_poison_error(*engine.db));
     return skipped(engine, TRY(count_sync_queue(*db, tenant_id)), kSessionExpiredText);
   }

@@ -7,23 +7,23 @@
 
 namespace solvaro::sync {
 
-core::Result<SyncStatus> get_sync_status(SessionSlot& session, core::Guarded<Database>& db) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+core::Result<SyncStatus> get_sync_status(auth::SessionSlot& session, core::Guarded<Database>& db) {
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   auto held = TRY(db.lock());
   return SyncStatus{.pending_uploads = TRY(count_sync_queue(*held, tenant_id))};
 }
 
-core::Result<std::int32_t> clear_sync_queue(SessionSlot& session, core::Guarded<Database>& db) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+core::Result<std::int32_t> clear_sync_queue(auth::SessionSlot& session, core::Guarded<Database>& db) {
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   auto held = TRY(db.lock());
   const std::int32_t cleared = TRY(clear_tenant_sync_queue(*held, tenant_id));
   held->say(fmt::format("🧹 Cleared {} items from sync queue", cleared));
   return cleared;
 }
 
-core::Result<std::int32_t> retry_refused_uploads(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<std::int32_t> retry_refused_uploads(auth::SessionSlot& session, core::Guarded<Database>& db,
                                                  const RefusedUploadsScope& args) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   std::optional<std::string> job_id = args.job_id;
   if (job_id && job_id->empty()) job_id.reset();
   auto held = TRY(db.lock());
@@ -46,9 +46,9 @@ JobPhotoSyncStatus summarise_photo_sync(std::span<const PhotoSyncStatusRow> rows
   return status;
 }
 
-core::Result<JobPhotoSyncStatus> get_job_photo_sync_status(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<JobPhotoSyncStatus> get_job_photo_sync_status(auth::SessionSlot& session, core::Guarded<Database>& db,
                                                            const JobPhotosRef& args) {
-  const std::string tenant_id = TRY(current_tenant_id(session));
+  const std::string tenant_id = TRY(auth::current_tenant_id(session));
   std::vector<PhotoSyncStatusRow> rows;
   {
     auto held = TRY(db.lock());

@@ -13,12 +13,12 @@
 
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/sync/photo_sync_status_row.hpp"
 #include "solvaro/sync/sync_status.hpp"
-#include "solvaro/sync/text_helpers.hpp"
 #include "solvaro/sync_engine/job_photo_sync_status.hpp"
 
 namespace solvaro::sync {
@@ -39,23 +39,23 @@ constexpr auto json_record(const JobPhotosRef*) {
 }
 
 // Only `pending_uploads` informs: every queue row of the tenant.
-core::Result<SyncStatus> get_sync_status(SessionSlot& session, core::Guarded<Database>& db);
+core::Result<SyncStatus> get_sync_status(auth::SessionSlot& session, core::Guarded<Database>& db);
 
 // Deletes the tenant's queue rows and answers how many went, with
 // "🧹 Cleared {} items from sync queue". Media files keep their state, so
 // the next push queues every job photo still to go again.
-core::Result<std::int32_t> clear_sync_queue(SessionSlot& session, core::Guarded<Database>& db);
+core::Result<std::int32_t> clear_sync_queue(auth::SessionSlot& session, core::Guarded<Database>& db);
 
 // Lifts the refusal marks of one job's files, or of every file; answers how
 // many. Nothing is queued: the next push finds them again.
-core::Result<std::int32_t> retry_refused_uploads(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<std::int32_t> retry_refused_uploads(auth::SessionSlot& session, core::Guarded<Database>& db,
                                                  const RefusedUploadsScope& args);
 
 // Counts the rows as uploaded (errors ignored), failed (with an error text,
 // kept in order) or pending.
 JobPhotoSyncStatus summarise_photo_sync(std::span<const PhotoSyncStatusRow> rows);
 
-core::Result<JobPhotoSyncStatus> get_job_photo_sync_status(SessionSlot& session, core::Guarded<Database>& db,
+core::Result<JobPhotoSyncStatus> get_job_photo_sync_status(auth::SessionSlot& session, core::Guarded<Database>& db,
                                                            const JobPhotosRef& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).

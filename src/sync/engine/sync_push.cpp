@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "solvaro/sync/text_helpers.hpp"
+#include "solvaro/auth/session_guard.hpp"
 #include "solvaro/sync_engine/drain.hpp"
 
 namespace solvaro::sync {
@@ -47,7 +47,7 @@ core::Result<SyncStatus> push_holding_lock(SyncEngine& engine, PushLedger& ledge
 }  // namespace
 
 void sync_push(SyncEngine& engine, PushDone done) {
-  auto tenant_id = current_tenant_id(*engine.sign_in.session);
+  auto tenant_id = auth::current_tenant_id(*engine.sign_in.session);
   if (!tenant_id) {
     done(std::unexpected(std::move(tenant_id).error()));
     return;

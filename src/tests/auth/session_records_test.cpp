@@ -14,7 +14,7 @@
 namespace solvaro {
 namespace {
 
-using sync::InstallationType;
+using jobs::InstallationType;
 
 const TenantBranding kDefaultLook{.company_name = "Solvaro",
                                   .primary_color = "#22c55e",

@@ -74,7 +74,7 @@ TEST_F(FirebaseJobReads, ListsTheTokensJobsWithAnOptionalStatus) {
   put_document("jobs/j1", {{"assignedSubcontractorId", text("u1")}, {"status", text("scheduled")}});
   put_document("jobs/j2", {{"assignedSubcontractorId", text("u1")}, {"status", text("completed")}});
   put_document("jobs/j3", {{"assignedSubcontractorId", text("u2")}, {"status", text("scheduled")}});
-  auto ids = [](const BackendResult<std::vector<sync::Job>>& jobs) {
+  auto ids = [](const BackendResult<std::vector<jobs::Job>>& jobs) {
     std::string all;
     for (const auto& job : jobs.value()) all += job.id + " ";
     return all;
@@ -135,7 +135,7 @@ TEST_F(FirebaseJobReads, OneJobByItsId) {
   auto found = provider().get_job("acme", "j1", token());
   ASSERT_TRUE(found && *found) << error_of(found);
   EXPECT_EQ((*found)->customer_name, "Bo");
-  EXPECT_EQ((*found)->status, sync::JobStatus::approved);
+  EXPECT_EQ((*found)->status, jobs::JobStatus::approved);
   EXPECT_EQ(provider().get_job("acme", "a?b%c", token()).value()->customer_name, "Odd");
   auto missing = provider().get_job("acme", "nope", token());
   ASSERT_TRUE(missing) << missing.error().message;
@@ -169,19 +169,19 @@ TEST_F(FirebaseJobReads, PhotosAreAlwaysNoneAndHealthIsAnyReply) {
 
 using FirebaseJobWrites = FirebaseTest;
 
-sync::Job sample_job(std::string id) {
+jobs::Job sample_job(std::string id) {
   return {.id = std::move(id),
           .tenant_id = "acme",
           .address = "1 Lane",
           .postcode = "AB1 2CD",
           .customer_name = "Bo",
-          .status = sync::JobStatus::in_progress,
+          .status = jobs::JobStatus::in_progress,
           .created_at = "2025-01-01T00:00:00Z",
           .updated_at = "2025-01-02T00:00:00Z"};
 }
 
 TEST_F(FirebaseJobWrites, CreateWritesTheJobsFieldsUnderItsId) {
-  const sync::Job job = sample_job("j 1?%");
+  const jobs::Job job = sample_job("j 1?%");
   auto created = provider().create_job("acme", job, token());
   ASSERT_TRUE(created) << created.error().message;
   EXPECT_EQ(core::json::to_text(*created), core::json::to_text(job));

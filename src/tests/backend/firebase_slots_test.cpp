@@ -37,7 +37,7 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
   });
   const std::string user = token();
   const BackendProvider& p = provider();
-  sync::Job job{
+  jobs::Job job{
       .id = "j2", .tenant_id = "acme", .address = "1 Lane", .postcode = "AB1 2CD", .customer_name = "Bo"};
   const std::uint8_t image[] = {0xFF, 0xD8, 0xFF};
   const CompliancePhoto photo{.job_id = "j1", .phase = PhotoPhase::mid_install, .uploaded_by = "u1",
@@ -92,8 +92,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"GET " + root + "/tenants/acme anonymous"}},
       {"list_jobs",
        [&] {
-         return outcome<std::vector<sync::Job>>(p.list_jobs("acme", user, std::nullopt),
-                                                [](const std::vector<sync::Job>& jobs) {
+         return outcome<std::vector<jobs::Job>>(p.list_jobs("acme", user, std::nullopt),
+                                                [](const std::vector<jobs::Job>& jobs) {
                                                   return jobs.size() == 1 ? jobs[0].id : "wrong count";
                                                 });
        },
@@ -101,8 +101,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"POST " + root + ":runQuery bearer"}},
       {"get_job",
        [&] {
-         return outcome<std::optional<sync::Job>>(
-             p.get_job("acme", "j1", user), [](const std::optional<sync::Job>& j) {
+         return outcome<std::optional<jobs::Job>>(
+             p.get_job("acme", "j1", user), [](const std::optional<jobs::Job>& j) {
                return j ? j->id + " " + std::string(core::json::to_text(j->status)) : "none";
              });
        },
@@ -110,13 +110,13 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"GET " + root + "/tenants/acme/jobs/j1 bearer"}},
       {"create_job",
        [&] {
-         return outcome<sync::Job>(p.create_job("acme", job, user), [](const sync::Job& j) { return j.id; });
+         return outcome<jobs::Job>(p.create_job("acme", job, user), [](const jobs::Job& j) { return j.id; });
        },
        "j2",
        {"POST " + root + "/tenants/acme/jobs?documentId=j2 bearer"}},
       {"update_job",
        [&] {
-         return outcome<sync::Job>(p.update_job("acme", job, user), [](const sync::Job& j) { return j.id; });
+         return outcome<jobs::Job>(p.update_job("acme", job, user), [](const jobs::Job& j) { return j.id; });
        },
        "j2",
        {"PATCH " + root +

@@ -146,7 +146,7 @@ TEST(JobFromFirestoreDocument, OddShapesReadAsNothing) {
 }
 
 TEST(JobToFirestoreFields, WritesSixteenTextsInByteOrderWithNullForNone) {
-  sync::Job bare;
+  jobs::Job bare;
   EXPECT_EQ(core::json::to_text(job_to_firestore_fields(bare)),
             R"({"address":{"stringValue":""},"assigned_subcontractor_id":null,"completed_at":null,)"
             R"("created_at":{"stringValue":""},"customer_email":null,"customer_name":{"stringValue":""},)"
@@ -154,10 +154,10 @@ TEST(JobToFirestoreFields, WritesSixteenTextsInByteOrderWithNullForNone) {
             R"("notes":null,"postcode":{"stringValue":""},"scheduled_date":null,"status":{"stringValue":"pending"},)"
             R"("tenant_id":{"stringValue":""},"updated_at":{"stringValue":""},"workflow_id":null})");
 
-  sync::Job full{.id = "j1", .tenant_id = "t1", .address = "1 High St", .postcode = "AB1", .property_address = "P",
+  jobs::Job full{.id = "j1", .tenant_id = "t1", .address = "1 High St", .postcode = "AB1", .property_address = "P",
                  .property_lat = 51.5, .customer_name = "Ann", .customer_email = "a@b.c", .customer_phone = "07",
-                 .customer_id = "c1", .installation_type = sync::InstallationType::loft_insulation,
-                 .status = sync::JobStatus::pending_review, .priority = "high", .assigned_subcontractor_id = "u1",
+                 .customer_id = "c1", .installation_type = jobs::InstallationType::loft_insulation,
+                 .status = jobs::JobStatus::pending_review, .priority = "high", .assigned_subcontractor_id = "u1",
                  .assigned_to = std::vector<std::string>{"u1"}, .created_at = "2024-01-01T00:00:00Z",
                  .updated_at = "2024-01-02T00:00:00Z", .scheduled_date = "2024-02-01",
                  .completed_at = "2024-03-01", .title = "T", .description = "D", .notes = "N", .workflow_id = "w1"};
@@ -173,9 +173,9 @@ TEST(JobToFirestoreFields, WritesSixteenTextsInByteOrderWithNullForNone) {
 }
 
 TEST(JobToFirestoreFields, AWrittenJobReadsBackAsItWas) {
-  sync::Job job{.id = "j1", .tenant_id = "t1", .address = "1 High St", .postcode = "AB1", .customer_name = "Ann",
-                .customer_email = "a@b.c", .installation_type = sync::InstallationType::ev_charger,
-                .status = sync::JobStatus::completed, .assigned_subcontractor_id = "u1",
+  jobs::Job job{.id = "j1", .tenant_id = "t1", .address = "1 High St", .postcode = "AB1", .customer_name = "Ann",
+                .customer_email = "a@b.c", .installation_type = jobs::InstallationType::ev_charger,
+                .status = jobs::JobStatus::completed, .assigned_subcontractor_id = "u1",
                 .created_at = "2024-01-01T00:00:00Z", .updated_at = "2024-01-02T00:00:00Z", .notes = "N"};
   const core::json::Value document = core::json::Object{{"name", "projects/p/databases/(default)/documents/jobs/j1"},
                                                         {"fields", job_to_firestore_fields(job)}};

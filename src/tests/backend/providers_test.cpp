@@ -34,7 +34,7 @@ std::string error_of(const BackendResult<T>& result) {
 TEST(CloudflareProvider, RefusesWhatItCannotDoInItsOwnWords) {
   auto provider = cloudflare_provider();
   const BackendProvider& p = *provider;
-  sync::Job job;
+  jobs::Job job;
   CompliancePhoto photo;
   const std::uint8_t bytes[] = {1, 2};
   EXPECT_EQ(error_of(p.get_tenant_config("acme")), refusal("tenant configuration"));

@@ -183,5 +183,21 @@ TEST(TenantEntryFromDirectory, RefusesWithTheExactText) {
   }
 }
 
+TEST(EvidenceApiBase, TenantsOwnBaseOnlyForFirebase) {
+  const std::string built_in = default_evidence_api_base(std::nullopt);
+  EXPECT_FALSE(built_in.empty());
+  EXPECT_FALSE(built_in.ends_with('/'));
+
+  TenantEntry firebase{.id = "acme", .backend_config = FirebaseConfig{.evidence_api_base = "https://ev.acme.test"}};
+  TenantEntry unset{.id = "b", .backend_config = FirebaseConfig{}};
+  TenantEntry empty{.id = "c", .backend_config = FirebaseConfig{.evidence_api_base = ""}};
+  TenantEntry cloudflare{.id = "d", .backend_config = CloudflareConfig{}};
+  EXPECT_EQ(default_evidence_api_base(evidence_api_base(firebase)), "https://ev.acme.test");
+  EXPECT_EQ(default_evidence_api_base(evidence_api_base(unset)), built_in);
+  EXPECT_EQ(evidence_api_base(empty), built_in);  // an empty base counts as unset
+  EXPECT_EQ(evidence_api_base(cloudflare), std::nullopt);
+  EXPECT_EQ(default_evidence_api_base(evidence_api_base(std::nullopt)), built_in);
+}
+
 }  // namespace
 }  // namespace solvaro

@@ -30,15 +30,15 @@ class ScriptedProvider final : public BackendProvider {
   Result<void> sign_out(std::string_view) const override { return unused(); }
   Result<backend::TenantConfig> get_tenant_config(std::string_view) const override { return unused(); }
   Result<TenantBranding> get_branding(std::string_view) const override { return unused(); }
-  Result<std::vector<sync::Job>> list_jobs(std::string_view, std::string_view,
+  Result<std::vector<jobs::Job>> list_jobs(std::string_view, std::string_view,
                                            std::optional<std::string_view>) const override {
     return unused();
   }
-  Result<std::optional<sync::Job>> get_job(std::string_view, std::string_view, std::string_view) const override {
+  Result<std::optional<jobs::Job>> get_job(std::string_view, std::string_view, std::string_view) const override {
     return unused();
   }
-  Result<sync::Job> create_job(std::string_view, const sync::Job&, std::string_view) const override { return unused(); }
-  Result<sync::Job> update_job(std::string_view, const sync::Job&, std::string_view) const override { return unused(); }
+  Result<jobs::Job> create_job(std::string_view, const jobs::Job&, std::string_view) const override { return unused(); }
+  Result<jobs::Job> update_job(std::string_view, const jobs::Job&, std::string_view) const override { return unused(); }
   Result<void> delete_job(std::string_view, std::string_view, std::string_view) const override { return unused(); }
   Result<std::vector<CompliancePhoto>> list_photos(std::string_view, std::string_view,
                                                    std::string_view) const override {

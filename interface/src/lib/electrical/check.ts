@@ -83,7 +83,8 @@ const circuitName = (c: Circuit) => (blank(c.designation) ? 'this circuit' : `"$
 const isMinorWorks = (s: Sink) => s.kind === 'napit-meiwc';
 const ze = (s: Sink) => readingNumber(s.values.supply.ze);
 const rcdPresent = (c: Circuit) => !blank(c.rcdBs) || !blank(c.rcdIdnMa) || c.ocpdBs === '61009';
-const separateRcd = (c: Circuit) => rcdPresent(c) && c.ocpdBs !== '61009' && c.rcdBs !== '61009';
+/** An RCD apart from the breaker: its own rating is recorded. */
+export const separateRcd = (c: Circuit) => rcdPresent(c) && c.ocpdBs !== '61009' && c.rcdBs !== '61009';
 const cp = (c: Circuit, field: string) => `circuits.${c.id}.${field}`;
 const bp = (b: Board, field: string) => `boards.${b.id}.${field}`;
 

@@ -98,7 +98,7 @@ export function readValues(value: unknown): TestValues {
 /** Ids for boards and circuits made on this device: a prefix, the time in base 36, a counter for the editor's life. */
 export function idMaker(now: () => number) {
 	let counter = 0;
-	return (prefix: 'b' | 'c') => `${prefix}${now().toString(36)}${counter++}`;
+	return (prefix: 'b' | 'c' | 'p') => `${prefix}${now().toString(36)}${counter++}`;
 }
 
 export function newBoard(id: string, role: Board['role']): Board {

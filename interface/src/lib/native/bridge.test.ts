@@ -1,17 +1,18 @@
 import { describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from './mock-bridge.js';
+import { unchecked } from './mock-replies.js';
 import { BRIDGE_UNAVAILABLE, convertFileSrc, invoke, listen } from './bridge';
 import { app, autostart, dialog, fs, notification, opener, os } from './plugins';
 
 describe('invoke', () => {
 	it('sends camelCase arguments as one object and passes the result through', async () => {
-		const bridge = installMockBridge(window, { commands: { lookup_company: { ok: { tenant_id: 't1' } } } });
-		await expect(invoke('lookup_company', { companyId: 'acme' })).resolves.toEqual({ tenant_id: 't1' });
+		const bridge = installMockBridge(window, { commands: { lookup_company: { ok: { id: 't1', name: 'T1', exists: true, branding: null } } } });
+		await expect(invoke('lookup_company', { companyId: 'acme' })).resolves.toEqual({ id: 't1', name: 'T1', exists: true, branding: null });
 		expect(bridge.calls).toEqual([{ command: 'lookup_company', args: { companyId: 'acme' } }]);
 	});
 
 	it('calls a command without arguments without an object, and turns no result into null', async () => {
-		const bridge = installMockBridge(window, { commands: { logout: {} } });
+		const bridge = installMockBridge(window, { commands: { logout: unchecked({}) } });
 		await expect(invoke('logout')).resolves.toBeNull();
 		expect(bridge.calls[0]).toEqual({ command: 'logout', args: undefined });
 	});

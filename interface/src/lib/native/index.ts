@@ -1,7 +1,10 @@
 // The page's bridge to the native side: commands, events, stored files, the
 // shell's plugins, platform detection and the mobile host bridges.
 
-export { invoke, listen, convertFileSrc, hasBridge, reasonText, BRIDGE_UNAVAILABLE } from './bridge';
+export { listen, convertFileSrc, hasBridge, reasonText, BRIDGE_UNAVAILABLE } from './bridge';
+// Native commands are called only through their generated types.
+export { invoke } from './commands.gen';
+export type * from './commands.gen';
 export type { UnlistenFn, EventHandler } from './bridge';
 export * from './plugins';
 export { http, REQUEST_CANCELLED } from './http';

@@ -11,11 +11,17 @@
 // The returned control records calls, scripts more answers and sends events.
 
 /**
- * @typedef {{ ok?: unknown, err?: string } | ((args: unknown) => unknown)} MockAnswer
- * @typedef {{ commands?: Record<string, MockAnswer>, http?: Record<string, string> }} MockScript
+ * A native command's answer fits its reply in the generated command types, so
+ * a scripted reply the program could not give fails the type check.
+ * @typedef {import('./commands.gen').Commands} Commands
+ * @typedef {{ ok?: unknown, err?: string } | ((args: any) => unknown)} MockAnswer
+ * @typedef {{ [K in keyof Commands]?: { ok: Commands[K]['reply'] } | { err: string }
+ *   | ((args: Commands[K]['args']) => Commands[K]['reply'] | Promise<Commands[K]['reply']>) }} NativeAnswers
+ * @typedef {NativeAnswers & { [plugin: `plugin:${string}`]: MockAnswer }} ScriptedCommands
+ * @typedef {{ commands?: ScriptedCommands, http?: Record<string, string> }} MockScript
  * @typedef {{
  *   calls: { command: string, args: unknown }[],
- *   answer(command: string, answer: MockAnswer): void,
+ *   answer<K extends keyof ScriptedCommands>(command: K, answer: NonNullable<ScriptedCommands[K]>): void,
  *   emit(event: string, payload?: unknown): void,
  *   listenerCount(event: string): number
  * }} MockControl

@@ -2,7 +2,12 @@
 // them (snake_case records; the cloud configuration in camelCase), shared by
 // the unit and browser tests. Not part of the page.
 
-/** @param {string} role @param {Partial<Record<string, unknown>>} [changes] */
+/**
+ * @typedef {import('./commands.gen').AuthSession} AuthSession
+ * @param {AuthSession['user_role']} role
+ * @param {Partial<AuthSession>} [changes]
+ * @returns {AuthSession}
+ */
 export function authSession(role, changes = {}) {
 	return {
 		tenant_id: 'morvel-direct',
@@ -37,6 +42,7 @@ export function authSession(role, changes = {}) {
 	};
 }
 
+/** @type {import('./commands.gen').FirebaseWebConfig} */
 export const firebaseConfig = {
 	apiKey: 'AIzaSyPlaceholder0Web0Api0Key0000000000',
 	authDomain: 'halvern-v3.firebaseapp.com',
@@ -44,7 +50,10 @@ export const firebaseConfig = {
 	storageBucket: 'halvern-v3.firebasestorage.app'
 };
 
-/** @param {string} id @param {string} name @param {string | null} [primary] */
+/**
+ * @param {string} id @param {string} name @param {string | null} [primary]
+ * @returns {import('./commands.gen').CompanyInfo}
+ */
 export function companyInfo(id, name, primary = '#22c55e') {
 	return {
 		id,
@@ -70,4 +79,19 @@ export function cloudScript(roles = ['sales', 'engineer'], project = {}) {
 			}
 		}
 	};
+}
+
+/** The media library's compression settings as `get_compression_settings` writes them; off at 75 until set. */
+export function compressionSettings(enabled = false, quality = 75) {
+	return { enabled, quality };
+}
+
+/**
+ * A reply the program never gives, for tests of how the page refuses one: it
+ * passes the reply types on purpose.
+ * @param {unknown} value
+ * @returns {any}
+ */
+export function unchecked(value) {
+	return value;
 }

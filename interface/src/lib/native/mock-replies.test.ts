@@ -9,15 +9,15 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakes } from '../../../../tests/ui/fakes.mjs';
-import { authSession, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
+import { authSession, compressionSettings, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
 
 // Tests run from interface/; the ci build sits beside it unless the run names another.
 const build = (path: string) => join(process.cwd(), '../build/ci', path);
 const INVOKE = process.env.SOLVARO_INVOKE ?? build('tools/solvaro-invoke/solvaro-invoke');
 const FAKES = process.env.SOLVARO_FAKES ?? build('tests/fakes/solvaro-fakes');
 
-const ROLES = ['sales', 'engineer'];
-const emailOf = (role: string) => authSession(role).user_email;
+const ROLES = ['sales', 'engineer'] as const;
+const emailOf = (role: (typeof ROLES)[number]) => authSession(role).user_email;
 
 let fakes: Awaited<ReturnType<typeof startFakes>>;
 beforeAll(async () => {
@@ -51,6 +51,25 @@ function invoke(command: string, args: Record<string, unknown>): unknown {
 	}
 }
 
+/** Commands in turn on one fresh data folder, each answer as {ok} or {err}. */
+function inTurn(requests: { cmd: string; args: Record<string, unknown> }[]): unknown[] {
+	const dataDir = mkdtempSync(join(tmpdir(), 'documented-replies-'));
+	try {
+		const out = execFileSync(INVOKE, ['--data-dir', dataDir], {
+			encoding: 'utf8',
+			input: requests.map((request) => JSON.stringify(request)).join('\n') + '\n',
+			stdio: ['pipe', 'pipe', 'ignore'],
+			env: { ...process.env, SOLVARO_TEST_TRANSPORT: fakes.transport }
+		});
+		return out
+			.split('\n')
+			.filter(Boolean)
+			.map((line) => JSON.parse(line));
+	} finally {
+		rmSync(dataDir, { recursive: true, force: true });
+	}
+}
+
 /** The record with the fields named by `varying` replaced by their JSON type. */
 function typed(reply: unknown, varying: string[]): unknown {
 	const record = reply as Record<string, unknown>;
@@ -62,7 +81,7 @@ function typed(reply: unknown, varying: string[]): unknown {
 describe('the documented native replies', () => {
 	it.each(ROLES)('match the session `login` gives %s, key for key and in order', (role) => {
 		const real = invoke('login', { email: emailOf(role), password: PASSWORD, companyId: morvelDirect.id }) as Record<string, unknown>;
-		const documented = authSession(role) as Record<string, unknown>;
+		const documented: Record<string, unknown> = { ...authSession(role) };
 		expect(Object.keys(real)).toEqual(Object.keys(documented));
 		// Tokens and their expiry are new each sign-in; a refresh token may be absent (null) in any reply.
 		const { refresh_token: _real, ...rest } = real;
@@ -76,5 +95,15 @@ describe('the documented native replies', () => {
 		['directory_lookup', { email: emailOf('sales') }, [morvelDirect]]
 	])('match what `%s` answers', (command, args, documented) => {
 		expect(invoke(command, args)).toEqual(documented);
+	});
+
+	it('match what the compression settings commands answer, before and after a save', () => {
+		expect(
+			inTurn([
+				{ cmd: 'get_compression_settings', args: {} },
+				{ cmd: 'set_compression_settings', args: { enabled: true, quality: 90 } },
+				{ cmd: 'get_compression_settings', args: {} }
+			])
+		).toEqual([{ ok: compressionSettings() }, { ok: null }, { ok: compressionSettings(true, 90) }]);
 	});
 });

@@ -1,3 +1,4 @@
+import type { AuthSession } from '$lib/native';
 import { get, type Readable } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
@@ -14,7 +15,7 @@ const ROLES = ['customer', 'subcontractor', 'engineer', 'sales', 'staff', 'manag
 let cloud: ReturnType<typeof installMockCloud>;
 
 /** A page load signed in as `role`, the cloud holding `documents`. */
-async function signIn(role: string, documents: Record<string, unknown> = {}) {
+async function signIn(role: AuthSession['user_role'], documents: Record<string, unknown> = {}) {
 	vi.resetModules();
 	installMockBridge(window, {
 		commands: { login: { ok: authSession(role) }, get_firebase_config: { ok: firebaseConfig }, logout: { ok: null } }
@@ -39,7 +40,7 @@ afterEach(() => {
 });
 
 describe('the listeners of each role', () => {
-	it.each([
+	it.each<[AuthSession['user_role'], string[]]>([
 		['customer', ['push:feed']],
 		['engineer', ['acknowledgments:mine', 'documents:mine', 'jobs:all', 'push:feed']],
 		['sales', ['push:feed', 'sales:lead_index']],
@@ -86,7 +87,7 @@ describe('the listeners of each role', () => {
 	});
 });
 
-async function signInRefusing(role: string, documents: Record<string, unknown>, refused: string) {
+async function signInRefusing(role: AuthSession['user_role'], documents: Record<string, unknown>, refused: string) {
 	vi.resetModules();
 	installMockBridge(window, {
 		commands: { login: { ok: authSession(role) }, get_firebase_config: { ok: firebaseConfig }, logout: { ok: null } }

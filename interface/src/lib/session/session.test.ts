@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
-import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
+import { authSession, cloudScript, firebaseConfig, PASSWORD, unchecked } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
 
 // The first import compiles the whole module graph, which takes as long as
@@ -87,7 +87,7 @@ describe('login', () => {
 	});
 
 	it('records a configuration the cloud refuses as a failed set-up, the sign-in standing', async () => {
-		bridge.answer('get_firebase_config', { ok: { apiKey: 'k' } });
+		bridge.answer('get_firebase_config', { ok: unchecked({ apiKey: 'k' }) });
 		const session = await load();
 		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 		expect(await until(session.webviewAuthError, Boolean)).toMatch(/^setup failed: /);
@@ -117,7 +117,7 @@ describe('login', () => {
 
 describe('refusals', () => {
 	it('turns a restore reply that is no session into none', async () => {
-		bridge.answer('get_current_tenant', { ok: { tenant_id: 'x' } });
+		bridge.answer('get_current_tenant', { ok: unchecked({ tenant_id: 'x' }) });
 		const session = await load();
 		const error = vi.spyOn(console, 'error');
 		expect(await session.loadTenantContext()).toBeNull();

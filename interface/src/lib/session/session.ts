@@ -30,18 +30,18 @@ export const RESTORE_WAIT_MS = 8000;
 export const PROFILE_WAIT_MS = 6000;
 export const SIGN_IN_TIMEOUT_TEXT = 'Firebase Auth timed out after 10s';
 
-export const lookupCompany = (companyId: string) => invoke<CompanyRecord>('lookup_company', { companyId });
-export const searchCompanies = (query: string) => invoke<CompanyRecord[]>('search_companies', { query });
+export const lookupCompany = (companyId: string) => invoke('lookup_company', { companyId });
+export const searchCompanies = (query: string) => invoke('search_companies', { query });
 
 /** The companies that know an address; a reply that is no list fails the call. */
 export async function directoryLookup(email: string): Promise<CompanyRecord[]> {
-	const found = await invoke<unknown>('directory_lookup', { email });
+	const found = await invoke('directory_lookup', { email });
 	if (!Array.isArray(found)) throw 'The company directory answered with something other than a list';
 	return found as CompanyRecord[];
 }
 
 export const sendPasswordResetEmail = (email: string, companyId: string) =>
-	invoke<null>('send_password_reset_email', { email, companyId });
+	invoke('send_password_reset_email', { email, companyId });
 
 /** A native reply that is no session is refused, not adopted. */
 function contextOf(value: unknown): TenantContext {
@@ -118,7 +118,7 @@ interface Credentials {
 /** Brings up the page's own cloud session for a context; never rejects. */
 async function realtimeSetup(context: TenantContext, credentials?: Credentials, googleIdToken?: string): Promise<void> {
 	try {
-		const config = await invoke<CloudConfig>('get_firebase_config', { companyId: context.tenant_id });
+		const config = await invoke('get_firebase_config', { companyId: context.tenant_id });
 		await initializeFirebase(config);
 		if (credentials) {
 			await retryingSignIn('email/password', () => signInWithCredentials(credentials.email, credentials.password));
@@ -196,7 +196,7 @@ export function clearPendingOAuthSession(): void {
 const signInEvent = (name: string, detail?: unknown) => window.dispatchEvent(new CustomEvent(name, { detail }));
 
 export async function startGoogleSignIn(companyId: string): Promise<string> {
-	const started = await invoke<{ auth_url: string; redirect_uri: string; state: string }>('start_google_oauth', {
+	const started = await invoke('start_google_oauth', {
 		companyId
 	});
 	pendingOAuth = { companyId, state: started.state };
@@ -236,7 +236,7 @@ export async function startGoogleSignIn(companyId: string): Promise<string> {
 export async function completeGoogleSignIn(code: string, state: string): Promise<TenantContext> {
 	if (!pendingOAuth) throw new Error('No pending OAuth session');
 	if (state !== pendingOAuth.state) throw new Error('OAuth state mismatch - possible CSRF attack');
-	const reply = await invoke<{ context: unknown; google_id_token: string }>('complete_google_oauth', {
+	const reply = await invoke('complete_google_oauth', {
 		code,
 		receivedState: state,
 		companyId: pendingOAuth.companyId
@@ -262,13 +262,13 @@ export async function adoptWebviewSession(companyId: string, credential: CloudCr
 }
 
 export async function completeAppleSignIn(companyId: string, identityToken: string, rawNonce: string) {
-	await initializeFirebase(await invoke<CloudConfig>('get_firebase_config', { companyId }));
+	await initializeFirebase(await invoke('get_firebase_config', { companyId }));
 	return adoptWebviewSession(companyId, await signInWithAppleCredential(identityToken, rawNonce));
 }
 
 export async function loadTenantContext(): Promise<TenantContext | null> {
 	try {
-		const reply = await invoke<unknown>('get_current_tenant');
+		const reply = await invoke('get_current_tenant');
 		if (reply === null) return null;
 		const context = contextOf(reply);
 		adopt(context, context.tenant_id);
@@ -287,7 +287,7 @@ export async function saveTenantContext(context: TenantContext): Promise<void> {
 
 export async function getOfflineIdentity(): Promise<OfflineIdentity | null> {
 	try {
-		return await invoke<OfflineIdentity | null>('get_offline_identity');
+		return await invoke('get_offline_identity');
 	} catch {
 		return null;
 	}

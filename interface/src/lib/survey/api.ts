@@ -2,7 +2,7 @@
 // once; edits only describe a command, and the editor's queue runs them one
 // at a time so that every change answers with the whole survey view.
 
-import { invoke } from '$lib/native';
+import { invoke, type CommandArgs, type CommandName, type SurveyView as NativeSurveyView } from '$lib/native';
 import type {
 	Archetype,
 	Drag,
@@ -19,9 +19,20 @@ import type {
 	WallTemplate
 } from './types';
 
+/** The commands that change a survey and answer with its whole view. */
+export type EditName = Extract<
+	CommandName,
+	| 'append_survey_op'
+	| 'append_survey_ops'
+	| 'undo_survey_op'
+	| 'redo_survey_ops'
+	| `survey_${'set_wall_length' | 'slide_wall' | 'mirror_room' | 'join_to_start' | 'stamp_room' | 'stamp_house'}`
+	| `survey_${'add_fixture' | 'set_fixture_size' | 'turn_fixture' | 'move_fixture' | 'add_fixture_run'}`
+>;
+
 export interface EditCommand {
-	command: string;
-	args: Record<string, unknown>;
+	command: EditName;
+	args: CommandArgs<EditName>;
 	/** True only for undo and redo: their answers keep the redo stack. */
 	history: boolean;
 }
@@ -45,7 +56,7 @@ export function editKey(edit: EditCommand): string {
 	return JSON.stringify(canonical([edit.command, edit.args]));
 }
 
-const edit = (command: string, args: Record<string, unknown>, history = false): EditCommand => ({
+const edit = <K extends EditName>(command: K, args: CommandArgs<K>, history = false): EditCommand => ({
 	command,
 	args,
 	history
@@ -53,18 +64,26 @@ const edit = (command: string, args: Record<string, unknown>, history = false): 
 
 // Queries.
 
-export const surveyHeatLibrary = () => invoke<unknown>('survey_heat_library');
-export const createSurvey = (name: string) => invoke<SurveySummary>('create_survey', { name });
-export const listSurveys = () => invoke<SurveySummary[]>('list_surveys');
-export const getSurveyDisplay = (surveyId: string) => invoke<SurveyView>('get_survey_display', { surveyId });
-export const laserShot = (request: unknown) => invoke<unknown>('survey_laser_shot', { request });
+export const surveyHeatLibrary = () => invoke('survey_heat_library');
+export const createSurvey = (name: string) => invoke('create_survey', { name });
+export const listSurveys = () => invoke('list_surveys');
+// A view's display is written by a codec of its own, which the generated types
+// cannot see into; the page's SurveyView names what it reads there.
+const pageView = (view: NativeSurveyView) => view as unknown as SurveyView;
+
+export const getSurveyDisplay = (surveyId: string) => invoke('get_survey_display', { surveyId }).then(pageView);
+// The capture's own state types hold plain texts where the program takes
+// words (a room side, a field name); the program refuses a word it does not know.
+type ShotRequest = CommandArgs<'survey_laser_shot'>['request'];
+type WalkSession = CommandArgs<'survey_sheet_turn'>['walk'];
+export const laserShot = (request: unknown) => invoke('survey_laser_shot', { request: request as ShotRequest });
 export const sheetTurn = (walk: unknown, wallTurnsDeg: number[], sheet: { deg: number; flipped: boolean }) =>
-	invoke<unknown>('survey_sheet_turn', { walk, wallTurnsDeg, sheet });
+	invoke('survey_sheet_turn', { walk: walk as WalkSession, wallTurnsDeg, sheet });
 export const slideWallPreview = (surveyId: string, roomId: string, wallIdx: number, drag: Drag) =>
-	invoke<{ ring: PlanPoint[]; lengths_mm: number[] }>('survey_slide_wall_preview', { surveyId, roomId, wallIdx, drag });
+	invoke('survey_slide_wall_preview', { surveyId, roomId, wallIdx, drag });
 export const nextWallPreview = (surveyId: string, roomId: string, turnDeg: number, lengthMm: number) =>
-	invoke<[PlanPoint, PlanPoint] | null>('survey_next_wall_preview', { surveyId, roomId, turnDeg, lengthMm });
-export const surveyArchetypes = () => invoke<Archetype[]>('survey_archetypes');
+	invoke('survey_next_wall_preview', { surveyId, roomId, turnDeg, lengthMm });
+export const surveyArchetypes = () => invoke('survey_archetypes');
 export const hitTest = (
 	surveyId: string,
 	roomId: string,
@@ -72,31 +91,32 @@ export const hitTest = (
 	y: number,
 	withinM: number,
 	widthMm: number | null = null
-) => invoke<HitResult>('survey_hit_test', { surveyId, roomId, x, y, withinM, widthMm });
+) => invoke('survey_hit_test', { surveyId, roomId, x, y, withinM, widthMm });
 export const hitWall = (surveyId: string, x: number, y: number, withinM: number, storey: number) =>
-	invoke<WallHit | null>('survey_hit_wall', { surveyId, x, y, withinM, storey });
-export const fixtureKinds = () => invoke<FixtureKind[]>('survey_fixture_kinds');
+	invoke('survey_hit_wall', { surveyId, x, y, withinM, storey });
+export const fixtureKinds = () => invoke('survey_fixture_kinds');
 export const fixtureRunPreview = (surveyId: string, roomId: string, run: FixtureRun) =>
-	invoke<unknown[]>('survey_fixture_run_preview', { surveyId, roomId, run });
+	invoke('survey_fixture_run_preview', { surveyId, roomId, run });
 export const doorJoin = (
 	surveyId: string,
 	roomId: string,
 	openingId: string,
 	hostRoomId: string,
 	hostOpeningId: string
-) => invoke<PlacementSuggestion>('survey_door_join', { surveyId, roomId, openingId, hostRoomId, hostOpeningId });
+) => invoke('survey_door_join', { surveyId, roomId, openingId, hostRoomId, hostOpeningId });
 export const anchorPlacement = (
 	surveyId: string,
 	roomId: string,
 	wallIdx: number,
 	hostRoomId: string,
 	hostWallIdx: number
-) => invoke<PlacementSuggestion>('survey_anchor_placement', { surveyId, roomId, wallIdx, hostRoomId, hostWallIdx });
-export const wallTemplates = () => invoke<WallTemplate[]>('survey_wall_templates');
-export const roofTemplates = () => invoke<unknown[]>('survey_roof_templates');
+) => invoke('survey_anchor_placement', { surveyId, roomId, wallIdx, hostRoomId, hostWallIdx });
+// Templates are read whole, though the page's type allows what the program never sends.
+export const wallTemplates = (): Promise<WallTemplate[]> => invoke('survey_wall_templates');
+export const roofTemplates = () => invoke('survey_roof_templates');
 export const setSurveyStatus = (surveyId: string, status: 'draft' | 'complete') =>
-	invoke<null>('set_survey_status', { surveyId, status });
-export const deleteSurvey = (surveyId: string) => invoke<null>('delete_survey', { surveyId });
+	invoke('set_survey_status', { surveyId, status });
+export const deleteSurvey = (surveyId: string) => invoke('delete_survey', { surveyId });
 
 // Edit descriptions.
 
@@ -128,7 +148,7 @@ export const setFixtureSizeEdit = (
 	surveyId: string,
 	roomId: string,
 	fixtureId: string,
-	axis: 'width' | 'depth' | 'height',
+	axis: 'width' | 'depth',
 	sizeMm: number
 ) => edit('survey_set_fixture_size', { surveyId, roomId, fixtureId, axis, sizeMm });
 export const turnFixtureEdit = (surveyId: string, roomId: string, fixtureId: string, across: boolean) =>
@@ -151,7 +171,8 @@ export function checkedView(answer: unknown): SurveyView {
 
 /** Runs an edit; a rejection passes through unchanged. */
 export async function runEdit(command: EditCommand): Promise<EditResult> {
-	const answer = await invoke<unknown>(command.command, command.args);
+	// The arguments were checked against their command when the edit was made.
+	const answer: unknown = await invoke(command.command, command.args as never);
 	if (answer !== null && typeof answer === 'object' && 'undone' in answer) {
 		const { view, undone } = answer as { view: unknown; undone: JournalEntry[] };
 		return { view: checkedView(view), undone };

@@ -1,11 +1,13 @@
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { appendOpEdit, getSurveyDisplay, stampRoomEdit } from './api';
 import { EditQueue, MODEL_REFUSED, STILL_SAVING } from './edit-queue.svelte';
+import type { CommandName } from '$lib/native';
+import { unchecked } from '$lib/native/mock-replies.js';
 import { forward, gate, mockControl } from './testing/bridge';
 import { InvokeSession } from './testing/solvaro-invoke';
 import type { SurveyView } from './types';
 
-const EDITS = ['append_survey_op', 'append_survey_ops', 'undo_survey_op', 'redo_survey_ops', 'survey_stamp_room'];
+const EDITS: CommandName[] = ['append_survey_op', 'append_survey_ops', 'undo_survey_op', 'redo_survey_ops', 'survey_stamp_room'];
 
 let session: InvokeSession;
 beforeAll(() => {
@@ -26,7 +28,7 @@ async function openQueue(held?: Promise<void>) {
 }
 
 const room = (name: string) => ({ op: 'start_room', room_id: crypto.randomUUID(), name });
-const editCalls = () => mockControl().calls.filter((call) => EDITS.includes(call.command));
+const editCalls = () => mockControl().calls.filter((call) => EDITS.includes(call.command as CommandName));
 
 // Every edit runs the real program once: allow for a busy machine.
 describe('the edit queue', { timeout: 60_000 }, () => {
@@ -35,7 +37,7 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 		const { queue, id } = await openQueue(held.opened);
 		const edit = stampRoomEdit(id, 'r1', 'Room 1', 4000, 3000);
 		// The same edit with its members in another order is the same edit.
-		const again = { ...edit, args: Object.fromEntries(Object.entries(edit.args).reverse()) };
+		const again = { ...edit, args: Object.fromEntries(Object.entries(edit.args).reverse()) } as typeof edit;
 		const first = queue.submitEdit(edit);
 		const second = queue.submitEdit(again);
 		expect(queue.busy).toBe(true);
@@ -92,7 +94,7 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 		expect(queue.redoStack).toEqual([]);
 
 		// An undo that takes nothing back pushes nothing.
-		mockControl().answer('undo_survey_op', { ok: { view: queue.view, undone: [] } });
+		mockControl().answer('undo_survey_op', { ok: unchecked({ view: queue.view, undone: [] }) });
 		await queue.undo();
 		expect(queue.redoStack).toEqual([]);
 	});
@@ -178,7 +180,7 @@ describe('the edit queue', { timeout: 60_000 }, () => {
 	it('refuses an answer lacking its meta or display whole', async () => {
 		const { queue } = await openQueue();
 		const before = queue.view;
-		mockControl().answer('append_survey_op', { ok: { meta: before!.meta } });
+		mockControl().answer('append_survey_op', { ok: unchecked({ meta: before!.meta }) });
 		expect(await queue.submitOp(room('Hall'))).toBe(false);
 		expect(queue.view).toBe(before);
 		expect(queue.standing).toMatchObject({

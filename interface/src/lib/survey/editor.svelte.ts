@@ -661,7 +661,7 @@ export class PlanEditor {
 			.slideWallPreview(this.surveyId, roomId, wallIdx, dragOf(from, to))
 			.then(
 				(preview) => {
-					if (this.slides.isCurrent(token)) this.wallGhost = preview.ring;
+					if (preview && this.slides.isCurrent(token)) this.wallGhost = preview.ring;
 				},
 				() => {}
 			)

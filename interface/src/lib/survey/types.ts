@@ -1,20 +1,14 @@
 // The survey as the native survey commands answer it, snake_case as written.
-// Only the fields the page reads are named; an absent part of a hit is null.
+// Only the fields the page reads are named; records the page takes whole
+// are the generated ones.
+
+import type * as native from '$lib/native/commands.gen';
 
 export type PlanPoint = [number, number];
 
 export type SurveyStatus = 'draft' | 'complete';
 
-export interface SurveySummary {
-	id: string;
-	name: string;
-	op_count: number;
-	room_count: number;
-	status: SurveyStatus | string;
-	job_id: string | null;
-	created_at: string;
-	updated_at: string;
-}
+export type SurveySummary = native.SurveySummary;
 
 export interface Misclose {
 	gap_mm: number;
@@ -190,27 +184,14 @@ export interface SurveyView {
 }
 
 /** A journal entry as `undo_survey_op` hands it back; the page only passes it on. */
-export type JournalEntry = Record<string, unknown>;
+export type JournalEntry = { [key: string]: native.Json };
 
 /** One survey operation, tagged by `op`, fields snake_case. */
 export type SurveyOp = { op: string } & Record<string, unknown>;
 
-export interface Archetype {
-	id: string;
-	label: string;
-	is_flat: boolean;
-	attachment: string;
-}
+export type Archetype = native.ArchetypeInfo;
 
-export interface FixtureKind {
-	id: string;
-	title: string;
-	width_mm: number;
-	depth_mm: number;
-	height_mm: number;
-	elevation_mm: number;
-	kitchen: boolean;
-}
+export type FixtureKind = native.FixtureKindInfo;
 
 export interface Drag {
 	from_x: number;
@@ -228,26 +209,9 @@ export interface FixtureRun {
 	id_prefix: string;
 }
 
-export interface HitResult {
-	opening: { id: string; off_mm: number } | null;
-	emitter: { id: string; off_mm: number } | null;
-	fixture: { fixture_id: string } | null;
-	wall: { wall_idx: number } | null;
-	place: { wall_idx: number; offset_mm: number; from: PlanPoint; to: PlanPoint } | null;
-}
+export type HitResult = native.Hit;
 
-export interface WallHit {
-	room_id: string;
-	wall_idx: number;
-	along_mm: number;
-	wall_length_mm: number;
-	off_mm: number;
-}
+export type WallHit = native.WallHit;
 
-export interface PlacementSuggestion {
-	rotation_deg: number;
-	tx_mm: number;
-	ty_mm: number;
-	gap_mm: number;
-	width_difference_mm: number;
-}
+/** Where a joined door or an anchored wall puts its room. */
+export type PlacementSuggestion = native.Placement2;

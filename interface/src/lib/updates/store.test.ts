@@ -1,3 +1,4 @@
+import { unchecked } from '$lib/native/mock-replies.js';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
@@ -78,7 +79,7 @@ describe('update checks', () => {
 		const updates = await load('windows');
 		updates.start();
 		await vi.advanceTimersByTimeAsync(0);
-		bridge.answer('update_check', { ok: { version: 3 } });
+		bridge.answer('update_check', { ok: unchecked({ version: 3 }) });
 		expect((await updates.check())?.kind).toBe('failed');
 		expect(get(updates.updateState).info).toBeNull();
 	});
@@ -89,7 +90,7 @@ describe('update checks', () => {
 		updates.listenForMenuCheck();
 		await vi.advanceTimersByTimeAsync(0);
 		let release!: (value: unknown) => void;
-		bridge.answer('update_check', () => new Promise((resolve) => (release = resolve)));
+		bridge.answer('update_check', unchecked(() => new Promise((resolve) => (release = resolve))));
 		const quiet = updates.check({ quiet: true });
 		bridge.emit('menu:check-for-updates');
 		bridge.emit('menu:check-for-updates');

@@ -32,7 +32,7 @@ describe('service table', () => {
 	});
 
 	it('falls back from a broken service to the built-in row of the slug, then to none', () => {
-		const context = (changes: Partial<TenantContext>) => authSession('sales', changes) as TenantContext;
+		const context = (changes: Partial<TenantContext>): TenantContext => ({ ...authSession('sales'), ...changes });
 		expect(serviceFor(context({ service: { websiteUrl: 'http://x' } })).websiteUrl).toBe('https://morvelenergy.co.uk');
 		expect(serviceFor(context({ tenant_slug: ' Solvaro ' })).websiteUrl).toBe('https://solvaro-app.web.app');
 		expect(serviceFor(context({ tenant_slug: 'acme' }))).toEqual(NO_SERVICE);

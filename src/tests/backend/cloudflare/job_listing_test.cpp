@@ -31,14 +31,14 @@ TEST_F(ListingTest, RowsBecomeJobsInTheServicesOrder) {
   ASSERT_TRUE(jobs) << jobs.error().message;
   ASSERT_EQ(jobs->size(), 3u);
 
-  const sync::Job& first = (*jobs)[0];
+  const jobs::Job& first = (*jobs)[0];
   EXPECT_EQ(first.id, "j1");
   EXPECT_EQ(first.tenant_id, "");
   EXPECT_EQ(first.address, "1 High St");
   EXPECT_EQ(first.postcode, "AB1 2CD");
   EXPECT_EQ(first.customer_name, "Ann");
-  EXPECT_EQ(first.installation_type, sync::InstallationType::solar);
-  EXPECT_EQ(first.status, sync::JobStatus::scheduled);
+  EXPECT_EQ(first.installation_type, jobs::InstallationType::solar);
+  EXPECT_EQ(first.status, jobs::JobStatus::scheduled);
   EXPECT_EQ(first.scheduled_date, "2025-04-01");
   EXPECT_EQ(first.assigned_subcontractor_id, "cf-u1");
   EXPECT_EQ(first.created_at, "2025-01-01T00:00:00Z");
@@ -48,8 +48,8 @@ TEST_F(ListingTest, RowsBecomeJobsInTheServicesOrder) {
   EXPECT_EQ(first.title, std::nullopt);
   EXPECT_EQ(first.property_address, std::nullopt);
 
-  const sync::Job& second = (*jobs)[1];
-  EXPECT_EQ(second.installation_type, sync::InstallationType::loft_insulation);
+  const jobs::Job& second = (*jobs)[1];
+  EXPECT_EQ(second.installation_type, jobs::InstallationType::loft_insulation);
   EXPECT_EQ(second.address, "");
   EXPECT_EQ(second.assigned_subcontractor_id, std::nullopt);
   EXPECT_EQ(second.scheduled_date, std::nullopt);
@@ -97,7 +97,7 @@ TEST_F(ListingTest, RowsWithoutTimesShareOneListingTime) {
   ASSERT_TRUE(jobs) << jobs.error().message;
   ASSERT_EQ(jobs->size(), 3u);
   const std::string listed_at = (*jobs)[0].created_at;
-  for (const sync::Job& job : *jobs) EXPECT_EQ(job.created_at, listed_at) << job.id;
+  for (const jobs::Job& job : *jobs) EXPECT_EQ(job.created_at, listed_at) << job.id;
   EXPECT_EQ((*jobs)[1].updated_at, "2025-01-01T00:00:00Z");
   EXPECT_EQ((*jobs)[2].updated_at, listed_at);
 }

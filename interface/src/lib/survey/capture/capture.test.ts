@@ -1,3 +1,4 @@
+import type { CommandName } from '$lib/native';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
 import { forward, mockControl } from '../testing/bridge';
@@ -6,7 +7,7 @@ import type { Misclose, ModelRoom } from '../types';
 import { gapAdvice, gapChip, walkLooksFinished } from './misclose-words';
 import { outcomeText, tiltText, type ReadingLookups } from './reading-words';
 
-const COMMANDS = [
+const COMMANDS: CommandName[] = [
 	'get_survey_display',
 	'append_survey_op',
 	'append_survey_ops',

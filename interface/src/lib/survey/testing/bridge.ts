@@ -1,7 +1,9 @@
 // Scripted-bridge answers for Vitest that forward to a live solvaro-invoke
 // session, optionally held until the test lets them go.
 
+import type { CommandName } from '$lib/native';
 import type { MockControl } from '$lib/native/mock-bridge.js';
+import { unchecked } from '$lib/native/mock-replies.js';
 import type { InvokeSession } from './solvaro-invoke';
 
 export function mockControl(): MockControl {
@@ -16,15 +18,19 @@ export function gate() {
 }
 
 /** Answers `commands` from the session; while `held` is given, each answer waits for it. */
-export function forward(session: InvokeSession, commands: string[], held?: Promise<void>) {
+export function forward(session: InvokeSession, commands: CommandName[], held?: Promise<void>) {
 	const control = mockControl();
 	for (const command of commands) {
-		control.answer(command, async (args: unknown) => {
-			if (held) await held;
-			const reply = session.reply(command, (args ?? {}) as Record<string, unknown>);
-			if ('err' in reply) throw reply.err;
-			return reply.ok;
-		});
+		// The real program's answers, whatever their type.
+		control.answer(
+			command,
+			unchecked(async (args: unknown) => {
+				if (held) await held;
+				const reply = session.reply(command, (args ?? {}) as Record<string, unknown>);
+				if ('err' in reply) throw reply.err;
+				return reply.ok;
+			})
+		);
 	}
 	return control;
 }

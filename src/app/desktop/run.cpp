@@ -83,6 +83,7 @@ int run(std::vector<std::string> args) {
     return {};
   });
   commands.attach(nullptr);
+  if (running) running->dispatcher->quit();
   running.reset();
 
   if (failure) return fatal(failure->loading ? failure->message : "Failed to setup app: " + failure->message);

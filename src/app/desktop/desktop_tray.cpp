@@ -5,6 +5,7 @@
 
 #include "core/base/log.hpp"
 #include "core/base/xdg.hpp"
+#include "product/product.hpp"
 #include "shell/context.hpp"
 #include "shell/plugins/plugin_call.hpp"
 #include "shell/window_icon.hpp"
@@ -96,7 +97,7 @@ core::Result<void> DesktopTray::restart() {
 }
 
 std::string DesktopTray::app_version() {
-  return std::string(shell::kVersion);
+  return std::string(product::kVersion);
 }
 
 void on_menu_item(shell::Shell& shell, std::string_view item_id) {

@@ -1,6 +1,5 @@
 // The AI proxy against the loopback fakes: a token goes only to its own
 // company's proxy, and a reply is read only up to its limit.
-#include "core/tests/error_of.hpp"
 #include "solvaro/media/ai/ai_proxy.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 
 #include "../../backend/transported_cloud.hpp"
 #include "../../sync_engine/sync_engine_fixture.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/auth/session_freshness.hpp"
 
 namespace solvaro::testing {

@@ -1,6 +1,5 @@
 // Token renewal of the held session through a Cloudflare company's provider
 // against its loopback fake, on a clock the test moves.
-#include "core/tests/error_of.hpp"
 #include "solvaro/auth/session_freshness.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <atomic>
 #include <sstream>
 
+#include "core/tests/error_of.hpp"
 #include "fake_cloud.hpp"
 #include "../backend/transported_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"

@@ -1,10 +1,10 @@
 // Password sign-in, refresh and sign-out of a Firebase company against the
 // identity, secure-token and Firestore fakes.
-#include "core/tests/error_of.hpp"
 #include "solvaro/backend/firebase/auth_operations.hpp"
 
 #include <gtest/gtest.h>
 
+#include "core/tests/error_of.hpp"
 #include "firebase_fixture.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"

@@ -1,12 +1,13 @@
 // Where phase manifests go: the nine-character path cleaning, the one tenant
 // folder rule, the kept manifest's path and the generated manifest's name.
-#include "core/tests/error_of.hpp"
 #include "solvaro/media/manifest_paths.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "core/tests/error_of.hpp"
 
 namespace solvaro::media {
 namespace {

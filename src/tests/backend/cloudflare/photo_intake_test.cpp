@@ -1,12 +1,12 @@
 // The photo intake against the Cloudflare fake, which checks the signature,
 // the bearer token and the three members, and stores the decoded photo.
-#include "core/tests/error_of.hpp"
 #include "solvaro/backend/cloudflare/photo_intake.hpp"
 
 #include <cstdio>
 #include <fstream>
 
 #include "cloudflare_fixture.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro::backend::cloudflare {
 namespace {

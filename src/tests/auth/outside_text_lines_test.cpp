@@ -54,7 +54,8 @@ TenantEntry cloudflare_company(std::string name = "Beta Heating") {
           .name = std::move(name),
           .backend_provider = BackendType::Cloudflare,
           .backend_config = CloudflareConfig{.api_base_url = std::string("https://") + kCloudflareHost,
-                                             .source_site = "beta"}};
+                                             .source_site = "beta",
+                                             .intake_hmac_secret = "s"}};
 }
 
 class OutsideTextLines : public ::testing::Test {
@@ -100,7 +101,8 @@ class OutsideTextLines : public ::testing::Test {
                                 .clock = std::make_shared<core::FixedClock>(core::Timestamp{kNow, 0}),
                                 .out = &out_,
                                 .err = &err_};
-    EXPECT_TRUE(directory_lookup(lookup, {"ann@lan.test"}));
+    // With no company left the lookup fails; the skip line is written first.
+    EXPECT_FALSE(directory_lookup(lookup, {"ann@lan.test"}));
   }
 
   core::testing::TempDir folder_;

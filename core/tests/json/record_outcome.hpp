@@ -28,7 +28,7 @@ std::string outcome_of(From source, const std::string& input) {
     // A value given up reads the same, its texts moved rather than copied.
     Result<T> taking = from_value<T>(*std::move(value));
     if (taking.has_value() != read.has_value() ||
-        (read ? to_text(*taking) != to_text(*read) : !taking || taking.error().message != read.error().message)) {
+        (read ? to_text(*taking) != to_text(*read) : taking.error().message != read.error().message)) {
       return "a value given up reads otherwise: " + (taking ? to_text(*taking) : taking.error().message);
     }
   }

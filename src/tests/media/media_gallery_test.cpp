@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/base64.hpp"
+#include "core/tests/error_of.hpp"
 #include "media_fixture.hpp"
 #include "solvaro/media/gallery_commands.hpp"
 #include "solvaro/media/settings_commands.hpp"
@@ -19,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-std::string error_of(const core::Result<T>& result) {
-  return result ? "ok" : result.error().message;
-}
+using core::testing::error_of;
 
 class MediaGallery : public testing::MediaTest {
  protected:

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BUILT_IN_STREAMS } from './audience';
+import { BUILT_IN_STREAMS, targetsStream } from './audience';
 import {
 	documentsLine,
 	filterOptions,
@@ -9,7 +9,8 @@ import {
 	readComplianceDocument,
 	readPerson,
 	reachLine,
-	sortDocuments
+	sortDocuments,
+	targetedStreams
 } from './library';
 import { chunks, contentTypeOf, groupChanges, groupProblem, groupReport, pickedName, storagePathFor } from './editing';
 import { indexAcknowledgments, readAcknowledgment, signaturesOf } from './signatures';
@@ -168,5 +169,20 @@ describe('editing the library', () => {
 
 	it('writes in batches of at most 450', () => {
 		expect(chunks(Array.from({ length: 1000 }, (_, i) => i)).map((c) => c.length)).toEqual([450, 450, 100]);
+	});
+});
+
+describe('the streams a document is aimed at', () => {
+	it('agrees with targetsStream for every built-in stream', () => {
+		const documents = [
+			{ tradeCategory: 'general' },
+			{ tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'Electrician'] },
+			{ tradeCategory: 'trade_specific', requiredCapabilities: ['working_at_height', 'fgas'] },
+			{ tradeCategory: 'trade_specific', requiredTrades: ['astronaut'] }
+		].map((data, i) => readComplianceDocument(`d${i}`, data));
+		for (const document of documents) {
+			const expected = BUILT_IN_STREAMS.filter((s) => targetsStream(document, s)).map((s) => s.slug);
+			expect([...targetedStreams(document, BUILT_IN_STREAMS)]).toEqual(expected);
+		}
 	});
 });

@@ -9,7 +9,6 @@ import {
 	isApprovedRecord,
 	isForEveryone,
 	streamsOf,
-	targetsStream,
 	tradeListOfRecord,
 	type Person,
 	type WorkStream
@@ -100,11 +99,31 @@ export type PeopleIndex = ReturnType<typeof indexPeople>;
 /** The approved people a document reaches, over an index of them. */
 export function reachedBy(document: ComplianceDocument, people: PeopleIndex, streams: readonly WorkStream[]): Person[] {
 	if (isForEveryone(document)) return people.map((p) => p.person);
-	const wanted = streamsOf(document.requiredTrades, streams);
+	const wanted = [...streamsOf(document.requiredTrades, streams)];
 	const capabilities = document.requiredCapabilities;
 	return people
-		.filter((p) => [...wanted].some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c)))
+		.filter((p) => wanted.some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c)))
 		.map((p) => p.person);
+}
+
+const aims = new WeakMap<ComplianceDocument, Set<string>>();
+
+/**
+ * The streams a document is aimed at (as `targetsStream` decides), worked out
+ * once per document read: the filter's counts ask it for every stream.
+ */
+export function targetedStreams(document: ComplianceDocument, streams: readonly WorkStream[]): Set<string> {
+	let aimed = aims.get(document);
+	if (aimed) return aimed;
+	aimed = new Set();
+	if (!isForEveryone(document)) {
+		const wanted = streamsOf(document.requiredTrades, streams);
+		for (const stream of streams) {
+			if (wanted.has(stream.slug) || document.requiredCapabilities.some((c) => stream.capabilities.includes(c))) aimed.add(stream.slug);
+		}
+	}
+	aims.set(document, aimed);
+	return aimed;
 }
 
 export type Filter = 'all' | 'everyone' | 'capability' | 'nobody' | 'off' | `stream:${string}`;
@@ -116,8 +135,7 @@ export function matchesFilter(document: ComplianceDocument, filter: Filter, stre
 	if (filter === 'everyone') return isForEveryone(document);
 	if (filter === 'capability') return !isForEveryone(document) && document.requiredCapabilities.length > 0;
 	if (filter === 'nobody') return !hasAudience(document);
-	const stream = streams.find((s) => `stream:${s.slug}` === filter);
-	return !!stream && targetsStream(document, stream, streams);
+	return targetedStreams(document, streams).has(filter.slice('stream:'.length));
 }
 
 export function matchesSearch(document: ComplianceDocument, search: string): boolean {

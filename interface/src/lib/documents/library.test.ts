@@ -8,6 +8,7 @@ import {
 	peopleLine,
 	readComplianceDocument,
 	readPerson,
+	reachCount,
 	reachLine,
 	sortDocuments,
 	targetedStreams
@@ -184,5 +185,19 @@ describe('the streams a document is aimed at', () => {
 			const expected = BUILT_IN_STREAMS.filter((s) => targetsStream(document, s)).map((s) => s.slug);
 			expect([...targetedStreams(document, BUILT_IN_STREAMS)]).toEqual(expected);
 		}
+	});
+});
+
+describe('counting reach over many names', () => {
+	it('counts the same with bit masks as with sets, past 31 names too', () => {
+		const many = Array.from({ length: 40 }, (_, i) => ({ slug: `s${i}`, label: `S${i}`, capabilities: [`c${i}`], aliases: [] }));
+		const people = many.map((s, i) => ({ id: `p${i}`, name: `P${i}`, trades: [s.slug], approved: true }));
+		const wide = indexPeople(people, many);
+		const narrow = indexPeople(people.slice(0, 10), many);
+		expect([wide.exact, narrow.exact]).toEqual([false, true]);
+		const document = readComplianceDocument('d', { tradeCategory: 'trade_specific', requiredTrades: ['s3'], requiredCapabilities: ['c5', 'c35'] });
+		const signers = new Map([['p3', 1]]);
+		expect(reachCount(document, wide, many, signers)).toEqual({ reached: 3, signed: 1 });
+		expect(reachCount(document, narrow, many, signers)).toEqual({ reached: 2, signed: 1 });
 	});
 });

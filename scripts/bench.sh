@@ -70,6 +70,15 @@ if ! node "$(dirname "$0")/../interface/bench/sales-rules.mjs" >"$log" 2>&1; the
 fi
 grep '^sales' "$log"
 
+# The sales API in Chromium: a fresh read of 100 people through the cache.
+echo "== sales api"
+log="$build/sales-api.log"
+if ! node "$(dirname "$0")/../interface/bench/sales-api.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^sales api' "$log"
+
 # Test results: the check and form validation in Node, the record's first paint in Chromium.
 echo "== test results"
 log="$build/test-results.log"

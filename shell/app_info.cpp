@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "product/product.hpp"
 #include "shell/context.hpp"
 
 namespace shell {
@@ -15,9 +16,9 @@ void AppInfoPlugin::invoke(std::string_view command, std::string, Reply reply) {
   // unpackaged here, so it has no bundle type.
   const std::array<std::pair<std::string_view, std::string>, 5> kAnswers{{
       {"name", fmt::format("\"{}\"", kProductName)},
-      {"version", fmt::format("\"{}\"", kVersion)},
+      {"version", fmt::format("\"{}\"", product::kVersion)},
       {"identifier", fmt::format("\"{}\"", kIdentifier)},
-      {"shell_version", fmt::format("\"{}\"", kVersion)},
+      {"shell_version", fmt::format("\"{}\"", product::kVersion)},
       {"bundle_type", "null"},
   }};
   for (const auto& [name, value] : kAnswers) {

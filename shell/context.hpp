@@ -12,7 +12,6 @@
 namespace shell {
 
 inline constexpr std::string_view kProductName = "Solvaro";
-inline constexpr std::string_view kVersion = "1.0.1029";
 // Names the per-user data folder, so it must never change between releases.
 inline constexpr std::string_view kIdentifier = "uk.co.halvern.solvaro";
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "product/product.hpp"
+
 namespace shell {
 
 bool update_marker_is_fresh(std::chrono::system_clock::time_point modified,
@@ -11,7 +13,7 @@ bool update_marker_is_fresh(std::chrono::system_clock::time_point modified,
 }
 
 bool take_update_marker(const std::filesystem::path& app_data, std::chrono::system_clock::time_point now) {
-  auto marker = app_data / kUpdateMarkerName;
+  auto marker = app_data / product::kUpdateMarkerName;
   std::error_code ec;
   auto modified = std::filesystem::last_write_time(marker, ec);
   bool fresh = !ec && update_marker_is_fresh(std::chrono::file_clock::to_sys(modified), now);

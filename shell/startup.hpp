@@ -1,6 +1,6 @@
 // Start-up rules for the main window's visibility: "--hidden" (set by the
 // launch-at-login entry) hides it, unless an update has just been installed,
-// which leaves the marker "show-window-after-update" behind.
+// which leaves the marker `product::kUpdateMarkerName` behind.
 #pragma once
 
 #include <chrono>
@@ -11,7 +11,6 @@
 
 namespace shell {
 
-inline constexpr std::string_view kUpdateMarkerName = "show-window-after-update";
 inline constexpr std::string_view kHiddenArgument = "--hidden";
 
 // Fresh when it was modified at most 3600 s before `now`; a modification in

@@ -5,9 +5,15 @@
 // value, so the lock is marked poisoned and every later lock attempt fails
 // with kPoisonedLock instead of handing out a value in an unknown state.
 // Poison is permanent: the value stays unreachable for the process's life.
+//
+// A value that can put itself back in a sound state (a database rolls back
+// the transaction the failed task left open) says so with a member
+// `bool recover_after_failure() noexcept`; the guard calls it in place of
+// poisoning, and poisons only when it answers false.
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <exception>
 #include <mutex>
 #include <shared_mutex>
@@ -19,6 +25,11 @@
 namespace core {
 
 inline constexpr std::string_view kPoisonedLock = "poisoned lock: another task failed inside";
+
+template <class T>
+concept RecoversAfterFailure = requires(T& value) {
+  { value.recover_after_failure() } noexcept -> std::same_as<bool>;
+};
 
 // Holds a locked lock and marks `poisoned` (when given) if released during
 // unwinding. `Lock` is std::unique_lock or std::shared_lock; `V` the value or
@@ -38,6 +49,9 @@ class LockGuard {
   LockGuard& operator=(LockGuard&&) = delete;
   ~LockGuard() {
     if (poisoned_ != nullptr && lock_.owns_lock() && std::uncaught_exceptions() > unwinding_) {
+      if constexpr (RecoversAfterFailure<V>) {
+        if (value_->recover_after_failure()) return;
+      }
       poisoned_->store(true);
     }
   }

@@ -17,7 +17,9 @@ enum class ErrorKind : std::uint8_t {
   not_found,        // the thing asked for does not exist
   refused,          // a rule or a service forbids it
   unauthenticated,  // no valid sign-in for it
-  transport,        // the network exchange failed
+  transport,        // the network exchange failed part-way
+  unreachable,      // no connection: refused, unresolved
+  tls_failed,       // the TLS handshake or the certificate check failed
   timed_out,        // a time limit ran out
   rate_limited,     // a service asked us to slow down
   internal,         // a fault of the program itself

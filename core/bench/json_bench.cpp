@@ -2,8 +2,7 @@
 // nlohmann-json on three documents of different shapes (job records, a
 // Firestore-style reply, a survey journal), reported as ratios at the end
 // with the heap each parsed document holds. The two libraries are used here
-// only; the program never links them. The heap is set up as the program's
-// main sets it up.
+// only; the program never links them.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/document.h>
@@ -22,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/record.hpp"
 #include "core/json/writer.hpp"
@@ -333,7 +331,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  core::keep_freed_memory();
   // Five repetitions unless asked otherwise, interleaved so a slow spell of
   // the host falls on every library alike; the ratios use the fastest.
   std::vector<char*> args(argv, argv + argc);

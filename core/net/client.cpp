@@ -5,7 +5,9 @@
 
 #include <array>
 #include <charconv>
+#include <exception>
 #include <mutex>
+#include <vector>
 
 #include "core/base/url.hpp"
 #include "core/net/status.hpp"
@@ -17,9 +19,9 @@ namespace core::net {
 
 namespace {
 
-// Connections one client keeps open, busy or idle; more threads than this
-// sending at once would close and reopen connections.
-constexpr long kMaxConnections = 32;
+// Handles kept at rest between requests, each with its open connections;
+// more threads than this sending at once close their extra handles after use.
+constexpr std::size_t kIdleHandles = 16;
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -50,10 +52,12 @@ struct Transfer {
   bool too_large = false;
   bool stopped = false;    // by the body receiver
   bool cancelled = false;  // by a stop request
+  std::stop_token client_stop;
+  std::size_t body_limit = 0;  // of a collected body
+  std::exception_ptr failure;  // thrown by a receiver or an allocation in a callback
 };
 
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
+std::size_t read_header(Transfer& t, char* data, std::size_t size, std::size_t count) {
   std::string_view line(data, size * count);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.starts_with("HTTP/")) {
@@ -82,9 +86,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return size * count;
 }
 
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
-  const std::string_view piece(data, size * count);
+std::size_t read_body(Transfer& t, std::string_view piece) {
   const Request& request = *t.request;
   if (request.on_body) {
     if (!request.on_body(piece)) {
@@ -93,7 +95,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     }
     return piece.size();
   }
-  if (request.body_limit && t.response.body.size() + piece.size() > *request.body_limit) {
+  if (t.response.body.size() + piece.size() > t.body_limit) {
     t.too_large = true;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -101,9 +103,41 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return piece.size();
 }
 
+// No exception may cross libcurl's C frames: the callbacks keep it and stop
+// the transfer, and send() reports it once libcurl has returned.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  try {
+    return read_header(t, data, size, count);
+  } catch (...) {
+    t.failure = std::current_exception();
+    return 0;
+  }
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  try {
+    return read_body(t, std::string_view(data, size * count));
+  } catch (...) {
+    t.failure = std::current_exception();
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+std::string failure_text(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "an unknown exception";
+  }
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
-  t.cancelled = t.request->stop.stop_requested();
+  t.cancelled = t.request->stop.stop_requested() || t.client_stop.stop_requested();
   return t.cancelled ? 1 : 0;
 }
 
@@ -120,6 +154,7 @@ ErrorKind kind_of(CURLcode code, bool head_complete) {
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
+      return ErrorKind::Connect;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -127,7 +162,7 @@ ErrorKind kind_of(CURLcode code, bool head_complete) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-      return ErrorKind::Connect;
+      return ErrorKind::Tls;
     default:
       return head_complete ? ErrorKind::Body : ErrorKind::Request;
   }
@@ -165,13 +200,68 @@ std::string loggable_url(std::string_view url) {
   return parsed ? origin_and_path(*parsed) : "<invalid url>";
 }
 
+core::Error to_error(const HttpError& error) {
+  const core::ErrorKind kind = [&] {
+    switch (error.kind) {
+      case ErrorKind::Build:
+        return core::ErrorKind::invalid_input;
+      case ErrorKind::Connect:
+        return core::ErrorKind::unreachable;
+      case ErrorKind::Tls:
+        return core::ErrorKind::tls_failed;
+      case ErrorKind::Timeout:
+        return core::ErrorKind::timed_out;
+      case ErrorKind::Request:
+      case ErrorKind::Body:
+        return core::ErrorKind::transport;
+      case ErrorKind::Decode:
+        break;
+    }
+    return core::ErrorKind::failed;
+  }();
+  return core::Error{error.message, kind};
+}
+
 struct Client::Shared {
   ClientSettings settings;
   ShareLocks locks;
   CURLSH* share = nullptr;
+  std::mutex idle_mutex;
+  std::vector<CURL*> idle;  // most recently used last: its connections are the warmest
 
   ~Shared() {
+    // Every handle leaves the share before the share goes.
+    for (CURL* handle : idle) curl_easy_cleanup(handle);
     if (share != nullptr) curl_share_cleanup(share);
+  }
+
+  // A handle of the pool with its options back at their defaults (its
+  // connections, shares and caches kept), or a new one; null when libcurl
+  // cannot make one.
+  CURL* take() {
+    {
+      std::lock_guard lock(idle_mutex);
+      if (!idle.empty()) {
+        CURL* handle = idle.back();
+        idle.pop_back();
+        curl_easy_reset(handle);
+        return handle;
+      }
+    }
+    CURL* handle = curl_easy_init();
+    if (handle != nullptr) curl_easy_setopt(handle, CURLOPT_SHARE, share);
+    return handle;
+  }
+
+  void give_back(CURL* handle) noexcept {
+    {
+      std::lock_guard lock(idle_mutex);
+      if (idle.size() < kIdleHandles) {  // within the reserved room: no allocation
+        idle.push_back(handle);
+        return;
+      }
+    }
+    curl_easy_cleanup(handle);
   }
 };
 
@@ -182,11 +272,14 @@ HttpResult<Client> Client::create(ClientSettings settings) {
   shared->settings = std::move(settings);
   shared->share = curl_share_init();
   if (shared->share == nullptr) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
-  // One connection cache, name cache and TLS session cache for every thread of the client.
+  // One name cache and TLS session cache for every thread of the client.
   curl_share_setopt(shared->share, CURLSHOPT_LOCKFUNC, lock_share);
   curl_share_setopt(shared->share, CURLSHOPT_UNLOCKFUNC, unlock_share);
   curl_share_setopt(shared->share, CURLSHOPT_USERDATA, &shared->locks);
-  for (curl_lock_data data : {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
+  // Connections are not shared: libcurl does not support one connection
+  // cache used by threads at once. Each pooled handle keeps its own.
+  shared->idle.reserve(kIdleHandles);
+  for (curl_lock_data data : {CURL_LOCK_DATA_DNS, CURL_LOCK_DATA_SSL_SESSION}) {
     curl_share_setopt(shared->share, CURLSHOPT_SHARE, data);
   }
   return Client(std::move(shared));
@@ -207,7 +300,8 @@ HttpResult<Response> Client::send(const Request& request) const {
     return std::unexpected(make_error(ErrorKind::Build, fmt::format("builder error for url ({}): the address has no host", shown), ""));
   }
 
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy(curl_easy_init(), curl_easy_cleanup);
+  const auto give_back = [shared = shared_.get()](CURL* handle) { shared->give_back(handle); };
+  std::unique_ptr<CURL, decltype(give_back)> easy(shared_->take(), give_back);
   if (!easy) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
   CURL* c = easy.get();
   const ClientSettings& settings = shared_->settings;
@@ -226,11 +320,13 @@ HttpResult<Response> Client::send(const Request& request) const {
   add_header("Expect:");                              // no 100-continue pause before large bodies
 
   char error_buffer[CURL_ERROR_SIZE] = {};
-  Transfer transfer{.request = &request};
+  Transfer transfer{.request = &request,
+                    .client_stop = settings.stop,
+                    .body_limit = request.body_limit.value_or(settings.body_limit)};
+  if (request.stop.stop_requested() || settings.stop.stop_requested()) {
+    return std::unexpected(make_error(ErrorKind::Request, fmt::format("error sending request for url ({}): the request was cancelled", shown), ""));
+  }
 
-  curl_easy_setopt(c, CURLOPT_SHARE, shared_->share);
-  // The shared cache counts busy connections too: room for every thread's.
-  curl_easy_setopt(c, CURLOPT_MAXCONNECTS, kMaxConnections);
   curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -253,7 +349,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (const auto timeout = request.timeout ? request.timeout : settings.timeout) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout->count(), 1)));
   }
-  if (request.stop.stop_possible()) {
+  if (request.stop.stop_possible() || settings.stop.stop_possible()) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -282,13 +378,16 @@ HttpResult<Response> Client::send(const Request& request) const {
 
   const CURLcode code = curl_easy_perform(c);
   if (code != CURLE_OK) {
-    const ErrorKind kind = transfer.too_large || transfer.stopped ? ErrorKind::Body : kind_of(code, transfer.head_complete);
-    std::string cause = transfer.too_large ? fmt::format("the body is longer than {} bytes", *request.body_limit)
+    const bool receiver_failed = transfer.too_large || transfer.stopped || transfer.failure;
+    const ErrorKind kind = receiver_failed ? ErrorKind::Body : kind_of(code, transfer.head_complete);
+    std::string cause = transfer.too_large ? fmt::format("the body is longer than {} bytes", transfer.body_limit)
+                        : transfer.failure   ? std::string("the receiver failed")
                         : transfer.stopped   ? std::string("the receiver stopped the transfer")
                         : transfer.cancelled ? std::string("the request was cancelled")
                                            : std::string(curl_easy_strerror(code));
     const std::string what = kind == ErrorKind::Body ? "error reading response body from" : "error sending request for";
-    return std::unexpected(make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), error_buffer));
+    const std::string why = transfer.failure ? failure_text(transfer.failure) : std::string(error_buffer);
+    return std::unexpected(make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), why));
   }
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -10,8 +10,11 @@
 // Error texts name the origin and path of the address only: never its query
 // (keys, tokens) nor its user information.
 //
-// A Client and its copies share one connection cache; any number of threads
-// may send through it at once.
+// A Client and its copies share a pool of libcurl handles, each keeping its
+// own open connections between requests, plus one name cache and one TLS
+// session cache; any number of threads may send through it at once, each
+// sending on a handle of its own. A collected body is bounded: by the
+// request's limit or else the client's.
 #pragma once
 
 #include <chrono>
@@ -26,11 +29,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/result.hpp"
+
 namespace core::net {
+
+// Large enough for any JSON reply of a service call; calls whose replies are
+// legitimately larger (a page of documents, a model's answer) raise it.
+inline constexpr std::size_t kDefaultBodyLimit = 4u << 20;
 
 enum class ErrorKind {
   Build,    // the request could not be formed (bad address, unsupported scheme)
-  Connect,  // no connection: refused, unresolved, TLS handshake or verification
+  Connect,  // no connection: refused, unresolved
+  Tls,      // the TLS handshake or the certificate check failed
   Timeout,  // a time-out of the client or of the request ran out
   Request,  // the exchange failed before the response head was complete
   Body,     // the response head arrived but its body did not
@@ -66,6 +76,10 @@ struct ClientSettings {
     std::chrono::seconds period{0};
   };
   std::optional<SpeedFloor> speed_floor;
+  std::size_t body_limit = kDefaultBodyLimit;  // for requests that name none
+  // A stop request ends every transfer of the client at once, as a request's
+  // own stop token does (the program's quit).
+  std::stop_token stop;
 };
 
 struct Response;
@@ -77,12 +91,13 @@ struct Request {
   std::string_view body;                             // read in place; the caller keeps it alive
   std::optional<std::chrono::milliseconds> timeout;  // replaces the client's whole-exchange time-out
   std::optional<std::chrono::milliseconds> connect_timeout;  // replaces the client's
-  std::optional<std::size_t> body_limit;             // a longer response body is a Body error
-  // Receives the response body piece by piece instead of collecting it;
-  // returning false stops the transfer with a Body error.
+  std::optional<std::size_t> body_limit;             // replaces the client's; a longer body is a Body error
+  // Receives the response body piece by piece instead of collecting it (no
+  // body limit applies: the receiver bounds what it keeps); returning false
+  // or throwing stops the transfer with a Body error.
   std::function<bool(std::string_view piece)> on_body;
   // Sees the final response head (status, reason, headers) before any body
-  // piece; returning false stops the transfer with a Body error.
+  // piece; returning false or throwing stops the transfer with a Body error.
   std::function<bool(const Response& head)> on_head;
   // A stop request ends the transfer at once, whatever stage it is in.
   std::stop_token stop;
@@ -120,5 +135,10 @@ class Client {
 // "https://host/path" of an address for error texts: no user information,
 // no query, no fragment. An address that does not parse gives "<invalid url>".
 std::string loggable_url(std::string_view url);
+
+// The program's error for a failed exchange: the message as it is, the kind
+// told apart (time-out, no connection, TLS failure, cut exchange), so callers
+// branch on the kind and never on the text.
+core::Error to_error(const HttpError& error);
 
 }  // namespace core::net

@@ -85,5 +85,34 @@ TEST(SharedGuarded, OnlyAFailingWriterPoisons) {
   EXPECT_EQ(text.write().error().message, "poisoned lock: another task failed inside");
 }
 
+// A value that undoes a failed holder's half-made change instead of poisoning.
+struct Ledger {
+  int committed = 0;
+  int pending = 0;
+  bool can_recover = true;
+  bool recover_after_failure() noexcept {
+    pending = 0;
+    return can_recover;
+  }
+};
+
+TEST(Guarded, ARecoveringValueUndoesTheFailureAndStaysUsableUnlessItCannot) {
+  for (const bool can_recover : {true, false}) {
+    Guarded<Ledger> ledger(Ledger{.can_recover = can_recover});
+    EXPECT_THROW(
+        {
+          auto held = ledger.lock();
+          ASSERT_TRUE(held);
+          (*held)->pending = 5;
+          throw std::bad_alloc();
+        },
+        std::bad_alloc);
+    EXPECT_EQ(ledger.poisoned(), !can_recover);
+    if (can_recover) {
+      EXPECT_EQ((*ledger.lock())->pending, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace core

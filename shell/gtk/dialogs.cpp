@@ -96,7 +96,12 @@ class GtkDialogs final : public DialogPort {
       GtkWidget* dialog =
           gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.kind),
                                  buttons_type(request.buttons), "%s", request.message.c_str());
-      if (request.title) gtk_window_set_title(GTK_WINDOW(dialog), request.title->c_str());
+      if (request.title) {
+        gtk_window_set_title(GTK_WINDOW(dialog), request.title->c_str());
+        // A message dialog names itself by its kind ("Information"); with a
+        // title, assistive tools announce the title, as the desktop shows it.
+        atk_object_set_name(gtk_widget_get_accessible(dialog), request.title->c_str());
+      }
       gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
       g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response),
                             new MessageDone{std::move(done)}, &MessageDone::forget, GConnectFlags(0));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "product/product.hpp"
 #include "temp_dir.hpp"
 
 namespace shell {
@@ -27,7 +28,7 @@ TEST(UpdateMarker, FreshForAnHourAndNeverFromTheFuture) {
 
 struct MarkerDir : testing::TempDir {
   std::filesystem::path marker(system_clock::duration age) const {
-    auto file = write(std::string(kUpdateMarkerName), "1.0.1030");
+    auto file = write(std::string(product::kUpdateMarkerName), "1.0.1030");
     auto when = kNow - age;
     std::filesystem::last_write_time(file, file_clock::from_sys(when));
     return file;

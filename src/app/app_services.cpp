@@ -10,7 +10,8 @@ survey::SurveyStore survey_store(const AppState& state) {
                              .new_id = state.new_id};
 }
 
-AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background) {
+AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background,
+                         std::stop_token quit) {
   services_.provide<tray::TrayHandle>(app).provide<update::UpdateHost>(app).provide(background);
   if (update::Updates* updates = app.updates()) services_.provide(updates->state).provide(updates->access);
   if (state == nullptr) return;
@@ -20,7 +21,8 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .offline_identity = state->offline_identity,
                                      .registry = state->registry,
                                      .backend = state->backend,
-                                     .clock = state->clock});
+                                     .clock = state->clock,
+                                     .quit = std::move(quit)});
   events_ = std::make_shared<auth::EventRelay>(
       [&app](std::string_view event, std::string payload_json) { app.emit(event, std::move(payload_json)); });
   google_.emplace(auth::GoogleSignIn{.pending = state->pending_oauth, .events = events_});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <stop_token>
 
 #include "solvaro/app/app_handle.hpp"
 #include "solvaro/app/app_state.hpp"
@@ -27,8 +28,9 @@ class AppServices {
  public:
   // `state` may be null until start-up has built it; then only the handle
   // and the executor of long work are provided and the commands needing more
-  // are refused. All three outlive this.
-  AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background);
+  // are refused. All three outlive this. `quit` reaches every cloud request
+  // and every piece of long work.
+  AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background, std::stop_token quit);
   // Events of sign-ins still waiting are dropped from here on.
   ~AppServices();
   AppServices(const AppServices&) = delete;

@@ -11,7 +11,8 @@ namespace solvaro::app {
 namespace {
 
 // A body that throws has failed half-way; the page still gets one answer.
-// Any lock it held for writing is poisoned by then.
+// By then the database has rolled back what the body left open, and any
+// other lock it held for writing is poisoned.
 Outcome run_guarded(const Command& command, command::Invocation& in) {
   try {
     return command.run(in);
@@ -38,12 +39,14 @@ void answer(const Command& command, command::Invocation& in, Reply& reply) {
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
                        std::size_t workers)
-    : services_(state, app, background_), pool_(workers) {
+    : services_(state, app, background_, quit_.get_token()), pool_(workers) {
   by_name_.reserve(commands.size());
   for (const Command& command : commands) by_name_.push_back(&command);
   std::sort(by_name_.begin(), by_name_.end(),
             [](const Command* a, const Command* b) { return a->name < b->name; });
 }
+
+void Dispatcher::quit() { quit_.request_stop(); }
 
 Dispatcher::~Dispatcher() {
   // Tasks may still post long work; the services stay until both are done.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ class Dispatcher {
              std::size_t workers = default_workers());
   // Waits for the tasks in flight to answer, then for the long work.
   ~Dispatcher();
+  // The program is quitting: requests in flight end at once and long work
+  // stops between its steps, leaving what is queued for the next start. Call
+  // before the dispatcher goes; it then waits only for what is winding down.
+  void quit();
+  // Stopped by quit(): for what is built outside the commands and should stop too.
+  [[nodiscard]] std::stop_token quit_token() const { return quit_.get_token(); }
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
@@ -52,6 +59,7 @@ class Dispatcher {
   [[nodiscard]] const Command* find(std::string_view name) const;
 
   std::vector<const Command*> by_name_;  // sorted for binary search
+  std::stop_source quit_;
   command::BackgroundExecutor background_;
   AppServices services_;
   asio::thread_pool pool_;

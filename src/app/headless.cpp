@@ -5,8 +5,8 @@
 
 #include "core/base/log.hpp"
 #include "core/json/reader.hpp"
-#include "shell/context.hpp"
 #include "core/json/writer.hpp"
+#include "product/product.hpp"
 
 namespace solvaro::app {
 
@@ -41,7 +41,7 @@ core::Result<std::filesystem::path> HeadlessHandle::cache_folder() {
 
 core::Result<void> HeadlessHandle::restart() { return core::fail("the program cannot restart without a window"); }
 
-std::string HeadlessHandle::app_version() { return std::string(shell::kVersion); }
+std::string HeadlessHandle::app_version() { return std::string(product::kVersion); }
 
 Outcome invoke_and_wait(Dispatcher& dispatcher, std::string_view name, std::string args_json) {
   auto answered = std::make_shared<std::promise<Outcome>>();

@@ -17,7 +17,7 @@ core::Result<AuthSession> complete_code_signin(SignInState& state, const CodeSig
   if (config == nullptr) return core::fail("This company does not use code sign-in.");
 
   auto reply = post_accounts("signInWithCustomToken", config->api_key, CustomTokenRequest{.token = args.custom_token});
-  if (!reply) return core::fail("Could not verify the sign-in code: " + reply.error().message);
+  if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Could not verify the sign-in code"));
   if (!reply->success()) {
     say(*state.err, "[code signin] custom token rejected: " + core::log_text(reply->body));
     return core::fail("That sign-in code is no longer valid. Request a new one and try again.");

@@ -12,7 +12,7 @@ core::Result<void> send_password_reset_email(SignInState& state, const PasswordR
   if (config == nullptr) return core::fail("Password reset is only supported for Firebase backends");
 
   auto reply = post_accounts("sendOobCode", config->api_key, PasswordResetRequest{.email = args.email});
-  if (!reply) return core::fail("Failed to send request: " + reply.error().message);
+  if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Failed to send request"));
   if (!reply->success()) {
     if (reply->body.find("EMAIL_NOT_FOUND") != std::string::npos) {
       return core::fail("No account found with this email address");

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 
 #include "core/base/clock.hpp"
@@ -35,6 +36,9 @@ struct SignInState {
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   std::ostream* out = &std::cout;  // progress and success lines
   std::ostream* err = &std::cerr;  // labelled lines of the token roads, warnings
+  // Stopped when the program quits: requests in flight end at once and long
+  // work stops between its steps, leaving what is queued for the next start.
+  std::stop_token quit;
 };
 
 // Writes one whole line; lines of sign-ins running at once never mix.

@@ -39,7 +39,7 @@ core::Result<Account> account_of(const core::json::Value& reply) {
 
 core::Result<Account> look_up_account(std::string_view api_key, std::string_view id_token) {
   auto reply = post_accounts("lookup", api_key, AccountLookupRequest{.id_token = std::string(id_token)});
-  if (!reply) return core::fail("Could not verify the sign-in token: " + reply.error().message);
+  if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Could not verify the sign-in token"));
   if (!reply->success()) return core::fail("Sign-in token rejected by Firebase: " + reply->body);
   auto parsed = core::json::parse(reply->body);
   if (!parsed) return core::fail("Could not read the account lookup: " + parsed.error().message);

@@ -23,8 +23,14 @@ struct Answer::State {
   std::mutex mutex;
   bool sent = false;
 
+  // Runs wherever the last copy goes, perhaps while an exception unwinds:
+  // a failing reply must not end the program from here.
   ~State() {
-    if (!sent) reply(std::unexpected(fmt::format("Command {} failed", command)));
+    if (sent) return;
+    try {
+      reply(std::unexpected(fmt::format("Command {} failed", command)));
+    } catch (...) {
+    }
   }
 };
 

@@ -29,10 +29,12 @@ class Services {
     const void* key;
     void* service;
   };
-  // One address per type, without run-time type information.
+  // One address per type, without run-time type information. The tag is
+  // writable: identical read-only constants may be folded into one by the
+  // compiler or linker, and two types would then share a key.
   template <class S>
   static const void* key() {
-    static const char tag = 0;
+    static char tag = 0;
     return &tag;
   }
   std::vector<Entry> entries_;

@@ -83,6 +83,15 @@ std::string Database::now() const {
   return core::format_rfc3339(current_time());
 }
 
+bool Database::recover_after_failure() noexcept {
+  try {
+    if (!connection_.in_transaction()) return true;
+    return connection_.execute_batch("ROLLBACK") && !connection_.in_transaction();
+  } catch (...) {
+    return false;
+  }
+}
+
 void Database::say(std::string_view line) const {
   if (hooks_.say) {
     hooks_.say(line);

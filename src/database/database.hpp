@@ -39,6 +39,11 @@ class Database {
   // The same clock as an instant, for times kept as numbers (journal stamps).
   [[nodiscard]] core::Timestamp current_time() const;
   void say(std::string_view line) const;
+  // Called by the database lock when a task failed half-way while holding
+  // it: rolls back any transaction left open, so the next task starts from
+  // the last committed state. False when that did not work (the lock then
+  // stays poisoned).
+  bool recover_after_failure() noexcept;
 
  private:
   sqlite::Connection connection_;

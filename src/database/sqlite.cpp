@@ -251,6 +251,8 @@ Connection::~Connection() {
   sqlite3_close_v2(db_);
 }
 
+bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
 core::Result<void> Connection::execute_batch(const char* sql) {
   if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite_error(db_);
   return {};

@@ -153,6 +153,8 @@ class Connection {
 
   // Runs a batch of statements without parameters.
   [[nodiscard]] core::Result<void> execute_batch(const char* sql);
+  // Whether a transaction is open (SQLite is out of autocommit mode).
+  [[nodiscard]] bool in_transaction() const;
   [[nodiscard]] core::Result<Statement> prepare(std::string_view sql);
   // Runs one statement to its end; answers the number of changed rows.
   [[nodiscard]] core::Result<int> execute(std::string_view sql, std::initializer_list<Param> params);

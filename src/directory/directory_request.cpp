@@ -30,7 +30,7 @@ std::string request_body(std::string_view address) {
 
 core::Result<std::vector<DirectoryCompany>> request_directory(std::string_view address) {
   auto client = core::net::Client::create({.timeout = std::chrono::seconds(10)});
-  if (!client) return core::fail(client.error().message);
+  if (!client) return std::unexpected(core::net::to_error(client.error()));
   const std::string body = request_body(address);
   // Only a success's body is kept, and only up to the limit.
   std::uint16_t status = 0;
@@ -50,7 +50,7 @@ core::Result<std::vector<DirectoryCompany>> request_directory(std::string_view a
     return true;
   };
   auto sent = client->send(request);
-  if (!sent) return core::fail(sent.error().message);
+  if (!sent) return std::unexpected(core::net::to_error(sent.error()));
   if (sent->status == 429) return core::fail(std::string(kDirectoryRateLimited));
   if (!sent->success()) return core::fail(fmt::format("directory lookup failed: HTTP {}", sent->status));
   auto answer = core::json::from_text<DirectoryResponse>(reply);

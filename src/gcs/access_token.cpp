@@ -107,7 +107,7 @@ core::Result<AccessToken> fetch_access_token(const core::net::Client& http, cons
                              .headers = {{"Content-Type", "application/x-www-form-urlencoded"}},
                              .body = form};
   auto response = http.send(request);
-  if (!response) return core::fail(core::ErrorKind::transport, response.error().message);
+  if (!response) return std::unexpected(core::net::to_error(response.error()));
   if (!response->success()) return core::fail(core::ErrorKind::unauthenticated, refusal_text(*response));
   auto body = core::json::parse(response->body);
   const core::json::Value* token = body && body->is_object() ? body->find("access_token") : nullptr;

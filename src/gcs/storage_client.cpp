@@ -18,6 +18,9 @@ constexpr std::string_view kUploadApi = "https://storage.googleapis.com/upload/s
 // Listings and small files answer in seconds; a large object may take minutes.
 constexpr std::chrono::seconds kConnectTimeout{20};
 constexpr std::chrono::minutes kExchangeTimeout{10};
+// A downloaded object is held in memory whole; training images and exports
+// stay far below this.
+constexpr std::size_t kObjectLimit = 256u << 20;
 
 // The members of the service's replies that the explorer reads.
 struct ObjectItem {
@@ -119,7 +122,7 @@ core::Result<std::shared_ptr<const StorageClient>> StorageClient::open(const Env
                                                                       std::shared_ptr<const core::Clock> clock) {
   Credentials credentials = TRY(application_default_credentials(env));
   auto http = core::net::Client::create({.connect_timeout = kConnectTimeout, .timeout = kExchangeTimeout});
-  if (!http) return core::fail(core::ErrorKind::transport, http.error().message);
+  if (!http) return std::unexpected(core::net::to_error(http.error()));
   auto tokens = std::make_shared<TokenSource>(*http, std::move(credentials), std::move(clock));
   TRY(tokens->token());
   return std::shared_ptr<const StorageClient>(new StorageClient(std::move(*http), std::move(tokens)));
@@ -129,7 +132,11 @@ core::Result<core::net::Response> StorageClient::send(core::net::Request request
   const std::string token = TRY(tokens_->token());
   request.headers.emplace_back("Authorization", "Bearer " + token);
   auto response = http_.send(request);
-  if (!response) return core::fail(core::ErrorKind::transport, without(response.error().message, token));
+  if (!response) {
+    core::Error error = core::net::to_error(response.error());
+    error.message = without(std::move(error.message), token);
+    return std::unexpected(std::move(error));
+  }
   if (!response->success()) {
     const auto kind = response->status == 404 ? core::ErrorKind::not_found
                       : response->status == 401 || response->status == 403 ? core::ErrorKind::refused
@@ -178,7 +185,7 @@ core::Result<std::vector<GcsBucket>> StorageClient::list_buckets(std::string_vie
 }
 
 core::Result<std::string> StorageClient::download(std::string_view bucket, std::string_view object) const {
-  auto response = TRY(send({.url = object_url(bucket, object) + "?alt=media"}));
+  auto response = TRY(send({.url = object_url(bucket, object) + "?alt=media", .body_limit = kObjectLimit}));
   return std::move(response.body);
 }
 

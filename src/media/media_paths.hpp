@@ -4,6 +4,7 @@
 // through here, so no damaged row reaches a file outside the media folder.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace solvaro::media {
 // One name that cannot climb or split a path: not empty, at most 255 bytes,
 // not "." or "..", without "/", "\", NUL or another control character.
 bool is_safe_segment(std::string_view name);
+
+// The most of one media file read whole into memory (a photo for upload or
+// analysis, a picked file): real photos and clips stay far below it.
+inline constexpr std::size_t kMediaFileCap = std::size_t{512} << 20;
 
 // "media" under the application-data folder, made (0700) when missing.
 // Fails with "Failed to create media directory: " and the system's text.

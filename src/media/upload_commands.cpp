@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -11,6 +9,7 @@
 #include "core/base/atomic_file.hpp"
 #include "core/base/base64.hpp"
 #include "core/base/private_folder.hpp"
+#include "core/base/read_file.hpp"
 #include "core/base/utf8.hpp"
 #include "solvaro/media/media_paths.hpp"
 #include "solvaro/media/media_store.hpp"
@@ -33,15 +32,13 @@ std::string cache_extension(const std::string& path) {
 }
 
 core::Result<std::string> read_whole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    return core::fail(fmt::format("Failed to read source file '{}': {}. On Android, this may be a permission issue "
-                                  "or the file may have been moved. Try selecting the file again.",
-                                  path, std::error_code(errno, std::generic_category()).message()));
-  }
-  return bytes;
+  auto bytes = core::read_file(path, kMediaFileCap);
+  if (bytes && *bytes) return **std::move(bytes);
+  const std::string cause =
+      bytes ? std::make_error_code(std::errc::no_such_file_or_directory).message() : bytes.error().message;
+  return core::fail(fmt::format("Failed to read source file '{}': {}. On Android, this may be a permission issue "
+                                "or the file may have been moved. Try selecting the file again.",
+                                path, cause));
 }
 
 struct Signed {

@@ -1,13 +1,9 @@
 #include "solvaro/media/upload_support.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include <fmt/format.h>
 
 #include "core/base/log.hpp"
+#include "core/base/read_file.hpp"
 #include "solvaro/media/media_paths.hpp"
 
 namespace solvaro::media {
@@ -38,18 +34,13 @@ core::Result<std::vector<std::uint8_t>> read_photo_file(const std::filesystem::p
   };
   auto path = resolve_stored_path(media_dir, relative);
   if (!path) return fault(path.error().message);
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    if (error == ENOENT) {
-      core::console_line(err, "solvaro::media", spdlog::level::warn, "🗑️ Media file missing: " + shown.string());
-      return core::fail(fmt::format("{}: the photo file is missing from this device and cannot be uploaded", label));
-    }
-    return fault(std::error_code(error, std::generic_category()).message());
+  auto read = core::read_file(*path, kMediaFileCap);
+  if (!read) return fault(read.error().message);
+  if (!*read) {
+    core::console_line(err, "solvaro::media", spdlog::level::warn, "🗑️ Media file missing: " + shown.string());
+    return core::fail(fmt::format("{}: the photo file is missing from this device and cannot be uploaded", label));
   }
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return fault(std::error_code(errno, std::generic_category()).message());
-  return bytes;
+  return std::vector<std::uint8_t>((*read)->begin(), (*read)->end());
 }
 
 }  // namespace solvaro::media

@@ -7,7 +7,7 @@
 #include "core/json/tagged.hpp"
 #include "core/json/unexpected.hpp"
 #include "hoptane/download.hpp"
-#include "shell/startup.hpp"
+#include "product/product.hpp"
 #include "solvaro/update/install_failure.hpp"
 
 namespace solvaro::update {
@@ -24,7 +24,7 @@ const auto& update_log() {
 std::optional<std::filesystem::path> write_marker(UpdateHost& host, const std::string& version) {
   core::Result<std::filesystem::path> folder = host.data_folder();
   if (!folder) return std::nullopt;
-  const std::filesystem::path path = *folder / shell::kUpdateMarkerName;
+  const std::filesystem::path path = *folder / product::kUpdateMarkerName;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << version;
   return path;
 }

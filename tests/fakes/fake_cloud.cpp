@@ -79,9 +79,11 @@ void close_connection(const httplib::Request& request) {
   ::shutdown(SSL_get_fd(ssl), SHUT_RDWR);
 }
 
-void write_raw(const httplib::Request& request, std::string_view bytes) {
+// Whether every byte went out.
+bool write_raw(const httplib::Request& request, std::string_view bytes) {
   SSL* ssl = const_cast<SSL*>(request.ssl);
-  if (ssl != nullptr && !bytes.empty()) SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size()));
+  if (ssl == nullptr || bytes.empty()) return true;
+  return SSL_write(ssl, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
 }
 
 int connection_index() {
@@ -316,6 +318,19 @@ void FakeCloud::handle(const httplib::Request& http_request, httplib::Response& 
     for (const std::string& piece : fault->pieces) {
       if (fault->delay.count() > 0 && !wait_or_stop(fault->delay)) break;
       write_raw(http_request, piece);
+    }
+    close_connection(http_request);
+    return;
+  }
+  if (fault && fault->kind == Fault::Kind::Endless) {
+    const std::string chunk(64u << 10, ' ');  // white space: any JSON reader would keep reading
+    for (bool open = write_raw(http_request, fault->raw); open;) {
+      {
+        std::lock_guard lock(stop_mutex_);
+        if (stopping_) break;
+      }
+      endless_bytes_ += chunk.size();  // counted first: a reader never sees bytes not yet counted
+      open = write_raw(http_request, chunk);
     }
     close_connection(http_request);
     return;

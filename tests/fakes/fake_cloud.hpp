@@ -59,6 +59,8 @@ class FakeCloud {
   void clear_requests();
   [[nodiscard]] std::size_t tls_connections() const { return tls_connections_.load(); }
   [[nodiscard]] std::size_t request_count() const { return request_count_.load(); }
+  // Body bytes of endless replies (Fault::endless) written or being written.
+  [[nodiscard]] std::size_t endless_bytes() const { return endless_bytes_.load(); }
   // Waits until `count` replies are held after their requests were served
   // (Fault::hold_after_store); false when `timeout` passed first.
   [[nodiscard]] bool wait_for_held(std::size_t count, std::chrono::milliseconds timeout);
@@ -105,6 +107,7 @@ class FakeCloud {
 
   std::atomic<std::size_t> tls_connections_{0};
   std::atomic<std::size_t> request_count_{0};
+  std::atomic<std::size_t> endless_bytes_{0};
 
   std::mutex stop_mutex_;
   std::condition_variable stop_signal_;

@@ -102,6 +102,10 @@ Fault Fault::stream(std::string head, std::vector<std::string> pieces, std::chro
 
 Fault Fault::drop_after_store() { return Fault{.kind = Kind::StoredThenDrop}; }
 Fault Fault::hold_after_store() { return Fault{.kind = Kind::StoredThenHold}; }
+Fault Fault::endless(std::string_view content_type) {
+  return Fault{.kind = Kind::Endless,
+               .raw = "HTTP/1.1 200 OK\r\nContent-Type: " + std::string(content_type) + "\r\nConnection: close\r\n\r\n"};
+}
 
 FakeReply google_error(int status, std::string_view message, std::string_view status_word) {
   return FakeReply::json(status, {{"error", {{"code", status}, {"message", message}, {"status", status_word}}}});

@@ -58,6 +58,7 @@ struct Fault {
     Pieces, // send `raw` (a response head), then each of `pieces` `delay` apart, then close
     StoredThenDrop,  // let the service act (an upload is stored), then close without a byte
     StoredThenHold,  // let the service act, then send nothing until the fakes stop
+    Endless,         // send `raw` (a response head), then body bytes until the client goes away
   };
   Kind kind = Kind::Reply;
   std::optional<FakeReply> reply;
@@ -74,6 +75,8 @@ struct Fault {
   static Fault stream(std::string head, std::vector<std::string> pieces, std::chrono::milliseconds gap);
   static Fault drop_after_store();
   static Fault hold_after_store();
+  // A 200 reply of `content_type` whose body never ends.
+  static Fault endless(std::string_view content_type = "application/json");
 };
 
 // Where a fault applies: a host, a path without query ("" = any path) and a

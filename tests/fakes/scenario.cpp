@@ -108,6 +108,8 @@ void apply_scenario(FakeCloud& cloud, const nlohmann::json& scenario) {
         fault = Fault::drop_after_store();
       } else if (kind == "hold_after_store") {
         fault = Fault::hold_after_store();
+      } else if (kind == "endless") {
+        fault = Fault::endless();
       } else {
         throw std::runtime_error("scenario: unknown fault kind \"" + kind + "\"");
       }

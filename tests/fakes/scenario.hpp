@@ -9,7 +9,7 @@
 //    "gemini_replies": [{"status"?, "json"?: {...}, "body"?, "content_type"?}],
 //    "objects": [{"bucket", "name", "content_type", "text"}],
 //    "routes": [{"host", "method", "path", "status", "headers"?: {...}, "body"?, "content_type"?}],
-//    "faults": [{"host", "path"?, "method"?, "kind": "reply"|"delay"|"drop"|"cut"|"raw"|"drop_after_store"|"hold_after_store",
+//    "faults": [{"host", "path"?, "method"?, "kind": "reply"|"delay"|"drop"|"cut"|"raw"|"drop_after_store"|"hold_after_store"|"endless",
 //                "status"?, "headers"?, "body"?, "delay_ms"?, "cut_after"?, "raw"?}]}
 #pragma once
 

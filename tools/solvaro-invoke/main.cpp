@@ -31,6 +31,7 @@
 #include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "hoptane/shipped_section.hpp"
+#include "product/product.hpp"
 #include "shell/acl/path_scope.hpp"
 #include "shell/context.hpp"
 #include "shell/plugins/plugin_call.hpp"
@@ -83,7 +84,7 @@ core::Result<std::unique_ptr<solvaro::update::Updates>> program_updates(const st
   }
 #endif
   hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
-                        TRY(core::parse_semver(shell::kVersion)), std::vector<std::string>(argv, argv + argc),
+                        TRY(core::parse_semver(product::kVersion)), std::vector<std::string>(argv, argv + argc),
                         [data_dir] { return core::Result<std::filesystem::path>(data_dir); }, nullptr};
   auto port = hoptane::system_installer_port(hoptane::default_installer_folder(data_dir));
   return solvaro::update::make_updates(section, std::move(app), std::move(port));

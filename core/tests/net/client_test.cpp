@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "core/net/test_transport.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
+#include "test_ca.hpp"
 
 namespace core::net {
 namespace {
@@ -184,22 +186,106 @@ TEST_F(ClientTest, AStopRequestEndsATransferInFlight) {
   EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
 }
 
-TEST_F(ClientTest, ThreadsShareOneConnectionCache) {
+// Sixteen threads through one client, with dropped and cut replies mixed in:
+// each request ends with its response or its error kind, and connections are
+// reused (one per thread, plus one for each connection a fault closed).
+TEST_F(ClientTest, ThreadsSendAtOnceThroughDropsAndCuts) {
+  constexpr int kThreads = 16;
+  constexpr int kRequests = 200;
+  constexpr int kFaultEvery = 25;
+  script("GET", "/stress/ok", fakes::FakeReply::text(200, "fine"));
+  script("GET", "/stress/bad", fakes::FakeReply::text(200, std::string(2000, 'b')));
+  std::size_t faults = 0;
+  for (int i = 0; i < kThreads * kRequests / kFaultEvery; ++i, ++faults) {
+    fault("/stress/bad", i % 2 == 0 ? fakes::Fault::drop() : fakes::Fault::cut(fakes::FakeReply::text(200, std::string(2000, 'b')), 100));
+  }
   const Client shared = client();
   const std::size_t before = cloud().tls_connections();
-  std::atomic<int> ok{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 8; ++t) {
+  std::atomic<int> answered{0};
+  std::atomic<int> failed{0};
+  std::atomic<int> wrong{0};
+  std::vector<std::jthread> threads;
+  for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < 100; ++i) {
-        const auto r = shared.send({.url = kBase + "/nothing"});
-        if (r && r->status == 404) ++ok;
+      for (int i = 0; i < kRequests; ++i) {
+        const bool bad = i % kFaultEvery == 0;
+        const auto r = shared.send({.url = kBase + (bad ? "/stress/bad" : "/stress/ok")});
+        if (r && r->status == 200 && r->body.size() == (bad ? 2000u : 4u)) {
+          ++answered;
+        } else if (!r && bad && (r.error().kind == ErrorKind::Request || r.error().kind == ErrorKind::Body)) {
+          ++failed;
+        } else {
+          ++wrong;
+        }
       }
     });
   }
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(ok.load(), 800);
-  EXPECT_LE(cloud().tls_connections() - before, 8u);
+  threads.clear();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(answered.load() + failed.load(), kThreads * kRequests);
+  EXPECT_GE(failed.load(), static_cast<int>(faults) / 2);  // every cut at least fails
+  EXPECT_LE(cloud().tls_connections() - before, kThreads + faults);
+}
+
+TEST_F(ClientTest, AThrowingReceiverEndsItsRequestAndTheClientServesOn) {
+  script("GET", "/sink", fakes::FakeReply::text(200, std::string(10'000, 's')));
+  const Client shared = client();
+  const auto thrown = shared.send({.url = kBase + "/sink", .on_body = [](std::string_view) -> bool {
+                                     throw std::runtime_error("disk full");
+                                   }});
+  ASSERT_FALSE(thrown);
+  EXPECT_EQ(thrown.error().kind, ErrorKind::Body);
+  EXPECT_EQ(thrown.error().message, "error reading response body from url (https://updates.solvaro.test/sink): the receiver failed");
+  EXPECT_NE(thrown.error().detail.find("disk full"), std::string::npos);
+  const auto head_thrown = shared.send({.url = kBase + "/sink", .on_head = [](const Response&) -> bool {
+                                          throw std::bad_alloc();
+                                        }});
+  ASSERT_FALSE(head_thrown);
+  EXPECT_EQ(head_thrown.error().kind, ErrorKind::Body);
+  const auto next = shared.send({.url = kBase + "/sink"});
+  ASSERT_TRUE(next) << next.error().detail;
+  EXPECT_EQ(next->body.size(), 10'000u);
+}
+
+TEST_F(ClientTest, CollectedBodiesAreBoundedByTheClientUnlessTheCallRaisesIt) {
+  script("GET", "/big", fakes::FakeReply::text(200, std::string(5000, 'z')));
+  const Client small = client({.timeout = 30s, .body_limit = 1000});
+  const auto refused = small.send({.url = kBase + "/big?token=SECRET"});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Body);
+  EXPECT_EQ(refused.error().message,
+            "error reading response body from url (https://updates.solvaro.test/big): the body is longer than 1000 bytes");
+  const auto raised = small.send({.url = kBase + "/big", .body_limit = 8000});
+  ASSERT_TRUE(raised) << raised.error().detail;
+  EXPECT_EQ(raised->body.size(), 5000u);
+  EXPECT_EQ(ClientSettings{}.body_limit, kDefaultBodyLimit);
+}
+
+TEST_F(ClientTest, ACertificateFromAnotherAuthorityIsATlsFailure) {
+  testing::TempDir other;
+  std::ofstream(other.path / "ca.pem") << fakes::make_test_ca({"elsewhere.test"}).ca_pem;
+  auto transport = *read_test_transport((dir_->path / "transport.json").string());
+  transport.ca_file = (other.path / "ca.pem").string();
+  set_test_transport(transport);
+  const auto result = client().send({.url = kBase + "/nothing"});
+  set_test_transport(*read_test_transport((dir_->path / "transport.json").string()));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, ErrorKind::Tls);
+  EXPECT_EQ(to_error(result.error()).kind, core::ErrorKind::tls_failed);
+}
+
+TEST(ToError, KeepsTheMessageAndTellsTheKindsApart) {
+  const std::pair<ErrorKind, core::ErrorKind> cases[] = {
+      {ErrorKind::Build, core::ErrorKind::invalid_input}, {ErrorKind::Connect, core::ErrorKind::unreachable},
+      {ErrorKind::Tls, core::ErrorKind::tls_failed},      {ErrorKind::Timeout, core::ErrorKind::timed_out},
+      {ErrorKind::Request, core::ErrorKind::transport},   {ErrorKind::Body, core::ErrorKind::transport},
+      {ErrorKind::Decode, core::ErrorKind::failed},
+  };
+  for (const auto& [net_kind, kind] : cases) {
+    const core::Error e = to_error(HttpError{net_kind, "the text", "the text (cause)"});
+    EXPECT_EQ(e.kind, kind);
+    EXPECT_EQ(e.message, "the text");
+  }
 }
 
 TEST(DecodeError, CarriesTheReadersMessageInItsDetail) {

@@ -40,7 +40,8 @@ core::net::ClientSettings download_client_settings(const Update& update) {
 }
 
 std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Update& update, const OnChunk& on_chunk,
-                                                                       const OnFinish& on_finish) {
+                                                                       const OnFinish& on_finish,
+                                                                       std::stop_token stop) {
   const std::string url = update.download_url.href();
   if (update.download_url.scheme != "https" && !update.config.dangerous_insecure_transport_protocol) {
     core::logger("hoptane::download")
@@ -49,6 +50,7 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
   core::net::Request request;
   request.url = url;
   request.headers = update.headers;
+  request.stop = std::move(stop);
   if (std::ranges::none_of(request.headers, [](const auto& header) { return ascii_iequal(header.first, "Accept"); })) {
     request.headers.emplace_back("Accept", "application/octet-stream");
   }

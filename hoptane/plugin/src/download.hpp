@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,9 @@ std::optional<std::uint64_t> parse_content_length(std::string_view value);
 // The client settings of a download request.
 core::net::ClientSettings download_client_settings(const Update& update);
 
+// A stop request ends the transfer at once.
 std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Update& update, const OnChunk& on_chunk,
-                                                                       const OnFinish& on_finish);
+                                                                       const OnFinish& on_finish,
+                                                                       std::stop_token stop = {});
 
 }  // namespace hoptane

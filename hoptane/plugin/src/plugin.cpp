@@ -61,6 +61,7 @@ struct Context {
   const AppFacts& app;
   const InstallEnvironment& install;
   const shell::CallerView& view;
+  std::stop_token stop;  // the task's: the shell stops it when it closes
 };
 
 core::Result<std::string> check_command(const Context& c, std::string_view command, const Payload& args) {
@@ -81,7 +82,7 @@ core::Result<std::string> check_command(const Context& c, std::string_view comma
   }
   if (target) builder.target = *target;
   const Updater updater = TRY(or_failure(builder.build()));
-  std::optional<Update> found = TRY(or_failure(check(updater)));
+  std::optional<Update> found = TRY(or_failure(check(updater, c.stop)));
   if (!found) return std::string("null");
 
   std::optional<std::string> date;
@@ -118,7 +119,8 @@ core::Result<Update> update_for_download(const Context& c, std::string_view comm
 
 // Downloads with the page's channel told "Started" before the first piece,
 // "Progress" for each and "Finished" at the end of the body.
-core::Result<std::vector<std::uint8_t>> download_to_channel(const Update& update, const shell::Channel& channel) {
+core::Result<std::vector<std::uint8_t>> download_to_channel(const Update& update, const shell::Channel& channel,
+                                                            std::stop_token stop) {
   bool started = false;
   return or_failure(download_update(
       update,
@@ -127,13 +129,13 @@ core::Result<std::vector<std::uint8_t>> download_to_channel(const Update& update
         started = true;
         channel.send(download_event_json(download::Progress{length}));
       },
-      [&] { channel.send(download_event_json(download::Finished{})); }));
+      [&] { channel.send(download_event_json(download::Finished{})); }, std::move(stop)));
 }
 
 core::Result<std::string> download_command(const Context& c, std::string_view command, const Payload& args) {
   shell::ChannelRef ref;
   const Update update = TRY(update_for_download(c, command, args, ref));
-  std::vector<std::uint8_t> bytes = TRY(download_to_channel(update, shell::Channel(ref, c.view.channels)));
+  std::vector<std::uint8_t> bytes = TRY(download_to_channel(update, shell::Channel(ref, c.view.channels), c.stop));
   const shell::ResourceId rid = c.view.resources->add(std::make_shared<DownloadedBytes>(std::move(bytes)));
   return std::to_string(rid);
 }
@@ -158,7 +160,8 @@ core::Result<std::string> download_and_install_command(const Context& c, std::st
   Update update = TRY(update_for_download(c, command, args, ref));
   const auto restart = TRY(arg<std::optional<bool>>(command, "restartAfterInstall", args));
   if (restart) update.restart_after_install = *restart;
-  const std::vector<std::uint8_t> bytes = TRY(download_to_channel(update, shell::Channel(ref, c.view.channels)));
+  const std::vector<std::uint8_t> bytes =
+      TRY(download_to_channel(update, shell::Channel(ref, c.view.channels), c.stop));
   TRY(or_failure(install_update(update, bytes, c.install)));
   return std::string("null");
 }
@@ -184,8 +187,8 @@ void UpdaterPlugin::invoke(const shell::CallerView& view, std::string_view comma
   // Shared with the task, so a call whose task never starts is still answered.
   auto answer = std::make_shared<shell::Reply>(std::move(reply));
   auto started = tasks_.start(
-      [this, name = *known, view, args_json = std::move(args_json), answer](std::stop_token) {
-        (*answer)(shell::plugins::answer(run_command({state_, app_, install_, view}, name, args_json)));
+      [this, name = *known, view, args_json = std::move(args_json), answer](std::stop_token stop) {
+        (*answer)(shell::plugins::answer(run_command({state_, app_, install_, view, std::move(stop)}, name, args_json)));
       });
   if (!started) (*answer)(std::unexpected(started.error().message));
 }

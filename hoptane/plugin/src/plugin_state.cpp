@@ -38,7 +38,12 @@ std::expected<UpdaterState, UpdaterError> setup_updater(const core::json::Value&
   UpdaterState state = make_updater_state(options, std::move(*config));
   try {
     std::thread([app_id = resolve_app_id(state.config, app), folder = std::move(installer_folder)] {
-      remove_leftover_installers(app_id, folder);
+      // Nothing may leave a detached thread: an exception there ends the program.
+      try {
+        remove_leftover_installers(app_id, folder);
+      } catch (const std::exception& e) {
+        core::logger("hoptane::updater")->warn("leftover installers not removed: {}", e.what());
+      }
     }).detach();
   } catch (const std::system_error&) {
     return std::unexpected(updater_error::Shell{"failed to spawn thread"});

@@ -1,13 +1,12 @@
 #include "hoptane/sidecar_policy.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "core/base/hmac.hpp"
 #include "core/base/log.hpp"
+#include "core/base/read_file.hpp"
 #include "core/json/reader.hpp"
 #include "hoptane/release_wire.hpp"
 #include "hoptane/sidecar_signature.hpp"
@@ -23,12 +22,13 @@ const auto& sidecar_log() {
   return log;
 }
 
+// A history file holds a few short lines per release; far more is not one.
+constexpr std::size_t kHistoryCap = 1u << 20;
+
 std::optional<std::string> read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
+  auto text = core::read_file(path, kHistoryCap);
+  if (!text) return std::nullopt;
+  return *std::move(text);
 }
 
 // One lock per history file, held from the replay check to the history

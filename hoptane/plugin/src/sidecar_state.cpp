@@ -3,10 +3,9 @@
 #include <sodium.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
 #include "core/base/atomic_file.hpp"
+#include "core/base/read_file.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
 
@@ -29,10 +28,10 @@ const std::string& process_install_id() {
 }
 
 std::optional<std::string> read_install_id(const std::filesystem::path& folder) {
-  std::ifstream in(folder / kInstallIdFile, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  // An install id is 32 hexadecimal digits; a larger file is not one.
+  auto read = core::read_file(folder / kInstallIdFile, 4096);
+  if (!read || !*read) return std::nullopt;
+  const std::string& text = **read;
   constexpr std::string_view blanks = " \t\n\r\f\v";
   const std::size_t first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return std::nullopt;

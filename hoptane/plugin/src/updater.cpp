@@ -167,7 +167,7 @@ core::net::ClientSettings check_client_settings(const Updater& updater) {
 
 std::string check_target(const Updater& updater) { return updater.target.value_or("windows"); }
 
-std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater) {
+std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater, std::stop_token stop) {
   const auto log = core::logger("hoptane::updater");
   HeaderMap headers = updater.headers;
   if (std::ranges::none_of(headers, [](const auto& header) { return ascii_iequal(header.first, "Accept"); })) {
@@ -187,6 +187,7 @@ std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater)
     request.url = href;
     request.headers = headers;
     request.body_limit = kCheckBodyLimit;
+    request.stop = stop;
     core::net::HttpResult<core::net::Response> response = client->send(request);
     if (!response && response.error().kind != core::net::ErrorKind::Body) {
       log->error("failed to check for updates: {}", response.error().detail);

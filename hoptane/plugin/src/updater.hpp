@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +104,7 @@ core::net::ClientSettings check_client_settings(const Updater& updater);
 std::string check_target(const Updater& updater);
 
 // No update (none), an offered `Update`, or the error that ended the check.
-std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater);
+// A stop request ends the request in flight at once.
+std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater, std::stop_token stop = {});
 
 }  // namespace hoptane

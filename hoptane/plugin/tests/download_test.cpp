@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "hoptane/download_event.hpp"
@@ -129,6 +130,31 @@ TEST_F(Download, StatusSignatureAndTimeOutFailures) {
   update.timeout = std::chrono::milliseconds(1500);
   EXPECT_EQ(run(update), "error sending request for url (https://releases.solvaro.test/files/app.exe): Timeout was reached");
   EXPECT_EQ(std::ranges::count(events, std::string(R"({"event":"Finished"})")), 0);
+}
+
+// The task's stop token (the shell closing) ends a check or a download the
+// server holds, long before its time-outs.
+TEST_F(Download, AStopEndsAHeldCheckAndAHeldDownload) {
+  const std::string artifact = "the real installer";
+  const Update update = offered(artifact);
+  const Updater updater = builder(config({std::string(kHost) + "/feed"})).build().value();
+  for (const char* path : {"/feed", "/files/app.exe"}) {
+    SCOPED_TRACE(path);
+    cloud_.push_fault({"releases.solvaro.test", path, ""}, fakes::Fault::wait(std::chrono::minutes(10)));
+    cloud_.clear_requests();
+    std::stop_source stop;
+    std::jthread stopper([&] {
+      while (cloud_.requests().empty() || cloud_.requests().back().path != path) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      stop.request_stop();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    const bool failed = std::string(path) == "/feed" ? !check(updater, stop.get_token())
+                                                     : !download_update(update, [](auto, auto) {}, [] {}, stop.get_token());
+    EXPECT_TRUE(failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/base/log.hpp"
 #include "core/base/xdg.hpp"
+#include "product/product.hpp"
 #include "shell/context.hpp"
 #include "shell/plugins/plugin_call.hpp"
 #include "shell/window_icon.hpp"
@@ -24,8 +25,9 @@ std::vector<shell::tray::MenuItem> menu_items() {
 }  // namespace
 
 core::Result<std::unique_ptr<DesktopTray>> DesktopTray::create(shell::Shell& shell, update::Updates* updates,
-                                                               const shell::acl::PathGuard* files) {
-  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, updates, files));
+                                                               const shell::acl::PathGuard* files,
+                                                               shell::plugins::DialogPort* dialogs) {
+  std::unique_ptr<DesktopTray> tray(new DesktopTray(shell, updates, files, dialogs));
   shell::tray::Picture icon = shell::default_window_icon();
   tray->state_ = tray::new_tray_state(tray::RgbaImage{icon.rgba, icon.width, icon.height});
   tray->indicator_ = TRY(shell::tray::Indicator::create({
@@ -61,8 +63,16 @@ void DesktopTray::show_main_window() {
   shell_->post([shell = shell_] { shell->show_main_window(); });
 }
 
-core::Result<void> DesktopTray::message_dialog(update::DialogKind, std::string_view, std::string_view) {
-  return core::fail("message dialogs are not available in this build");
+// Shown on the main thread; the command does not wait for the user to close it.
+core::Result<void> DesktopTray::message_dialog(update::DialogKind kind, std::string_view title,
+                                               std::string_view message) {
+  if (dialogs_ == nullptr) return core::fail("message dialogs are not available in this build");
+  dialogs_->message({.message = std::string(message),
+                     .title = std::string(title),
+                     .kind = kind == update::DialogKind::error ? shell::plugins::MessageKind::error
+                                                               : shell::plugins::MessageKind::info},
+                    [](bool) {});
+  return {};
 }
 
 core::Result<std::filesystem::path> DesktopTray::data_folder() {
@@ -87,7 +97,7 @@ core::Result<void> DesktopTray::restart() {
 }
 
 std::string DesktopTray::app_version() {
-  return std::string(shell::kVersion);
+  return std::string(product::kVersion);
 }
 
 void on_menu_item(shell::Shell& shell, std::string_view item_id) {

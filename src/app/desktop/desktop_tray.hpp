@@ -9,6 +9,7 @@
 
 #include "shell/acl/path_scope.hpp"
 #include "shell/app_shell.hpp"
+#include "shell/plugins/dialog.hpp"
 #include "shell/tray/indicator.hpp"
 #include "solvaro/app/app_handle.hpp"
 
@@ -20,9 +21,12 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   // with the platform's text when the indicator cannot be made.
   // `updates` is the registered updater (it outlives the tray). `files` is
   // the page's file scope, or null when there is none (it then reads nothing).
+  // `dialogs` shows the update commands' message dialogs, or is null when
+  // there are none (they are then refused).
   [[nodiscard]] static core::Result<std::unique_ptr<DesktopTray>> create(shell::Shell& shell,
                                                                          update::Updates* updates,
-                                                                         const shell::acl::PathGuard* files);
+                                                                         const shell::acl::PathGuard* files,
+                                                                         shell::plugins::DialogPort* dialogs);
 
   const tray::TrayState* tray_state() override { return &state_; }
   tray::TrayIconPort* tray_icon() override { return this; }
@@ -44,12 +48,14 @@ class DesktopTray final : public app::AppHandle, public tray::TrayIconPort {
   bool page_may_read(const std::filesystem::path& path) override;
 
  private:
-  DesktopTray(shell::Shell& shell, update::Updates* updates, const shell::acl::PathGuard* files)
-      : shell_(&shell), updates_(updates), files_(files) {}
+  DesktopTray(shell::Shell& shell, update::Updates* updates, const shell::acl::PathGuard* files,
+              shell::plugins::DialogPort* dialogs)
+      : shell_(&shell), updates_(updates), files_(files), dialogs_(dialogs) {}
 
   shell::Shell* shell_;
   update::Updates* updates_;
   const shell::acl::PathGuard* files_;
+  shell::plugins::DialogPort* dialogs_;
 
   tray::TrayState state_;
   std::unique_ptr<shell::tray::Indicator> indicator_;

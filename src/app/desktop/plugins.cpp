@@ -8,6 +8,7 @@
 #include "core/base/semver.hpp"
 #include "core/base/xdg.hpp"
 #include "hoptane/shipped_section.hpp"
+#include "product/product.hpp"
 #include "shell/context.hpp"
 #include "solvaro/login_item/launch_at_login.hpp"
 
@@ -23,7 +24,7 @@ std::filesystem::path scope_folder(const core::XdgBase& base) {
 core::Result<void> register_updater(shell::Shell& shell, const std::filesystem::path& app_data_dir,
                                     const std::vector<std::string>& args, Plugins& plugins) {
   hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
-                        TRY(core::parse_semver(shell::kVersion)), args,
+                        TRY(core::parse_semver(product::kVersion)), args,
                         [app_data_dir] { return core::Result<std::filesystem::path>(app_data_dir); }, nullptr};
   auto port = hoptane::system_installer_port(hoptane::default_installer_folder(app_data_dir));
   plugins.updates = TRY(update::make_updates(hoptane::shipped_section(), std::move(app), std::move(port)));

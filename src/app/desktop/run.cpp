@@ -73,7 +73,7 @@ int run(std::vector<std::string> args) {
   std::optional<SetupFailure> failure;
   auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {
     auto started = setup_app(s, *app_data_dir, args, plugins->notification.get(), plugins->updates.get(),
-                             plugins->guard.get());
+                             plugins->guard.get(), plugins->dialogs.get());
     if (!started) {
       failure = std::move(started.error());
       return core::fail(failure->message);
@@ -83,6 +83,7 @@ int run(std::vector<std::string> args) {
     return {};
   });
   commands.attach(nullptr);
+  if (running) running->dispatcher->quit();
   running.reset();
 
   if (failure) return fatal(failure->loading ? failure->message : "Failed to setup app: " + failure->message);

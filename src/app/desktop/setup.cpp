@@ -67,7 +67,7 @@ void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
 std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
     shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
     shell::plugins::NotificationPlugin* notifications, update::Updates* updates,
-    const shell::acl::PathGuard* files) {
+    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs) {
   auto state = load_app_state(app_data_dir, now_utc(), std::cout);
   if (!state) return std::unexpected(SetupFailure{.message = state.error().message, .loading = true});
 
@@ -75,7 +75,7 @@ std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
   running->state = std::move(*state);
   print_startup_lines(app_data_dir, active_company_count(running->state));
 
-  auto tray = DesktopTray::create(shell, updates, files);
+  auto tray = DesktopTray::create(shell, updates, files, dialogs);
   if (!tray) return std::unexpected(SetupFailure{.message = tray.error().message});
   running->tray = std::move(*tray);
   running->dispatcher =

@@ -40,10 +40,11 @@ struct SetupFailure {
 // could not be built; its clicks are hooked to show the main window.
 // `updates` is the registered updater, which the update commands use. `files`
 // is the page's file-system scope, which the media commands consult.
+// `dialogs` shows the update commands' message dialogs.
 [[nodiscard]] std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
     shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
     shell::plugins::NotificationPlugin* notifications, update::Updates* updates,
-    const shell::acl::PathGuard* files);
+    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs);
 
 // Makes a click on any of the program's notifications call `show_window`.
 // Never fails the start-up: a refusal is written to `errors` as

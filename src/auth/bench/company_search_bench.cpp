@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/base/allocator.hpp"
 #include "solvaro/auth/company_commands.hpp"
 
 namespace solvaro::auth {
@@ -28,7 +27,6 @@ TenantRegistryStore registry() {
 }
 
 void BM_SearchCompanies(benchmark::State& state, std::string query) {
-  core::keep_freed_memory();
   const TenantRegistryStore store = registry();
   std::size_t found = 0;
   for (auto _ : state) {

@@ -45,7 +45,7 @@ constexpr auto json_record(const IdpSignInRequest*) {
 // A 2xx reply read as R; another status fails with `refused` and the body.
 template <class R>
 core::Result<R> read_reply(const core::net::HttpResult<core::net::Response>& reply, std::string_view refused) {
-  if (!reply) return core::fail(core::ErrorKind::transport, reply.error().message);
+  if (!reply) return std::unexpected(core::net::to_error(reply.error()));
   if (!reply->success()) {
     return core::fail(core::ErrorKind::refused, std::string(refused) + core::replace_invalid_utf8(reply->body));
   }

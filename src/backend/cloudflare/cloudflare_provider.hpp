@@ -71,6 +71,7 @@ ErrorLines standard_error_lines();
 
 // Fails with "Failed to create HTTP client" when the client cannot start.
 core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(
-    CloudflareConfig config, std::shared_ptr<const core::Clock> clock, ErrorLines errors = standard_error_lines());
+    CloudflareConfig config, std::shared_ptr<const core::Clock> clock, ErrorLines errors = standard_error_lines(),
+    std::stop_token quit = {});
 
 }  // namespace solvaro::backend::cloudflare

@@ -53,11 +53,15 @@ class RowObject {
 
 }  // namespace
 
+// Every job of the user comes in one reply.
+constexpr std::size_t kJobsReplyLimit = 64u << 20;
+
 BackendResult<std::vector<jobs::Job>> list_jobs(const Service& service, std::string_view access_token) {
   auto bearer = TRY(bearer_header(access_token));
   const std::string text = TRY(exchange(service,
                                         {.url = service_url(service.config.api_base_url, "/api/solvaro/jobs"),
-                                         .headers = {std::move(bearer)}},
+                                         .headers = {std::move(bearer)},
+                                         .body_limit = kJobsReplyLimit},
                                         "Cloudflare jobs fetch failed:"));
   auto reply = TRY(decode_reply<JobsApiResponse>(text));
   if (!reply.ok) return backend_failure(fmt::format("Cloudflare jobs: ok=false, error={}", reply.error.value_or("")));

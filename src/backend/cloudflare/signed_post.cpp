@@ -42,7 +42,7 @@ BackendResult<std::pair<std::string, std::string>> bearer_header(std::string_vie
 BackendResult<std::string> exchange(const Service& service, const core::net::Request& request,
                                     std::string_view failed) {
   auto response = service.client.send(request);
-  if (!response) return backend_failure(response.error().message);
+  if (!response) return std::unexpected(BackendError(core::net::to_error(response.error())));
   if (!response->success()) {
     return backend_failure(fmt::format("{} HTTP {} \u2014 {}", failed, response->status, response->body));
   }

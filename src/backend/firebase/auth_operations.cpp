@@ -99,7 +99,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   auto reply = provider.client().send(json_post(url, body));
   if (!reply) {
     say(provider, fmt::format("Request FAILED: {}", reply.error().detail));
-    return backend_failure(fmt::format("Network request failed: {}", reply.error().message));
+    return std::unexpected(BackendError(core::net::to_error(reply.error()).context("Network request failed")));
   }
   say(provider, fmt::format("Response received: status={}", reply->status_text()));
   if (!reply->success()) {
@@ -161,7 +161,7 @@ BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::s
                   core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
   const std::string body = core::json::to_text(RefreshRequest{.refresh_token = std::string(refresh_token)});
   auto reply = provider.client().send(json_post(url, body));
-  if (!reply) return backend_failure(reply.error().message);
+  if (!reply) return std::unexpected(BackendError(core::net::to_error(reply.error())));
   if (!reply->success()) return backend_failure("Token refresh failed");  // the body is not read
   auto renewed = core::json::from_text<FirebaseRefreshResponse>(reply->body);
   if (!renewed) return std::unexpected(BackendError(decoding_error(renewed.error().message)));

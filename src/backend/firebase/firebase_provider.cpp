@@ -15,12 +15,13 @@ namespace solvaro::backend::firebase {
 using namespace std::chrono_literals;
 
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
-    FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines, UploadPacing pacing) {
-  auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s});
+    FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines, UploadPacing pacing,
+    std::stop_token quit) {
+  auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s, .stop = quit});
   if (!client) return core::fail("Failed to create HTTP client");
   return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost),
                                             *std::move(client), std::move(clock), lines,
-                                            std::move(pacing));
+                                            std::move(pacing), std::move(quit));
 }
 
 // The operation table: which routine serves each slot of the interface.

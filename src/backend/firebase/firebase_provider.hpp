@@ -5,10 +5,12 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 #include "core/base/clock.hpp"
 #include "core/base/result.hpp"
+#include "core/base/stoppable_wait.hpp"
 #include "core/net/client.hpp"
 #include "solvaro/backend/backend_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
@@ -29,13 +31,14 @@ class FirebaseProvider final : public BackendProvider {
  public:
   FirebaseProvider(FirebaseConfig config, std::string firestore_host, core::net::Client client,
                    std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
-                   LineOutputs lines = {}, UploadPacing pacing = {})
+                   LineOutputs lines = {}, UploadPacing pacing = {}, std::stop_token quit = {})
       : config_(std::move(config)),
         firestore_host_(std::move(firestore_host)),
         client_(std::move(client)),
         clock_(std::move(clock)),
         lines_(lines),
-        pacing_(std::move(pacing)) {}
+        pacing_(std::move(pacing)),
+        quit_(std::move(quit)) {}
 
   [[nodiscard]] const FirebaseConfig& config() const { return config_; }
   [[nodiscard]] const std::string& firestore_host() const { return firestore_host_; }
@@ -43,6 +46,11 @@ class FirebaseProvider final : public BackendProvider {
   [[nodiscard]] const core::Clock& clock() const { return *clock_; }
   // The signing throttle and the sleep behind every upload wait.
   [[nodiscard]] const UploadPacing& pacing() const { return pacing_; }
+  // Every upload wait: the pacing's sleep, or a real one that the quit ends.
+  void pause(std::chrono::milliseconds wait) const {
+    if (pacing_.sleep) return pacing_.sleep(wait);
+    (void)core::wait_unless_stopped(wait, quit_);
+  }
   // The company's documents root and the client its Firestore calls share.
   [[nodiscard]] FirestoreDatabase database() const {
     return {client_, documents_root(firestore_host_, config_.project_id)};
@@ -97,12 +105,14 @@ class FirebaseProvider final : public BackendProvider {
   std::shared_ptr<const core::Clock> clock_;
   LineOutputs lines_;
   UploadPacing pacing_;
+  std::stop_token quit_;
   mutable std::mutex lines_lock_;
 };
 
 // Fails with "Failed to create HTTP client" when the client cannot start.
+// A stop of `quit` ends the provider's requests and waits at once.
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
     FirebaseConfig config, std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
-    LineOutputs lines = {}, UploadPacing pacing = {});
+    LineOutputs lines = {}, UploadPacing pacing = {}, std::stop_token quit = {});
 
 }  // namespace solvaro::backend::firebase

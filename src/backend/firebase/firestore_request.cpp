@@ -37,7 +37,7 @@ std::string run_query_address(std::string_view root) {
 }
 
 core::Result<core::net::Response> send_firestore(const core::net::Client& client, const FirestoreCall& call) {
-  core::net::Request request{.method = call.method, .url = call.url};
+  core::net::Request request{.method = call.method, .url = call.url, .body_limit = call.reply_limit};
   if (call.bearer) request.headers.emplace_back("Authorization", "Bearer " + std::string(*call.bearer));
   std::string body;
   if (call.body) {
@@ -48,7 +48,7 @@ core::Result<core::net::Response> send_firestore(const core::net::Client& client
     request.body = body;
   }
   auto response = client.send(request);
-  if (!response) return core::fail(std::move(response.error().message));
+  if (!response) return std::unexpected(core::net::to_error(response.error()));
   return *std::move(response);
 }
 

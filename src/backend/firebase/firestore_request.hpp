@@ -27,6 +27,9 @@ std::string firestore_address(std::string_view root, std::initializer_list<std::
 // One segment or query value as firestore_address writes it.
 std::string firestore_segment(std::string_view id);
 
+// A query's reply carries whole documents, a page of them at once.
+inline constexpr std::size_t kQueryReplyLimit = 64u << 20;
+
 // The structured query address: root + ":runQuery".
 std::string run_query_address(std::string_view root);
 
@@ -41,6 +44,7 @@ struct FirestoreCall {
   std::string url;
   std::optional<std::string_view> bearer;  // the ID token as given; none sends no Authorization
   std::optional<core::json::Value> body;   // sent as compact JSON in the payload form
+  std::optional<std::size_t> reply_limit;  // none: the client's
 };
 
 // Sends the call once. No response fails with the client's own text; any

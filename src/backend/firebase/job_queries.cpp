@@ -44,7 +44,8 @@ core::Result<Array> run_query(const FirestoreDatabase& database, std::string_vie
   const auto response = TRY(send_firestore(database.client, {.method = "POST",
                                                              .url = run_query_address(database.root),
                                                              .bearer = id_token,
-                                                             .body = body}));
+                                                             .body = body,
+                                                             .reply_limit = kQueryReplyLimit}));
   if (!response.success()) return core::fail(fmt::format("{}: {}", failure, response.body));
   Value reply = TRY(read_json_reply(response));
   if (!reply.is_array()) return std::unexpected(decoding_error("a query reply is an array of results"));

@@ -42,7 +42,8 @@ BackendResult<std::vector<jobs::Job>> list_jobs(const FirebaseProvider& provider
   auto reply = TRY(send_firestore(database.client, {.method = "POST",
                                                     .url = run_query_address(database.root),
                                                     .bearer = id_token,
-                                                    .body = assigned_jobs_query(user_id, status)}));
+                                                    .body = assigned_jobs_query(user_id, status),
+                                                    .reply_limit = kQueryReplyLimit}));
   if (!reply.success()) return backend_failure(fmt::format("Failed to fetch jobs: {}", reply.body));
   const core::json::Value results = TRY(read_json_reply(reply));
   if (!results.is_array())

@@ -49,7 +49,7 @@ BackendResult<CompliancePhoto> upload_photo(const FirebaseProvider& provider, st
       .headers = {{"Authorization", fmt::format("Bearer {}", id_token)}, {"Content-Type", photo.mime_type}},
       .body = {reinterpret_cast<const char*>(image.data()), image.size()}};
   auto stored = provider.client().send(upload);
-  if (!stored) return backend_failure(std::move(stored.error().message));
+  if (!stored) return std::unexpected(BackendError(core::net::to_error(stored.error())));
   if (!stored->success()) return backend_failure(fmt::format("Firebase Storage upload failed: {}", stored->body));
   const core::json::Value reply = TRY(read_json_reply(*stored));
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <thread>
 
+#include "core/base/utf8.hpp"
+
 namespace solvaro::backend::firebase {
 
 namespace {
@@ -16,11 +18,15 @@ constexpr seconds kBaseTimeout{30};
 constexpr std::size_t kBytesPerExtraSecond = 32'768;
 constexpr std::size_t kMaxExtraSeconds = 570;  // 600 s in all for the largest bodies
 constexpr std::array kWaits{seconds(2), seconds(6)};  // after the first and second attempts
+// A store's reply to a PUT is a short status document; a refusal's text is
+// shown only as far as this prefix.
+constexpr std::size_t kReplyLimit = 64u << 10;
+constexpr std::size_t kShownReply = 512;
 
 bool transient(core::net::ErrorKind kind) {
   using core::net::ErrorKind;
-  return kind == ErrorKind::Timeout || kind == ErrorKind::Connect || kind == ErrorKind::Request ||
-         kind == ErrorKind::Body;
+  return kind == ErrorKind::Timeout || kind == ErrorKind::Connect || kind == ErrorKind::Tls ||
+         kind == ErrorKind::Request || kind == ErrorKind::Body;
 }
 
 bool transient(std::uint16_t status) { return status == 408 || status == 429 || (status >= 500 && status <= 599); }
@@ -41,22 +47,24 @@ core::Result<void> put_with_retry(const core::net::Client& client, std::string_v
                                    .url = std::string(url),
                                    .headers = {{"Content-Type", std::string(content_type)}},
                                    .body = body,
-                                   .timeout = put_timeout(body.size())};
+                                   .timeout = put_timeout(body.size()),
+                                   .body_limit = kReplyLimit};
   for (std::size_t attempt = 0;; ++attempt) {
     const auto response = client.send(request);
     if (response && response->success()) return {};
-    std::string error;
+    core::Error error;
     bool again = false;
     if (!response) {
-      error = fmt::format("Firebase Storage upload of {} failed: {}", label, response.error().message);
+      error = core::net::to_error(response.error()).context(fmt::format("Firebase Storage upload of {} failed", label));
       again = transient(response.error().kind);
     } else {
-      error = fmt::format("Firebase Storage upload of {} failed ({}): {}", label, response->status_text(),
-                          response->body);
+      const std::string_view shown = std::string_view(response->body).substr(0, kShownReply);
+      error = core::Error{fmt::format("Firebase Storage upload of {} failed ({}): {}", label, response->status_text(),
+                                      core::replace_invalid_utf8(shown))};
       again = transient(response->status);
     }
-    if (!again || attempt >= kWaits.size()) return core::fail(std::move(error));
-    warn << fmt::format("⚠️ {} — retrying in {}s\n", error, kWaits[attempt].count());
+    if (!again || attempt >= kWaits.size()) return std::unexpected(std::move(error));
+    warn << fmt::format("⚠️ {} — retrying in {}s\n", error.message, kWaits[attempt].count());
     pause(kWaits[attempt]);
   }
 }

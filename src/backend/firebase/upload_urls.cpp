@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <thread>
-
 #include "core/json/value.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
@@ -22,6 +20,11 @@ std::chrono::nanoseconds since(core::Timestamp earlier, core::Timestamp later) {
          (std::chrono::nanoseconds(later.nanos) - std::chrono::nanoseconds(earlier.nanos));
 }
 
+core::Timestamp later_by(core::Timestamp at, std::chrono::nanoseconds by) {
+  const std::int64_t nanos = static_cast<std::int64_t>(at.nanos) + by.count();
+  return core::Timestamp{at.seconds + nanos / 1'000'000'000, static_cast<std::uint32_t>(nanos % 1'000'000'000)};
+}
+
 std::optional<std::string> text_member(const core::json::Value& reply, std::string_view key) {
   const core::json::Value* member = reply.is_object() ? reply.find(key) : nullptr;
   if (member == nullptr || !member->is_string()) return std::nullopt;
@@ -30,23 +33,23 @@ std::optional<std::string> text_member(const core::json::Value& reply, std::stri
 
 }  // namespace
 
-void sleep_for(milliseconds wait) {
-  std::this_thread::sleep_for(wait);
-}
-
 core::Timestamp UploadUrlsThrottle::pass(const core::Clock& clock, const Sleeper& sleep) {
-  std::lock_guard hold(lock_);
-  core::Timestamp now = clock.now();
-  if (last_) {
-    const auto elapsed = since(*last_, now);
-    if (elapsed < kSpacing) {
-      const auto rest = elapsed < std::chrono::nanoseconds::zero() ? kSpacing : kSpacing - elapsed;
-      sleep(std::chrono::ceil<milliseconds>(rest));
-      now = clock.now();
+  std::chrono::nanoseconds rest{0};
+  core::Timestamp release;
+  {
+    std::lock_guard hold(lock_);
+    release = clock.now();
+    if (last_) {
+      const auto elapsed = since(*last_, release);
+      if (elapsed < kSpacing) {
+        rest = elapsed < std::chrono::nanoseconds::zero() ? std::chrono::nanoseconds(kSpacing) : kSpacing - elapsed;
+        release = later_by(release, rest);
+      }
     }
+    last_ = release;
   }
-  last_ = now;
-  return now;
+  if (rest > std::chrono::nanoseconds::zero()) sleep(std::chrono::ceil<milliseconds>(rest));
+  return release;
 }
 
 UploadUrlsThrottle& upload_urls_throttle() {
@@ -61,7 +64,7 @@ BackendResult<SignedUploadUrls> request_upload_urls(const FirebaseProvider& prov
                                                     {"phase", std::string(request.phase)}};
   const UploadPacing& pacing = provider.pacing();
   for (int waits = 0;; ++waits) {
-    pacing.throttle->pass(provider.clock(), pacing.sleep);
+    pacing.throttle->pass(provider.clock(), [&provider](milliseconds wait) { provider.pause(wait); });
     const auto reply = TRY(send_firestore(
         provider.client(),
         {.method = "POST", .url = std::string(request.address), .bearer = request.id_token, .body = body}));
@@ -69,7 +72,7 @@ BackendResult<SignedUploadUrls> request_upload_urls(const FirebaseProvider& prov
       const std::uint64_t wait = retry_after_secs(reply.header("Retry-After"));
       if (waits >= kMaxRateLimitWaits) return std::unexpected(BackendError(RateLimited{wait}));
       provider.say(fmt::format("⏳ upload-urls rate limited; waiting {}s before retrying", wait));
-      pacing.sleep(std::chrono::seconds(wait));
+      provider.pause(std::chrono::seconds(wait));
       continue;
     }
     if (!reply.success()) {

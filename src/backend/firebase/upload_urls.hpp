@@ -19,14 +19,14 @@ class FirebaseProvider;
 
 // Blocks for the given time; tests record the waits instead.
 using Sleeper = std::function<void(std::chrono::milliseconds)>;
-void sleep_for(std::chrono::milliseconds wait);
 
-// Spaces signing requests at least `kSpacing` apart: the lock is held while
-// waiting out the rest of the spacing, and released before the request goes.
+// Spaces signing requests at least `kSpacing` apart: each caller reserves the
+// next free instant under the lock, then waits for it without the lock, so
+// a caller that is stopped while waiting holds up nobody.
 class UploadUrlsThrottle {
  public:
   static constexpr std::chrono::seconds kSpacing{2};
-  // Waits as needed and answers the instant stored as the last release. A
+  // Waits as needed and answers the instant reserved for this release. A
   // clock that went back is waited out for at most the spacing.
   core::Timestamp pass(const core::Clock& clock, const Sleeper& sleep);
 
@@ -42,7 +42,7 @@ UploadUrlsThrottle& upload_urls_throttle();
 // test gives its own.
 struct UploadPacing {
   UploadUrlsThrottle* throttle = &upload_urls_throttle();
-  Sleeper sleep = sleep_for;
+  Sleeper sleep;  // empty: a real wait, ended early by the provider's quit
 };
 
 // Secrets: they carry signatures, so they never reach a log or an error.

@@ -74,7 +74,7 @@ BackendResult<VerifiedUploadOutcome> upload_verified_photo(const FirebaseProvide
 
   auto jpeg = ensure_jpeg(upload.image);
   if (!jpeg) return backend_failure(fmt::format("{}: {}", upload.filename, jpeg.error().message));
-  const RetryPause pause = [&](std::chrono::seconds wait) { provider.pacing().sleep(wait); };
+  const RetryPause pause = [&](std::chrono::seconds wait) { provider.pause(wait); };
   TRY(put_with_retry(provider.client(), urls.image_url, "image/jpeg", jpeg->text(), upload.filename, pause,
                      provider.warnings()));
   TRY(put_with_retry(provider.client(), urls.sidecar_url, "application/json", *upload.manifest_json,

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "solvaro/directory/directory_cache.hpp"
 
@@ -19,7 +18,6 @@ constexpr int kEntries = 1'000;
 class Folder {
  public:
   Folder() {
-    core::keep_freed_memory();
     std::string pattern = (std::filesystem::temp_directory_path() / "solvaro-bench-XXXXXX").string();
     path = ::mkdtemp(pattern.data());
   }

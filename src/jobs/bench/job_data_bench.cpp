@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "core/base/allocator.hpp"
 #include "core/base/guarded.hpp"
 #include "solvaro/database/admin_task_queries.hpp"
 #include "solvaro/database/database.hpp"
@@ -22,12 +21,10 @@ namespace {
 
 constexpr int kTasks = 10'000;
 
-// A database file in a fresh folder and a user of "acme" signed in; the
-// allocator set as the program sets it.
+// A database file in a fresh folder and a user of "acme" signed in.
 class Device {
  public:
   Device() {
-    core::keep_freed_memory();
     std::string pattern = (std::filesystem::temp_directory_path() / "solvaro-bench-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     db_ = std::make_shared<core::Guarded<Database>>(

@@ -15,18 +15,13 @@
 namespace solvaro::media::ai {
 namespace {
 
-constexpr std::string_view kNoSession = "Not authenticated — sign in before running AI analysis";
+// A model's answer with its detections; far beyond any real one.
+constexpr std::size_t kReplyLimit = 16u << 20;
 
 core::Error request_failed(std::string_view cause) { return core::Error{"Gemini proxy request failed: " + std::string(cause)}; }
 
-// The signed-in company's proxy address; an empty configured base counts as unset.
-core::Result<std::string> proxy_address(auth::SignInState& state) {
-  std::string tenant_id;
-  {
-    auto session = TRY(state.session->read());
-    if (!*session) return core::fail(std::string(kNoSession));
-    tenant_id = (*session)->tenant_id;
-  }
+// The company's proxy address; an empty configured base counts as unset.
+core::Result<std::string> proxy_address(auth::SignInState& state, std::string_view tenant_id) {
   std::optional<TenantEntry> tenant;
   {
     auto registry = TRY(state.registry->read());
@@ -47,19 +42,25 @@ core::Result<std::string> proxy_address(auth::SignInState& state) {
 }  // namespace
 
 core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const ModelRequest& request) {
-  const auth::FreshSession fresh = TRY(auth::ensure_fresh_session(state));
-  const std::string address = TRY(proxy_address(state));
+  return send_ai_request(state, TRY(auth::ensure_fresh_session(state)), request);
+}
+
+core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const auth::FreshSession& fresh,
+                                                const ModelRequest& request) {
+  // The address belongs to the company of the token: never re-read the session here.
+  const std::string address = TRY(proxy_address(state, fresh.tenant_id));
   const std::string envelope = ai_proxy_envelope(request);
 
   auto client = core::net::Client::create(
-      {.connect_timeout = std::chrono::seconds(30), .timeout = std::chrono::seconds(300)});
+      {.connect_timeout = std::chrono::seconds(30), .timeout = std::chrono::seconds(300), .stop = state.quit});
   if (!client) return std::unexpected(request_failed(client.error().message));
   auto response = client->send(core::net::Request{
       .method = "POST",
       .url = address,
       .headers = {{"Authorization", "Bearer " + fresh.access_token}, {"Content-Type", "application/json"}},
-      .body = envelope});
-  if (!response) return std::unexpected(request_failed(response.error().message));
+      .body = envelope,
+      .body_limit = kReplyLimit});
+  if (!response) return std::unexpected(core::net::to_error(response.error()).context("Gemini proxy request failed"));
   if (!response->success()) {
     // A reason that is not UTF-8 reaches the page with its bad bytes replaced.
     return core::fail(fmt::format(

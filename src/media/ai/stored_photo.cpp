@@ -1,30 +1,17 @@
 #include "solvaro/media/ai/stored_photo.hpp"
 
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/base/read_file.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/media/media_paths.hpp"
 
 namespace solvaro::media::ai {
-namespace {
 
-std::expected<std::vector<std::uint8_t>, std::error_code> read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::error_code(errno, std::generic_category()));
-  std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(std::error_code(errno, std::generic_category()));
-  return bytes;
-}
-
-}  // namespace
-
-core::Result<std::vector<std::uint8_t>> analysis_error_text(
-    std::expected<std::vector<std::uint8_t>, std::error_code> read) {
-  if (!read) return core::fail("Failed to read file: " + read.error().message());
-  return *std::move(read);
+core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read) {
+  if (!read) return core::fail("Failed to read file: " + read.error().message);
+  if (!*read) return core::fail("Failed to read file: " + std::make_error_code(std::errc::no_such_file_or_directory).message());
+  return std::vector<std::uint8_t>((*read)->begin(), (*read)->end());
 }
 
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library) {
@@ -43,7 +30,7 @@ core::Result<StoredPhoto> read_stored_photo(MediaLibrary& library, const std::fi
   if (!record->mime_type.starts_with("image/")) return core::fail(std::string(not_image));
   auto path = resolve_stored_path(media_dir, record->file_path);
   if (!path) return core::fail("Failed to read file: " + path.error().message);
-  auto bytes = TRY(analysis_error_text(read_whole(*path)));
+  auto bytes = TRY(analysis_error_text(core::read_file(*path, kMediaFileCap)));
   return StoredPhoto{*std::move(record), std::move(bytes)};
 }
 

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/base/result.hpp"
@@ -24,9 +24,9 @@ struct StoredPhoto {
 // "media" under the application-data folder; neither made nor checked.
 core::Result<std::filesystem::path> media_dir(MediaLibrary& library);
 
-// A photo read for the AI verification, worded for the page.
-core::Result<std::vector<std::uint8_t>> analysis_error_text(
-    std::expected<std::vector<std::uint8_t>, std::error_code> read);
+// A photo read for the AI verification (as core::read_file answers it),
+// worded for the page: "Failed to read file: {cause}".
+core::Result<std::vector<std::uint8_t>> analysis_error_text(core::Result<std::optional<std::string>> read);
 
 // Fails with "Media file not found" (another tenant's file included),
 // `not_image` when the MIME type does not begin with "image/", "Failed to

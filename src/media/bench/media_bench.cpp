@@ -15,7 +15,6 @@
 #include <string>
 
 #include "bench_folders.hpp"
-#include "core/base/allocator.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -92,7 +91,6 @@ void BM_StoreLosslessWebpAgainstCwebp(benchmark::State& state) {
 BENCHMARK(BM_StoreLosslessWebpAgainstCwebp)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_ListTenThousandMediaFiles(benchmark::State& state) {
-  core::keep_freed_memory();  // as the program sets it
   Scratch scratch;
   std::ostringstream quiet;
   auto loaded = bench::load_or_skip(state, scratch.path(), quiet);

@@ -15,7 +15,6 @@
 
 #include <fmt/format.h>
 
-#include "core/base/allocator.hpp"
 #include "core/base/time.hpp"
 #include "core/json/reader.hpp"
 #include "solvaro/app/commands.hpp"
@@ -26,8 +25,7 @@ namespace {
 class Runner {
  public:
   Runner()
-      : tuned_((core::keep_freed_memory(), true)),
-        dir_(std::filesystem::temp_directory_path() / ("survey_stamp_bench_" + std::to_string(::getpid()))),
+      : dir_(std::filesystem::temp_directory_path() / ("survey_stamp_bench_" + std::to_string(::getpid()))),
         state_(load()),
         dispatcher_(solvaro::app::command_table(), &state_, handle_) {}
   ~Runner() { std::filesystem::remove_all(dir_); }
@@ -63,7 +61,6 @@ class Runner {
     return *solvaro::load_app_state(dir_, now, log);
   }
 
-  bool tuned_;  // the program's allocator settings, before anything is allocated
   std::filesystem::path dir_;
   solvaro::AppState state_;
   solvaro::app::HeadlessHandle handle_;

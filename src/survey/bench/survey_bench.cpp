@@ -18,7 +18,6 @@
 
 #include <fmt/format.h>
 
-#include "core/base/allocator.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
 #include "generated_house.hpp"
@@ -46,8 +45,7 @@ std::vector<planfold::Op> house_ops(std::size_t length) {
 class Surveys {
  public:
   Surveys()
-      : tuned_((core::keep_freed_memory(), true)),
-        dir_(std::filesystem::temp_directory_path() / ("survey_bench_" + std::to_string(::getpid()))),
+      : dir_(std::filesystem::temp_directory_path() / ("survey_bench_" + std::to_string(::getpid()))),
         state_(load()),
         dispatcher_(solvaro::app::command_table(), &state_, handle_) {
     auto session = state_.session->write();
@@ -96,7 +94,6 @@ class Surveys {
     return *solvaro::load_app_state(dir_, solvaro::now_utc(), log);
   }
 
-  bool tuned_;  // the program's allocator settings, before anything is allocated
   std::filesystem::path dir_;
   solvaro::AppState state_;
   solvaro::survey::SurveyStore store_ = solvaro::app::survey_store(state_);

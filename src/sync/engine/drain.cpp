@@ -123,8 +123,12 @@ core::Result<SyncStatus> drain_sync_queue(SyncEngine& engine, const std::string&
   std::vector<std::string> errors;
   bool rate_limited = false;
   std::optional<std::string> stopped_for;
+  const std::stop_token& quit = engine.sign_in.quit;
   for (const SyncQueueItem& row : rows) {
+    if (quit.stop_requested()) break;
     const SyncItemOutcome outcome = decide(engine, *session, row);
+    // A row whose exchange the quit cut off stays queued as it was.
+    if (quit.stop_requested() && std::holds_alternative<outcome::Failed>(outcome)) break;
     bool go_on = false;
     {
       auto db = TRY(guard_or_poison_error(*engine.db));

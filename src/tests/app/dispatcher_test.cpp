@@ -19,6 +19,7 @@
 #include "../app_state_folder.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
+#include "solvaro/database/settings_queries.hpp"
 #include "solvaro/survey/placement_commands.hpp"
 
 namespace solvaro::app {
@@ -57,9 +58,25 @@ core::Result<void> throw_other_in_db(survey::SurveyStore& store) {
   auto db = TRY(store.db->lock());
   throw 42;  // not a standard exception: there is no text to pass on
 }
+// A listing that runs out of memory half-way through its rows, inside a
+// transaction that has already written.
+core::Result<void> run_out_in_listing(survey::SurveyStore& store) {
+  auto db = TRY(store.db->lock());
+  auto& connection = db->connection();
+  auto transaction = TRY(sqlite::Transaction::begin(connection));
+  TRY(set_setting(*db, "half_done", "yes"));
+  TRY(set_setting(*db, "other", "row"));
+  auto listing = TRY(connection.prepare("SELECT key FROM settings ORDER BY key"));
+  (void)TRY(connection.query_list<std::string>(listing, [](sqlite::Row) -> core::Result<std::string> {
+    throw std::bad_alloc();
+  }));
+  return transaction.commit();
+}
 core::Result<std::string> use_the_db(survey::SurveyStore& store) {
   auto db = TRY(store.db->lock());
-  return (*db).now().substr(0, 2);
+  TRY(set_setting(*db, "used", "yes"));
+  const auto left = TRY(get_setting(*db, "half_done"));
+  return (*db).now().substr(0, 2) + (left ? "+half" : "");
 }
 
 // Long work that holds its thread until the test lets it go.
@@ -82,6 +99,7 @@ constexpr std::array kTestCommands{
     Command{"where_task", Mode::task, &command::run<where>},
     Command{"throw_in_db", Mode::task, &command::run<throw_in_db>},
     Command{"throw_other_in_db", Mode::task, &command::run<throw_other_in_db>},
+    Command{"run_out_in_listing", Mode::task, &command::run<run_out_in_listing>},
     Command{"use_the_db", Mode::task, &command::run<use_the_db>},
     Command{"start_long_work", Mode::task, &command::run<start_long_work>},
 };
@@ -162,22 +180,23 @@ TEST_F(DispatcherTest, InlineCommandsRunOnTheCallersThreadAndTasksOnAWorker) {
   EXPECT_NE(g_ran_on.load(), std::this_thread::get_id());
 }
 
-TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseLeavesItPoisoned) {
+// The one command fails; the database rolls back what it left open and
+// serves the next command as before.
+TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseFailsAloneAndUndoesItsWrites) {
   const std::pair<std::string, std::string> cases[] = {
       {"throw_in_db", "Command throw_in_db failed: disk on fire"},
       {"throw_other_in_db", "Command throw_other_in_db failed"},
+      {"run_out_in_listing", "Command run_out_in_listing failed: std::bad_alloc"},
   };
   for (const auto& [name, answer] : cases) {
     std::ostringstream log;
-    auto state = load_app_state(dir_ / name, now_utc(), log);  // each case poisons a state of its own
+    auto state = load_app_state(dir_ / name, now_utc(), log);
     ASSERT_TRUE(state) << state.error().message;
     Dispatcher dispatcher(kTestCommands, &*state, handle_);
     EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
     EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), answer);
-    EXPECT_EQ(invoke_and_wait(dispatcher, "use_the_db", "{}").error(),
-              "poisoned lock: another task failed inside")
-        << name;
-    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), "poisoned lock: another task failed inside");
+    EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
+    EXPECT_FALSE(state->db->poisoned()) << name;
   }
 }
 

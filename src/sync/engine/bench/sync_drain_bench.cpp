@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include "core/base/allocator.hpp"
 #include "core/base/clock.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
@@ -36,7 +35,6 @@ std::int64_t peak_rss_bytes() {
 class Device {
  public:
   Device() {
-    core::keep_freed_memory();
     std::string pattern = (std::filesystem::temp_directory_path() / "solvaro-bench-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
     auto provider = std::make_shared<testing::ScriptedProvider>();

@@ -1,0 +1,78 @@
+// Every cloud caller reads a bounded reply: against a body that never ends,
+// each fails with its body-limit error, and what the fakes manage to send
+// stops near that limit instead of filling memory.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+
+#include "core/net/client.hpp"
+#include "solvaro/auth/identity_toolkit.hpp"
+#include "solvaro/auth/oauth/google_oauth_client.hpp"
+#include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
+#include "solvaro/backend/firebase/firebase_provider.hpp"
+#include "solvaro/backend/firebase/put_with_retry.hpp"
+#include "transported_cloud.hpp"
+
+namespace solvaro {
+namespace {
+
+// What loopback socket buffers and TLS records can hold beyond the limit
+// when the client stops reading.
+constexpr std::size_t kInFlight = 16u << 20;
+
+struct LimitCase {
+  const char* caller;
+  fakes::Route route;
+  std::size_t limit;
+  int attempts;  // requests the caller makes before it gives up
+  std::function<core::Error()> call;
+};
+
+TEST(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
+  test_support::TransportedCloud net({"acme.test"});
+  fakes::FakeCloud& cloud = net.cloud;
+  cloud.add_project("acme-prod", "key-1");
+  cloud.add_user("acme-prod", {.uid = "u1", .email = "ann@acme.test", .password = "pw"});
+  cloud.with_world([](fakes::World& w) { w.cloudflare["acme.test"] = fakes::CloudflareTenant{.host = "acme.test", .secret = "s"}; });
+  const std::string id_token = cloud.id_token("acme-prod", "u1");
+  const auto client = *core::net::Client::create({.timeout = std::chrono::seconds(60)});
+  auto firebase = *backend::firebase::new_firebase_provider({.api_key = "key-1", .project_id = "acme-prod"});
+  auto cloudflare = *backend::cloudflare::new_cloudflare_provider({"https://acme.test", "site", "s"},
+                                                                  std::make_shared<core::SystemClock>());
+  auto google = *auth::GoogleOAuthClient::create({.client_id = "c", .api_key = "key-1", .project_id = "acme-prod"});
+
+  const LimitCase cases[] = {
+      {"identity", {"identitytoolkit.googleapis.com", "", ""}, core::net::kDefaultBodyLimit, 1,
+       [&] { return core::net::to_error(auth::post_accounts(client, "lookup", "key-1", "{}").error()); }},
+      {"Firestore query", {"firestore.googleapis.com", "", ""}, backend::firebase::kQueryReplyLimit, 1,
+       [&] { return core::Error(firebase->list_jobs("acme", id_token, std::nullopt).error()); }},
+      {"Cloudflare jobs", {"acme.test", "/api/solvaro/jobs", ""}, 64u << 20, 1,
+       [&] { return core::Error(cloudflare->list_jobs("acme", "token", std::nullopt).error()); }},
+      {"storage PUT", {"storage.googleapis.com", "", ""}, 64u << 10, 3,
+       [&] {
+         return backend::firebase::put_with_retry(client, "https://storage.googleapis.com/b/o", "image/jpeg", "x",
+                                                  "IMG.jpg", [](std::chrono::seconds) {})
+             .error();
+       }},
+      {"Google token", {"oauth2.googleapis.com", "/token", ""}, core::net::kDefaultBodyLimit, 1,
+       [&] { return google.exchange_code("code", "verifier", "http://127.0.0.1:1/cb").error(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caller);
+    for (int i = 0; i < c.attempts; ++i) cloud.push_fault(c.route, fakes::Fault::endless());
+    const std::size_t before = cloud.endless_bytes();
+    const core::Error error = c.call();
+    EXPECT_NE(error.message.find(fmt::format("the body is longer than {} bytes", c.limit)), std::string::npos)
+        << error.message;
+    EXPECT_EQ(error.kind, core::ErrorKind::transport);
+    const std::size_t sent = cloud.endless_bytes() - before;
+    EXPECT_GE(sent, c.limit);
+    EXPECT_LE(sent, static_cast<std::size_t>(c.attempts) * (c.limit + kInFlight));
+  }
+}
+
+}  // namespace
+}  // namespace solvaro

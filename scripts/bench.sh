@@ -61,6 +61,15 @@ if ! node "$(dirname "$0")/../interface/bench/realtime.mjs" >"$log" 2>&1; then
 fi
 grep '^live data' "$log"
 
+# Desktop alerts: a lead index delivered again through the alerts and the tray count, in Chromium.
+echo "== alerts"
+log="$build/alerts.log"
+if ! node "$(dirname "$0")/../interface/bench/alerts.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^alerts' "$log"
+
 # The sales rules in Chromium: folding a book of people, and the UK clock's cache.
 echo "== sales rules"
 log="$build/sales-rules.log"

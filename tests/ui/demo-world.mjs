@@ -12,8 +12,27 @@ export const DEMO_WORLD = {
 	apiKey: 'AIzaSyFakeDemo0Web0Api0Key000000000000',
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
-	users: [OFFICE, FIELD]
+	users: [OFFICE, FIELD],
+	// The office's tasks for the field user: the first sync brings them to the top bar's bell.
+	fakesDocuments: {
+		'admin_tasks/demo-task-1': demoTask('photo_rejected', 'urgent', 'Retake the roof photo', 'The array is out of frame'),
+		'admin_tasks/demo-task-2': demoTask('document_required', 'medium', 'Upload the commissioning certificate', null)
+	}
 };
+
+function demoTask(taskType, priority, title, description) {
+	const text = (value) => ({ stringValue: value });
+	return {
+		assignedTo: text(FIELD.uid),
+		status: text('pending'),
+		taskType: text(taskType),
+		priority: text(priority),
+		title: text(title),
+		...(description ? { description: text(description) } : {}),
+		jobId: text('BW-1042'),
+		createdAt: text('2026-09-14T09:00:00Z')
+	};
+}
 
 /**
  * The demo's website rows: test-results requests for the field user, one to

@@ -35,8 +35,27 @@ export const DEMO_WORLD = {
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
 		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' }
+	},
+	// The office's tasks for the field user: the first sync brings them to the top bar's bell.
+	fakesDocuments: {
+		'admin_tasks/demo-task-1': demoTask('photo_rejected', 'urgent', 'Retake the roof photo', 'The array is out of frame'),
+		'admin_tasks/demo-task-2': demoTask('document_required', 'medium', 'Upload the commissioning certificate', null)
 	}
 };
+
+function demoTask(taskType, priority, title, description) {
+	const text = (value) => ({ stringValue: value });
+	return {
+		assignedTo: text(FIELD.uid),
+		status: text('pending'),
+		taskType: text(taskType),
+		priority: text(priority),
+		title: text(title),
+		...(description ? { description: text(description) } : {}),
+		jobId: text('BW-1042'),
+		createdAt: text('2026-09-14T09:00:00Z')
+	};
+}
 
 /**
  * The demo's website rows: test-results requests for the field user, one to

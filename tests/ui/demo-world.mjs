@@ -12,7 +12,19 @@ export const DEMO_WORLD = {
 	apiKey: 'AIzaSyFakeDemo0Web0Api0Key000000000000',
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
-	users: [OFFICE, FIELD]
+	users: [OFFICE, FIELD],
+	// Leads already in the index (no alert for them) and an office notice in the push feed.
+	documents: {
+		'lead_index/demo-lead-1': {
+			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
+		},
+		'lead_index/demo-lead-2': {
+			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
+		},
+		'push_feed/demo-office': {
+			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
+		}
+	}
 };
 
 /**

@@ -107,3 +107,12 @@ if ! node "$(dirname "$0")/../interface/bench/test-results.mjs" >"$log" 2>&1; th
   exit 1
 fi
 grep -E '^(test results|form validation)' "$log"
+
+# The compliance document library: the screen's figures in Node, its list's first paint in Chromium.
+echo "== compliance library"
+log="$build/compliance-library.log"
+if ! node "$(dirname "$0")/../interface/bench/compliance-library.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^compliance' "$log"

@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { AxeBuilder } from '@axe-core/playwright';
+import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
@@ -71,14 +71,6 @@ const SCREENS = [
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
-
-/** The serious and critical violations on the page as it stands, one line each. */
-async function violations(page) {
-	const { violations } = await new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
-	return violations
-		.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-		.flatMap((v) => v.nodes.map((node) => `${v.id}: ${node.target.join(' ')} — ${node.failureSummary?.split('\n')[1]?.trim()}`));
-}
 
 /** Tabs from the top of the page until `name` has focus; fails if it never does or shows no ring. */
 async function tabTo(page, name) {
@@ -163,7 +155,7 @@ for (const colorScheme of ['light', 'dark']) {
 				await page.waitForFunction(() =>
 					document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
 				);
-				assert.deepEqual(await violations(page), [], to);
+				assert.deepEqual(await seriousViolations(page), [], to);
 				if (primary) await tabTo(page, primary);
 				await context?.close();
 			});

@@ -13,7 +13,8 @@ export const DEMO_WORLD = {
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
 	users: [OFFICE, FIELD],
-	// The compliance library, its subcontractors and who has signed.
+	// The compliance library, its subcontractors and who has signed; leads already in the index (no
+	// alert for them) and an office notice in the push feed.
 	documents: {
 		'complianceDocuments/demo-site-rules': {
 			title: 'Site rules', description: 'How we work on customers’ homes', category: 'health-safety', tradeCategory: 'general',
@@ -34,7 +35,16 @@ export const DEMO_WORLD = {
 		'users/demo-sub-2': { role: 'subcontractor', firstName: 'Tom', lastName: 'Sparks', email: 'tom@sparks.test', trade: 'Electrician', approvalStatus: 'approved', completedJobs: 3 },
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
-		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' }
+		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		'lead_index/demo-lead-1': {
+			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
+		},
+		'lead_index/demo-lead-2': {
+			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
+		},
+		'push_feed/demo-office': {
+			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
+		}
 	},
 	// The office's tasks for the field user: the first sync brings them to the top bar's bell.
 	fakesDocuments: {

@@ -50,11 +50,15 @@ export function formsRoutes({ uploadOrigin }) {
 			return definition;
 		},
 		addSubmission(/** @type {Record<string, any>} */ fields) {
+			/** @type {Record<string, any>} */
 			const submission = { status: 'submitted', version: 1, revision: 1, submittedAt: '2026-09-16T10:00:00.000Z', updatedAt: '2026-09-16T10:00:00.000Z', answers: {}, ...fields };
 			routes.submissions.set(submission.id, submission);
 			return submission;
 		},
-		/** Answers an upload PUT (no bearer), or null when the path is not one. */
+		/**
+		 * Answers an upload PUT (no bearer), or null when the path is not one.
+		 * @returns {null | { status: number, body?: unknown, drop?: boolean }}
+		 */
 		upload(/** @type {{ method: string, path: string, headers: Record<string, any>, bytes: Buffer }} */ { method, path, headers, bytes }) {
 			const match = /^\/form-files\/([^/?]+)$/.exec(path);
 			if (!match || method !== 'PUT') return null;
@@ -68,7 +72,10 @@ export function formsRoutes({ uploadOrigin }) {
 			slot.sha256 = createHash('sha256').update(bytes).digest('hex');
 			return { status: 200, body: {} };
 		},
-		/** Answers a forms request, or null when the path is none of ours. */
+		/**
+		 * Answers a forms request, or null when the path is none of ours.
+		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
+		 */
 		handle(/** @type {{ method: string, path: string, body: string }} */ { method, path, body }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			if (!url.pathname.startsWith(BASE)) return null;

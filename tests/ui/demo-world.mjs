@@ -113,4 +113,19 @@ export function seedDemoWebsite(website) {
 		id: 'tr-demo-2', kind: 'napit-meiwc', jobNumber: 'BW-1038', address: '3 Mill Lane', postcode: 'BR2 6PL', jobType: 'Extra socket',
 		assigneeName: 'Field Demo', status: 'submitted', submittedAt: '2026-09-12T15:20:00.000Z', canEdit: false, canReopen: true
 	});
+	// Forms: one to fill in, and a sent one the office returned with a note.
+	website.forms.addForm({
+		id: 'site-check', title: 'Site check', description: 'Before work starts.',
+		sections: [{ id: 'site', title: 'Site', fields: [
+			{ id: 'meter', type: 'text', label: 'Meter serial', required: true },
+			{ id: 'safe', type: 'checkbox', label: 'Area left safe', required: true },
+			{ id: 'photos', type: 'photo', label: 'Photos of the meter', max: 3 }
+		] }]
+	});
+	website.forms.addSubmission({
+		id: 'sub-demo-1', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+		subject: { kind: 'job', jobNumber: 'BW-1042', address: '7 Orchard Row' },
+		answers: { site: { meter: 'E17Z 0451', safe: true } },
+		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
+	});
 }

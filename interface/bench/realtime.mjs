@@ -16,7 +16,7 @@ const bundle = (
 		format: 'iife',
 		globalName: 'Realtime',
 		target: 'es2022',
-		alias: { $lib: here('../src/lib') },
+		alias: { $lib: here('../src/lib'), $deployment: process.env.SOLVARO_INTERFACE_SETTINGS ?? here('../deployment.json') },
 		conditions: ['browser'],
 		external: ['firebase/*'],
 		loader: { '.json': 'json' },

@@ -2,7 +2,7 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the lead routes (fake-website-leads.mjs), else 200 {"ok":true};
+// path, then the lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
 // records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -20,7 +20,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { leadRoutes } from './fake-website-leads.mjs';
+import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
+import { salesRoutes } from './fake-website-sales.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -73,6 +75,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		origin: '',
 		leads: leadRoutes(),
 		testResults: testResultsRoutes(),
+		subcontractors: subcontractorRoutes(),
+		sales: salesRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -127,6 +131,9 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
 		requests.push({ method: request.method ?? '', path, headers: request.headers, body });
+		// The upload host is storage, not the website: no app header, raw bytes, no bearer.
+		const uploaded = fake.sales.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
+		if (uploaded) return reply(response, uploaded.status, uploaded.body);
 		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {
@@ -139,7 +146,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
-		const routed = fake.leads.handle(asked) ?? fake.testResults.handle(asked);
+		const routed =
+			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });

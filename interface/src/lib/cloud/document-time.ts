@@ -22,19 +22,17 @@ export function documentMillis(value: unknown): number | null {
 	return ms !== undefined && Number.isFinite(ms) && Math.abs(ms) <= 8.64e15 ? ms : null;
 }
 
-const pad = (n: number) => (n < 10 ? '0' : '') + n;
 const LAST_FOUR_DIGIT_YEAR_MS = 253402300800000;
+const ZERO = 48;
 
-/**
- * `new Date(ms).toISOString()` for years 1970 to 9999, by arithmetic: the
- * live lists turn tens of thousands of times into text per snapshot, and the
- * date object's own formatting is several times slower.
- */
-export function isoOfMillis(ms: number): string {
-	if (!(ms >= 0 && ms < LAST_FOUR_DIGIT_YEAR_MS)) return new Date(ms).toISOString();
-	const whole = Math.floor(ms);
-	const days = Math.floor(whole / 86_400_000);
-	let rest = whole - days * 86_400_000;
+// Times in one list mostly share their day, so the last day's digits are kept.
+let lastDay = NaN;
+let year = 0;
+let month = 0;
+let day = 0;
+
+function setDay(days: number): void {
+	if (days === lastDay) return;
 	// Days since 1970 to a civil date (the proleptic Gregorian calendar in eras of 400 years).
 	const z = days + 719_468;
 	const era = Math.floor(z / 146_097);
@@ -42,16 +40,56 @@ export function isoOfMillis(ms: number): string {
 	const yearOfEra = Math.floor((dayOfEra - Math.floor(dayOfEra / 1460) + Math.floor(dayOfEra / 36_524) - Math.floor(dayOfEra / 146_096)) / 365);
 	const dayOfYear = dayOfEra - (365 * yearOfEra + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100));
 	const shifted = Math.floor((5 * dayOfYear + 2) / 153);
-	const day = dayOfYear - Math.floor((153 * shifted + 2) / 5) + 1;
-	const month = shifted < 10 ? shifted + 3 : shifted - 9;
-	const year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+	day = dayOfYear - Math.floor((153 * shifted + 2) / 5) + 1;
+	month = shifted < 10 ? shifted + 3 : shifted - 9;
+	year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+	lastDay = days;
+}
+
+/**
+ * `new Date(ms).toISOString()` for years 1970 to 9999, by arithmetic: the
+ * live lists turn tens of thousands of times into text per snapshot, and the
+ * date object's own formatting is several times slower. The text is made in
+ * one piece, because joined pieces stay in memory as a chain of parts.
+ */
+export function isoOfMillis(ms: number): string {
+	if (!(ms >= 0 && ms < LAST_FOUR_DIGIT_YEAR_MS)) return new Date(ms).toISOString();
+	const whole = Math.floor(ms);
+	const days = Math.floor(whole / 86_400_000);
+	let rest = whole - days * 86_400_000;
+	setDay(days);
 	const hours = Math.floor(rest / 3_600_000);
 	rest -= hours * 3_600_000;
 	const minutes = Math.floor(rest / 60_000);
 	rest -= minutes * 60_000;
 	const seconds = Math.floor(rest / 1000);
-	const millis = rest - seconds * 1000;
-	return `${year}-${pad(month)}-${pad(day)}T${pad(hours)}:${pad(minutes)}:${pad(seconds)}.${millis < 100 ? (millis < 10 ? '00' : '0') : ''}${millis}Z`;
+	rest -= seconds * 1000;
+	return String.fromCharCode(
+		ZERO + Math.floor(year / 1000),
+		ZERO + (Math.floor(year / 100) % 10),
+		ZERO + (Math.floor(year / 10) % 10),
+		ZERO + (year % 10),
+		45,
+		ZERO + Math.floor(month / 10),
+		ZERO + (month % 10),
+		45,
+		ZERO + Math.floor(day / 10),
+		ZERO + (day % 10),
+		84,
+		ZERO + Math.floor(hours / 10),
+		ZERO + (hours % 10),
+		58,
+		ZERO + Math.floor(minutes / 10),
+		ZERO + (minutes % 10),
+		58,
+		ZERO + Math.floor(seconds / 10),
+		ZERO + (seconds % 10),
+		46,
+		ZERO + Math.floor(rest / 100),
+		ZERO + (Math.floor(rest / 10) % 10),
+		ZERO + (rest % 10),
+		90
+	);
 }
 
 /** The ISO text of a document time; empty when unreadable. */

@@ -490,6 +490,35 @@ export function installMockCloud(target, script = {}) {
 				return next;
 			});
 		},
+		async deleteDoc(/** @type {any} */ db, /** @type {string} */ path) {
+			log('deleteDoc', path);
+			checkAccess(db, 'write', path);
+			projectStore(projectOf(db)).documents.delete(path);
+			schedule();
+		},
+		/** Updates and deletes together: all or none; over 500 writes is refused, as the service does. */
+		async writeBatch(/** @type {any} */ db, /** @type {any[]} */ writes) {
+			log('writeBatch', writes.length);
+			if (writes.length > 500) throw storeFail('invalid-argument', 'Maximum 500 writes allowed per request');
+			const documents = projectStore(projectOf(db)).documents;
+			for (const write of writes) {
+				checkAccess(db, 'write', write.path);
+				if (write.kind === 'update' && !documents.has(write.path)) {
+					throw storeFail('not-found', `No document to update: projects/${projectOf(db)}/databases/(default)/documents/${write.path}`);
+				}
+			}
+			const next = writes.map((write) => {
+				if (write.kind === 'delete') return [write.path, undefined];
+				const data = clone(documents.get(write.path));
+				for (const [field, value] of Object.entries(write.data)) setAt(data, field, value, 'updateDoc', write.path);
+				return [write.path, data];
+			});
+			for (const [path, data] of next) {
+				if (data === undefined) documents.delete(path);
+				else documents.set(path, data);
+			}
+			schedule();
+		},
 		newDocId: (/** @type {any} */ _db, /** @type {string} */ _collection) => autoId(),
 		serverTimestamp: () => ({ __cloudFieldValue: 'serverTimestamp' }),
 		arrayUnion: (/** @type {any[]} */ ...items) => ({ __cloudFieldValue: 'arrayUnion', items }),
@@ -521,10 +550,11 @@ export function installMockCloud(target, script = {}) {
 				if (offline) await new Promise((wake) => onlineWaiters.push(() => wake(undefined)));
 				if (uploadFailure) throw storageFail(uploadFailure, 'An unknown error occurred, please check the error payload for server response.');
 				report(Math.floor(total / 2), 'running');
-				await Promise.resolve();
+				const bytes = new Uint8Array(await data.arrayBuffer());
 				if (cancelled) throw storageFail('storage/canceled', 'User canceled the upload/download.');
 				projectStore(storage.app.options.projectId).files.set(path, {
 					size: total,
+					bytes,
 					contentType: metadata.contentType ?? null,
 					customMetadata: { ...custom },
 					token: autoId()
@@ -536,6 +566,16 @@ export function installMockCloud(target, script = {}) {
 				done,
 				cancel: () => (cancelled = true)
 			};
+		},
+		async deleteFile(/** @type {any} */ storage, /** @type {string} */ path) {
+			log('deleteFile', path);
+			const files = projectStore(storage.app.options.projectId).files;
+			if (!storage.app.auth?.user) throw Object.assign(new Error('Firebase Storage: User is not authenticated (storage/unauthenticated)'), { code: 'storage/unauthenticated' });
+			if (!files.delete(path)) {
+				throw Object.assign(new Error(`Firebase Storage: Object '${path}' does not exist. (storage/object-not-found)`), {
+					code: 'storage/object-not-found'
+				});
+			}
 		},
 		async downloadUrl(/** @type {any} */ storage, /** @type {string} */ path) {
 			log('downloadUrl', path);
@@ -602,11 +642,15 @@ export function installMockCloud(target, script = {}) {
 		/** The documents directly in a collection, as {id, data}. */
 		documents: (/** @type {string} */ collection, /** @type {string} */ projectId = defaultProject()) =>
 			run(projectId, collection, []).map(({ path, data }) => ({ id: idOf(path), data: clone(data) })),
-		/** The file stored at a path: {size, contentType, customMetadata}, or undefined. */
+		/** The file stored at a path: {size, contentType, customMetadata, base64 of its bytes}, or undefined. */
 		file: (/** @type {string} */ path, /** @type {string} */ projectId = defaultProject()) => {
 			const file = projectStore(projectId).files.get(path);
-			return file && { size: file.size, contentType: file.contentType, customMetadata: { ...file.customMetadata } };
+			let binary = '';
+			for (const byte of file?.bytes ?? []) binary += String.fromCharCode(byte);
+			return file && { size: file.size, contentType: file.contentType, customMetadata: { ...file.customMetadata }, base64: btoa(binary) };
 		},
+		/** The paths of every stored file. */
+		files: (/** @type {string} */ projectId = defaultProject()) => [...projectStore(projectId).files.keys()],
 		setOffline(/** @type {boolean} */ value) {
 			offline = value;
 			releaseHeld();

@@ -121,6 +121,19 @@ describe('writes', () => {
 		expect(cloud.document('jobs/a')).toEqual({ only: true });
 	});
 
+	it('writes a batch all or none, and refuses more than 500 writes', async () => {
+		await port.setDoc(db, 'docs/a', { n: 1 });
+		await port.setDoc(db, 'docs/b', { n: 1 });
+		const update = (path: string) => ({ kind: 'update' as const, path, data: { n: 2 } });
+		expect(await code(port.writeBatch(db, [update('docs/a'), update('docs/missing')]))).toBe('not-found');
+		expect(cloud.document('docs/a')).toEqual({ n: 1 });
+		expect(await code(port.writeBatch(db, Array.from({ length: 501 }, () => update('docs/a'))))).toBe('invalid-argument');
+		await port.writeBatch(db, [update('docs/a'), { kind: 'delete', path: 'docs/b' }]);
+		expect(cloud.documents('docs')).toEqual([{ id: 'a', data: { n: 2 } }]);
+		await port.deleteDoc(db, 'docs/a');
+		expect(cloud.documents('docs')).toEqual([]);
+	});
+
 	it('adds under automatic ids of twenty characters', async () => {
 		const id = await port.addDoc(db, 'docs', { a: 1 });
 		expect(id).toMatch(/^[A-Za-z0-9]{20}$/);
@@ -192,8 +205,16 @@ describe('storage', () => {
 		upload.onProgress((p) => progress.push(p.bytesTransferred));
 		await upload.done;
 		expect(progress).toEqual([0, 5, 10]);
-		expect(cloud.file('docs/u1/a b.pdf')).toEqual({ size: 10, contentType: 'application/pdf', customMetadata: { userId: 'u1' } });
+		expect(cloud.file('docs/u1/a b.pdf')).toEqual({
+			size: 10,
+			contentType: 'application/pdf',
+			customMetadata: { userId: 'u1' },
+			base64: btoa('0123456789')
+		});
 		expect(await port.downloadUrl(storage, 'docs/u1/a b.pdf')).toMatch(/\/o\/docs%2Fu1%2Fa%20b\.pdf\?alt=media&token=/);
+		await port.deleteFile(storage, 'docs/u1/a b.pdf');
+		expect(cloud.file('docs/u1/a b.pdf')).toBeUndefined();
+		expect(await code(port.deleteFile(storage, 'docs/u1/a b.pdf'))).toBe('storage/object-not-found');
 	});
 
 	it('refuses metadata that is not text', async () => {

@@ -79,6 +79,9 @@ export interface CloudPort {
 	addDoc(db: CloudDb, collection: string, data: Record<string, unknown>): Promise<string>;
 	/** Keys may be dotted paths into maps; a missing document fails "not-found". */
 	updateDoc(db: CloudDb, path: string, data: Record<string, unknown>): Promise<void>;
+	deleteDoc(db: CloudDb, path: string): Promise<void>;
+	/** Writes together, all or none; the store takes at most 500 in one batch. */
+	writeBatch(db: CloudDb, writes: BatchWrite[]): Promise<void>;
 	/** A fresh automatic id of the collection, without writing. */
 	newDocId(db: CloudDb, collection: string): string;
 	/** Field values the server fills in or merges. */
@@ -90,6 +93,7 @@ export interface CloudPort {
 	/** Starts a resumable upload of `data` to `path`. */
 	uploadResumable(storage: CloudStorage, path: string, data: Blob, metadata: UploadMetadata): CloudUpload;
 	downloadUrl(storage: CloudStorage, path: string): Promise<string>;
+	deleteFile(storage: CloudStorage, path: string): Promise<void>;
 
 	callFunction(functions: CloudFunctions, name: string, data: unknown): Promise<unknown>;
 }
@@ -107,6 +111,8 @@ export const orderBy = (field: string, direction: 'asc' | 'desc' = 'asc'): Query
 	field,
 	direction
 });
+
+export type BatchWrite = { kind: 'update'; path: string; data: Record<string, unknown> } | { kind: 'delete'; path: string };
 
 export interface ListenOptions {
 	/** Also deliver snapshots whose only change is `hasPendingWrites` or `fromCache`. */

@@ -22,6 +22,7 @@ import {
 	arrayUnion,
 	clearIndexedDbPersistence,
 	collection,
+	deleteDoc,
 	doc,
 	getCountFromServer,
 	getDoc,
@@ -42,13 +43,14 @@ import {
 	updateDoc,
 	waitForPendingWrites,
 	where,
+	writeBatch,
 	type DocumentSnapshot,
 	type Firestore,
 	type Query,
 	type QuerySnapshot
 } from 'firebase/firestore';
 import { getFunctions, httpsCallable, type Functions } from 'firebase/functions';
-import { getDownloadURL, getStorage, ref, uploadBytesResumable, type FirebaseStorage } from 'firebase/storage';
+import { deleteObject, getDownloadURL, getStorage, ref, uploadBytesResumable, type FirebaseStorage } from 'firebase/storage';
 import type { CloudDocument, CloudPort, CloudQuerySnapshot, CloudUpload, QueryConstraint, UploadProgress } from './port';
 
 const DEFAULT_APP = '[DEFAULT]';
@@ -159,6 +161,15 @@ export const sdkPort: CloudPort = {
 	setDoc: (db, path, data, options) => setDoc(doc(db as Firestore, path), data, { merge: !!options?.merge }),
 	addDoc: async (db, name, data) => (await addDoc(collection(db as Firestore, name), data)).id,
 	updateDoc: (db, path, data) => updateDoc(doc(db as Firestore, path), data),
+	deleteDoc: (db, path) => deleteDoc(doc(db as Firestore, path)),
+	writeBatch: (db, writes) => {
+		const batch = writeBatch(db as Firestore);
+		for (const write of writes) {
+			if (write.kind === 'update') batch.update(doc(db as Firestore, write.path), write.data);
+			else batch.delete(doc(db as Firestore, write.path));
+		}
+		return batch.commit();
+	},
 	newDocId: (db, name) => doc(collection(db as Firestore, name)).id,
 	serverTimestamp: () => serverTimestamp(),
 	arrayUnion: (...items) => arrayUnion(...items),
@@ -166,6 +177,7 @@ export const sdkPort: CloudPort = {
 
 	uploadResumable: (storage, path, data, metadata) => upload(storage, path, data, metadata),
 	downloadUrl: (storage, path) => getDownloadURL(ref(storage as FirebaseStorage, path)),
+	deleteFile: (storage, path) => deleteObject(ref(storage as FirebaseStorage, path)),
 
 	callFunction: async (functions, name, data) => (await httpsCallable(functions as Functions, name)(data)).data
 };

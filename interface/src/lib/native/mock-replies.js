@@ -87,6 +87,61 @@ export function compressionSettings(enabled = false, quality = 75) {
 }
 
 /**
+ * A sync status as `get_sync_status` and `sync_to_cloud` write it: nothing
+ * waiting and never synced until changed.
+ * @typedef {import('./commands.gen').SyncStatus} SyncStatus
+ * @param {Partial<SyncStatus>} [changes]
+ * @returns {SyncStatus}
+ */
+export function syncStatus(changes = {}) {
+	return {
+		last_sync_at: null,
+		pending_uploads: 0,
+		pending_downloads: 0,
+		is_syncing: false,
+		last_error: null,
+		uploaded: 0,
+		failed: 0,
+		sync_errors: [],
+		...changes
+	};
+}
+
+/**
+ * A `full_sync` answer: the push's status and the pull's counts.
+ * @param {Partial<SyncStatus>} [push]
+ * @param {Partial<import('./commands.gen').PullResult>} [pull]
+ */
+export function fullSyncResult(push = {}, pull = {}) {
+	return {
+		push: syncStatus(push),
+		pull: { jobs_updated: 0, photos_updated: 0, tasks_received: 0, workflows_updated: 0, ...pull }
+	};
+}
+
+/**
+ * One row of `list_admin_tasks`: a pending photo to look at again.
+ * @typedef {import('./commands.gen').AdminTask} AdminTask
+ * @param {Partial<AdminTask>} [changes]
+ * @returns {AdminTask}
+ */
+export function adminTask(changes = {}) {
+	return {
+		id: 'task-1',
+		task_type: 'photo_rejected',
+		job_id: 'job-1',
+		photo_id: null,
+		title: 'Retake the roof photo',
+		description: null,
+		priority: 'medium',
+		status: 'pending',
+		created_at: '2025-06-05T09:00:00Z',
+		due_date: null,
+		...changes
+	};
+}
+
+/**
  * A reply the program never gives, for tests of how the page refuses one: it
  * passes the reply types on purpose.
  * @param {unknown} value

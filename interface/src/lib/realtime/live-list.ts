@@ -11,6 +11,24 @@ interface Entry<T> {
 	millis: number;
 }
 
+/**
+ * Entries newest first, the same as a stable sort by `millis` descending.
+ * Snapshots mostly come already in order, oldest or newest first, and those
+ * are answered in one pass.
+ */
+function newestFirst<T>(entries: Entry<T>[]): Entry<T>[] {
+	let descending = true;
+	let ascending = true;
+	for (let i = 1; i < entries.length && (descending || ascending); i++) {
+		const step = entries[i].millis - entries[i - 1].millis;
+		if (step > 0) descending = false;
+		if (step <= 0) ascending = false;
+	}
+	if (descending) return entries;
+	if (ascending) return entries.reverse();
+	return entries.sort((a, b) => b.millis - a.millis);
+}
+
 export class LiveList<T> {
 	private entries = new Map<string, Entry<T>>();
 	private sorted: T[] = [];
@@ -24,7 +42,7 @@ export class LiveList<T> {
 			if (type === 'removed') this.entries.delete(item.id);
 			else this.entries.set(item.id, { value: this.convert(item), millis: documentMillis(item.data.createdAt) ?? 0 });
 		}
-		this.sorted = [...this.entries.values()].sort((a, b) => b.millis - a.millis).map((entry) => entry.value);
+		this.sorted = newestFirst([...this.entries.values()]).map((entry) => entry.value);
 		return true;
 	}
 

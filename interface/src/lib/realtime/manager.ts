@@ -4,7 +4,7 @@
 // was, and a listener error goes to the caller's `onError` after it is logged.
 
 import { cloud, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
-import type { CloudDocument, CloudError, QueryConstraint } from '$lib/cloud/port';
+import type { CloudDocument, CloudError, CloudQuerySnapshot, QueryConstraint } from '$lib/cloud/port';
 
 export interface SnapshotItem {
 	id: string;
@@ -36,6 +36,21 @@ const itemOf = (document: CloudDocument): SnapshotItem => ({
 	_metadata: document.metadata,
 	data: document.data ?? {}
 });
+
+/**
+ * A snapshot's changes as items. A change of a document the snapshot holds at
+ * the same position (all of a first snapshot) shares that document's item.
+ */
+function changesOf(snapshot: CloudQuerySnapshot, items: SnapshotItem[]): ItemChange[] {
+	const { documents, changes } = snapshot;
+	const result = new Array<ItemChange>(changes.length);
+	for (let i = 0; i < changes.length; i++) {
+		const { type, document } = changes[i];
+		const item = type !== 'removed' && documents[i]?.id === document.id ? items[i] : itemOf(document);
+		result[i] = { type, item };
+	}
+	return result;
+}
 
 export class SubscriptionManager {
 	private subscriptions = new Map<string, Subscription>();
@@ -88,12 +103,10 @@ export class SubscriptionManager {
 				constraints,
 				{ includeMetadata: options.includeMetadata },
 				(snapshot) =>
-					next(() =>
-						handler(
-							snapshot.documents.map(itemOf),
-							snapshot.changes.map((change) => ({ type: change.type, item: itemOf(change.document) }))
-						)
-					),
+					next(() => {
+						const items = snapshot.documents.map(itemOf);
+						handler(items, changesOf(snapshot, items));
+					}),
 				error
 			)
 		);

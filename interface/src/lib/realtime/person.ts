@@ -69,29 +69,35 @@ export function text(value: unknown): string {
 const record = (value: unknown): Record<string, unknown> =>
 	value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
 
+const STAGE_IDS: ReadonlySet<unknown> = new Set(PIPELINE_STAGES.map((stage) => stage.id));
+
 export function pipelineStage(value: unknown): PipelineStage {
-	return PIPELINE_STAGES.some((stage) => stage.id === value) ? (value as PipelineStage) : 'lead';
+	return STAGE_IDS.has(value) ? (value as PipelineStage) : 'lead';
 }
 
 const orNull = (iso: string) => iso || null;
 const sinceMillis = (sale: VantorySale) => (sale.since ? Date.parse(sale.since) : -Infinity);
 
 function vantorySales(value: unknown): VantorySale[] {
-	const entries = Array.isArray(value) ? value : [];
-	return entries
-		.map(record)
-		.filter((entry) => text(entry.stage) !== '')
-		.map((entry) => ({
+	const sales: VantorySale[] = [];
+	if (!Array.isArray(value)) return sales;
+	for (const raw of value) {
+		const entry = record(raw);
+		const stage = text(entry.stage);
+		if (stage === '') continue;
+		sales.push({
 			kind: text(entry.kind),
 			project: text(entry.project),
 			jobNumber: text(entry.jobNumber),
 			jobType: text(entry.jobType),
-			stage: text(entry.stage),
+			stage,
 			board: text(entry.board),
 			since: orNull(documentIso(entry.since)),
 			created: orNull(documentIso(entry.created))
-		}))
-		.sort((a, b) => sinceMillis(b) - sinceMillis(a));
+		});
+	}
+	// Most customers have one sale, and sorting even one costs a copy.
+	return sales.length < 2 ? sales : sales.sort((a, b) => sinceMillis(b) - sinceMillis(a));
 }
 
 /** A "job" sale beats any other kind; between equals the later `since` wins. */
@@ -115,9 +121,9 @@ export function customerToPerson(id: string, data: Record<string, unknown>): Per
 	let lastName = text(contact.lastName).trim();
 	const fullName = text(contact.fullName).trim();
 	if (!firstName && !lastName && fullName) {
-		const [first, ...rest] = fullName.split(/\s+/);
-		firstName = first;
-		lastName = rest.join(' ');
+		const gap = fullName.search(/\s/);
+		firstName = gap < 0 ? fullName : fullName.slice(0, gap);
+		lastName = gap < 0 ? '' : fullName.slice(gap).trimStart().replace(/\s+/g, ' ');
 	}
 	const sales = vantorySales(vantory.sales);
 	const archivedAt = data.archivedAt;
@@ -125,7 +131,7 @@ export function customerToPerson(id: string, data: Record<string, unknown>): Per
 		id,
 		firstName,
 		lastName,
-		name: [firstName, lastName].filter(Boolean).join(' '),
+		name: firstName && lastName ? `${firstName} ${lastName}` : firstName || lastName,
 		email: text(contact.email).trim(),
 		phone: text(contact.phone).trim(),
 		address: text(property.address),

@@ -262,6 +262,8 @@ describe('people', () => {
 
 	it.each([
 		['a full name split', { contact: { fullName: 'Mary Ann Smith' } }, ['Mary', 'Ann Smith', 'Mary Ann Smith']],
+		['a full name with runs of blanks', { contact: { fullName: ' Mary \t Ann   Smith ' } }, ['Mary', 'Ann Smith', 'Mary Ann Smith']],
+		['a one-word full name', { contact: { fullName: 'Cher' } }, ['Cher', '', 'Cher']],
 		['first and last trimmed', { contact: { firstName: ' Jo ', lastName: 7 } }, ['Jo', '7', 'Jo 7']],
 		['a number as a name', { contact: { firstName: 42, fullName: 'Not Used' } }, ['42', '', '42']],
 		['nothing', { contact: 'x' }, ['', '', '']]

@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
-import { authSession, cloudScript, firebaseConfig, PASSWORD, unchecked } from '$lib/native/mock-replies.js';
+import { authSession, cloudScript, firebaseConfig, fullSyncResult, PASSWORD, unchecked } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
 
 // The first import compiles the whole module graph, which takes as long as
@@ -52,7 +52,7 @@ describe('login', () => {
 		expect(document.title).toBe('Morvel Direct');
 		await until(session.webviewSignedIn, Boolean);
 		expect(get(session.webviewAuthError)).toBeNull();
-		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'get_firebase_config']);
+		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'get_firebase_config', 'full_sync']);
 		expect(bridge.calls[0].args).toEqual({ email: 'sales@morvelenergy.co.uk', password: PASSWORD, companyId: 'morvel-direct' });
 		expect(cloud.calls.map(([name]) => name)).toEqual([
 			'initializeApp',
@@ -61,6 +61,21 @@ describe('login', () => {
 			'signInWithEmailAndPassword',
 			'getDoc'
 		]);
+	});
+
+	it('runs one full sync after the sign-in without waiting for it, then says "syncTriggered"', async () => {
+		let finish!: (result: ReturnType<typeof fullSyncResult>) => void;
+		bridge.answer('full_sync', () => new Promise((resolve) => (finish = resolve)));
+		bridge.answer('list_admin_tasks', { ok: [] });
+		const session = await load();
+		const triggered = nextEvent('syncTriggered');
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		await vi.waitFor(() => expect(bridge.calls.filter((c) => c.command === 'full_sync')).toHaveLength(1));
+		const log = vi.spyOn(console, 'log');
+		finish(fullSyncResult({ pending_uploads: 2, pending_downloads: 1 }));
+		await triggered;
+		expect(log).toHaveBeenCalledWith('[Login] Initial sync: 2 pending uploads, 1 pending downloads');
+		expect(bridge.calls.filter((c) => c.command === 'full_sync')).toHaveLength(1);
 	});
 
 	it('returns while two hung cloud sign-ins time out, and keeps their cause', async () => {

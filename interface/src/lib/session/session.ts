@@ -19,6 +19,7 @@ import type { CloudConfig, CloudCredential } from '$lib/cloud/port';
 import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
 import { clearJobListeners, onJobChange, subscribeToJobs, unsubscribeFromJobs } from '$lib/jobs/records/feed';
 import { notifyNewJob } from '$lib/jobs/records/new-job-notice';
+import { syncStore } from '$lib/sync/store';
 import { applyProviderTheme } from '$lib/theme/store';
 import { BRANDED_THEME_ID } from '$lib/theme/tables';
 import { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant } from './branding';
@@ -178,7 +179,20 @@ export async function login(email: string, password: string, companyId: string):
 	realtimeSetup(context, { email, password }).catch((error) =>
 		console.error('[Login] Realtime subscription failed:', error)
 	);
+	initialSync();
 	return context;
+}
+
+/** The first full sync of a password sign-in; it never holds up the sign-in. */
+function initialSync(): void {
+	syncStore
+		.fullSync()
+		.then((result) => {
+			if (!result) return;
+			console.log(`[Login] Initial sync: ${result.pending_uploads} pending uploads, ${result.pending_downloads} pending downloads`);
+			window.dispatchEvent(new CustomEvent('syncTriggered'));
+		})
+		.catch((error) => console.warn('[Login] Initial sync failed (non-blocking):', error));
 }
 
 interface PendingOAuth {
@@ -332,6 +346,7 @@ export async function logout(): Promise<void> {
 	} catch (error) {
 		console.error('[Tenant] Native logout command failed; clearing local session anyway:', error);
 	}
+	syncStore.reset();
 	tenant.set(null);
 	offlineSurveys.set(null);
 	webviewAuthError.set(null);

@@ -15,7 +15,7 @@ export const leadCollectionOf = (value: unknown): LeadCollection =>
 
 const obj = (value: unknown): Json => (isObject(value) ? value : {});
 const str = (value: unknown): string | null => (typeof value === 'string' && value.trim() ? value : null);
-const first = (...values: unknown[]) => values.map(str).find((v) => v !== null) ?? null;
+const first = (a: unknown, b: unknown, c?: unknown): string | null => str(a) ?? str(b) ?? str(c);
 
 /** A number from a number or a numeric text, else null. */
 export function numberIn(value: unknown): number | null {
@@ -270,6 +270,13 @@ export interface LeadRecord {
 	emailContact: { lastSent: { at: string | null; mailbox: string | null } | null; lastReceived: { at: string | null; mailbox: string | null } | null };
 }
 
+/** Two name parts, each trimmed, the blank ones left out. */
+function joined(a: unknown, b: unknown): string {
+	const one = str(a)?.trim();
+	const two = str(b)?.trim();
+	return one && two ? `${one} ${two}` : (one ?? two ?? '');
+}
+
 const DEFAULT_SOURCE: Record<LeadCollection, string> = { leads: 'contact_form', quickQuotes: 'quick_quote', eligibility_leads: 'eligibility' };
 
 /** A lead document as a lead record; `reached` is the lead index's mark. */
@@ -279,7 +286,6 @@ export function leadFromDocument(id: string, data: unknown, collection: unknown,
 	const property = obj(d.property);
 	const raw = obj(d.rawData);
 	const col = leadCollectionOf(collection);
-	const joined = (a: unknown, b: unknown) => [str(a), str(b)].filter(Boolean).map((s) => (s as string).trim()).join(' ');
 	const source = readSource(d.source);
 	const lastGoToContact = readGoToContact(d.lastGoToContact);
 	const vantoryOwnerId = str(d.vantoryOwnerId) ?? str(obj(d.vantoryOwner).id);

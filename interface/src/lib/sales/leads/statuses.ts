@@ -28,7 +28,8 @@ export const PIPELINE_STATUSES: readonly LegacyStatus[] = LEGACY_STATUSES.slice(
 export const CLOSED_STATUSES: readonly LegacyStatus[] = LEGACY_STATUSES.slice(15).map((s) => s.key);
 export const DEAD_STATUSES: readonly LegacyStatus[] = ['disqualified', 'lost', 'cancelled'];
 
-export const isLegacyStatus = (value: unknown): value is LegacyStatus => LEGACY_STATUSES.some((s) => s.key === value);
+const LEGACY_KEYS: ReadonlySet<unknown> = new Set(LEGACY_STATUSES.map((s) => s.key));
+export const isLegacyStatus = (value: unknown): value is LegacyStatus => LEGACY_KEYS.has(value);
 export const legacyStatusLabel = (status: string) => LEGACY_STATUSES.find((s) => s.key === status)?.label ?? status;
 
 /** New and never reached. */

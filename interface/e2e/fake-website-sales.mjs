@@ -1,0 +1,164 @@
+// The sales routes of the fake web service (v2, dialler, calls) and its
+// upload host. People are kept in order and read a page at a time (the
+// cursor is the offset); writes on a person answer a state change; a keyed
+// write without "Idempotency-Key" is refused, and a repeat of a key gets the
+// first answer. The upload host takes PUTs under "/upload/" and refuses any
+// bearer there. Tests script the rest: extra changes, completion 409s.
+
+const V2 = '/api/solvaro/v2/';
+const KEYED = new Set([
+	'outcome', 'stage', 'next-step', 'report', 'archive', 'reactivate', 'standing-note', 'owner', 'handover',
+	'appointment-outcome', 'enquiries', 'call'
+]);
+
+/** A person row as the website lists it. */
+export function salesRow(/** @type {number} */ i, /** @type {Record<string, unknown>} */ fields = {}) {
+	return {
+		personKey: `m:07700900${String(i).padStart(3, '0')}`, leadId: `lead-${i}`, name: `Person ${i}`,
+		phone: `07700 900${String(i).padStart(3, '0')}`, email: '', postcode: 'AB1 2CD', address: `${i} Mill Lane`,
+		source: 'web', sourceLabel: 'Website', arrivedAt: '2026-09-16T09:00:00.000Z', owner: null,
+		sales: { stage: 'new' }, view: {}, isCustomer: false, lastEvent: null, ...fields
+	};
+}
+
+export function salesRoutes() {
+	/** @typedef {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }} Answer */
+	/** @type {Map<string, Answer>} */
+	const answered = new Map();
+	let seq = 0;
+	const routes = {
+		/** People in list order. */
+		people: /** @type {any[]} */ ([]),
+		/** Events per person key. */
+		events: /** @type {Map<string, any[]>} */ (new Map()),
+		/** Every write done (a repeated key is not done again): {personKey, action, body}. */
+		writes: /** @type {{ personKey: string, action: string, body: unknown }[]} */ ([]),
+		/** The people keys the changes route names next, and whether it says `more`. */
+		changed: /** @type {string[]} */ ([]),
+		more: false,
+		/** Lead ids the dialler queue adds to whatever is asked for. */
+		queueExtra: /** @type {string[]} */ ([]),
+		sessions: /** @type {unknown[]} */ ([]),
+		/** Uploads received: {fileId, headers, bytes}. */
+		uploads: /** @type {{ fileId: string, headers: Record<string, unknown>, bytes: Buffer }[]} */ ([]),
+		completions: 0,
+		/** The next `n` completions answer 409. */
+		busyCompletions: 0,
+		/** The upload address's origin (an https host the shell may reach). */
+		uploadOrigin: 'https://storage.googleapis.com',
+		/** Headers the file description answers with. */
+		uploadHeaders: /** @type {Record<string, unknown>} */ ({ 'Content-Type': 'application/pdf' }),
+		/** Files per person key. */
+		files: /** @type {Map<string, any[]>} */ (new Map()),
+		seed(/** @type {number} */ n) {
+			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
+		},
+		/**
+		 * The upload host's answer, or null when the request is not an upload.
+		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, bytes: Buffer }} request
+		 */
+		upload({ method, path, headers, bytes }) {
+			const match = /^\/upload\/([^/?]+)/.exec(path);
+			if (!match) return null;
+			if (method !== 'PUT') return { status: 405, body: { error: 'method' } };
+			if (headers.authorization) return { status: 400, body: { error: 'bearer_at_upload_host' } };
+			routes.uploads.push({ fileId: decodeURIComponent(match[1]), headers, bytes });
+			return { status: 200, body: '' };
+		},
+		/**
+		 * Answers a sales request, or null when the path is none of ours.
+		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }} request
+		 * @returns {Answer | null}
+		 */
+		handle({ method, path, headers, body }) {
+			const url = new URL(path, 'http://127.0.0.1');
+			const sent = body ? JSON.parse(body) : null;
+			if (url.pathname === '/api/solvaro/dialler/queue' && method === 'POST') {
+				const ids = [...(sent?.leadIds ?? []), ...routes.queueExtra];
+				return { status: 200, body: { leads: ids.map((id) => ({ id })), held: [] } };
+			}
+			if (url.pathname === '/api/solvaro/dialler/sessions' && method === 'POST') {
+				if (!headers['idempotency-key']) return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
+				routes.sessions.push(sent);
+				return { status: 200, body: { sessionId: 'session-1', ringing: 'Person 1' } };
+			}
+			if (!url.pathname.startsWith(V2)) return null;
+			// Segments are split before decoding, so an encoded "/" stays inside its segment.
+			const parts = url.pathname.slice(V2.length).split('/').map(decodeURIComponent);
+			const key = headers['idempotency-key'];
+			const done = typeof key === 'string' ? answered.get(key) : undefined;
+			if (done) return done;
+			const answer = route(method, parts, url.searchParams, sent, headers);
+			if (typeof key === 'string' && method !== 'GET') answered.set(key, answer);
+			return answer;
+		}
+	};
+
+	const find = (/** @type {string} */ personKey) => routes.people.find((p) => p.personKey === personKey);
+
+	/**
+	 * @param {string} method @param {string[]} parts @param {URLSearchParams} query @param {any} sent
+	 * @param {Record<string, string | string[] | undefined>} headers
+	 * @returns {Answer}
+	 */
+	function route(method, parts, query, sent, headers) {
+		const [head, personKey, action, fileId, finish] = parts;
+		if (head === 'people' && parts.length === 1 && method === 'GET') {
+			const from = Number(query.get('cursor') ?? 0);
+			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
+			const rows = routes.people.slice(from, from + limit);
+			const next = from + limit < routes.people.length ? String(from + limit) : null;
+			return { status: 200, body: { rows, nextCursor: next, counts: { new: routes.people.length } } };
+		}
+		if (head === 'changes') {
+			const changed = routes.changed;
+			routes.changed = [];
+			return { status: 200, body: { now: new Date(Date.now() - 120_000).toISOString(), personKeys: changed, more: routes.more } };
+		}
+		if (head !== 'people' || !personKey) return { status: 404, body: { error: 'not_found', message: 'No such route' } };
+		const person = find(personKey);
+		if (!person) return { status: 404, body: { error: 'not_found', message: 'Nobody with that key' } };
+		if (!action && method === 'GET') return { status: 200, body: { ...person, phones: [person.phone], emails: [] } };
+		if (action === 'timeline') return { status: 200, body: { events: routes.events.get(personKey) ?? [], nextBefore: null } };
+		if (action === 'files') return files(method, person, fileId, finish, sent);
+		if (method !== 'POST') return { status: 405, body: { error: 'invalid', message: 'Method' } };
+		if (KEYED.has(action) && !headers['idempotency-key'])
+			return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
+		routes.writes.push({ personKey, action, body: sent });
+		const event = { id: `ev-${++seq}`, type: action === 'messages' ? 'message.out' : 'note', occurredAt: new Date().toISOString(), body: sent?.body ?? action };
+		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
+		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
+		return { status: 200, body: { sales: person.sales, view: person.view, event } };
+	}
+
+	/** @param {string} method @param {any} person @param {string | undefined} fileId @param {string | undefined} finish @param {any} sent */
+	function files(method, person, fileId, finish, sent) {
+		const list = routes.files.get(person.personKey) ?? [];
+		if (method === 'GET' && !fileId) return { status: 200, body: { files: list } };
+		if (method === 'POST' && !fileId) {
+			const id = `file-${++seq}`;
+			list.unshift({ id, name: sent.name, kind: sent.kind, contentType: sent.contentType, size: sent.size, source: sent.source ?? null, pending: true });
+			routes.files.set(person.personKey, list);
+			return { status: 200, body: { fileId: id, uploadUrl: `${routes.uploadOrigin}/upload/${id}`, headers: routes.uploadHeaders } };
+		}
+		const file = list.find((f) => f.id === fileId);
+		if (!file) return { status: 404, body: { error: 'not_found', message: 'That file is not on them' } };
+		if (method === 'DELETE') {
+			routes.files.set(person.personKey, list.filter((f) => f !== file));
+			return { status: 204 };
+		}
+		if (method === 'POST' && finish === 'complete') {
+			routes.completions++;
+			if (routes.busyCompletions > 0) {
+				routes.busyCompletions--;
+				return { status: 409, body: { error: 'Upload not finished yet' } };
+			}
+			if (!routes.uploads.some((u) => u.fileId === fileId)) return { status: 422, body: { error: 'No bytes arrived' } };
+			delete file.pending;
+			return { status: 200, body: { file: { ...file, createdAt: new Date().toISOString(), url: `https://example.com/${fileId}` } } };
+		}
+		return { status: 405, body: { error: 'invalid', message: 'Method' } };
+	}
+
+	return routes;
+}

@@ -69,3 +69,23 @@ if ! node "$(dirname "$0")/../interface/bench/sales-rules.mjs" >"$log" 2>&1; the
   exit 1
 fi
 grep '^sales' "$log"
+
+# The sales API in Chromium: a fresh read of 100 people through the cache.
+echo "== sales api"
+log="$build/sales-api.log"
+if ! node "$(dirname "$0")/../interface/bench/sales-api.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^sales api' "$log"
+
+# Test results: the check and form validation in Node, the record's first paint in Chromium.
+echo "== test results"
+log="$build/test-results.log"
+# The bench build's own ui-serve when it has one, else the ci build's.
+[ -x "$build/tools/ui-serve/ui-serve" ] && export SOLVARO_UI_SERVE="$build/tools/ui-serve/ui-serve"
+if ! node "$(dirname "$0")/../interface/bench/test-results.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep -E '^(test results|form validation)' "$log"

@@ -1,13 +1,56 @@
-// The built screens checked by axe in Chromium, light and dark: no serious
-// or critical violation (contrast, names of buttons and fields, labels). Each
-// screen's primary action is reached with Tab and shows the focus ring.
+// Every built screen checked by axe in Chromium, light and dark: no serious
+// or critical violation (contrast, names of buttons and fields, labels). Where
+// a screen names its primary action, Tab reaches it and shows the focus ring.
+//
+// A newly built screen adds its row to SCREENS.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
 import { startHarness } from './harness.mjs';
-import { nativeSession } from './native-session.mjs';
+import { clientGo, nativeSession, signedIn } from './native-session.mjs';
+import { SurveyNative } from './survey-native.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
+const mainHeading = (page) => page.locator('main h1, main h2').first();
+
+/** The plan editor with `name` chosen on its tool strip; `shows` marks the tool's panel, if it has one. */
+const tool = (name, shows) => ({
+	act: async (page) => {
+		await page.locator('.editor').waitFor();
+		await page.locator('.toolstrip').getByRole('tab', { name, exact: true }).click();
+	},
+	ready: shows ?? ((page) => page.locator('.toolstrip').getByRole('tab', { name, exact: true, selected: true }))
+});
+
+const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
+
+/**
+ * One row a screen: `path` (":survey" is the test survey), `signedOut` for
+ * the sign-in pages (with `storage` in the page's local storage), `ready` the element that shows the screen has drawn,
+ * `act` what to do on it first, `primary` the name of its primary action.
+ */
+const SCREENS = [
+	{ screen: 'terms', path: '/', signedOut: true, ready: heading('Welcome'), primary: 'Continue' },
+	{ screen: 'sign-in', path: '/', signedOut: true, storage: TERMS_ACCEPTED, ready: heading(/^(Sign In|Welcome back)$/), primary: 'Sign In' },
+	{ screen: 'reset', path: '/forgot-password', signedOut: true, ready: heading('Forgot your password?'), primary: 'Send Reset Link' },
+	{ screen: 'code sign-in', path: '/sign-in-with-code', signedOut: true, ready: heading('Passwordless Sign In'), primary: 'Send Code' },
+	{ screen: 'settings', path: '/settings', ready: (page) => page.getByRole('button', { name: /^Version/ }) },
+	{ screen: 'theme settings', path: '/settings/theme', ready: mainHeading },
+	{ screen: 'laser settings', path: '/settings/laser', ready: mainHeading },
+	{ screen: 'media settings', path: '/settings/media', ready: mainHeading },
+	{ screen: 'notification settings', path: '/settings/notifications', ready: mainHeading },
+	{ screen: 'privacy settings', path: '/settings/privacy', ready: mainHeading },
+	{ screen: 'dock settings', path: '/settings/dock', ready: mainHeading },
+	{ screen: 'debug settings', path: '/settings/debug', ready: mainHeading },
+	{ screen: 'survey list', path: '/surveys', ready: (page) => page.getByRole('link', { name: /^Axe/ }).first(), primary: 'New' },
+	{ screen: 'plan editor', path: '/surveys/:survey', ready: (page) => page.locator('.editor') },
+	{ screen: 'plan editor, openings', path: '/surveys/:survey', ...tool('Openings', heading('Add an opening')) },
+	{ screen: 'plan editor, fittings', path: '/surveys/:survey', ...tool('Fittings') },
+	{ screen: 'plan editor, room', path: '/surveys/:survey', ...tool('Room', heading('Room')) },
+	{ screen: 'heat panel', path: '/surveys/:survey', ...tool('Heat', heading('Heat loss')) }
+];
 
 /** The serious and critical violations on the page as it stands, one line each. */
 async function violations(page) {
@@ -39,30 +82,63 @@ async function tabTo(page, name) {
 for (const colorScheme of ['light', 'dark']) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
-		before(async () => (harness = await startHarness()));
-		after(() => harness?.close());
+		let native;
+		let surveyId;
+		let session;
+		before(async () => {
+			harness = await startHarness();
+			native = new SurveyNative();
+			surveyId = native.ok('create_survey', { name: 'Axe' }).id;
+			native.ok('survey_stamp_room', { surveyId, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
+		});
+		after(async () => {
+			await session?.context.close();
+			await harness?.close();
+			native?.close();
+		});
 
-		async function signedOut() {
+		/** One signed-in page for the whole mode, moved from screen to screen as the page's own links do. */
+		async function signedInPage() {
+			if (session) return session.page;
 			const { context, page } = await harness.newPage({
 				colorScheme,
-				native: nativeSession,
-				nativeArg: { sessions: [authSession('engineer')], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect] },
-				cloud: cloudScript(['engineer'])
+				...signedIn(authSession('engineer')),
+				bridge: { commands: { 'plugin:app|version': { ok: '1.1.0' } } }
 			});
-			return { context, page };
+			await native.serve(context, page);
+			await page.goto(harness.origin + '/');
+			await page.waitForURL(harness.origin + '/dashboard');
+			session = { context, page };
+			return page;
 		}
 
-		for (const [path, heading, primary] of [
-			['/forgot-password', 'Forgot your password?', 'Send Reset Link'],
-			['/sign-in-with-code', 'Passwordless Sign In', 'Send Code']
-		]) {
-			it(`the sign-in page ${path}`, async () => {
-				const { context, page } = await signedOut();
-				await page.goto(harness.origin + path);
-				await page.getByRole('heading', { name: heading }).waitFor();
-				assert.deepEqual(await violations(page), []);
-				await tabTo(page, primary);
-				await context.close();
+		for (const { screen, path, signedOut, storage, ready, act, primary } of SCREENS) {
+			it(screen, async () => {
+				const to = path.replace(':survey', () => surveyId);
+				let context;
+				let page;
+				if (signedOut) {
+					({ context, page } = await harness.newPage({
+						colorScheme,
+						native: nativeSession,
+						nativeArg: { sessions: [authSession('engineer')], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect] },
+						cloud: cloudScript(['engineer']),
+						storage
+					}));
+					await page.goto(harness.origin + to);
+				} else {
+					page = await signedInPage();
+					await clientGo(page, to);
+				}
+				await act?.(page);
+				await ready(page).waitFor();
+				// Screens fade in: axe reads colours once the fading has finished.
+				await page.waitForFunction(() =>
+					document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
+				);
+				assert.deepEqual(await violations(page), [], to);
+				if (primary) await tabTo(page, primary);
+				await context?.close();
 			});
 		}
 	});

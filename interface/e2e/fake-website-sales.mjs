@@ -110,6 +110,11 @@ export function salesRoutes() {
 			const next = from + limit < routes.people.length ? String(from + limit) : null;
 			return { status: 200, body: { rows, nextCursor: next, counts: { new: routes.people.length } } };
 		}
+		if (head === 'search' && method === 'GET') {
+			const q = (query.get('q') ?? '').toLowerCase();
+			const people = routes.people.filter((p) => [p.name, p.postcode, p.phone, p.address].some((f) => String(f).toLowerCase().includes(q)));
+			return { status: 200, body: { people, messages: [] } };
+		}
 		if (head === 'changes') {
 			const changed = routes.changed;
 			routes.changed = [];

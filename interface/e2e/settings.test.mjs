@@ -48,6 +48,51 @@ describe('settings', () => {
 		await context.close();
 	});
 
+	it('lets an admin with developer tools read sample sales data, start it again and go back', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('admin') },
+			cloud: cloudScript(['admin'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(/\/activity$/);
+		await clientGo(page, '/settings');
+		const version = page.getByRole('button', { name: /^Version/ });
+		for (let i = 0; i < 7; i++) await version.click();
+		const choice = page.getByRole('group', { name: 'Sales data' });
+		const line = page.getByText(/^Where Activity, People, Jobs, Analytics and Automations read from on this device/);
+		assert.match(await line.innerText(), /This build's default: website$/);
+		assert.equal(await page.getByRole('button', { name: 'Start the sample data again' }).count(), 0);
+		await choice.getByRole('button', { name: 'Sample' }).click();
+		await page.getByText('Sales screens now read sample data').waitFor();
+		assert.match(await line.innerText(), /This build's default: website \(changed here\)$/);
+		assert.equal(await choice.getByRole('button', { name: 'Sample' }).getAttribute('aria-pressed'), 'true');
+		assert.equal(await page.evaluate(() => localStorage.getItem('kowa-sales-api')), 'fixtures');
+		await page.getByRole('button', { name: 'Start the sample data again' }).click();
+		await page.getByText('Sample data started again').waitFor();
+		await choice.getByRole('button', { name: 'Website' }).click();
+		await page.getByText('Sales screens now read the website (v2 api)').waitFor();
+		assert.match(await line.innerText(), /default: website$/);
+		assert.equal(await page.evaluate(() => localStorage.getItem('kowa-sales-api')), null);
+		await context.close();
+	});
+
+	it('offers a sales user no sales-data choice, even with developer tools on', async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('sales') },
+			cloud: cloudScript(['sales'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/activity');
+		await page.evaluate(() => localStorage.setItem('devToolsEnabled', '1'));
+		await clientGo(page, '/settings');
+		await page.getByRole('button', { name: /^Version/ }).waitFor();
+		assert.equal(await page.getByRole('group', { name: 'Sales data' }).count(), 0);
+		assert.equal(await page.getByText('Sales data').count(), 0);
+		await context.close();
+	});
+
 	it('keeps the bottom bar the user chose, and drops it when it equals the standard one', async () => {
 		const { context, page } = await harness.newPage({
 			native: nativeSession,

@@ -1,6 +1,8 @@
 // The demo world of `make demo`: one company with an office user and a field
 // user. Screens that need data to show add a few rows of their own here.
 
+import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
+
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
 
@@ -15,10 +17,19 @@ export const DEMO_WORLD = {
 
 /**
  * The demo's website rows: test-results requests for the field user, one to
- * fill in with a board and a circuit over its limit, one already submitted.
- * @param {{ testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes> }} website
+ * fill in with a board and a circuit over its limit, one already submitted;
+ * and three people of the sales side to find and attach a plan to.
+ * @param {{
+ *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
+ *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>
+ * }} website
  */
 export function seedDemoWebsite(website) {
+	website.sales.people.push(
+		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
+		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
+		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
+	);
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',

@@ -1,7 +1,7 @@
 // Cloud file names of photos: "<type>_<phase>_<yyyymmdd>_<hhmmss>.jpg" in UTC,
 // optionally followed by coordinates when a camera wrote them.
 
-import { CLOUD_NAME_PHASE_CODES, CLOUD_NAME_TYPE_CODES, FALLBACK_PHASE_CODE, FALLBACK_TYPE_CODE } from './installation-codes';
+import { CLOUD_NAME_PHASES, CLOUD_NAME_TYPES, codeOf, mappedCode } from './installation-codes';
 
 const SCHEME = /^([A-Z]+)_(PIC_[PMXA])_(\d{8})_(\d{6})(?:_[+-]?\d+(?:\.\d+)?_[+-]?\d+(?:\.\d+)?)?\.[jJ][pP][gG]$/;
 
@@ -20,12 +20,12 @@ export interface RenameOptions {
 
 /** The type code an installation type maps to, or null when it maps to none. */
 export function mappedTypeCode(type: string | null | undefined): string | null {
-	return (type && CLOUD_NAME_TYPE_CODES[type.toLowerCase()]) || null;
+	return mappedCode(CLOUD_NAME_TYPES, type);
 }
 
 /** The phase code a phase maps to, or null when it maps to none. */
 export function mappedPhaseCode(phase: string | null | undefined): string | null {
-	return (phase && CLOUD_NAME_PHASE_CODES[phase]) || null;
+	return mappedCode(CLOUD_NAME_PHASES, phase);
 }
 
 const pad = (value: number, width = 2) => String(value).padStart(width, '0');
@@ -42,8 +42,8 @@ const joined = (parts: CloudNameParts) => `${parts.type}_${parts.phase}_${parts.
 /** A fresh name for a photo of this type and phase taken at `time`. */
 export function buildCloudName(installationType: string | null | undefined, phase: string | null | undefined, time: Date): string {
 	return joined({
-		type: mappedTypeCode(installationType) ?? FALLBACK_TYPE_CODE,
-		phase: mappedPhaseCode(phase) ?? FALLBACK_PHASE_CODE,
+		type: codeOf(CLOUD_NAME_TYPES, installationType),
+		phase: codeOf(CLOUD_NAME_PHASES, phase),
 		...stamp(time)
 	});
 }

@@ -142,6 +142,50 @@ export function adminTask(changes = {}) {
 }
 
 /**
+ * A photo in the media library as `list_media_files` and the upload commands
+ * write it: unassigned, never uploaded.
+ * @typedef {import('./commands.gen').MediaFile} MediaFile
+ * @param {Partial<MediaFile>} [changes]
+ * @returns {MediaFile}
+ */
+export function mediaFile(changes = {}) {
+	return {
+		id: 'm1',
+		tenant_id: 'morvel-direct',
+		user_id: 'u-engineer',
+		filename: 'm1.jpg',
+		original_filename: 'roof.jpg',
+		file_type: 'photo',
+		mime_type: 'image/jpeg',
+		file_size: 1024,
+		file_path: '/data/media/m1.jpg',
+		thumbnail_path: null,
+		title: null,
+		description: null,
+		tags: null,
+		job_id: null,
+		phase: null,
+		location: null,
+		is_favorite: false,
+		quality_status: 'pending',
+		created_at: '2025-06-05T09:00:00Z',
+		updated_at: '2025-06-05T09:00:00Z',
+		cloud_filename: null,
+		cloud_url: null,
+		lat: null,
+		long: null,
+		heading: null,
+		altitude_m: null,
+		accuracy_m: null,
+		heading_accuracy: null,
+		manifest_path: null,
+		uploaded_at: null,
+		captured_at: null,
+		...changes
+	};
+}
+
+/**
  * A reply the program never gives, for tests of how the page refuses one: it
  * passes the reply types on purpose.
  * @param {unknown} value

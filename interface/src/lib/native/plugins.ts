@@ -27,6 +27,7 @@ export const os = {
 export type NotificationPermission = 'granted' | 'denied' | 'default';
 
 export interface NotificationOptions {
+	id?: number;
 	title: string;
 	body?: string;
 	actionTypeId?: string;

@@ -1,6 +1,7 @@
 // The company's look on the page: colours, title, icon and its own style.
 
 import { deployment } from '$lib/config/deployment';
+import { applyBrandColours } from '$lib/theme/store';
 import { BRANDED_THEME_ID, VANTORY_THEME_ID } from '$lib/theme/tables';
 import type { Branding } from './types';
 
@@ -16,10 +17,7 @@ export const DEFAULT_BRANDING: Branding = {
 };
 
 export function applyBranding(branding: Branding): void {
-	const root = document.documentElement;
-	root.style.setProperty('--brand-primary', branding.primary_color);
-	root.style.setProperty('--brand-secondary', branding.secondary_color);
-	root.style.setProperty('--brand-accent', branding.accent_color);
+	applyBrandColours(branding.primary_color, branding.secondary_color, branding.accent_color);
 	document.title = branding.company_name;
 	if (branding.favicon_url) {
 		document.querySelector<HTMLLinkElement>('link[rel="icon"]')?.setAttribute('href', branding.favicon_url);

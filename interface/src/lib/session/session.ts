@@ -19,6 +19,8 @@ import type { CloudConfig, CloudCredential } from '$lib/cloud/port';
 import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
 import { clearJobListeners, onJobChange, subscribeToJobs, unsubscribeFromJobs } from '$lib/jobs/records/feed';
 import { notifyNewJob } from '$lib/jobs/records/new-job-notice';
+import '$lib/alerts';
+import { removePushToken, setupPush } from '$lib/push/push';
 import { syncStore } from '$lib/sync/store';
 import { applyProviderTheme } from '$lib/theme/store';
 import { BRANDED_THEME_ID } from '$lib/theme/tables';
@@ -165,6 +167,8 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 		}
 		subscribeToJobs(context.user_id, context.tenant_id);
 		watchNewJobs();
+		// An iOS host may take a while to write its token; sign-in does not wait for it.
+		void setupPush(context.user_id);
 	} catch (error) {
 		console.error('[Tenant] Real-time set-up failed:', error);
 		const signedIn = currentCloudUser() !== null;
@@ -321,6 +325,11 @@ export async function getOfflineIdentity(): Promise<OfflineIdentity | null> {
 }
 
 export async function logout(): Promise<void> {
+	try {
+		await removePushToken();
+	} catch {
+		// A token left behind only means one more push to a signed-out device.
+	}
 	try {
 		cleanupSolvaroSubscriptions();
 	} catch (error) {

@@ -1,10 +1,12 @@
 // The page's look: the colour mode, the user's colour theme and the company's
 // provider theme, written as CSS custom properties on the document root.
 
-import { derived, get, readable, writable, type Readable } from 'svelte/store';
+import { derived, get, readable as readableStore, writable, type Readable } from 'svelte/store';
 import { setNativeTheme } from '$lib/native';
+import { contrast, onFill, readable } from '$lib/ui/contrast';
 import { readJson, readKey, writeKey } from './storage';
 import {
+	BASE_LIGHT,
 	BRANDED_THEME_ID,
 	DEFAULT_PRESET,
 	PRESETS,
@@ -48,7 +50,7 @@ const systemQuery = () =>
 	typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
 
 /** Whether the system prefers dark, followed while anybody listens. */
-export const systemDark: Readable<boolean> = readable(systemQuery()?.matches ?? false, (set) => {
+export const systemDark: Readable<boolean> = readableStore(systemQuery()?.matches ?? false, (set) => {
 	const query = systemQuery();
 	if (!query) return;
 	set(query.matches);
@@ -132,6 +134,46 @@ const COLOUR_PROPERTIES: [string, keyof ColourSet][] = [
 	['--foreground', 'textPrimary']
 ];
 
+// Colours a theme also uses for text: each is moved toward the main text colour
+// just enough to read on every background of its set, whatever the user chose.
+const TEXT_COLOURS: (keyof ColourSet)[] = ['brandPrimary', 'textSecondary', 'textMuted', 'success', 'warning', 'danger', 'info'];
+
+// Fills the page writes text on, and the property holding that text's colour.
+const FILLS: [string, keyof ColourSet][] = [
+	['--text-on-brand', 'brandPrimary'],
+	['--text-on-success', 'success'],
+	['--text-on-warning', 'warning']
+];
+
+/** `colour` moved just enough to read as text on every background of `set`. */
+export function readableIn(set: ColourSet, colour: string): string {
+	return readable(colour, [set.bgPrimary, set.bgSecondary, set.bgElevated, set.bgHover], set.textPrimary);
+}
+
+/** The text colour on `fill` in `set`: white, or the set's darkest colour where white does not read. */
+export function textOn(set: ColourSet, fill: string): string {
+	const darkest = contrast(set.textPrimary, '#ffffff') > contrast(set.bgPrimary, '#ffffff') ? set.textPrimary : set.bgPrimary;
+	return onFill(fill, darkest);
+}
+
+/** `set` with its text colours readable on its own backgrounds. */
+export function readableColours(set: ColourSet): ColourSet {
+	const adjusted = { ...set };
+	for (const key of TEXT_COLOURS) adjusted[key] = readableIn(set, set[key]);
+	return adjusted;
+}
+
+// The colour set on the page now, so a company's brand colours can be laid over it.
+let shown: ColourSet = BASE_LIGHT;
+
+function writeColours(set: ColourSet): void {
+	shown = set;
+	const root = document.documentElement;
+	const written = readableColours(set);
+	for (const [property, key] of COLOUR_PROPERTIES) root.style.setProperty(property, written[key]);
+	for (const [property, key] of FILLS) root.style.setProperty(property, textOn(set, written[key]));
+}
+
 export function applyColours(set: ColourSet, dark: boolean): void {
 	const root = document.documentElement;
 	root.dataset.theme = dark ? 'dark' : 'light';
@@ -141,7 +183,12 @@ export function applyColours(set: ColourSet, dark: boolean): void {
 	} catch (error) {
 		console.error('Failed to sync native theme:', error);
 	}
-	for (const [property, key] of COLOUR_PROPERTIES) root.style.setProperty(property, set[key]);
+	writeColours(set);
+}
+
+/** A company's own brand colours over the page's theme, made readable as the theme's are. */
+export function applyBrandColours(brandPrimary: string, brandSecondary: string, brandAccent: string): void {
+	writeColours({ ...shown, brandPrimary, brandSecondary, brandAccent });
 }
 
 /** Applies the user's colours now and on every change; returns the stop function. */

@@ -1,5 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { contrast } from '$lib/ui/contrast';
 
 afterEach(() => {
 	localStorage.clear();
@@ -18,20 +19,21 @@ async function load(storage: Record<string, string> = {}, systemDark = false) {
 
 const css = (name: string) => document.documentElement.style.getPropertyValue(name);
 
-// Every property each provider theme writes, per mode, as the deployment's
-// colour tables give them (the branded firm is "morvel" here).
+// Every property each provider theme writes, per mode: the deployment's colour
+// tables, with the colours used for text moved just enough to read on the
+// set's backgrounds (the branded firm is "morvel" here).
 const PROVIDERS: Record<string, Record<'light' | 'dark', string[]>> = {
 	morvel: {
-		light: ['#22c55e', '#16a34a', '#10B981', '#ffffff', '#f8fafc', '#ffffff', '#f1f5f9', '#0f172a', '#64748b', '#94a3b8', '#e2e8f0', '#cbd5e1', '#22c55e', '#f59e0b', '#ef4444', '#3b82f6'],
-		dark: ['#22c55e', '#16a34a', '#10B981', '#0a0a0a', '#141414', '#1a1a1a', '#262626', '#f8fafc', '#94a3b8', '#64748b', '#27272a', '#3f3f46', '#22c55e', '#f59e0b', '#ef4444', '#3b82f6']
+		light: ['#1a7f49', '#16a34a', '#10B981', '#ffffff', '#f8fafc', '#ffffff', '#f1f5f9', '#0f172a', '#606f86', '#5f6b7f', '#e2e8f0', '#cbd5e1', '#1a7f49', '#8e6119', '#c23b3f', '#326dcd'],
+		dark: ['#22c55e', '#16a34a', '#10B981', '#0a0a0a', '#141414', '#1a1a1a', '#262626', '#f8fafc', '#94a3b8', '#828fa2', '#27272a', '#3f3f46', '#22c55e', '#f59e0b', '#f05f60', '#4e8ef7']
 	},
 	vantory: {
-		light: ['#0EA5E9', '#0284C7', '#38BDF8', '#F8FAFC', '#FFFFFF', '#FFFFFF', '#F1F5F9', '#0F172A', '#475569', '#94A3B8', '#E2E8F0', '#CBD5E1', '#10B981', '#F59E0B', '#EF4444', '#0EA5E9'],
-		dark: ['#0EA5E9', '#0284C7', '#38BDF8', '#0F172A', '#1E293B', '#334155', '#475569', '#F8FAFC', '#CBD5E1', '#64748B', '#334155', '#475569', '#10B981', '#F59E0B', '#EF4444', '#0EA5E9']
+		light: ['#0e73a6', '#0284C7', '#38BDF8', '#F8FAFC', '#FFFFFF', '#FFFFFF', '#F1F5F9', '#0F172A', '#475569', '#5f6b7f', '#E2E8F0', '#CBD5E1', '#10785e', '#8e6119', '#c23b3f', '#0e73a6'],
+		dark: ['#8fd4f3', '#0284C7', '#38BDF8', '#0F172A', '#1E293B', '#334155', '#475569', '#F8FAFC', '#CBD5E1', '#c4cbd4', '#334155', '#475569', '#84dabf', '#f6c36b', '#f5babc', '#8fd4f3']
 	},
 	generic: {
-		light: ['#6366F1', '#4F46E5', '#818CF8', '#FFFFFF', '#F9FAFB', '#FFFFFF', '#F3F4F6', '#111827', '#6B7280', '#9CA3AF', '#E5E7EB', '#D1D5DB', '#10B981', '#F59E0B', '#EF4444', '#6366F1'],
-		dark: ['#818CF8', '#6366F1', '#A5B4FC', '#111827', '#1F2937', '#374151', '#4B5563', '#F9FAFB', '#D1D5DB', '#9CA3AF', '#374151', '#4B5563', '#10B981', '#F59E0B', '#EF4444', '#818CF8']
+		light: ['#5b5edd', '#4F46E5', '#818CF8', '#FFFFFF', '#F9FAFB', '#FFFFFF', '#F3F4F6', '#111827', '#676e7c', '#646b79', '#E5E7EB', '#D1D5DB', '#10795d', '#8e6218', '#c33b3e', '#5b5edd'],
+		dark: ['#c3c9fa', '#6366F1', '#A5B4FC', '#111827', '#1F2937', '#374151', '#4B5563', '#F9FAFB', '#D1D5DB', '#c6cad1', '#374151', '#4B5563', '#85dabe', '#f7c36b', '#f6babb', '#c3c9fa']
 	}
 };
 const COLOUR_PROPERTIES = ['--brand-primary', '--brand-secondary', '--brand-accent', '--bg-primary', '--bg-secondary', '--bg-elevated', '--bg-hover', '--text-primary', '--text-secondary', '--text-muted', '--border-color', '--border-hover', '--color-success', '--color-warning', '--color-danger', '--color-info'];
@@ -70,6 +72,56 @@ describe('provider themes', () => {
 		const theme = await load();
 		theme.applyProviderTheme('nobody');
 		expect(css('--sidebar-bg')).toBe('#0f172a');
+	});
+});
+
+describe('readable colours', () => {
+	const TEXTS = ['--brand-primary', '--text-primary', '--text-secondary', '--text-muted', '--color-success', '--color-warning', '--color-danger', '--color-info'];
+	const BACKGROUNDS = ['--bg-primary', '--bg-secondary', '--bg-elevated', '--bg-hover'];
+	const FILLS = [
+		['--text-on-brand', '--brand-primary'],
+		['--text-on-success', '--color-success'],
+		['--text-on-warning', '--color-warning']
+	];
+
+	/** Every text colour against every background, and each fill's text on it, below 4.5:1. */
+	function unreadable(): string[] {
+		const pairs = [...TEXTS.flatMap((text) => BACKGROUNDS.map((bg) => [text, bg])), ...FILLS];
+		return pairs.filter(([text, bg]) => contrast(css(text), css(bg)) < 4.5).map((pair) => pair.join(' on '));
+	}
+
+	it.each(['morvel', 'vantory', 'generic'].flatMap((id) => [[id, 'light'], [id, 'dark']]))(
+		'the %s theme in %s mode writes text that reads on its backgrounds and fills',
+		async (id, mode) => {
+			const theme = await load({ 'theme-mode': mode });
+			theme.applyProviderTheme(id);
+			expect(unreadable()).toEqual([]);
+		}
+	);
+
+	it('keeps white on a fill dark enough for it and turns dark text on a light one', async () => {
+		const theme = await load({ 'theme-mode': 'light' });
+		theme.applyProviderTheme('morvel');
+		expect(css('--text-on-brand')).toBe('#ffffff');
+		theme.setColourMode('dark');
+		theme.applyProviderTheme('morvel');
+		expect([css('--brand-primary'), css('--text-on-brand'), css('--text-on-warning')]).toEqual(['#22c55e', '#0a0a0a', '#0a0a0a']);
+	});
+
+	it('makes a pale custom colour or company brand readable, keeping its hue', async () => {
+		const theme = await load({ 'theme-mode': 'light' });
+		const { BASE_LIGHT } = await import('./tables');
+		const yellowish = (colour: string) => parseInt(colour.slice(1, 3), 16) > parseInt(colour.slice(5, 7), 16);
+		theme.applyColours({ ...BASE_LIGHT, brandPrimary: '#fde047', textMuted: '#ffffff' }, false);
+		expect(unreadable()).toEqual([]);
+		expect(css('--brand-primary')).not.toBe('#fde047');
+		expect(yellowish(css('--brand-primary'))).toBe(true);
+
+		theme.applyProviderTheme('morvel');
+		theme.applyBrandColours('#facc15', '#1f2937', '#f59e0b');
+		expect(unreadable()).toEqual([]);
+		expect(yellowish(css('--brand-primary'))).toBe(true);
+		expect([css('--brand-secondary'), css('--brand-accent'), css('--bg-primary')]).toEqual(['#1f2937', '#f59e0b', '#ffffff']);
 	});
 });
 

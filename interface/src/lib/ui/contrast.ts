@@ -35,14 +35,21 @@ export function mix(colour: string, toward: string, share: number): string {
 }
 
 /**
- * `colour` when it reaches `ratio` against `background`, else the least mix of
- * it toward `toward` that does (in steps of 5%), so a theme's own colours stay
- * recognisable while their text stays readable.
+ * `colour` when it reaches `ratio` against every one of `backgrounds`, else the
+ * least mix of it toward `toward` that does (in steps of 5%), so a theme's own
+ * colours stay recognisable while their text stays readable.
  */
-export function readable(colour: string, background: string, toward: string, ratio = 4.5): string {
+export function readable(colour: string, backgrounds: string | string[], toward: string, ratio = 4.5): string {
+	const under = typeof backgrounds === 'string' ? [backgrounds] : backgrounds;
 	for (let step = 0; step <= 20; step += 1) {
 		const candidate = step === 0 ? colour : mix(colour, toward, step / 20);
-		if (contrast(candidate, background) >= ratio) return candidate;
+		if (under.every((background) => contrast(candidate, background) >= ratio)) return candidate;
 	}
 	return toward;
+}
+
+/** The text colour on a `fill`: white where it reads at 4.5:1, else whichever of white and `dark` reads better. */
+export function onFill(fill: string, dark: string): string {
+	const white = '#ffffff';
+	return contrast(white, fill) >= 4.5 || contrast(white, fill) >= contrast(dark, fill) ? white : dark;
 }

@@ -15,4 +15,4 @@ export { default as Spinner } from './Spinner.svelte';
 export { default as Switch } from './Switch.svelte';
 export { default as Tabs, type Tab } from './Tabs.svelte';
 export { default as TextInput } from './TextInput.svelte';
-export { contrast, mix, readable } from './contrast';
+export { contrast, mix, onFill, readable } from './contrast';

@@ -19,14 +19,17 @@ const THEMES = {
 };
 
 // [mode, foreground, background, least ratio, figure]: text 4.5:1, control
-// edges and focus rings 3:1, on the kit's surfaces and the theme's own.
+// edges and focus rings 3:1, on the kit's surfaces, the theme's own and the
+// window's.
 const PAIRS: [keyof typeof THEMES, string, string, number, number][] = [
 	['light', 'text', 'surface', 4.5, 17.85],
 	['light', 'text', 'surface-sunken', 4.5, 16.3],
 	['light', 'text-muted', 'surface', 4.5, 7.58],
 	['light', 'text-muted', 'surface-sunken', 4.5, 6.92],
-	['light', 'accent-text', 'surface', 4.5, 5.02],
-	['light', 'accent-text', 'surface-sunken', 4.5, 4.58],
+	['light', 'accent-text', 'surface', 4.5, 7.13],
+	['light', 'accent-text', 'surface-sunken', 4.5, 6.51],
+	// The window's own light colour, behind the sign-in page's footer link.
+	['light', 'accent-text', '#f2efe8', 4.5, 6.21],
 	['light', 'danger-text', 'surface-sunken', 4.5, 5.91],
 	['light', 'warning-text', 'surface-sunken', 4.5, 4.58],
 	['light', 'success-text', 'surface-sunken', 4.5, 4.58],
@@ -57,7 +60,7 @@ describe('colour tokens', () => {
 	it.each(PAIRS)('%s %s on %s reaches %d:1 (%d)', (mode, fg, bg, least, figure) => {
 		const { tokens, theme } = THEMES[mode];
 		const colour = (name: string) =>
-			name.startsWith('theme:') ? theme[name.slice(6) as keyof typeof theme] : tokens[name];
+			name.startsWith('#') ? name : name.startsWith('theme:') ? theme[name.slice(6) as keyof typeof theme] : tokens[name];
 		const ratio = contrast(colour(fg), colour(bg));
 		expect(ratio).toBeGreaterThanOrEqual(least);
 		expect(ratio).toBeCloseTo(figure, 2);

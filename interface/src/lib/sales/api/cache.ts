@@ -21,7 +21,9 @@ export interface CacheEntry {
 
 export const MAX_ENTRIES = 300;
 
-const copy = <T>(value: T): T => (value === undefined ? value : structuredClone(value));
+// Cached values are the website's JSON answers read into records, so a JSON
+// round trip copies them whole, and several times faster than structuredClone.
+const copy = <T>(value: T): T => (value === undefined ? value : (JSON.parse(JSON.stringify(value)) as T));
 export type KeyMatch = (key: string) => boolean;
 
 export class SalesCache {

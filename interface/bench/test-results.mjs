@@ -1,0 +1,121 @@
+// Test results: in Node, the check of an EIC of 3 boards × 40 circuits (goal:
+// median at most 2 ms) and the validation of 50 repeat items × 12 fields
+// (goal: at most 3 ms); in Chromium against the fake web service, the first
+// paint of a record of 3 × 40 circuits against an empty record's, same run
+// (goal: at most 1.5 times).
+// Usage: node bench/test-results.mjs (needs the built interface and ui-serve)
+
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { build } from 'esbuild';
+import { startFakeWebsite } from '../e2e/fake-website.mjs';
+import { startHarness } from '../e2e/harness.mjs';
+import { nativeSession } from '../e2e/native-session.mjs';
+import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+const here = (path) => fileURLToPath(new URL(path, import.meta.url));
+const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+
+async function loadEntry() {
+	const code = (
+		await build({
+			entryPoints: [here('./test-results-entry.ts')],
+			bundle: true,
+			write: false,
+			format: 'esm',
+			platform: 'node',
+			target: 'node20',
+			alias: { $lib: here('../src/lib') },
+			logLevel: 'silent'
+		})
+	).outputFiles[0].text;
+	const dir = await mkdtemp(join(tmpdir(), 'solvaro-bench-'));
+	const file = join(dir, 'entry.mjs');
+	await writeFile(file, code);
+	try {
+		return await import(pathToFileURL(file).href);
+	} finally {
+		await rm(dir, { recursive: true, force: true });
+	}
+}
+
+function time(work, runs = 200) {
+	for (let i = 0; i < 20; i++) work();
+	const samples = [];
+	for (let i = 0; i < runs; i++) {
+		const start = performance.now();
+		work();
+		samples.push(performance.now() - start);
+	}
+	return median(samples);
+}
+
+const entry = await loadEntry();
+const certificate = entry.bigCertificate();
+const form = entry.bigForm();
+console.log(`test results check (Node): 3 boards x 40 circuits median ${time(() => entry.checkCertificate(certificate)).toFixed(2)} ms (goal <= 2 ms)`);
+console.log(`form validation (Node): 50 items x 12 fields median ${time(() => entry.validate(form)).toFixed(2)} ms (goal <= 3 ms)`);
+
+// Chromium: from the list to the record's first board painted, alternating empty and full records.
+const WEBSITE = 'https://morvelenergy.co.uk';
+const harness = await startHarness();
+const website = await startFakeWebsite();
+website.accept = () => true;
+try {
+	const empty = { boards: [{ id: 'b1', role: 'new' }], circuits: [] };
+	const full = JSON.parse(JSON.stringify(certificate));
+	const session = authSession('engineer');
+	const { page } = await harness.newPage({
+		native: nativeSession,
+		nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
+		cloud: cloudScript(['engineer'], { restoredUser: { uid: session.user_id, email: session.user_email } }),
+		bridge: { http: { [WEBSITE]: website.origin } },
+		reachable: [website.origin]
+	});
+	const samples = { empty: [], full: [], whole: [] };
+	for (let run = 0; run < 6; run++) {
+		for (const [name, values] of [['empty', empty], ['full', full]]) {
+			const id = `bench-${name}-${run}`;
+			website.testResults.add({ id, jobNumber: id, values });
+			await page.goto(`${harness.origin}/`);
+			await page.getByRole('link', { name: 'Test results' }).first().click();
+			await page.getByRole('link', { name: new RegExp(`^${id} ·`) }).waitFor();
+			// Timed in the page, free of the driver's polling: from the click to the frame
+			// after the first board is in the document, and to the last circuit.
+			const timing = await page.evaluate(
+				({ id, circuits }) =>
+					new Promise((resolve) => {
+						const start = performance.now();
+						let first = 0;
+						const look = () => {
+							if (first === 0 && document.querySelector('main.editor section.board')) {
+								first = -1;
+								requestAnimationFrame(() => setTimeout(() => ((first = performance.now() - start), look())));
+							}
+							if (first > 0 && document.querySelectorAll('main.editor .circuit').length === circuits) {
+								observer.disconnect();
+								resolve({ first, whole: performance.now() - start });
+							}
+						};
+						const observer = new MutationObserver(look);
+						observer.observe(document.body, { childList: true, subtree: true });
+						/** @type {HTMLElement} */ (document.querySelector(`a[href="/test-results/${id}"]`)).click();
+					}),
+				{ id, circuits: values.circuits.length }
+			);
+			if (run === 0) continue;
+			samples[name].push(timing.first);
+			if (name === 'full') samples.whole.push(timing.whole);
+		}
+	}
+	const [e, f] = [median(samples.empty), median(samples.full)];
+	console.log(
+		`test results first paint (Chromium): 3 x 40 circuits ${f.toFixed(0)} ms, empty ${e.toFixed(0)} ms, ${(f / e).toFixed(2)}x (goal <= 1.5x); ` +
+			`every circuit ${median(samples.whole).toFixed(0)} ms`
+	);
+} finally {
+	await harness.close();
+	await website.close();
+}

@@ -27,7 +27,7 @@ static_assert(!std::is_convertible_v<std::string_view, core::Secret>);
 static_assert(!std::is_convertible_v<const char*, core::Secret>);
 
 TEST(Secret, KeepsItsTextOutOfEveryPrintedForm) {
-  for (const std::string text : {"pw", "short-token", std::string(300, 'k')}) {
+  for (const std::string& text : {std::string("pw"), std::string("short-token"), std::string(300, 'k')}) {
     const core::Secret secret(text);
     EXPECT_EQ(secret.reveal(), text);
     const std::string_view bytes(reinterpret_cast<const char*>(&secret), sizeof secret);

@@ -61,6 +61,15 @@ if ! node "$(dirname "$0")/../interface/bench/realtime.mjs" >"$log" 2>&1; then
 fi
 grep '^live data' "$log"
 
+# Desktop alerts: a lead index delivered again through the alerts and the tray count, in Chromium.
+echo "== alerts"
+log="$build/alerts.log"
+if ! node "$(dirname "$0")/../interface/bench/alerts.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^alerts' "$log"
+
 # The sales rules in Chromium: folding a book of people, and the UK clock's cache.
 echo "== sales rules"
 log="$build/sales-rules.log"
@@ -79,6 +88,15 @@ if ! node "$(dirname "$0")/../interface/bench/sales-api.mjs" >"$log" 2>&1; then
 fi
 grep '^sales api' "$log"
 
+# The page's analysis cache in Chromium: its size, filling it, one write.
+echo "== media cache"
+log="$build/media-cache.log"
+if ! node "$(dirname "$0")/../interface/bench/media-cache.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^media cache' "$log"
+
 # Test results: the check and form validation in Node, the record's first paint in Chromium.
 echo "== test results"
 log="$build/test-results.log"
@@ -89,3 +107,12 @@ if ! node "$(dirname "$0")/../interface/bench/test-results.mjs" >"$log" 2>&1; th
   exit 1
 fi
 grep -E '^(test results|form validation)' "$log"
+
+# The compliance document library: the screen's figures in Node, its list's first paint in Chromium.
+echo "== compliance library"
+log="$build/compliance-library.log"
+if ! node "$(dirname "$0")/../interface/bench/compliance-library.mjs" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+grep '^compliance' "$log"

@@ -18,7 +18,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-16 libclang-rt-16-dev
   xvfb xauth x11-utils dbus-daemon webkit2gtk-driver chromium minisign qpdf poppler-utils curl librsvg2-bin libxml2-utils
   webp netpbm mate-backgrounds
-  libglib2.0-bin at-spi2-core libatspi2.0-dev
+  libglib2.0-bin at-spi2-core libatspi2.0-dev xdotool xclip
   imagemagick libjpeg-turbo-progs libavif-bin
   rapidjson-dev nlohmann-json3-dev
 )

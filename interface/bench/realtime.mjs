@@ -4,25 +4,11 @@
 // Usage: node bench/realtime.mjs
 
 import { fileURLToPath } from 'node:url';
-import { build } from 'esbuild';
+import { benchPage, bundle } from './bundle.mjs';
 import { chromium } from 'playwright-core';
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const bundle = (
-	await build({
-		entryPoints: [here('./realtime-entry.ts')],
-		bundle: true,
-		write: false,
-		format: 'iife',
-		globalName: 'Realtime',
-		target: 'es2022',
-		alias: { $lib: here('../src/lib'), $deployment: process.env.SOLVARO_INTERFACE_SETTINGS ?? here('../deployment.json') },
-		conditions: ['browser'],
-		external: ['firebase/*'],
-		loader: { '.json': 'json' },
-		logLevel: 'silent'
-	})
-).outputFiles[0].text;
+const code = await bundle(here('./realtime-entry.ts'), 'Realtime');
 
 /** Page-side: microseconds a document, fresh and unchanged. Self-contained, sent as source. */
 async function measure({ runs }) {
@@ -77,9 +63,7 @@ const browser = await chromium.launch({
 	args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking']
 });
 try {
-	const page = await browser.newPage();
-	await page.setContent('<!doctype html><title>live data</title>');
-	await page.addScriptTag({ content: bundle });
+	const page = await benchPage(browser, 'live data', code);
 	const { fresh, same, stored, total } = await page.evaluate(measure, { runs: 15 });
 	console.log(
 		`live data (Chromium): ${total} documents, ${stored} in the stores; ` +

@@ -6,7 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { AxeBuilder } from '@axe-core/playwright';
+import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
@@ -24,12 +24,20 @@ const tool = (name, shows) => ({
 	ready: shows ?? ((page) => page.locator('.toolstrip').getByRole('tab', { name, exact: true, selected: true }))
 });
 
+/** The office's world for the admin screens: a document, a person, an account waiting for approval. */
+const OFFICE_DOCUMENTS = {
+	'complianceDocuments/d1': { title: 'Site rules', isActive: true, fileUrl: '', tradeCategory: 'trade_specific' },
+	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
+	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' }
+};
+
 const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
 
 /**
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
  * the sign-in pages (with `storage` in the page's local storage), `ready` the element that shows the screen has drawn,
- * `act` what to do on it first, `primary` the name of its primary action.
+ * `act` what to do on it first, `primary` the name of its primary action;
+ * `role` opens it in a page of its own signed in with that role.
  */
 const SCREENS = [
 	{ screen: 'terms', path: '/', signedOut: true, ready: heading('Welcome'), primary: 'Continue' },
@@ -49,16 +57,20 @@ const SCREENS = [
 	{ screen: 'plan editor, openings', path: '/surveys/:survey', ...tool('Openings', heading('Add an opening')) },
 	{ screen: 'plan editor, fittings', path: '/surveys/:survey', ...tool('Fittings') },
 	{ screen: 'plan editor, room', path: '/surveys/:survey', ...tool('Room', heading('Room')) },
-	{ screen: 'heat panel', path: '/surveys/:survey', ...tool('Heat', heading('Heat loss')) }
+	{ screen: 'heat panel', path: '/surveys/:survey', ...tool('Heat', heading('Heat loss')) },
+	{ screen: 'document library', path: '/admin/documents', role: 'admin', ready: (page) => page.getByRole('checkbox', { name: 'Select Site rules' }), primary: 'New document' },
+	{
+		screen: 'document library, a document open',
+		path: '/admin/documents',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Site rules/ }).click(),
+		ready: (page) => page.getByRole('heading', { name: 'Signatures' })
+	},
+	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
+	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
+	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
-
-/** The serious and critical violations on the page as it stands, one line each. */
-async function violations(page) {
-	const { violations } = await new AxeBuilder({ page }).withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
-	return violations
-		.filter((v) => v.impact === 'serious' || v.impact === 'critical')
-		.flatMap((v) => v.nodes.map((node) => `${v.id}: ${node.target.join(' ')} — ${node.failureSummary?.split('\n')[1]?.trim()}`));
-}
 
 /** Tabs from the top of the page until `name` has focus; fails if it never does or shows no ring. */
 async function tabTo(page, name) {
@@ -112,7 +124,7 @@ for (const colorScheme of ['light', 'dark']) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, ready, act, primary } of SCREENS) {
+		for (const { screen, path, signedOut, storage, role, ready, act, primary } of SCREENS) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;
@@ -126,6 +138,13 @@ for (const colorScheme of ['light', 'dark']) {
 						storage
 					}));
 					await page.goto(harness.origin + to);
+				} else if (role) {
+					const own = authSession(role);
+					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
+					({ context, page } = await harness.newPage({ colorScheme, ...signedIn(own, { cloud }) }));
+					await page.goto(harness.origin + '/');
+					await page.waitForURL(/\/(activity|dashboard)$/);
+					await clientGo(page, to);
 				} else {
 					page = await signedInPage();
 					await clientGo(page, to);
@@ -136,7 +155,7 @@ for (const colorScheme of ['light', 'dark']) {
 				await page.waitForFunction(() =>
 					document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
 				);
-				assert.deepEqual(await violations(page), [], to);
+				assert.deepEqual(await seriousViolations(page), [], to);
 				if (primary) await tabTo(page, primary);
 				await context?.close();
 			});

@@ -2,8 +2,8 @@
 // upload host. People are kept in order and read a page at a time (the
 // cursor is the offset); writes on a person answer a state change; a keyed
 // write without "Idempotency-Key" is refused, and a repeat of a key gets the
-// first answer. The upload host takes PUTs under "/upload/" and refuses any
-// bearer there. Tests script the rest: extra changes, completion 409s.
+// first answer. The upload host takes PUTs under a bucket's "person-files/"
+// folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s.
 
 const V2 = '/api/solvaro/v2/';
 const KEYED = new Set([
@@ -44,8 +44,9 @@ export function salesRoutes() {
 		completions: 0,
 		/** The next `n` completions answer 409. */
 		busyCompletions: 0,
-		/** The upload address's origin (an https host the shell may reach). */
+		/** The upload address's origin and bucket (a place the shell's scope lets the page send to). */
 		uploadOrigin: 'https://storage.googleapis.com',
+		uploadBucket: 'solvaro-app.firebasestorage.app',
 		/** Headers the file description answers with. */
 		uploadHeaders: /** @type {Record<string, unknown>} */ ({ 'Content-Type': 'application/pdf' }),
 		/** Files per person key. */
@@ -58,7 +59,7 @@ export function salesRoutes() {
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, bytes: Buffer }} request
 		 */
 		upload({ method, path, headers, bytes }) {
-			const match = /^\/upload\/([^/?]+)/.exec(path);
+			const match = /^\/[^/]+\/person-files\/([^/?]+)/.exec(path);
 			if (!match) return null;
 			if (method !== 'PUT') return { status: 405, body: { error: 'method' } };
 			if (headers.authorization) return { status: 400, body: { error: 'bearer_at_upload_host' } };
@@ -144,7 +145,7 @@ export function salesRoutes() {
 			const id = `file-${++seq}`;
 			list.unshift({ id, name: sent.name, kind: sent.kind, contentType: sent.contentType, size: sent.size, source: sent.source ?? null, pending: true });
 			routes.files.set(person.personKey, list);
-			return { status: 200, body: { fileId: id, uploadUrl: `${routes.uploadOrigin}/upload/${id}`, headers: routes.uploadHeaders } };
+			return { status: 200, body: { fileId: id, uploadUrl: `${routes.uploadOrigin}/${routes.uploadBucket}/person-files/${id}`, headers: routes.uploadHeaders } };
 		}
 		const file = list.find((f) => f.id === fileId);
 		if (!file) return { status: 404, body: { error: 'not_found', message: 'That file is not on them' } };

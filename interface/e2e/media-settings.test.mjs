@@ -2,6 +2,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession } from '../src/lib/native/mock-replies.js';
@@ -13,9 +14,10 @@ describe('media settings', () => {
 	before(async () => (harness = await startHarness()));
 	after(() => harness?.close());
 
-	async function open(settings, viewport) {
+	async function open(settings, viewport, colorScheme = 'light') {
 		const opened = await harness.newPage({
 			...signedIn(authSession('engineer')),
+			colorScheme,
 			bridge: { commands: { get_compression_settings: { ok: settings }, set_compression_settings: { ok: null } } }
 		});
 		await opened.page.setViewportSize(viewport);
@@ -65,4 +67,13 @@ describe('media settings', () => {
 		assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0);
 		await context.close();
 	});
+
+	for (const colorScheme of ['light', 'dark']) {
+		it(`passes axe, ${colorScheme}`, async () => {
+			const { context, page } = await open({ enabled: true, quality: 75 }, { width: 1366, height: 768 }, colorScheme);
+			await page.getByText('Estimated File Size (3MB original)').waitFor();
+			assert.deepEqual(await seriousViolations(page, 'main'), []);
+			await context.close();
+		});
+	}
 });

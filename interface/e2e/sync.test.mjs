@@ -2,6 +2,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { signedIn } from './native-session.mjs';
 import { adminTask, authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
@@ -27,9 +28,10 @@ describe('sync button and tasks badge', () => {
 	before(async () => (harness = await startHarness()));
 	after(() => harness?.close());
 
-	async function open({ tasks = [], viewport = { width: 1366, height: 768 } } = {}) {
+	async function open({ tasks = [], viewport = { width: 1366, height: 768 }, colorScheme = 'light' } = {}) {
 		const opened = await harness.newPage({
 			...signedIn(engineer, { cloud }),
+			colorScheme,
 			permissions: ['clipboard-read', 'clipboard-write'],
 			bridge: { commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: tasks } } }
 		});
@@ -124,4 +126,27 @@ describe('sync button and tasks badge', () => {
 		assert.equal(await page.getByRole('heading', { name: 'Tasks (7)' }).count(), 0);
 		await context.close();
 	});
+
+	for (const colorScheme of ['light', 'dark']) {
+		it(`the top bar's sync parts pass axe, ${colorScheme}`, async () => {
+			const tasks = [adminTask({ priority: 'urgent' }), adminTask({ id: 't2', priority: 'high' }), adminTask({ id: 't3' })];
+			const { context, page } = await open({ tasks, colorScheme });
+			await answer(page, 'full_sync', { ok: fullSyncResult({ pending_uploads: 3 }) });
+			await page.getByRole('button', { name: 'Send photos to the office and refresh job status' }).click();
+			await page.getByText('3 items are still waiting to upload').waitFor();
+			await page.getByRole('button', { name: 'Send photos to the office and refresh job status' }).hover();
+			await page.getByRole('tooltip').waitFor();
+			assert.deepEqual(await seriousViolations(page, 'header'), []);
+			await page.getByRole('button', { name: 'View tasks' }).click();
+			await page.getByRole('heading', { name: 'Tasks (3)' }).waitFor();
+			assert.deepEqual(await seriousViolations(page, 'header'), []);
+			await answer(page, 'full_sync', { err: 'disk full' });
+			await page.keyboard.press('Escape');
+			await page.getByRole('button', { name: 'Send photos to the office and refresh job status' }).click();
+			await page.getByRole('button', { name: 'View sync error' }).click();
+			await page.getByRole('dialog', { name: 'Sync Error' }).waitFor();
+			assert.deepEqual(await seriousViolations(page, '[role=dialog]'), []);
+			await context.close();
+		});
+	}
 });

@@ -12,16 +12,70 @@ export const DEMO_WORLD = {
 	apiKey: 'AIzaSyFakeDemo0Web0Api0Key000000000000',
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
-	users: [OFFICE, FIELD]
+	users: [OFFICE, FIELD],
+	// The compliance library, its subcontractors and who has signed; leads already in the index (no
+	// alert for them) and an office notice in the push feed.
+	documents: {
+		'complianceDocuments/demo-site-rules': {
+			title: 'Site rules', description: 'How we work on customers’ homes', category: 'health-safety', tradeCategory: 'general',
+			isActive: true, requiresAcknowledgment: true, version: 2, fileName: 'site-rules.pdf', fileUrl: '', uploadedAt: '2026-09-01T09:00:00.000Z'
+		},
+		'complianceDocuments/demo-gas': {
+			title: 'Gas safety procedure', category: 'compliance', tradeCategory: 'trade_specific', requiredCapabilities: ['gas'],
+			isActive: true, requiresAcknowledgment: true, fileUrl: 'https://files.brightwell.test/gas.pdf', fileName: 'gas.pdf', uploadedAt: '2026-09-03T09:00:00.000Z'
+		},
+		'complianceDocuments/demo-roof': {
+			title: 'Working on roofs', category: 'training', tradeCategory: 'trade_specific', requiredTrades: ['solar'],
+			isActive: false, requiresAcknowledgment: false, uploadedAt: '2026-08-20T09:00:00.000Z'
+		},
+		'subcontractors/demo-sub-1': { fullName: 'Priya Heat', trades: ['ashp'], approvalStatus: 'approved' },
+		'subcontractors/demo-sub-2': { fullName: 'Tom Sparks', trade: 'Electrician', approvalStatus: 'approved' },
+		'subcontractors/demo-sub-3': { companyName: 'Roofline Ltd', trade: 'roofer' },
+		'users/demo-sub-1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', trade: 'ashp', approvalStatus: 'approved', completedJobs: 12 },
+		'users/demo-sub-2': { role: 'subcontractor', firstName: 'Tom', lastName: 'Sparks', email: 'tom@sparks.test', trade: 'Electrician', approvalStatus: 'approved', completedJobs: 3 },
+		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
+		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
+		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		'lead_index/demo-lead-1': {
+			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
+		},
+		'lead_index/demo-lead-2': {
+			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
+		},
+		'push_feed/demo-office': {
+			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
+		}
+	},
+	// The office's tasks for the field user: the first sync brings them to the top bar's bell.
+	fakesDocuments: {
+		'admin_tasks/demo-task-1': demoTask('photo_rejected', 'urgent', 'Retake the roof photo', 'The array is out of frame'),
+		'admin_tasks/demo-task-2': demoTask('document_required', 'medium', 'Upload the commissioning certificate', null)
+	}
 };
+
+function demoTask(taskType, priority, title, description) {
+	const text = (value) => ({ stringValue: value });
+	return {
+		assignedTo: text(FIELD.uid),
+		status: text('pending'),
+		taskType: text(taskType),
+		priority: text(priority),
+		title: text(title),
+		...(description ? { description: text(description) } : {}),
+		jobId: text('BW-1042'),
+		createdAt: text('2026-09-14T09:00:00Z')
+	};
+}
 
 /**
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
- * and three people of the sales side to find and attach a plan to.
+ * three people of the sales side to find and attach a plan to; and two
+ * subcontractor applications, one waiting.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
- *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>
+ *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
+ *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -30,6 +84,15 @@ export function seedDemoWebsite(website) {
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	website.subcontractors.addApplication({
+		submission: {
+			companyName: 'Vale Heating Ltd', contactName: 'Owen Vale', email: 'owen@valeheating.test', phone: '07700 900789', trades: ['ashp', 'Plumber'],
+			town: 'Bromley', postcode: 'BR1 2AB', vatRegistered: 'yes', vatNumber: 'GB123456789', publicLiabilityCover: '£5m',
+			certifications: [{ type: 'gas_safe', reference: '556677', expiry: '2027-05-31' }, { type: 'mcs_certification' }]
+		}
+	});
+	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
+	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',
@@ -49,5 +112,20 @@ export function seedDemoWebsite(website) {
 	website.testResults.add({
 		id: 'tr-demo-2', kind: 'napit-meiwc', jobNumber: 'BW-1038', address: '3 Mill Lane', postcode: 'BR2 6PL', jobType: 'Extra socket',
 		assigneeName: 'Field Demo', status: 'submitted', submittedAt: '2026-09-12T15:20:00.000Z', canEdit: false, canReopen: true
+	});
+	// Forms: one to fill in, and a sent one the office returned with a note.
+	website.forms.addForm({
+		id: 'site-check', title: 'Site check', description: 'Before work starts.',
+		sections: [{ id: 'site', title: 'Site', fields: [
+			{ id: 'meter', type: 'text', label: 'Meter serial', required: true },
+			{ id: 'safe', type: 'checkbox', label: 'Area left safe', required: true },
+			{ id: 'photos', type: 'photo', label: 'Photos of the meter', max: 3 }
+		] }]
+	});
+	website.forms.addSubmission({
+		id: 'sub-demo-1', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+		subject: { kind: 'job', jobNumber: 'BW-1042', address: '7 Orchard Row' },
+		answers: { site: { meter: 'E17Z 0451', safe: true } },
+		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
 }

@@ -39,8 +39,10 @@ describe('signing in in the real window', () => {
 		const window = await start();
 		try {
 			const page = road(window);
+			// Rendered is not yet painted: the screenshot waits for the first contentful paint.
 			const terms = await page.until(
-				"return text().includes('Terms of Use') && { path: location.pathname, text: text() };",
+				"return text().includes('Terms of Use') && performance.getEntriesByName('first-contentful-paint').length && " +
+					'{ path: location.pathname, text: text() };',
 				'the terms'
 			);
 			assert.equal(terms.path, '/');

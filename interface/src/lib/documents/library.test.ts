@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { BUILT_IN_STREAMS } from './audience';
+import { BUILT_IN_STREAMS, targetsStream } from './audience';
 import {
 	documentsLine,
 	filterOptions,
@@ -8,8 +8,10 @@ import {
 	peopleLine,
 	readComplianceDocument,
 	readPerson,
+	reachCount,
 	reachLine,
-	sortDocuments
+	sortDocuments,
+	targetedStreams
 } from './library';
 import { chunks, contentTypeOf, groupChanges, groupProblem, groupReport, pickedName, storagePathFor } from './editing';
 import { indexAcknowledgments, readAcknowledgment, signaturesOf } from './signatures';
@@ -168,5 +170,34 @@ describe('editing the library', () => {
 
 	it('writes in batches of at most 450', () => {
 		expect(chunks(Array.from({ length: 1000 }, (_, i) => i)).map((c) => c.length)).toEqual([450, 450, 100]);
+	});
+});
+
+describe('the streams a document is aimed at', () => {
+	it('agrees with targetsStream for every built-in stream', () => {
+		const documents = [
+			{ tradeCategory: 'general' },
+			{ tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'Electrician'] },
+			{ tradeCategory: 'trade_specific', requiredCapabilities: ['working_at_height', 'fgas'] },
+			{ tradeCategory: 'trade_specific', requiredTrades: ['astronaut'] }
+		].map((data, i) => readComplianceDocument(`d${i}`, data));
+		for (const document of documents) {
+			const expected = BUILT_IN_STREAMS.filter((s) => targetsStream(document, s)).map((s) => s.slug);
+			expect([...targetedStreams(document, BUILT_IN_STREAMS)]).toEqual(expected);
+		}
+	});
+});
+
+describe('counting reach over many names', () => {
+	it('counts the same with bit masks as with sets, past 31 names too', () => {
+		const many = Array.from({ length: 40 }, (_, i) => ({ slug: `s${i}`, label: `S${i}`, capabilities: [`c${i}`], aliases: [] }));
+		const people = many.map((s, i) => ({ id: `p${i}`, name: `P${i}`, trades: [s.slug], approved: true }));
+		const wide = indexPeople(people, many);
+		const narrow = indexPeople(people.slice(0, 10), many);
+		expect([wide.exact, narrow.exact]).toEqual([false, true]);
+		const document = readComplianceDocument('d', { tradeCategory: 'trade_specific', requiredTrades: ['s3'], requiredCapabilities: ['c5', 'c35'] });
+		const signers = new Map([['p3', 1]]);
+		expect(reachCount(document, wide, many, signers)).toEqual({ reached: 3, signed: 1 });
+		expect(reachCount(document, narrow, many, signers)).toEqual({ reached: 2, signed: 1 });
 	});
 });

@@ -9,7 +9,6 @@ import {
 	isApprovedRecord,
 	isForEveryone,
 	streamsOf,
-	targetsStream,
 	tradeListOfRecord,
 	type Person,
 	type WorkStream
@@ -89,22 +88,92 @@ export function readPerson(id: string, data: Record<string, unknown>, users: Map
 
 export const plural = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : many}`;
 
-/** The approved people, each with the streams and capabilities his trades bring: worked out once per snapshot. */
+/**
+ * The approved people, each with the streams and capabilities his trades
+ * bring as bit masks, worked out once per snapshot: the screen asks who each
+ * of hundreds of documents reaches among a thousand people.
+ */
 export function indexPeople(people: readonly Person[], streams: readonly WorkStream[]) {
-	return people
+	const bits = new Map<string, number>();
+	const mask = (names: Iterable<string>, prefix: string) => {
+		let m = 0;
+		for (const name of names) {
+			const key = prefix + name;
+			let bit = bits.get(key);
+			if (bit === undefined) bits.set(key, (bit = bits.size));
+			// Past 31 names a mask cannot hold them all; `exact` then sends callers to the sets.
+			if (bit < 31) m |= 1 << bit;
+		}
+		return m;
+	};
+	const entries = people
 		.filter((p) => p.approved)
-		.map((person) => ({ person, streams: streamsOf(person.trades, streams), capabilities: capabilitiesOf(person.trades, streams) }));
+		.map((person) => {
+			const own = streamsOf(person.trades, streams);
+			const capabilities = capabilitiesOf(person.trades, streams);
+			return { person, streams: own, capabilities, streamMask: mask(own, 's:'), capabilityMask: mask(capabilities, 'c:') };
+		});
+	const maskOf = (names: Iterable<string>, prefix: string) => {
+		let m = 0;
+		for (const name of names) {
+			const bit = bits.get(prefix + name);
+			if (bit !== undefined && bit < 31) m |= 1 << bit;
+		}
+		return m;
+	};
+	return { entries, exact: bits.size <= 31, maskOf };
 }
 export type PeopleIndex = ReturnType<typeof indexPeople>;
 
+/** How many approved people a document reaches and, given its signers, how many of them signed. */
+export function reachCount(document: ComplianceDocument, people: PeopleIndex, streams: readonly WorkStream[], signers?: ReadonlyMap<string, unknown>) {
+	let reached = 0;
+	let signed = 0;
+	const everyone = isForEveryone(document);
+	const wanted = everyone ? new Set<string>() : streamsOf(document.requiredTrades, streams);
+	const streamMask = people.maskOf(wanted, 's:');
+	const capabilityMask = people.maskOf(document.requiredCapabilities, 'c:');
+	for (const p of people.entries) {
+		const hit =
+			everyone ||
+			(people.exact
+				? (p.streamMask & streamMask) !== 0 || (p.capabilityMask & capabilityMask) !== 0
+				: [...wanted].some((s) => p.streams.has(s)) || document.requiredCapabilities.some((c) => p.capabilities.has(c)));
+		if (!hit) continue;
+		reached++;
+		if (signers?.has(p.person.id)) signed++;
+	}
+	return { reached, signed };
+}
+
 /** The approved people a document reaches, over an index of them. */
 export function reachedBy(document: ComplianceDocument, people: PeopleIndex, streams: readonly WorkStream[]): Person[] {
-	if (isForEveryone(document)) return people.map((p) => p.person);
-	const wanted = streamsOf(document.requiredTrades, streams);
+	if (isForEveryone(document)) return people.entries.map((p) => p.person);
+	const wanted = [...streamsOf(document.requiredTrades, streams)];
 	const capabilities = document.requiredCapabilities;
-	return people
-		.filter((p) => [...wanted].some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c)))
+	return people.entries
+		.filter((p) => wanted.some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c)))
 		.map((p) => p.person);
+}
+
+const aims = new WeakMap<ComplianceDocument, Set<string>>();
+
+/**
+ * The streams a document is aimed at (as `targetsStream` decides), worked out
+ * once per document read: the filter's counts ask it for every stream.
+ */
+export function targetedStreams(document: ComplianceDocument, streams: readonly WorkStream[]): Set<string> {
+	let aimed = aims.get(document);
+	if (aimed) return aimed;
+	aimed = new Set();
+	if (!isForEveryone(document)) {
+		const wanted = streamsOf(document.requiredTrades, streams);
+		for (const stream of streams) {
+			if (wanted.has(stream.slug) || document.requiredCapabilities.some((c) => stream.capabilities.includes(c))) aimed.add(stream.slug);
+		}
+	}
+	aims.set(document, aimed);
+	return aimed;
 }
 
 export type Filter = 'all' | 'everyone' | 'capability' | 'nobody' | 'off' | `stream:${string}`;
@@ -116,8 +185,7 @@ export function matchesFilter(document: ComplianceDocument, filter: Filter, stre
 	if (filter === 'everyone') return isForEveryone(document);
 	if (filter === 'capability') return !isForEveryone(document) && document.requiredCapabilities.length > 0;
 	if (filter === 'nobody') return !hasAudience(document);
-	const stream = streams.find((s) => `stream:${s.slug}` === filter);
-	return !!stream && targetsStream(document, stream, streams);
+	return targetedStreams(document, streams).has(filter.slice('stream:'.length));
 }
 
 export function matchesSearch(document: ComplianceDocument, search: string): boolean {
@@ -181,13 +249,10 @@ export function reachLine(
 	signatures: AcknowledgmentIndex | null
 ): string | null {
 	if (!people || !document.isActive || !hasAudience(document)) return null;
-	const reached = reachedBy(document, people, streams);
-	let line = plural(reached.length, 'person', 'people');
-	if (document.requiresAcknowledgment && signatures && reached.length > 0) {
-		const users = signatures.get(document.id);
-		const signed = users ? reached.filter((p) => users.has(p.id)).length : 0;
-		line += `, ${signed} signed`;
-	}
+	const users = signatures?.get(document.id);
+	const { reached, signed } = reachCount(document, people, streams, users);
+	let line = plural(reached, 'person', 'people');
+	if (document.requiresAcknowledgment && signatures && reached > 0) line += `, ${signed} signed`;
 	return line;
 }
 

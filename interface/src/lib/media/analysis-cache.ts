@@ -74,6 +74,15 @@ export class AnalysisCache {
 		return stored;
 	}
 
+	/** Caches analyses the native store already holds, in one write; false when storage refused it. */
+	cacheSaved(results: [mediaFileId: string, result: AnalysisResult][]): boolean {
+		if (results.length === 0) return true;
+		const at = this.now().toISOString();
+		const cache = this.readCache();
+		for (const [mediaFileId, result] of results) cache[mediaFileId] = { result, savedAt: at, synced: true };
+		return this.write(CACHE_KEY, cache);
+	}
+
 	/** Marks one analysis saved natively: flagged synced and out of the queue. */
 	markSynced(mediaFileId: string): void {
 		const cache = this.readCache();

@@ -225,15 +225,14 @@ export class MediaStore {
 		try {
 			const photos: unknown = await invoke('list_media_files', { filter: { ...defaultFilter(), file_type: 'photo', limit: FILL_LIMIT } });
 			const cached = this.cache.readCache();
-			let count = 0;
+			const found: [string, AnalysisResult][] = [];
 			for (const photo of Array.isArray(photos) ? (photos as MediaFile[]) : []) {
 				if (cached[photo.id]) continue;
 				const rows = await this.analyses(photo.id);
-				if (!rows.length) continue;
-				this.cache.cache(photo.id, mergeStored(rows), true);
-				count += 1;
+				if (rows.length) found.push([photo.id, mergeStored(rows)]);
 			}
-			return count;
+			// One write for all of them: the cache text is rewritten whole each time.
+			return this.cache.cacheSaved(found) ? found.length : 0;
 		} catch (error) {
 			console.error('Failed to fill the analysis cache:', error);
 			return 0;

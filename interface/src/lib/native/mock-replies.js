@@ -143,7 +143,8 @@ export function adminTask(changes = {}) {
 
 /**
  * A photo in the media library as `list_media_files` and the upload commands
- * write it: unassigned, never uploaded.
+ * write it: unassigned, never uploaded, named for the cloud and with its
+ * upload manifest written beside it.
  * @typedef {import('./commands.gen').MediaFile} MediaFile
  * @param {Partial<MediaFile>} [changes]
  * @returns {MediaFile}
@@ -153,12 +154,12 @@ export function mediaFile(changes = {}) {
 		id: 'm1',
 		tenant_id: 'morvel-direct',
 		user_id: 'u-engineer',
-		filename: 'm1.jpg',
+		filename: 'm1_1749114000.jpg',
 		original_filename: 'roof.jpg',
 		file_type: 'photo',
 		mime_type: 'image/jpeg',
 		file_size: 1024,
-		file_path: '/data/media/m1.jpg',
+		file_path: '/data/media/morvel-direct/m1_1749114000.jpg',
 		thumbnail_path: null,
 		title: null,
 		description: null,
@@ -170,7 +171,7 @@ export function mediaFile(changes = {}) {
 		quality_status: 'pending',
 		created_at: '2025-06-05T09:00:00Z',
 		updated_at: '2025-06-05T09:00:00Z',
-		cloud_filename: null,
+		cloud_filename: 'PHOTO_PIC_X_20250605_090000.jpg',
 		cloud_url: null,
 		lat: null,
 		long: null,
@@ -178,9 +179,9 @@ export function mediaFile(changes = {}) {
 		altitude_m: null,
 		accuracy_m: null,
 		heading_accuracy: null,
-		manifest_path: null,
+		manifest_path: 'morvel-direct/m1_1749114000.jpg.json',
 		uploaded_at: null,
-		captured_at: null,
+		captured_at: '2025-06-05T09:00:00Z',
 		...changes
 	};
 }

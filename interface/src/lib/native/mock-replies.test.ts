@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakes } from '../../../../tests/ui/fakes.mjs';
-import { authSession, compressionSettings, firebaseConfig, morvelDirect, PASSWORD } from './mock-replies.js';
+import { adminTask, authSession, compressionSettings, firebaseConfig, fullSyncResult, mediaFile, morvelDirect, PASSWORD, syncStatus } from './mock-replies.js';
 
 // Tests run from interface/; the ci build sits beside it unless the run names another.
 const build = (path: string) => join(process.cwd(), '../build/ci', path);
@@ -27,7 +27,19 @@ beforeAll(async () => {
 				id: firebaseConfig.projectId,
 				api_key: firebaseConfig.apiKey,
 				users: ROLES.map((role) => ({ uid: authSession(role).user_id, email: emailOf(role), password: PASSWORD })),
-				documents: Object.fromEntries(ROLES.map((role) => [`users/${authSession(role).user_id}`, { role: { stringValue: role } }]))
+				documents: {
+					...Object.fromEntries(ROLES.map((role) => [`users/${authSession(role).user_id}`, { role: { stringValue: role } }])),
+					// The documented admin task, waiting for the engineer.
+					[`admin_tasks/${adminTask().id}`]: {
+						assignedTo: { stringValue: authSession('engineer').user_id },
+						taskType: { stringValue: adminTask().task_type },
+						jobId: { stringValue: adminTask().job_id },
+						title: { stringValue: adminTask().title },
+						priority: { stringValue: adminTask().priority },
+						status: { stringValue: adminTask().status },
+						createdAt: { stringValue: adminTask().created_at }
+					}
+				}
 			}
 		],
 		directory: { [emailOf('sales')]: [{ id: morvelDirect.id, name: morvelDirect.name, backend_type: 'firebase', backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId } }] }
@@ -105,5 +117,43 @@ describe('the documented native replies', () => {
 				{ cmd: 'get_compression_settings', args: {} }
 			])
 		).toEqual([{ ok: compressionSettings() }, { ok: null }, { ok: compressionSettings(true, 90) }]);
+	});
+
+	const signIn = { cmd: 'login', args: { email: emailOf('engineer'), password: PASSWORD, companyId: morvelDirect.id } };
+	const okTyped = (answer: unknown, varying: string[]) => typed((answer as { ok: unknown }).ok, varying);
+
+	it('match what the sync commands answer, signed in', () => {
+		const [login, status, push, full, tasks] = inTurn([
+			signIn,
+			{ cmd: 'get_sync_status', args: {} },
+			{ cmd: 'sync_to_cloud', args: {} },
+			{ cmd: 'full_sync', args: {} },
+			{ cmd: 'list_admin_tasks', args: {} }
+		]);
+		expect(login).toHaveProperty('ok');
+		expect(status).toEqual({ ok: syncStatus() });
+		expect(okTyped(push, ['last_sync_at'])).toEqual(typed(syncStatus({ last_sync_at: 'a time' }), ['last_sync_at']));
+		const fullAnswer = (full as { ok: ReturnType<typeof fullSyncResult> }).ok;
+		expect({ ...fullAnswer, push: typed(fullAnswer.push, ['last_sync_at']) }).toEqual({
+			...fullSyncResult({}, { tasks_received: 1 }),
+			push: typed(syncStatus({ last_sync_at: 'a time' }), ['last_sync_at'])
+		});
+		expect(tasks).toEqual({ ok: [adminTask()] });
+	});
+
+	it('match what the media library commands answer, signed in', () => {
+		const bytes = Buffer.alloc(mediaFile().file_size, 7).toString('base64');
+		const [login, uploaded, listed, stats] = inTurn([
+			signIn,
+			{ cmd: 'upload_media_file_base64', args: { fileData: bytes, originalFilename: 'roof.jpg', input: { file_type: 'photo' } } },
+			{ cmd: 'list_media_files', args: { filter: { limit: 50 } } },
+			{ cmd: 'get_media_stats', args: {} }
+		]);
+		expect(login).toHaveProperty('ok');
+		// Ids, names made of the id or the time, paths and times differ per run.
+		const varying = ['id', 'filename', 'file_path', 'cloud_filename', 'manifest_path', 'created_at', 'updated_at', 'captured_at'];
+		expect(okTyped(uploaded, varying)).toEqual(typed(mediaFile(), varying));
+		expect((listed as { ok: unknown[] }).ok.map((file) => typed(file, varying))).toEqual([typed(mediaFile(), varying)]);
+		expect(stats).toEqual({ ok: { total_files: 1, total_photos: 1, total_documents: 0, total_compliance: 0, total_size_bytes: 1024, favorites_count: 0, unassigned_photos: 1 } });
 	});
 });

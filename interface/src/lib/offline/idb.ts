@@ -1,8 +1,10 @@
 // A small promise face over one IndexedDB object store: what the device
-// outboxes need (put, delete, the records under an index value) and no more.
+// outboxes need (put, get, delete, the records under an index value) and no more.
 
 export interface ObjectStore<T> {
 	put(record: T): Promise<void>;
+	/** The record under `key`, or null. */
+	get(key: string): Promise<T | null>;
 	delete(key: string): Promise<void>;
 	allByIndex(index: string, value: string): Promise<T[]>;
 }
@@ -51,6 +53,7 @@ export function objectStore<T>(shape: StoreShape, factory: () => IDBFactory = ()
 	};
 	return {
 		put: async (record) => void (await withStore('readwrite', (s) => s.put(record))),
+		get: async (key) => ((await withStore('readonly', (s) => s.get(key) as IDBRequest<T | undefined>)) ?? null),
 		delete: async (key) => void (await withStore('readwrite', (s) => s.delete(key))),
 		allByIndex: (index, value) => withStore('readonly', (s) => s.index(index).getAll(value) as IDBRequest<T[]>)
 	};

@@ -2,7 +2,15 @@
 // once; edits only describe a command, and the editor's queue runs them one
 // at a time so that every change answers with the whole survey view.
 
-import { invoke, type CommandArgs, type CommandName, type SurveyView as NativeSurveyView } from '$lib/native';
+import {
+	invoke,
+	type CommandArgs,
+	type CommandName,
+	type LaserWalkSessionInput,
+	type SheetTurnInput,
+	type ShotRequestInput,
+	type SurveyView as NativeSurveyView
+} from '$lib/native';
 import type {
 	Archetype,
 	Drag,
@@ -72,13 +80,9 @@ export const listSurveys = () => invoke('list_surveys');
 const pageView = (view: NativeSurveyView) => view as unknown as SurveyView;
 
 export const getSurveyDisplay = (surveyId: string) => invoke('get_survey_display', { surveyId }).then(pageView);
-// The capture's own state types hold plain texts where the program takes
-// words (a room side, a field name); the program refuses a word it does not know.
-type ShotRequest = CommandArgs<'survey_laser_shot'>['request'];
-type WalkSession = CommandArgs<'survey_sheet_turn'>['walk'];
-export const laserShot = (request: unknown) => invoke('survey_laser_shot', { request: request as ShotRequest });
-export const sheetTurn = (walk: unknown, wallTurnsDeg: number[], sheet: { deg: number; flipped: boolean }) =>
-	invoke('survey_sheet_turn', { walk: walk as WalkSession, wallTurnsDeg, sheet });
+export const laserShot = (request: ShotRequestInput) => invoke('survey_laser_shot', { request });
+export const sheetTurn = (walk: LaserWalkSessionInput, wallTurnsDeg: number[], sheet: SheetTurnInput) =>
+	invoke('survey_sheet_turn', { walk, wallTurnsDeg, sheet });
 export const slideWallPreview = (surveyId: string, roomId: string, wallIdx: number, drag: Drag) =>
 	invoke('survey_slide_wall_preview', { surveyId, roomId, wallIdx, drag });
 export const nextWallPreview = (surveyId: string, roomId: string, turnDeg: number, lengthMm: number) =>

@@ -4,7 +4,7 @@
 // completing). What the sheet shows is decided in sheet-rules.
 
 import { get } from 'svelte/store';
-import { reasonText } from '$lib/native';
+import { reasonText, type LaserWalkSession } from '$lib/native';
 import * as api from './api';
 import { checkedView } from './api';
 import { EditQueue, type ToastTone } from './edit-queue.svelte';
@@ -25,6 +25,7 @@ import {
 	sheetTitle,
 	validMode,
 	validSelection,
+	type DetailField,
 	type FigureKind,
 	type PlacementMode,
 	type Selection,
@@ -49,12 +50,8 @@ const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 	to_y: toY
 });
 
-export interface WalkState {
-	last_bearing_deg: number | null;
-	room_side: string | null;
-	picked: { wall_idx: number; hand: 'left' | 'right' } | null;
-	chosen_hand: 'left' | 'right' | null;
-}
+/** How the laser walk of one room stands, as the program keeps it. */
+export type WalkState = LaserWalkSession;
 
 export const EMPTY_WALK: WalkState = { last_bearing_deg: null, room_side: null, picked: null, chosen_hand: null };
 
@@ -453,7 +450,7 @@ export class PlanEditor {
 	}
 
 	/** The detail field the presets and the keypad fill; typing ends. */
-	setDetailField(field: string, typing = false): void {
+	setDetailField(field: DetailField, typing = false): void {
 		const selection = this.rawSelection;
 		if (selection.kind === 'wall') this.rawSelection = { ...selection, detailField: field, typing };
 	}

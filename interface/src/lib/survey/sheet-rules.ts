@@ -8,6 +8,10 @@ import { formatLength, parseLength, type LengthUnit } from './lengths';
 import type { DisplayRoom, ModelRoom, PlacementSuggestion, SurveyView } from './types';
 import type { Join } from './room/room-rules';
 import { parseDistance } from './openings/positions';
+import type { ShotContextInput } from '$lib/native';
+
+/** The wall-detail figure the presets, the keypad and the laser fill. */
+export type DetailField = ShotContextInput['active_field'];
 
 /** Where a room being placed would sit: still asking, seated by the native suggestion, or refused. */
 export type JoinAnswer =
@@ -22,7 +26,7 @@ export type Selection =
 			roomId: string;
 			wallIdx: number;
 			lengthText: string;
-			detailField: string;
+			detailField: DetailField;
 			typing: boolean;
 			run: RunSetup | null;
 	  }

@@ -29,6 +29,13 @@ export const endpoints = {
 		api(`test-results/${encodeURIComponent(id)}/photos?board=${encodeURIComponent(boardId)}`),
 	testResultSubmit: (id: string) => api(`test-results/${encodeURIComponent(id)}/submit`),
 	testResultReopen: (id: string) => api(`test-results/${encodeURIComponent(id)}/reopen`),
+	forms: api('forms'),
+	form: (id: string, version?: number) => api(`forms/${encodeURIComponent(id)}${version === undefined ? '' : `?version=${version}`}`),
+	formSubmit: (id: string) => api(`forms/${encodeURIComponent(id)}/submissions`),
+	formSubmissions: api('forms/submissions'),
+	formSubmission: (id: string) => api(`forms/submissions/${encodeURIComponent(id)}`),
+	formUploads: api('forms/uploads'),
+	formJob: (number: string) => api(`forms/jobs?number=${encodeURIComponent(number)}`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

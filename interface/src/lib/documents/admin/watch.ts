@@ -49,7 +49,14 @@ export function watchLibrary(report: (state: LibraryState) => void): () => void 
 	const people = () => {
 		state.people = subcontractors && subcontractors.map(({ id, data }) => readPerson(id, data, users));
 	};
-	const send = () => report({ ...state });
+	// Listeners answer one after another; the screen hears them together.
+	let queued: ReturnType<typeof setTimeout> | undefined;
+	const send = () => {
+		queued ??= setTimeout(() => {
+			queued = undefined;
+			report({ ...state });
+		}, 0);
+	};
 	const listen = (collection: string, constraints: Parameters<typeof port.onQuery>[2], next: (s: CloudQuerySnapshot) => void, failed: () => void) =>
 		port.onQuery(
 			db,
@@ -118,5 +125,8 @@ export function watchLibrary(report: (state: LibraryState) => void): () => void 
 			() => (state.signatures = null)
 		)
 	];
-	return () => stops.forEach((stop) => stop());
+	return () => {
+		clearTimeout(queued);
+		stops.forEach((stop) => stop());
+	};
 }

@@ -3,7 +3,7 @@
 
 import { isObject } from './definition';
 import type { JobFound } from './merge';
-import type { IssuePath } from './paths';
+import type { Issue, IssuePath } from './paths';
 
 export type SubmissionStatus = 'submitted' | 'returned' | 'accepted';
 
@@ -55,6 +55,16 @@ function readPath(value: unknown): IssuePath | null {
 	if (typeof value.index === 'number' && Number.isInteger(value.index)) path.index = value.index;
 	if (typeof value.field === 'string') path.field = value.field;
 	return path;
+}
+
+/** Issues as the website words its own validation; entries without a path or message are dropped. */
+export function readIssues(items: unknown, level: Issue['level']): Issue[] {
+	return (Array.isArray(items) ? items : []).flatMap((entry) => {
+		if (!isObject(entry)) return [];
+		const path = readPath(entry.path);
+		const message = text(entry.message);
+		return path && message !== '' ? [{ level, path, message, ...(typeof entry.ruleId === 'string' && { ruleId: entry.ruleId }) }] : [];
+	});
 }
 
 export function readReview(value: unknown): Review | null {

@@ -130,7 +130,7 @@ const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const isDate = (value: unknown): value is string =>
 	typeof value === 'string' && DATE.test(value) && parseUkDateKey(value) !== null;
 
-function dateBound(bound: unknown, scope: Scope, merge: MergeContext): string | null {
+export function dateBound(bound: unknown, scope: Scope, merge: MergeContext): string | null {
 	if (bound === 'today') return merge.today;
 	if (bound === 'job.installDate') return isDate(merge.job?.installDate) ? merge.job!.installDate! : null;
 	if (isObject(bound) && typeof bound.field === 'string') {

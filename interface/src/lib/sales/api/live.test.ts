@@ -254,7 +254,7 @@ describe('uploading a file', () => {
 		expect(website.sales.uploads).toHaveLength(0);
 		website.sales.uploadOrigin = 'https://storage.googleapis.com';
 		website.answer(`${V2}people/m%3A07700900001/files/file-x/complete`, { status: 422 });
-		website.answer(`${V2}people/m%3A07700900001/files`, { body: { fileId: 'file-x', uploadUrl: 'https://storage.googleapis.com/upload/file-x' } });
+		website.answer(`${V2}people/m%3A07700900001/files`, { body: { fileId: 'file-x', uploadUrl: 'https://storage.googleapis.com/bucket/person-files/file-x' } });
 		await expect(live.uploadFile('m:07700900001', description, bytes)).rejects.toMatchObject({ code: 'invalid', message: "That file didn't match its type" });
 	});
 });

@@ -194,3 +194,19 @@ describe('the dialler and replays', () => {
 		expect(again).toEqual(first);
 	});
 });
+
+describe('needs you', () => {
+	it('groups the open people by the worklist rules, leaving out those owned by others in "mine"', async () => {
+		const { b } = backend('sales');
+		const all = (await b.needsYou('everyone')) as { groups: { group: string; items: { personKey: string; row: { personKey: string } }[] }[] };
+		const mine = (await b.needsYou('mine')) as typeof all;
+		const keys = (answer: typeof all) => answer.groups.flatMap((g) => g.items.map((i) => i.personKey));
+		expect(all.groups.map((g) => g.group)).toContain('new');
+		expect(all.groups.flatMap((g) => g.items).every((i) => i.row.personKey === i.personKey)).toBe(true);
+		const anns = b.world.people.filter((p) => p.owner?.uid === 'rep-ann').map((p) => p.key);
+		expect(keys(mine).some((k) => anns.includes(k))).toBe(false);
+		expect(keys(all).some((k) => anns.includes(k))).toBe(true);
+		const team = (await b.needsYou('sales')) as { team: { uid: string; available: boolean }[] };
+		expect(team.team.find((r) => r.uid === 'rep-cara')).toMatchObject({ available: false });
+	});
+});

@@ -22,6 +22,7 @@ import { salesView } from '../rules/view';
 import { DEFAULT_WORKING_HOURS } from '../rules/working-time';
 import { contactStatuses } from '../rules/contact-status';
 import { callHold, type DiallerPerson } from '../rules/dialler';
+import { needsYou } from '../rules/needs-you';
 import { isContactEvent, isOpenStage, isOfficeRole, stageLabel, type PeopleQuery } from '../vocabulary';
 import { ukDateKey, startOfUkDay } from '$lib/time/uk-time';
 import { SalesApiFailure, type SalesFailureCode } from '../api/failure';
@@ -868,12 +869,24 @@ export class SampleSalesBackend implements SalesBackend {
 				const owner = this.ownerOf(p);
 				return view !== 'mine' || !owner || owner.uid === this.viewer.uid;
 			});
-			const rows = people.map((p) => this.row(p)).filter((r) => isOpenStage((r.sales as Json).stage as string) && !(r.sales as Json).contactStop);
+			const rows = new Map(people.map((p) => [p.key, this.row(p)]));
+			const pending = this.world.requests.filter((r) => r.status === 'pending').map(readAppointmentRequest);
+			const lists = needsYou(
+				people.map((p) => {
+					const row = readPersonRow(rows.get(p.key));
+					return {
+						personKey: p.key, sourceLabel: p.sourceLabel, postcode: p.postcode, sales: row.sales, view: row.view, events: p.events,
+						dismissedAt: this.fold(p).dismissedAt, pendingRequests: pending.filter((r) => r.personKey === p.key)
+					};
+				}),
+				this.now()
+			);
+			const groups = lists.map((list) => ({ ...list, items: list.items.map((item) => ({ ...item, row: rows.get(item.personKey) })) }));
 			const today = startOfUkDay(this.now());
 			const mine = (e: SalesEvent) => e.by.uid === this.viewer.uid;
 			const contactedToday = this.world.people.filter((p) => p.events.some((e) => mine(e) && !e.bulk && (e.type === 'call.out' || e.type === 'message.out') && t(e.occurredAt) >= today)).length;
 			const answer: Json = {
-				groups: [{ group: 'people', items: rows }],
+				groups,
 				strip: { contactedToday, assignedToday: 0, surveysThisWeek: 0, wonThisMonth: 0 }
 			};
 			if (view === 'sales')

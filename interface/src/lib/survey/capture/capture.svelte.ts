@@ -2,7 +2,12 @@
 // turn buttons, and laser shots turned into edits one after another.
 
 import { get } from 'svelte/store';
-import { reasonText } from '$lib/native';
+import {
+	reasonText,
+	type SheetTurnOutcome,
+	type ShotOutcome as NativeShotOutcome,
+	type ShotRequestInput
+} from '$lib/native';
 import type { LaserShot, LaserStatus, LaserSweep } from '$lib/laser/records';
 import { laserStatus, removeReading, reading as findReading, setOutcome, type ReadingOutcome } from '$lib/laser/store';
 import * as api from '../api';
@@ -17,11 +22,8 @@ import { joinGapMm } from './misclose-words';
 
 export type Hand = 'left' | 'right';
 
-export interface SheetDecision {
-	walking: { hand: Hand };
-	next: Hand;
-	turn_deg: number;
-}
+/** Which way the room is walked and which way the next wall turns. */
+export type SheetDecision = SheetTurnOutcome;
 
 type ShotAction =
 	// A room's first wall comes with no turn.
@@ -35,9 +37,10 @@ type ShotAction =
 	| { kind: 'run_length'; mm: number }
 	| { kind: 'refused'; mm: number | null; reason: RefusalReason | null };
 
-interface ShotOutcome {
+// The action is written by a codec of its own, which the generated types
+// cannot see into; ShotAction names what the capture reads there.
+interface ShotOutcome extends NativeShotOutcome {
 	action: ShotAction;
-	walk: WalkState;
 }
 
 const other = (hand: Hand): Hand => (hand === 'left' ? 'right' : 'left');
@@ -80,11 +83,11 @@ export class WallCapture {
 		const token = this.decisions.begin();
 		if (!room) return null;
 		try {
-			const answer = (await api.sheetTurn(
+			const answer = await api.sheetTurn(
 				editor.walkOf(room.id),
 				room.walls.map((wall) => wall.turn_deg),
 				{ deg: editor.heading, flipped: editor.flipped }
-			)) as SheetDecision;
+			);
 			if (this.decisions.isCurrent(token)) this.decision = { roomId: room.id, answer };
 			return answer;
 		} catch (error) {
@@ -220,7 +223,7 @@ export class WallCapture {
 		return state.kind === 'failed' ? state.reason : 'it was refused';
 	}
 
-	private request(shot: LaserShot) {
+	private request(shot: LaserShot): ShotRequestInput {
 		const editor = this.editor;
 		const room = editor.room;
 		const selection = editor.selection;

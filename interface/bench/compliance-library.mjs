@@ -1,0 +1,95 @@
+// The compliance document library: in Node, every figure of the documents
+// screen for 400 documents, 1,000 people and 20,000 acknowledgments (goal:
+// median at most 50 ms), and `signaturesOf` at 10,000 and 20,000
+// acknowledgments (goal: linear, the ratio at most 2.5); in Chromium, the
+// list of 400 documents from opening the screen to its last row painted
+// (goal: median at most 150 ms).
+// Usage: node bench/compliance-library.mjs (needs the built interface and ui-serve)
+
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { build } from 'esbuild';
+import { startHarness } from '../e2e/harness.mjs';
+import { clientGo, signedIn } from '../e2e/native-session.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const here = (path) => fileURLToPath(new URL(path, import.meta.url));
+const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+
+async function loadEntry() {
+	const code = (
+		await build({
+			entryPoints: [here('./compliance-library-entry.ts')],
+			bundle: true,
+			write: false,
+			format: 'esm',
+			platform: 'node',
+			target: 'node20',
+			alias: { $lib: here('../src/lib') },
+			logLevel: 'silent'
+		})
+	).outputFiles[0].text;
+	const dir = await mkdtemp(join(tmpdir(), 'solvaro-bench-'));
+	const file = join(dir, 'entry.mjs');
+	await writeFile(file, code);
+	try {
+		return await import(pathToFileURL(file).href);
+	} finally {
+		await rm(dir, { recursive: true, force: true });
+	}
+}
+
+function time(work, runs = 30) {
+	for (let i = 0; i < 5; i++) work();
+	const samples = [];
+	for (let i = 0; i < runs; i++) {
+		const start = performance.now();
+		work();
+		samples.push(performance.now() - start);
+	}
+	return median(samples);
+}
+
+const entry = await loadEntry();
+const world = entry.library(400, 1000, 20000);
+console.log(`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${time(() => entry.figures(world)).toFixed(2)} ms (goal <= 50 ms)`);
+const half = entry.library(400, 1000, 10000);
+const [t10, t20] = [time(() => entry.signatures(half), 200), time(() => entry.signatures(world), 200)];
+console.log(`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} (goal <= 2.5, linear)`);
+
+// Chromium: from opening the screen to the 400th row painted.
+const harness = await startHarness();
+try {
+	const session = authSession('admin');
+	const documents = { 'users/u-admin': { role: 'admin' } };
+	for (const { id, data } of world.docs) documents[`complianceDocuments/${id}`] = data;
+	for (const { id, data } of world.records.slice(0, 200)) documents[`subcontractors/${id}`] = data;
+	const cloud = cloudScript(['admin'], { documents, restoredUser: { uid: session.user_id, email: session.user_email } });
+	const { page } = await harness.newPage(signedIn(session, { cloud }));
+	await page.goto(`${harness.origin}/`);
+	await page.waitForURL(/\/(activity|dashboard)/);
+	const samples = [];
+	for (let run = 0; run < 7; run++) {
+		await clientGo(page, '/activity');
+		await page.waitForURL(/\/activity/);
+		await page.evaluate(() => (window.__benchStart = performance.now()));
+		await clientGo(page, '/admin/documents');
+		const ms = await page.evaluate(
+			() =>
+				new Promise((resolve) => {
+					const check = () => {
+						if (document.querySelectorAll('main ul li input[type=checkbox]').length >= 400) {
+							requestAnimationFrame(() => resolve(performance.now() - window.__benchStart));
+						} else requestAnimationFrame(check);
+					};
+					check();
+				})
+		);
+		samples.push(ms);
+	}
+	console.log(`compliance documents list (Chromium): 400 rows first paint median ${median(samples).toFixed(1)} ms (goal <= 150 ms)`);
+} finally {
+	await harness.close();
+}

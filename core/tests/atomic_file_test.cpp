@@ -10,10 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/tests/error_of.hpp"
 #include "temp_dir.hpp"
 
 namespace core {
 namespace {
+
+using testing::error_of;
 
 namespace fs = std::filesystem;
 
@@ -42,17 +45,17 @@ TEST_F(AtomicFile, ReplacesAWiderFileWholeAndPrivately) {
 }
 
 TEST_F(AtomicFile, EachFailureNamesItsStepAndPath) {
-  EXPECT_EQ(write_file_atomically(dir_ / "", "x").error().message,
+  EXPECT_EQ(error_of(write_file_atomically(dir_ / "", "x")),
             "Not a file path: " + (dir_ / "").string());
 
   const fs::path missing = dir_ / "no" / "such.json";
-  EXPECT_EQ(write_file_atomically(missing, "x").error().message,
+  EXPECT_EQ(error_of(write_file_atomically(missing, "x")),
             "Failed to create " + missing.string() + ".tmp: No such file or directory");
 
   // A folder in the target's place cannot be replaced by a file; the old content stays.
   const fs::path folder = dir_ / "taken";
   fs::create_directories(folder / "inside");
-  EXPECT_EQ(write_file_atomically(folder, "x").error().message,
+  EXPECT_EQ(error_of(write_file_atomically(folder, "x")),
             "Failed to replace " + folder.string() + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
 }

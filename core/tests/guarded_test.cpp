@@ -1,4 +1,5 @@
 #include "core/base/guarded.hpp"
+#include "core/tests/error_of.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@
 
 namespace core {
 namespace {
+
+using testing::error_of;
 
 // Changes the value half-way and then fails, the way a command body can.
 template <class Guard>
@@ -81,8 +84,8 @@ TEST(SharedGuarded, OnlyAFailingWriterPoisons) {
         throw std::runtime_error("writer failed");
       },
       std::runtime_error);
-  EXPECT_EQ(text.read().error().message, "poisoned lock: another task failed inside");
-  EXPECT_EQ(text.write().error().message, "poisoned lock: another task failed inside");
+  EXPECT_EQ(error_of(text.read()), "poisoned lock: another task failed inside");
+  EXPECT_EQ(error_of(text.write()), "poisoned lock: another task failed inside");
 }
 
 // A value that undoes a failed holder's half-made change instead of poisoning.

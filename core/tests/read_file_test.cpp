@@ -6,10 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/tests/error_of.hpp"
 #include "temp_dir.hpp"
 
 namespace core {
 namespace {
+
+using testing::error_of;
 
 namespace fs = std::filesystem;
 
@@ -26,8 +29,8 @@ TEST(ReadFile, WholeFileNoneWhenMissingAndRefusedPastTheCap) {
   auto absent = read_file(dir / "absent", 6);
   ASSERT_TRUE(absent);
   EXPECT_FALSE(absent->has_value());
-  EXPECT_EQ(read_file(dir / "six.bin", 5).error().message, "file is larger than 5 bytes");
-  EXPECT_EQ(read_file(dir / "folder", 5).error().message, "Is a directory");
+  EXPECT_EQ(error_of(read_file(dir / "six.bin", 5)), "file is larger than 5 bytes");
+  EXPECT_EQ(error_of(read_file(dir / "folder", 5)), "Is a directory");
 }
 
 }  // namespace

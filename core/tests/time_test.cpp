@@ -1,16 +1,19 @@
 #include "core/base/time.hpp"
+#include "core/tests/error_of.hpp"
 
 #include <gtest/gtest.h>
 
 namespace core {
 namespace {
 
+using testing::error_of;
+
 struct FormatCase {
   Timestamp time;
   const char* text;
 };
 
-class FormatRfc3339 : public testing::TestWithParam<FormatCase> {};
+class FormatRfc3339 : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatRfc3339, WritesUtcWithFewestExactDigits) {
   EXPECT_EQ(format_rfc3339(GetParam().time), GetParam().text);
@@ -18,7 +21,7 @@ TEST_P(FormatRfc3339, WritesUtcWithFewestExactDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatRfc3339,
-    testing::Values(FormatCase{{0, 0}, "1970-01-01T00:00:00+00:00"},
+    ::testing::Values(FormatCase{{0, 0}, "1970-01-01T00:00:00+00:00"},
                     FormatCase{{1'700'000'000, 0}, "2023-11-14T22:13:20+00:00"},
                     FormatCase{{1'700'000'000, 120'000'000}, "2023-11-14T22:13:20.120+00:00"},
                     FormatCase{{1'700'000'000, 123'456'000}, "2023-11-14T22:13:20.123456+00:00"},
@@ -42,7 +45,7 @@ struct ParseCase {
   Timestamp time;
 };
 
-class ParseRfc3339 : public testing::TestWithParam<ParseCase> {};
+class ParseRfc3339 : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseRfc3339, ReadsAnyOffset) {
   auto parsed = parse_rfc3339(GetParam().text);
@@ -52,7 +55,7 @@ TEST_P(ParseRfc3339, ReadsAnyOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseRfc3339,
-    testing::Values(ParseCase{"2023-11-14T22:13:20+00:00", {1'700'000'000, 0}},
+    ::testing::Values(ParseCase{"2023-11-14T22:13:20+00:00", {1'700'000'000, 0}},
                     ParseCase{"2023-11-14T22:13:20Z", {1'700'000'000, 0}},
                     ParseCase{"2023-11-14t22:13:20z", {1'700'000'000, 0}},
                     ParseCase{"2023-11-15T03:43:20+05:30", {1'700'000'000, 0}},
@@ -65,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"1900-01-01T00:00:00Z", {-2'208'988'800, 0}},
                     ParseCase{"2016-12-31T23:59:60Z", {1'483'228'800, 0}}));
 
-class RejectRfc3339 : public testing::TestWithParam<const char*> {};
+class RejectRfc3339 : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RejectRfc3339, RefusesMalformedText) {
   auto parsed = parse_rfc3339(GetParam());
@@ -74,7 +77,7 @@ TEST_P(RejectRfc3339, RefusesMalformedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RejectRfc3339,
-                         testing::Values("", "2023-11-14", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z",
+                         ::testing::Values("", "2023-11-14", "2023-11-14T22:13:20", "2023-11-14 22:13:20Z",
                                          "2023-02-29T00:00:00Z", "2100-02-29T00:00:00Z",
                                          "2023-13-01T00:00:00Z", "2023-11-31T00:00:00Z",
                                          "2023-11-14T24:00:00Z", "2023-11-14T22:60:00Z",
@@ -109,7 +112,7 @@ TEST(OffsetDateTime, KeepsTheOffsetItWasWrittenIn) {
     EXPECT_EQ(*parsed, c.time) << c.text;
     EXPECT_EQ(format_rfc3339_offset(*parsed), c.written);
   }
-  EXPECT_EQ(parse_rfc3339_offset("2026-03-01").error().message, "not an RFC 3339 time");
+  EXPECT_EQ(error_of(parse_rfc3339_offset("2026-03-01")), "not an RFC 3339 time");
   // The local year must be one RFC 3339 can write.
   EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{253'402'300'799, 0}, 3600}), std::nullopt);
   EXPECT_EQ(format_rfc3339_offset(OffsetDateTime{{-62'167'219'201, 0}, 0}), std::nullopt);

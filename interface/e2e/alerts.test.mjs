@@ -4,6 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
+import { AxeBuilder } from '@axe-core/playwright';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession } from './native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
@@ -111,6 +112,10 @@ describe('desktop alerts', () => {
 		const bar = page.getByRole('region', { name: 'Last notification' });
 		await bar.waitFor();
 		assert.match(await bar.textContent(), /New lead: Ann Lee — Solar, BS1 4DJ/);
+		const { violations } = await new AxeBuilder({ page }).include('.notification-bar').withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
+		assert.deepEqual(violations.map((v) => v.id), []);
+		// On a phone's width the bar fits: nothing sticks out sideways.
+		assert.ok(await bar.evaluate((el) => el.scrollWidth <= el.clientWidth + 1 && el.getBoundingClientRect().right <= window.innerWidth));
 		await bar.getByRole('button', { name: 'Dismiss' }).waitFor();
 		await bar.getByRole('button', { name: 'Open' }).click();
 		await page.waitForURL(harness.origin + '/people?lead=L1');

@@ -22,6 +22,7 @@ import { promisify } from 'node:util';
 import { leadRoutes } from './fake-website-leads.mjs';
 import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
+import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
 
 const CORS = {
@@ -58,9 +59,9 @@ async function makeCertificates(dir, hosts) {
 }
 
 /**
- * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid: string } }} [options]
+ * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid: string }, uploadOrigin?: string }} [options]
  */
-export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser } = {}) {
+export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser, uploadOrigin = 'https://uploads.morvelenergy.co.uk' } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
 	const requests = [];
 	/** @type {Map<string, { status?: number, body?: unknown, hang?: boolean }[]>} */
@@ -75,6 +76,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		origin: '',
 		leads: leadRoutes(),
 		testResults: testResultsRoutes(),
+		/** Forms; uploads go to `uploadOrigin`, which tests map onto this server. */
+		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
 		/** The listening port. */
@@ -134,6 +137,9 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		// The upload host is storage, not the website: no app header, raw bytes, no bearer.
 		const uploaded = fake.sales.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
 		if (uploaded) return reply(response, uploaded.status, uploaded.body);
+		const formFile = fake.forms.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
+		if (formFile?.drop) return response.destroy();
+		if (formFile) return reply(response, formFile.status, formFile.body);
 		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {
@@ -147,7 +153,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		const routed =
-			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked);
+			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });

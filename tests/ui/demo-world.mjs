@@ -13,7 +13,8 @@ export const DEMO_WORLD = {
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
 	users: [OFFICE, FIELD],
-	// The compliance library, its subcontractors and who has signed.
+	// The compliance library, its subcontractors and who has signed; leads already in the index (no
+	// alert for them) and an office notice in the push feed.
 	documents: {
 		'complianceDocuments/demo-site-rules': {
 			title: 'Site rules', description: 'How we work on customers’ homes', category: 'health-safety', tradeCategory: 'general',
@@ -34,7 +35,16 @@ export const DEMO_WORLD = {
 		'users/demo-sub-2': { role: 'subcontractor', firstName: 'Tom', lastName: 'Sparks', email: 'tom@sparks.test', trade: 'Electrician', approvalStatus: 'approved', completedJobs: 3 },
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
-		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' }
+		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		'lead_index/demo-lead-1': {
+			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
+		},
+		'lead_index/demo-lead-2': {
+			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
+		},
+		'push_feed/demo-office': {
+			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
+		}
 	},
 	// The office's tasks for the field user: the first sync brings them to the top bar's bell.
 	fakesDocuments: {
@@ -102,5 +112,20 @@ export function seedDemoWebsite(website) {
 	website.testResults.add({
 		id: 'tr-demo-2', kind: 'napit-meiwc', jobNumber: 'BW-1038', address: '3 Mill Lane', postcode: 'BR2 6PL', jobType: 'Extra socket',
 		assigneeName: 'Field Demo', status: 'submitted', submittedAt: '2026-09-12T15:20:00.000Z', canEdit: false, canReopen: true
+	});
+	// Forms: one to fill in, and a sent one the office returned with a note.
+	website.forms.addForm({
+		id: 'site-check', title: 'Site check', description: 'Before work starts.',
+		sections: [{ id: 'site', title: 'Site', fields: [
+			{ id: 'meter', type: 'text', label: 'Meter serial', required: true },
+			{ id: 'safe', type: 'checkbox', label: 'Area left safe', required: true },
+			{ id: 'photos', type: 'photo', label: 'Photos of the meter', max: 3 }
+		] }]
+	});
+	website.forms.addSubmission({
+		id: 'sub-demo-1', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+		subject: { kind: 'job', jobNumber: 'BW-1042', address: '7 Orchard Row' },
+		answers: { site: { meter: 'E17Z 0451', safe: true } },
+		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
 }

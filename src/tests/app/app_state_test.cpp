@@ -7,10 +7,13 @@
 #include <stdexcept>
 
 #include "../data_folder.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 namespace solvaro {
 namespace {
+
+using core::testing::error_of;
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -63,31 +66,31 @@ TEST_F(AppStateTest, LoadsTheFolderDatabaseRegistryAndAFreshIdentity) {
 TEST_F(AppStateTest, EachFatalStepNamesItself) {
   write("a_file", "");
   std::ostringstream log;
-  EXPECT_THAT(load_app_state(dir_ / "a_file" / "data", now_utc(), log).error().message,
+  EXPECT_THAT(error_of(load_app_state(dir_ / "a_file" / "data", now_utc(), log)),
               StartsWith("Failed to create app data directory: "));
 
   std::filesystem::create_directories(dir_ / "data" / "solvaro.db");
-  EXPECT_THAT(load_app_state(dir_ / "data", now_utc(), log).error().message,
+  EXPECT_THAT(error_of(load_app_state(dir_ / "data", now_utc(), log)),
               StartsWith("Failed to initialize database: "));
 }
 
 TEST_F(AppStateTest, TheBackendSlotAnswersNotLoggedInWhenEmpty) {
   AppState state = load();
-  EXPECT_EQ(current_backend(state).error().message, "Not logged in - no backend provider active");
+  EXPECT_EQ(error_of(current_backend(state)), "Not logged in - no backend provider active");
   std::shared_ptr<BackendProvider> provider =
       backend::cloudflare::new_cloudflare_provider({}, std::make_shared<core::SystemClock>()).value();
   ASSERT_TRUE(set_backend(state, "Acme", provider));
   EXPECT_EQ(*current_backend(state), provider);
   EXPECT_EQ(*current_backend_for(state, "ACME"), provider) << "ids match ignoring ASCII case";
-  EXPECT_EQ(current_backend_for(state, "globex").error().message, "Not logged in - no backend provider active")
+  EXPECT_EQ(error_of(current_backend_for(state, "globex")), "Not logged in - no backend provider active")
       << "another company's caller is never handed this provider";
   ASSERT_TRUE(clear_backend(state));
   EXPECT_FALSE(current_backend(state));
 
   poison(*state.backend);
-  EXPECT_EQ(set_backend(state, "acme", provider).error().message, kPoisoned);
+  EXPECT_EQ(error_of(set_backend(state, "acme", provider)), kPoisoned);
   EXPECT_EQ(provider.use_count(), 1) << "the refused handle is released";
-  EXPECT_EQ(current_backend(state).error().message, kPoisoned);
+  EXPECT_EQ(error_of(current_backend(state)), kPoisoned);
 }
 
 TEST_F(AppStateTest, SignInAndOutMoveSessionIdentityAndFileTogether) {
@@ -127,9 +130,9 @@ TEST_F(AppStateTest, PoisonedSlotsStopOrAreSkippedAsEachStepSays) {
   EXPECT_FALSE(std::filesystem::exists(identity_file()));
 
   poison(*state.session);
-  EXPECT_EQ(store_session(state, ann(), now_utc()).error().message, kPoisoned);
+  EXPECT_EQ(error_of(store_session(state, ann(), now_utc())), kPoisoned);
   EXPECT_FALSE(std::filesystem::exists(identity_file())) << "nothing is written after a refused sign-in";
-  EXPECT_EQ(clear_session(state).error().message, kPoisoned);
+  EXPECT_EQ(error_of(clear_session(state)), kPoisoned);
 }
 
 }  // namespace

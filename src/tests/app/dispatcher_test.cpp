@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../app_state_folder.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
 #include "solvaro/database/settings_queries.hpp"
@@ -24,6 +25,8 @@
 
 namespace solvaro::app {
 namespace {
+
+using core::testing::error_of;
 
 using ::testing::StartsWith;
 
@@ -137,7 +140,7 @@ class DispatcherTest : public testing::AppStateFolder {
 TEST_F(DispatcherTest, NamesMatchWholeAndExactly) {
   for (std::string_view name :
        {"ping", "Ping_test", "ping_test ", "ping_tes", "a_name_of_thirty_one_characters", ""}) {
-    EXPECT_EQ(run(command_table(), name, "{}").error(), "Command " + std::string(name) + " not found");
+    EXPECT_EQ(error_of(run(command_table(), name, "{}")), "Command " + std::string(name) + " not found");
   }
   EXPECT_EQ(*run(command_table(), "ping_test", R"({"any":"thing"})"), R"("pong")");
 
@@ -194,7 +197,7 @@ TEST_F(DispatcherTest, ABodyThatFailsHoldingTheDatabaseFailsAloneAndUndoesItsWri
     ASSERT_TRUE(state) << state.error().message;
     Dispatcher dispatcher(kTestCommands, &*state, handle_);
     EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
-    EXPECT_EQ(invoke_and_wait(dispatcher, name, "{}").error(), answer);
+    EXPECT_EQ(error_of(invoke_and_wait(dispatcher, name, "{}")), answer);
     EXPECT_EQ(*invoke_and_wait(dispatcher, "use_the_db", "{}"), R"("20")") << name;
     EXPECT_FALSE(state->db->poisoned()) << name;
   }
@@ -223,7 +226,7 @@ TEST_F(DispatcherTest, AQuickCommandAnswersWhileLongWorkFillsEveryBackgroundThre
 TEST_F(DispatcherTest, CommandsTakingTheStateWaitForItToBeManaged) {
   Dispatcher dispatcher(kTestCommands, nullptr, handle_);
   EXPECT_EQ(
-      invoke_and_wait(dispatcher, "read_three", "{}").error(),
+      error_of(invoke_and_wait(dispatcher, "read_three", "{}")),
       "state not managed for field `state` on command `read_three`. You must call `.manage()` before using "
       "this command");
 }

@@ -7,12 +7,15 @@
 #include <atomic>
 #include <sstream>
 
+#include "core/tests/error_of.hpp"
 #include "fake_cloud.hpp"
 #include "../backend/transported_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 namespace solvaro::auth {
 namespace {
+
+using core::testing::error_of;
 
 constexpr std::string_view kHost = "api.acme.test";
 constexpr std::int64_t kNow = 1'741'341'600;
@@ -125,13 +128,13 @@ TEST_F(SessionFreshness, ARenewalWithoutARefreshTokenKeepsTheOldOne) {
 TEST_F(SessionFreshness, FailuresLeaveTheSessionAsItWas) {
   const AuthSession before = *held();
   answer_refresh({{"ok", false}, {"error", "Session expired."}});
-  EXPECT_EQ(ensure_fresh_session(state_).error().message, "Token refresh failed: Session expired.");
+  EXPECT_EQ(error_of(ensure_fresh_session(state_)), "Token refresh failed: Session expired.");
   ASSERT_TRUE(set_backend(*state_.backend, "othercorp", current_backend(*state_.backend).value()));
-  EXPECT_EQ(ensure_fresh_session(state_).error().message, "Not logged in - no backend provider active")
+  EXPECT_EQ(error_of(ensure_fresh_session(state_)), "Not logged in - no backend provider active")
       << "another company's provider never renews this session";
   EXPECT_EQ(held(), before);
   hold(std::nullopt);
-  EXPECT_EQ(ensure_fresh_session(state_).error().message, "Not authenticated");
+  EXPECT_EQ(error_of(ensure_fresh_session(state_)), "Not authenticated");
 }
 
 TEST_F(SessionFreshness, ASessionReplacedDuringTheRenewalIsNotWritten) {

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "core/json/record.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro::auth {
 namespace {
+
+using core::testing::error_of;
 
 TEST(UserRole, OlderNamesReadAsTheirVariantAndWriteItsWord) {
   EXPECT_EQ(core::json::to_text(*core::json::from_text<UserRole>(R"("owner")")), R"("admin")");
   EXPECT_EQ(core::json::to_text(*core::json::from_text<UserRole>(R"({"contractor":null})")),
             R"("subcontractor")");
-  EXPECT_EQ(core::json::from_text<UserRole>(R"("ADMIN")").error().message,
+  EXPECT_EQ(error_of(core::json::from_text<UserRole>(R"("ADMIN")")),
             "unknown variant `ADMIN`, expected one of `super_admin`, `admin`, `owner`, `manager`, `sales`, "
             "`staff`, "
             "`engineer`, `contractor`, `subcontractor`, `customer` at line 1 column 7");

@@ -34,6 +34,7 @@ TEST(BackendError, UploadKindsCarryTheirMessagesAndSurviveAddedContext) {
 
   // Reported by a command, the error keeps its text and kind.
   core::Result<int> reported = std::unexpected(wrapped);
+  ASSERT_FALSE(reported);
   EXPECT_EQ(reported.error(), (core::Error{wrapped.message, core::ErrorKind::refused}));
   EXPECT_EQ(BackendError(core::Error{"no route", core::ErrorKind::transport}).context("a").kind,
             core::ErrorKind::transport);

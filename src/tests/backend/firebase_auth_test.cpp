@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tests/error_of.hpp"
 #include "firebase_fixture.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
+
+using core::testing::error_of;
 
 constexpr std::string_view kIdentity = "identitytoolkit.googleapis.com";
 constexpr std::string_view kFirestore = "firestore.googleapis.com";
@@ -284,7 +287,7 @@ TEST(FirebaseAuthReplies, ReadStrictlyByKey) {
       "duplicate field `idToken` at line 1 column 24");
   EXPECT_EQ(read(R"(["t","r","1","u"])"),
             "invalid length 4, expected struct FirebaseAuthResponse with 5 elements at line 1 column 17");
-  EXPECT_EQ(core::json::from_text<FirebaseRefreshResponse>(R"(["t"])").error().message,
+  EXPECT_EQ(error_of(core::json::from_text<FirebaseRefreshResponse>(R"(["t"])")),
             "invalid length 1, expected struct FirebaseRefreshResponse with 4 elements at line 1 column 5");
 }
 

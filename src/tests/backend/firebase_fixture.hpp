@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/net/test_transport.hpp"
+#include "core/tests/error_of.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 
@@ -95,9 +96,6 @@ class FirebaseTest : public ::testing::Test {
   std::unique_ptr<FirebaseProvider> provider_;
 };
 
-template <class T>
-std::string error_of(const BackendResult<T>& result) {
-  return result ? "succeeded" : result.error().message;
-}
+using core::testing::error_of;
 
 }  // namespace solvaro::backend::firebase

@@ -8,12 +8,15 @@
 
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "core/tests/error_of.hpp"
 #include "firestore_fixture.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
 #include "solvaro/backend/firebase/job_queries.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
+
+using core::testing::error_of;
 
 using ::testing::HasSubstr;
 using core::json::to_text;
@@ -279,7 +282,7 @@ TEST_F(JobQueries, ARefusedTaskOrResultQueryIsAnErrorWithTheBody) {
   ASSERT_FALSE(results);
   EXPECT_THAT(results.error().message, HasSubstr("Failed to query validation results: {\"error\":{\"code\":401"));
   cloud_.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::status(200, R"({"document":{}})"));
-  EXPECT_EQ(query_pending_admin_tasks(database_, "u1", token_).error().message,
+  EXPECT_EQ(error_of(query_pending_admin_tasks(database_, "u1", token_)),
             "error decoding response body: a query reply is an array of results");
 }
 

@@ -23,6 +23,17 @@ namespace {
 // when the client stops reading.
 constexpr std::size_t kInFlight = 16u << 20;
 
+// A call's failure as one error; a surprise success fails the case, not the run.
+template <class R>
+core::Error failure(const R& result) {
+  if (result) return core::Error{"succeeded"};
+  if constexpr (requires { core::net::to_error(result.error()); }) {
+    return core::net::to_error(result.error());
+  } else {
+    return core::Error(result.error());
+  }
+}
+
 struct LimitCase {
   const char* caller;
   fakes::Route route;
@@ -46,19 +57,18 @@ TEST(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
 
   const LimitCase cases[] = {
       {"identity", {"identitytoolkit.googleapis.com", "", ""}, core::net::kDefaultBodyLimit, 1,
-       [&] { return core::net::to_error(auth::post_accounts(client, "lookup", "key-1", "{}").error()); }},
+       [&] { return failure(auth::post_accounts(client, "lookup", "key-1", "{}")); }},
       {"Firestore query", {"firestore.googleapis.com", "", ""}, backend::firebase::kQueryReplyLimit, 1,
-       [&] { return core::Error(firebase->list_jobs("acme", id_token, std::nullopt).error()); }},
+       [&] { return failure(firebase->list_jobs("acme", id_token, std::nullopt)); }},
       {"Cloudflare jobs", {"acme.test", "/api/solvaro/jobs", ""}, 64u << 20, 1,
-       [&] { return core::Error(cloudflare->list_jobs("acme", "token", std::nullopt).error()); }},
+       [&] { return failure(cloudflare->list_jobs("acme", "token", std::nullopt)); }},
       {"storage PUT", {"storage.googleapis.com", "", ""}, 64u << 10, 3,
        [&] {
-         return backend::firebase::put_with_retry(client, "https://storage.googleapis.com/b/o", "image/jpeg", "x",
-                                                  "IMG.jpg", [](std::chrono::seconds) {})
-             .error();
+         return failure(backend::firebase::put_with_retry(client, "https://storage.googleapis.com/b/o", "image/jpeg",
+                                                          "x", "IMG.jpg", [](std::chrono::seconds) {}));
        }},
       {"Google token", {"oauth2.googleapis.com", "/token", ""}, core::net::kDefaultBodyLimit, 1,
-       [&] { return google.exchange_code("code", "verifier", "http://127.0.0.1:1/cb").error(); }},
+       [&] { return failure(google.exchange_code("code", "verifier", "http://127.0.0.1:1/cb")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.caller);

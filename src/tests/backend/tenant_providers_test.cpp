@@ -10,11 +10,14 @@
 #include <string>
 #include <thread>
 
+#include "core/tests/error_of.hpp"
 #include "fake_cloud.hpp"
 #include "transported_cloud.hpp"
 
 namespace solvaro {
 namespace {
+
+using core::testing::error_of;
 
 TenantEntry cloudflare(std::string id, std::string base = "https://api.acme.test", bool active = true) {
   return {.id = std::move(id),
@@ -109,7 +112,7 @@ TEST(ProviderForTenant, CachesUnderTheLowerCaseIdUntilTheTenantIsReplaced) {
 
 TEST(ProviderForTenant, CachesNoFailureAndTriesAgain) {
   auto store = store_of({cloudflare("acme", "https://10.1.2.3")});
-  EXPECT_EQ(provider_for_tenant(store, "acme").error().message,
+  EXPECT_EQ(error_of(provider_for_tenant(store, "acme")),
             "backend address refused: the host is an IP address, not a name");
   EXPECT_TRUE((**store.provider_cache->read()).empty());
   upsert_tenant(store, cloudflare("acme"));
@@ -167,7 +170,7 @@ TEST(ProviderForTenant, APoisonedCacheRefusesEveryCall) {
     throw std::runtime_error("failed while holding the cache");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(provider_for_tenant(store, "acme").error().message,
+  EXPECT_EQ(error_of(provider_for_tenant(store, "acme")),
             "Cache lock error: poisoned lock: another task failed inside");
 }
 

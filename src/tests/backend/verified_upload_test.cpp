@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "core/tests/error_of.hpp"
 #include "photo_upload_fixture.hpp"
 #include "solvaro/backend/firebase/review_item.hpp"
 #include "solvaro/backend/firebase/signed_address.hpp"
@@ -13,6 +14,8 @@
 
 namespace solvaro::backend::firebase {
 namespace {
+
+using core::testing::error_of;
 
 using std::chrono::milliseconds;
 using namespace std::chrono_literals;
@@ -120,7 +123,7 @@ TEST_F(PhotoUploadTest, ABadManifestFailsBeforeAnyRequest) {
   };
   const auto parse_failure = [](std::string_view text) {
     return "upload_verified_photo: invalid manifest_json for IMG_0001.jpg: manifest JSON parse failed: " +
-           manifest_id_only_from_json(text).error().message;
+           error_of(manifest_id_only_from_json(text));
   };
   const std::vector<Case> cases = {
       {std::nullopt,
@@ -217,6 +220,7 @@ TEST_F(SigningTest, RefusalsAndFailuresOfTheSigningRequestAreToldApart) {
     const auto result = uploader().upload_verified_photo("acme", photo(), token());
     EXPECT_EQ(error_of(result), c.error);
     if (c.refused) {
+      ASSERT_FALSE(result);
       ASSERT_NE(result.error().upload_refused(), nullptr);
       EXPECT_EQ(*result.error().upload_refused(), *c.refused);
     }

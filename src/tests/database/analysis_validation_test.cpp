@@ -157,8 +157,8 @@ TEST_F(BesideMedia, StoredValidationColumnsAreReadStrictlyExceptTheIssuesText) {
     const char* expect;
   };
   const Case cases[] = {
-      {"issues = 'not a list'", "ok"},
-      {"confidence = 1", "ok"},
+      {"issues = 'not a list'", "succeeded"},
+      {"confidence = 1", "succeeded"},
       {"phase = NULL", "Invalid column type Null at index: 3, name: phase"},
       {"confidence = NULL", "Invalid column type Null at index: 5, name: confidence"},
       {"requires_resubmission = NULL", "Invalid column type Null at index: 10, name: requires_resubmission"},

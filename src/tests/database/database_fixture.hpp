@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/time.hpp"
+#include "core/tests/error_of.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -20,11 +21,7 @@ namespace solvaro::testing {
 
 inline constexpr const char* kNow = "2026-01-02T03:04:05+00:00";
 
-// The failure text of a result, or "ok", so a surprise success fails the test cleanly.
-template <class T>
-std::string error_of(const core::Result<T>& result) {
-  return result ? "ok" : result.error().message;
-}
+using core::testing::error_of;
 
 class DatabaseTest : public ::testing::Test {
  protected:

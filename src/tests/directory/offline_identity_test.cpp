@@ -10,9 +10,12 @@
 #include <fmt/format.h>
 
 #include "../data_folder.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro {
 namespace {
+
+using core::testing::error_of;
 
 using auth::UserRole;
 
@@ -128,7 +131,7 @@ TEST_F(OfflineIdentityFile, ForgettingSucceedsWhenGoneAndReportsOtherFailures) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "offline_identity.json"));
 
   std::filesystem::create_directories(dir_ / "offline_identity.json" / "in_the_way");
-  EXPECT_EQ(forget_offline_identity(dir_).error().message,
+  EXPECT_EQ(error_of(forget_offline_identity(dir_)),
             "Failed to forget the offline sign-in: Directory not empty");
 }
 

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "core/json/reader.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro::jobs {
 namespace {
+
+using core::testing::error_of;
 
 constexpr const char* kRequired =
     R"("id":"j1","tenant_id":"t1","address":"1 High St","postcode":"AB1 2CD","customer_name":"Ann",)"
@@ -126,7 +129,7 @@ TEST(Job, StatusAndTypeWordsFromBareText) {
   // Firestore gives bare words; the reader puts them between quotes.
   EXPECT_EQ(core::json::from_text<JobStatus>("\"on_hold\""), JobStatus::on_hold);
   EXPECT_EQ(core::json::from_text<InstallationType>("\"insulation\""), InstallationType::loft_insulation);
-  EXPECT_EQ(core::json::from_text<JobStatus>("\"on hold\"").error().message,
+  EXPECT_EQ(error_of(core::json::from_text<JobStatus>("\"on hold\"")),
             "unknown variant `on hold`, expected one of `pending`, `scheduled`, `in_progress`, `completed`, "
             "`on_hold`, `cancelled`, `draft`, `pending_review`, `approved` at line 1 column 9");
   EXPECT_FALSE(core::json::from_text<JobStatus>("\"on\"hold\""));

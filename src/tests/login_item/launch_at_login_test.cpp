@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/base/autostart_file.hpp"
+#include "core/tests/error_of.hpp"
 #include "core/tests/temp_dir.hpp"
 
 namespace solvaro::login_item {
@@ -14,6 +15,8 @@ using core::autostart_entry_path;
 using core::read_exec_value;
 using core::replace_exec_value;
 namespace {
+
+using core::testing::error_of;
 
 namespace fs = std::filesystem;
 
@@ -147,7 +150,7 @@ TEST(AutostartFile, ReadsAndReplacesOnlyTheEntryGroupsExecValue) {
   EXPECT_EQ(replace_exec_value(file, R"("/new\path" --hidden)"),
             "# comment\r\n[Other]\r\nExec=not this\r\n[Desktop Entry]\r\nType=Application\r\n"
             "Exec=\"/new\\\\path\" --hidden\r\nName=Solvaro\r\nExec=second");
-  EXPECT_EQ(read_exec_value("[Desktop Entry]\nName=x\n[Other]\nExec=y\n").error().message,
+  EXPECT_EQ(error_of(read_exec_value("[Desktop Entry]\nName=x\n[Other]\nExec=y\n")),
             "the autostart entry has no Exec line");
   EXPECT_FALSE(replace_exec_value("", "x"));
 }
@@ -207,7 +210,7 @@ TEST_F(AutostartFileStoreTest, RefusesAnEntryThatIsNotText) {
   const fs::path entry = root_ / "autostart" / "Solvaro.desktop";
   std::ofstream(entry) << "[Desktop Entry]\nExec=\"/old/\xff\"\n";
   AutostartFileStore store(entry);
-  EXPECT_EQ(store.read().error().message, "the autostart entry is not UTF-8 text");
+  EXPECT_EQ(error_of(store.read()), "the autostart entry is not UTF-8 text");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // exactness, the size limit before any pixel is decoded, damaged files that
 // fail instead of half decoding, and lossless WebP that keeps every pixel and
 // the colour profile and Exif block.
+#include "core/tests/error_of.hpp"
 #include "solvaro/media/image_codec.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 
 namespace solvaro::media {
 namespace {
+
+using core::testing::error_of;
 
 using testing::make_png;
 using testing::pattern;
@@ -51,7 +54,7 @@ TEST(ImageCodec, RecognisesFormatsByTheirFirstBytes) {
   for (const auto& c : cases) {
     EXPECT_EQ(sniff_image_format(as_bytes(c.bytes)), c.format) << c.name;
   }
-  EXPECT_EQ(probe_image(as_bytes(ftyp("heic", "mif1heic"))).error().message,
+  EXPECT_EQ(error_of(probe_image(as_bytes(ftyp("heic", "mif1heic")))),
             "The image format could not be determined");
 }
 
@@ -114,7 +117,7 @@ TEST(ImageCodec, ReadsSizeAlphaAndExactnessFromTheHeader) {
 TEST(ImageCodec, RefusesPicturesEightBitsCannotHoldExactly) {
   for (const std::string& bytes : {make_png({.width = 2, .height = 1, .depth = 16, .samples = pattern(12)}),
                                    jpeg_of(rgb_image(8, 8, 4), TJPF_CMYK), testing::make_avif(4, 4, 10)}) {
-    EXPECT_EQ(decode_image(as_bytes(bytes)).error().message, "Image does not fit 8 bits per channel exactly");
+    EXPECT_EQ(error_of(decode_image(as_bytes(bytes))), "Image does not fit 8 bits per channel exactly");
   }
 }
 
@@ -135,10 +138,8 @@ TEST(ImageCodec, ScalesDeepPicturesToEightBitsWhenAsked) {
   EXPECT_EQ(avif->pixels.size(), 4u * 4 * 3);
 
   // CMYK is not a matter of depth: still refused.
-  EXPECT_EQ(decode_image(as_bytes(jpeg_of(rgb_image(8, 8, 4), TJPF_CMYK)), Channels::rgb, {},
-                         Depth::reduce_to_8_bits)
-                .error()
-                .message,
+  EXPECT_EQ(error_of(decode_image(as_bytes(jpeg_of(rgb_image(8, 8, 4), TJPF_CMYK)), Channels::rgb, {},
+                                  Depth::reduce_to_8_bits)),
             "Image does not fit 8 bits per channel exactly");
 }
 
@@ -153,9 +154,9 @@ std::string png_header_only(std::uint32_t width, std::uint32_t height) {
 }
 
 TEST(ImageCodec, RefusesPicturesOverTheSizeLimitFromTheHeader) {
-  EXPECT_EQ(decode_image(as_bytes(png_header_only(10'001, 10'000))).error().message,
+  EXPECT_EQ(error_of(decode_image(as_bytes(png_header_only(10'001, 10'000)))),
             "Image of 10001x10000 pixels is larger than 100 megapixels or 65535 pixels a side");
-  EXPECT_EQ(decode_image(as_bytes(png_header_only(65'536, 1))).error().message,
+  EXPECT_EQ(error_of(decode_image(as_bytes(png_header_only(65'536, 1)))),
             "Image of 65536x1 pixels is larger than 100 megapixels or 65535 pixels a side");
 
   const ImageLimits small{.max_pixels = 100, .max_side = 10};

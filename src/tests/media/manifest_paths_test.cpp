@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/error_of.hpp"
+
 namespace solvaro::media {
 namespace {
+
+using core::testing::error_of;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -42,9 +46,9 @@ TEST(ManifestPaths, KeptManifestPathsAndTheTenantFolderRule) {
     EXPECT_EQ(*path, c.path);
   }
   for (const std::string& tenant : {""s, "."s, ".."s, "t\0x"s}) {
-    EXPECT_EQ(phase_manifest_path(base, tenant, "J1", "p").error().message,
+    EXPECT_EQ(error_of(phase_manifest_path(base, tenant, "J1", "p")),
               "Invalid tenant id for media storage");
-    EXPECT_EQ(manifest_folder(base, tenant).error().message, "Invalid tenant id for media storage");
+    EXPECT_EQ(error_of(manifest_folder(base, tenant)), "Invalid tenant id for media storage");
   }
   EXPECT_EQ(manifest_folder(base, "t:1").value(), base / "manifests" / "t_1");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/base64.hpp"
+#include "core/tests/error_of.hpp"
 #include "media_fixture.hpp"
 #include "solvaro/media/gallery_commands.hpp"
 #include "solvaro/media/settings_commands.hpp"
@@ -19,10 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-std::string error_of(const core::Result<T>& result) {
-  return result ? "ok" : result.error().message;
-}
+using core::testing::error_of;
 
 class MediaGallery : public testing::MediaTest {
  protected:
@@ -96,7 +94,7 @@ TEST_F(MediaGallery, DeletionRemovesTheRowThenItsFilesOrNeither) {
   // A validation result that points at the photo refuses the row: both stay.
   sql("INSERT INTO validation_results (id, photo_id, job_id, validation_status, validated_at, validated_by, "
       "synced_at) VALUES ('v1', '" + file.id + "', 'J1', 'approved', 'x', 'x', 'x')");
-  EXPECT_NE(error_of(delete_media_file(library_, {file.id})), "ok");
+  EXPECT_NE(error_of(delete_media_file(library_, {file.id})), "succeeded");
   EXPECT_TRUE(fs::exists(stored));
   EXPECT_EQ(rows("SELECT COUNT(*) FROM media_files"), std::vector<std::string>{"1"});
   sql("DELETE FROM validation_results");

@@ -12,6 +12,7 @@
 
 #include "core/base/base64.hpp"
 #include "core/json/record.hpp"
+#include "core/tests/error_of.hpp"
 #include "media_fixture.hpp"
 #include "solvaro/media/image_codec.hpp"
 #include "solvaro/media/recompression.hpp"
@@ -21,6 +22,8 @@
 
 namespace solvaro::media {
 namespace {
+
+using core::testing::error_of;
 
 namespace fs = std::filesystem;
 
@@ -114,7 +117,7 @@ TEST_F(MediaStore, FilesWithoutAJobAreNeitherQueuedNorGivenAPlaceholder) {
 TEST_F(MediaStore, ARecordTheDatabaseRefusesLeavesNoFiles) {
   sql("CREATE TRIGGER refuse BEFORE INSERT ON media_files BEGIN SELECT RAISE(ABORT, 'refused here'); END");
   auto file = upload(png_, "a.png", job_photo());
-  EXPECT_EQ(file.error().message, "The photo could not be saved: refused here");
+  EXPECT_EQ(error_of(file), "The photo could not be saved: refused here");
   EXPECT_EQ(names_in(media() / "t1"), std::vector<std::string>{});
   EXPECT_EQ(rows("SELECT COUNT(*) FROM sync_queue"), std::vector<std::string>{"0"});
 }
@@ -156,7 +159,7 @@ TEST_F(MediaStore, RefusalsComeBeforeAnythingIsWritten) {
     EXPECT_EQ(names_in(media()), std::vector<std::string>{}) << c.error;
   }
   sign_out();
-  EXPECT_EQ(upload(png_, "a.png", job_photo()).error().message, "Not authenticated");
+  EXPECT_EQ(error_of(upload(png_, "a.png", job_photo())), "Not authenticated");
 
   sign_in("t1");
   auto kept = upload(png_, "a.png", core::json::from_text<MediaUploadInput>(R"({"file_type":"photo","cloud_filename":""})").value());
@@ -237,12 +240,12 @@ TEST_F(MediaStore, APickedFileIsCopiedToTheCacheAndStored) {
   fs::create_directories(picked.parent_path());
   std::ofstream(picked, std::ios::binary) << png_;
   auto refused = upload_media_file(library_, {.source_path = picked.string(), .input = job_photo()});
-  EXPECT_EQ(refused.error().message, "Only a file chosen in the photo picker can be added");
+  EXPECT_EQ(error_of(refused), "Only a file chosen in the photo picker can be added");
   EXPECT_EQ(names_in(dir() / "cache" / "upload_cache"), std::vector<std::string>{});
 
   host_.readable.insert(picked);
   sign_out();
-  EXPECT_EQ(upload_media_file(library_, {.source_path = picked.string(), .input = job_photo()}).error().message,
+  EXPECT_EQ(error_of(upload_media_file(library_, {.source_path = picked.string(), .input = job_photo()})),
             "Not authenticated");
   EXPECT_EQ(names_in(dir() / "cache" / "upload_cache"), std::vector<std::string>{});
 
@@ -256,9 +259,9 @@ TEST_F(MediaStore, APickedFileIsCopiedToTheCacheAndStored) {
 
   host_.readable.insert(dir() / "gone.png");
   auto missing = upload_media_file(library_, {.source_path = (dir() / "gone.png").string(), .input = job_photo()});
-  EXPECT_EQ(missing.error().message, "Failed to read source file '" + (dir() / "gone.png").string() +
-                                         "': No such file or directory. On Android, this may be a permission issue or "
-                                         "the file may have been moved. Try selecting the file again.");
+  EXPECT_EQ(error_of(missing), "Failed to read source file '" + (dir() / "gone.png").string() +
+                                   "': No such file or directory. On Android, this may be a permission issue or "
+                                   "the file may have been moved. Try selecting the file again.");
 }
 
 TEST_F(MediaStore, CopiesOlderThanAnHourArePrunedByTheNextPick) {

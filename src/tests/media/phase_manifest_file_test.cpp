@@ -2,6 +2,7 @@
 // entries replaced in place or appended, totals counted again, a damaged file
 // kept aside, overlapping writers keeping every entry, hostile names kept
 // inside the tenant's folder; and the two commands that read manifests back.
+#include "core/tests/error_of.hpp"
 #include "solvaro/media/phase_manifest_file.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@
 
 namespace solvaro::media {
 namespace {
+
+using core::testing::error_of;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -183,12 +186,11 @@ TEST_F(PhaseManifestFile, HostileNamesStayInsideTheTenantsFolder) {
   EXPECT_EQ(names_in(media()), std::vector<std::string>{"manifests"});
   EXPECT_EQ(names_in(media() / "manifests"), std::vector<std::string>{"t1"});
   EXPECT_EQ(names_in(folder()), (std::vector<std::string>{"..__.._.._x.json", "__...json", "__a_b.json"}));
-  EXPECT_EQ(verify(photo("p1"), verdict(true, true), "..").error().message,
+  EXPECT_EQ(error_of(verify(photo("p1"), verdict(true, true), "..")),
             "Invalid tenant id for media storage");
   std::ofstream(dir() / "blocked") << "a file";
   auto blocked = update_phase_manifest(library_, dir() / "blocked", "t1", photo("p1"), verdict(true, true));
-  EXPECT_TRUE(blocked.error().message.starts_with("Failed to create manifest directory: "))
-      << blocked.error().message;
+  EXPECT_TRUE(error_of(blocked).starts_with("Failed to create manifest directory: ")) << error_of(blocked);
 }
 
 TEST_F(PhaseManifestFile, JobManifestsAreListedByTheirCleanedPrefix) {
@@ -205,7 +207,7 @@ TEST_F(PhaseManifestFile, JobManifestsAreListedByTheirCleanedPrefix) {
   EXPECT_EQ(list_job_manifests(library_, {"A/B"}).value(), std::vector<std::string>{"pre"});
   EXPECT_EQ(list_job_manifests(library_, {"J\0"s}).value(), std::vector<std::string>{});
   sign_out();
-  EXPECT_EQ(list_job_manifests(library_, {"J1"}).error().message, "Not authenticated");
+  EXPECT_EQ(error_of(list_job_manifests(library_, {"J1"})), "Not authenticated");
 }
 
 TEST_F(PhaseManifestFile, APhaseManifestReadsBackOrSaysWhyNot) {
@@ -215,21 +217,20 @@ TEST_F(PhaseManifestFile, APhaseManifestReadsBackOrSaysWhyNot) {
   EXPECT_EQ(get_phase_manifest(library_, {"J1\0"s, "post_install"}).value(), std::nullopt);
 
   std::ofstream(kept(), std::ios::binary) << "{";
-  EXPECT_TRUE(get_phase_manifest(library_, {"J1", "post_install"})
-                  .error()
-                  .message.starts_with("Failed to parse manifest: EOF while parsing an object"));
+  EXPECT_TRUE(error_of(get_phase_manifest(library_, {"J1", "post_install"}))
+                  .starts_with("Failed to parse manifest: EOF while parsing an object"));
   std::ofstream(kept(), std::ios::binary) << "{\"job_id\":\"\xff\"}";
-  EXPECT_EQ(get_phase_manifest(library_, {"J1", "post_install"}).error().message,
+  EXPECT_EQ(error_of(get_phase_manifest(library_, {"J1", "post_install"})),
             "Failed to read manifest: stream did not contain valid UTF-8");
   fs::remove(kept());
   fs::create_directory(kept());
-  EXPECT_EQ(get_phase_manifest(library_, {"J1", "post_install"}).error().message,
+  EXPECT_EQ(error_of(get_phase_manifest(library_, {"J1", "post_install"})),
             "Failed to read manifest: Is a directory");
 }
 
 TEST_F(PhaseManifestFile, GeneratedNamesStayInsideTheTenantsFolderAndBadTenantsAreRefused) {
   ASSERT_TRUE(generate_phase_manifest(library_, {"../../x", "/.."}));
-  EXPECT_EQ(generate_phase_manifest(library_, {std::string(10'000, 'j'), "p"}).error().message,
+  EXPECT_EQ(error_of(generate_phase_manifest(library_, {std::string(10'000, 'j'), "p"})),
             "Failed to write manifest: File name too long");
   EXPECT_EQ(names_in(media() / "manifests"), std::vector<std::string>{"t1"});
   EXPECT_EQ(names_in(folder()), std::vector<std::string>{"______x______20250601_121001.json"});
@@ -239,10 +240,10 @@ TEST_F(PhaseManifestFile, GeneratedNamesStayInsideTheTenantsFolderAndBadTenantsA
       << out_.str();
 
   sign_in("..");
-  EXPECT_EQ(generate_phase_manifest(library_, {"J1", "p"}).error().message,
+  EXPECT_EQ(error_of(generate_phase_manifest(library_, {"J1", "p"})),
             "Invalid tenant id for media storage");
-  EXPECT_EQ(get_phase_manifest(library_, {"J1", "p"}).error().message, "Invalid tenant id for media storage");
-  EXPECT_EQ(list_job_manifests(library_, {"J1"}).error().message, "Invalid tenant id for media storage");
+  EXPECT_EQ(error_of(get_phase_manifest(library_, {"J1", "p"})), "Invalid tenant id for media storage");
+  EXPECT_EQ(error_of(list_job_manifests(library_, {"J1"})), "Invalid tenant id for media storage");
 }
 
 }  // namespace

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "core/json/reader.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro {
 namespace {
+
+using core::testing::error_of;
 
 const std::filesystem::path kHere = std::filesystem::path(TEST_SOURCE_DIR) / "media";
 
@@ -130,9 +133,9 @@ TEST(ManifestIdOnly, TakesOnlyTheIdOfAnUploadManifest) {
 })");
   ASSERT_TRUE(id) << id.error().message;
   EXPECT_EQ(id->id, "6f1c2a4e");
-  EXPECT_EQ(manifest_id_only_from_json(R"({"version":1})").error().message,
+  EXPECT_EQ(error_of(manifest_id_only_from_json(R"({"version":1})")),
             "missing field `id` at line 1 column 13");
-  EXPECT_EQ(manifest_id_only_from_json(R"({"id":"a"} x)").error().message,
+  EXPECT_EQ(error_of(manifest_id_only_from_json(R"({"id":"a"} x)")),
             "trailing characters at line 1 column 12");
 }
 

@@ -8,6 +8,7 @@
 
 #include "../database/database_fixture.hpp"
 #include "core/json/reader.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/database/analysis_queries.hpp"
 #include "solvaro/database/media_upload_queries.hpp"
 #include "solvaro/database/validation_queries.hpp"
@@ -16,6 +17,8 @@
 
 namespace solvaro::testing {
 namespace {
+
+using core::testing::error_of;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -129,9 +132,9 @@ TEST(TextListJson, WritesCompactArraysAndRefusesAnythingElse) {
   EXPECT_EQ(text_list_to_json({}), "[]");
   EXPECT_EQ(text_list_to_json({"a \"b\"", "c"}), R"(["a \"b\"","c"])");
   EXPECT_EQ(text_list_from_json(R"( ["x", ""] )"), (std::vector<std::string>{"x", ""}));
-  EXPECT_EQ(text_list_from_json(R"(["x",1])").error().message,
+  EXPECT_EQ(error_of(text_list_from_json(R"(["x",1])")),
             "invalid type: integer `1`, expected a string at line 1 column 6");
-  EXPECT_EQ(text_list_from_json("null").error().message,
+  EXPECT_EQ(error_of(text_list_from_json("null")),
             "invalid type: null, expected a sequence at line 1 column 4");
 }
 

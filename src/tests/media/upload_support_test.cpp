@@ -1,6 +1,7 @@
 // What the synchronisation push and the analysis export take from the media
 // library: a photo's AI summary, the reading of a stored photo, the stamp of
 // export names.
+#include "core/tests/error_of.hpp"
 #include "solvaro/media/upload_support.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace solvaro::media {
 namespace {
+
+using core::testing::error_of;
 
 TEST(UploadSupport, TheAiSummaryOfAStoredAnalysis) {
   const auto bare = ai_metadata_from_analysis(AnalysisResult{.profile = "auto_classify", .success = true}, "t0");
@@ -39,12 +42,12 @@ TEST(UploadSupport, ReadingAStoredPhoto) {
   std::ostringstream err;
   EXPECT_EQ(read_photo_file(media, "t1/a.jpg", "a.jpg", err).value(), (std::vector<std::uint8_t>{'j', 'p', 'e', 'g'}));
 
-  EXPECT_EQ(read_photo_file(media, "t1/gone.jpg", "Photo 7", err).error().message,
+  EXPECT_EQ(error_of(read_photo_file(media, "t1/gone.jpg", "Photo 7", err)),
             "Photo 7: the photo file is missing from this device and cannot be uploaded");
   EXPECT_EQ(err.str(), "🗑️ Media file missing: " + (media / "t1/gone.jpg").string() + "\n");
 
   err.str("");
-  EXPECT_EQ(read_photo_file(media, "../outside", "Photo 8", err).error().message,
+  EXPECT_EQ(error_of(read_photo_file(media, "../outside", "Photo 8", err)),
             "Photo 8: could not read the photo (Invalid media path)");
   EXPECT_EQ(err.str().rfind("⚠️ Media file read error: ", 0), 0u);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/json/record.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/survey/fixture_commands.hpp"
 #include "solvaro/survey/hit_commands.hpp"
 #include "solvaro/survey/placement_commands.hpp"
@@ -11,6 +12,8 @@
 
 namespace solvaro::survey {
 namespace {
+
+using core::testing::error_of;
 
 using core::json::to_text;
 using planfold::Op;
@@ -39,27 +42,25 @@ TEST(PlacementCommands, AnchorPlacementLaysWallsTheHostThicknessApart) {
   EXPECT_EQ(anchor_placement_of(thick, "b", 0, "a", 1)->gap_mm, 230);
   EXPECT_EQ(anchor_placement_of(thick, "b", 0, "a", 2)->gap_mm, 100);
 
-  EXPECT_EQ(anchor_placement_of(plain, "a", 0, "a", 1).error().message, "A room cannot be grown off itself");
-  EXPECT_EQ(anchor_placement_of(plain, "q", 0, "q", 1).error().message, "Room q not found");
-  EXPECT_EQ(anchor_placement_of(plain, "b", 0, "z", 1).error().message, "Room z not found");
-  EXPECT_EQ(anchor_placement_of(plain, "b", 9, "a", 1).error().message,
+  EXPECT_EQ(error_of(anchor_placement_of(plain, "a", 0, "a", 1)), "A room cannot be grown off itself");
+  EXPECT_EQ(error_of(anchor_placement_of(plain, "q", 0, "q", 1)), "Room q not found");
+  EXPECT_EQ(error_of(anchor_placement_of(plain, "b", 0, "z", 1)), "Room z not found");
+  EXPECT_EQ(error_of(anchor_placement_of(plain, "b", 9, "a", 1)),
             "Those walls can't be joined — one of them has no length");
 }
 
 TEST(PlacementCommands, DoorJoinAndMirrorSpeakTheEditorsSentences) {
   const planfold::SurveyModel model = model_of(two_rooms());
-  EXPECT_EQ(door_join_placement(model, "x", "d", "x", "e").error().message,
+  EXPECT_EQ(error_of(door_join_placement(model, "x", "d", "x", "e")),
             "A room can't be joined to itself");
-  EXPECT_EQ(door_join_placement(model, "a", "d", "z", "e").error().message, "That room isn't in this survey");
-  EXPECT_EQ(door_join_placement(model, "a", "d", "b", "e").error().message,
+  EXPECT_EQ(error_of(door_join_placement(model, "a", "d", "z", "e")), "That room isn't in this survey");
+  EXPECT_EQ(error_of(door_join_placement(model, "a", "d", "b", "e")),
             "Pick a door or opening in each room");
 
   const auto mirrored = mirror_room_batch(model, "a");
   ASSERT_TRUE(mirrored);
   EXPECT_EQ(mirrored->size(), 4u);  // three turns negated, then the closure
-  EXPECT_EQ(mirror_room_batch(model_of(solvaro::testing::walked_room("w", {3000, 2000}, {0, 0})), "w")
-                .error()
-                .message,
+  EXPECT_EQ(error_of(mirror_room_batch(model_of(solvaro::testing::walked_room("w", {3000, 2000}, {0, 0})), "w")),
             "This room has no turns to mirror yet");
 }
 
@@ -74,7 +75,7 @@ TEST(HitCommands, AnswerAlwaysHoldsFourMembersAndPlacesOnlyWithAWidth) {
             R"({"wall":{"wall_idx":0,"along_mm":100,"wall_length_mm":4000,"off_mm":50},)"
             R"("opening":null,"emitter":null,"fixture":null,)"
             R"("place":{"wall_idx":0,"offset_mm":0,"from":[0.0,0.0],"to":[0.9,0.0]}})");
-  EXPECT_EQ(hit_test_of(model, "s", 0, 0, 1, std::nullopt).error().message, "Room s not found");
+  EXPECT_EQ(error_of(hit_test_of(model, "s", 0, 0, 1, std::nullopt)), "Room s not found");
 }
 
 TEST(FixtureCommands, BuildersAnswerOneOperationOrTheRefusal) {
@@ -85,11 +86,11 @@ TEST(FixtureCommands, BuildersAnswerOneOperationOrTheRefusal) {
           .fixture_id = "f", .kind = "bath", .x_mm = 1000, .y_mm = 500, .width_mm = 1700, .depth_mm = 750}});
   const planfold::SurveyModel model = model_of(ops);
   EXPECT_EQ(add_fixture_batch(model, "r", "g", "sofa", 2, 1)->size(), 1u);
-  EXPECT_EQ(move_fixture_batch(model, "r", "nope", {0, 0, 1, 1}).error().message,
+  EXPECT_EQ(error_of(move_fixture_batch(model, "r", "nope", {0, 0, 1, 1})),
             "That piece of furniture is not in this room any more");
-  EXPECT_EQ(resize_fixture_batch(model, "r", "f", planfold::FixtureAxis::width, 19).error().message,
+  EXPECT_EQ(error_of(resize_fixture_batch(model, "r", "f", planfold::FixtureAxis::width, 19)),
             "Sizes run from 20 mm to 10 m");
-  EXPECT_EQ(turn_fixture_batch(model, "q", "f", false).error().message, "Room q not found");
+  EXPECT_EQ(error_of(turn_fixture_batch(model, "q", "f", false)), "Room q not found");
 
   const planfold::RunRequest run{0, 1250, 600, "baseunit", false, "k1"};
   const auto items = fixture_run_preview_items(model, "r", run);
@@ -97,9 +98,9 @@ TEST(FixtureCommands, BuildersAnswerOneOperationOrTheRefusal) {
   ASSERT_EQ(items->size(), 3u);
   EXPECT_EQ((*items)[2].fixture_id, "k1-3");
   EXPECT_EQ((*items)[2].width_mm, 50);
-  EXPECT_EQ(fixture_run_preview_items(model, "r", {4, 1250, 5, "baseunit", false, "k"}).error().message,
+  EXPECT_EQ(error_of(fixture_run_preview_items(model, "r", {4, 1250, 5, "baseunit", false, "k"})),
             "That wall is not in this room any more");
-  EXPECT_EQ(add_fixture_run_batch(model, "r", {0, 40, 600, "baseunit", false, "k"}).error().message,
+  EXPECT_EQ(error_of(add_fixture_run_batch(model, "r", {0, 40, 600, "baseunit", false, "k"})),
             "The run is too short for a unit");
 }
 

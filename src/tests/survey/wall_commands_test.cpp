@@ -7,12 +7,15 @@
 #include <variant>
 
 #include "core/json/record.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/survey/stamp_commands.hpp"
 #include "survey_fixture.hpp"
 #include "survey_models.hpp"
 
 namespace solvaro::survey {
 namespace {
+
+using core::testing::error_of;
 
 using planfold::Op;
 using solvaro::testing::model_of;
@@ -44,7 +47,7 @@ TEST(WallCommands, JoinToStartSnapsAddsAClosingWallOrSaysWhyNot) {
   };
   for (const Case& c : cases) EXPECT_EQ(tags(join_to_start_batch(model_of(c.ops), "r")), c.expected);
 
-  EXPECT_EQ(join_to_start_batch(model_of(rectangle("r", 4000, 3000)), "nope").error().message,
+  EXPECT_EQ(error_of(join_to_start_batch(model_of(rectangle("r", 4000, 3000)), "nope")),
             "Room nope not found");
 
   const auto closing =
@@ -77,7 +80,7 @@ TEST(WallCommands, SetWallLengthKeepsAClosedRoomClosedAndCarriesTheReadingOnce) 
   EXPECT_TRUE(set_wall_length_batch(model, "r", 1, 3000, std::nullopt, std::nullopt)->empty());
   // Out of range: passed on alone for the model to refuse.
   EXPECT_EQ(set_wall_length_batch(model, "r", 9, 3000, std::nullopt, std::nullopt)->size(), 1u);
-  EXPECT_EQ(set_wall_length_batch(model, "x", 0, 3000, std::nullopt, std::nullopt).error().message,
+  EXPECT_EQ(error_of(set_wall_length_batch(model, "x", 0, 3000, std::nullopt, std::nullopt)),
             "Room x not found");
 }
 
@@ -88,7 +91,7 @@ TEST(WallCommands, PreviewsDrawOrAnswerNull) {
   EXPECT_EQ(to_text(*next_wall_preview_of(open, "r", 0, 0)), "null");
   EXPECT_EQ(to_text(*next_wall_preview_of(open, "r", 0, -5)), "null");
   EXPECT_EQ(to_text(*next_wall_preview_of(model_of(rectangle("r", 4000, 3000)), "r", 90, 2000)), "null");
-  EXPECT_EQ(next_wall_preview_of(open, "q", 0, 2000).error().message, "Room q not found");
+  EXPECT_EQ(error_of(next_wall_preview_of(open, "q", 0, 2000)), "Room q not found");
 
   // The model places closed rooms only; a room reopened after placing is drawn where it stands.
   planfold::SurveyModel placed;
@@ -127,14 +130,12 @@ TEST(WallCommands, SlideWallAppendsTheNewLengthsOrRefuses) {
 
   EXPECT_TRUE(slide_wall_batch(closed, "r", 0, {2, 0, 2, 0})->empty());
   constexpr std::string_view kCannot = "That wall can't move there";
-  EXPECT_EQ(slide_wall_batch(closed, "r", 4, {2, 0, 2, -0.3}).error().message, kCannot);
-  EXPECT_EQ(slide_wall_batch(closed, "r", 0, {2, 0, 2, 3.5}).error().message, kCannot);
-  EXPECT_EQ(
-      slide_wall_batch(model_of(walked_room("r", {4000, 3000, 4000}, {0, 90, 90})), "r", 0, {2, 0, 2, -0.3})
-          .error()
-          .message,
-      kCannot);
-  EXPECT_EQ(slide_wall_batch(closed, "z", 0, {}).error().message, "Room z not found");
+  EXPECT_EQ(error_of(slide_wall_batch(closed, "r", 4, {2, 0, 2, -0.3})), kCannot);
+  EXPECT_EQ(error_of(slide_wall_batch(closed, "r", 0, {2, 0, 2, 3.5})), kCannot);
+  EXPECT_EQ(error_of(slide_wall_batch(model_of(walked_room("r", {4000, 3000, 4000}, {0, 90, 90})), "r", 0,
+                                     {2, 0, 2, -0.3})),
+            kCannot);
+  EXPECT_EQ(error_of(slide_wall_batch(closed, "z", 0, {})), "Room z not found");
 }
 
 TEST(StampCommands, AHouseStartsOnlyAnEmptySurveyFromAKnownTemplate) {
@@ -151,7 +152,7 @@ TEST(StampCommands, AHouseStartsOnlyAnEmptySurveyFromAKnownTemplate) {
       {0, "detached", "Left", "hall_side must be left or right, not Left"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(stamp_house_batch(c.entries, c.archetype, c.hall).error().message, c.expected) << c.archetype;
+    EXPECT_EQ(error_of(stamp_house_batch(c.entries, c.archetype, c.hall)), c.expected) << c.archetype;
   }
   EXPECT_EQ(*stamp_house_batch(0, "detached", std::nullopt), *stamp_house_batch(0, "detached", "right"));
   EXPECT_NE(*stamp_house_batch(0, "detached", "left"), *stamp_house_batch(0, "detached", "right"));

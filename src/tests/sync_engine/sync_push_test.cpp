@@ -5,12 +5,15 @@
 #include <latch>
 #include <thread>
 
+#include "core/tests/error_of.hpp"
 #include "sync_engine_fixture.hpp"
 #include "solvaro/sync_engine/drain.hpp"
 #include "solvaro/sync_engine/media_upload_step.hpp"
 
 namespace solvaro::testing {
 namespace {
+
+using core::testing::error_of;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -35,7 +38,7 @@ TEST_F(SyncEngineTest, AnEmptyQueueAnswersAtOnceWithoutTheSessionOrTheProvider) 
 
 TEST_F(SyncEngineTest, NobodySignedInFailsBeforeTheLock) {
   sign_out();
-  EXPECT_EQ(push().error().message, "Not authenticated");
+  EXPECT_EQ(error_of(push()), "Not authenticated");
   EXPECT_EQ(engine_->pushes->push_tickets_issued, 0u);
 }
 
@@ -318,7 +321,7 @@ TEST_F(SyncEngineTest, DatabaseFaultsKeepEveryPhotoToBeSentAgain) {
 
   // The row cannot be deleted: the push fails with the database's text ...
   rows("CREATE TRIGGER no_delete BEFORE DELETE ON sync_queue BEGIN SELECT RAISE(ABORT, 'injected'); END");
-  EXPECT_EQ(push().error().message, "injected");
+  EXPECT_EQ(error_of(push()), "injected");
   EXPECT_EQ(provider_->sent.size(), 2u);
   rows("DROP TRIGGER no_delete");
   // ... and the next push drops it as already uploaded.
@@ -334,7 +337,7 @@ TEST_F(SyncEngineTest, AFailedPurgeFailsThePushAndKeepsTheCacheAsItWas) {
   photo();
   sql("UPDATE sync_queue SET attempts = 5");
   rows("CREATE TRIGGER no_purge BEFORE DELETE ON sync_queue BEGIN SELECT RAISE(ABORT, 'injected'); END");
-  EXPECT_EQ(push().error().message, "injected");
+  EXPECT_EQ(error_of(push()), "injected");
   EXPECT_EQ(engine_->pushes->push_covered_through, 0u);
   EXPECT_FALSE(**engine_->pushes->last_push_result.lock());
   EXPECT_THAT(rows("SELECT attempts FROM sync_queue"), ElementsAre("5"));

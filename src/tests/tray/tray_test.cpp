@@ -3,11 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/error_of.hpp"
 #include "solvaro/tray/new_leads.hpp"
 #include "solvaro/tray/tray_menu.hpp"
 
 namespace solvaro::tray {
 namespace {
+
+using core::testing::error_of;
 
 TEST(TrayMenu, HoldsTheSevenEntriesInOrder) {
   std::vector<std::string> seen;
@@ -84,11 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShowNewLeads, FailuresNameTheMissingPartOrPassThePlatformText) {
   const TrayState state = new_tray_state(std::nullopt);
   FakeIcon icon;
-  EXPECT_EQ(show_new_leads(nullptr, &icon, 3).error().message, "The tray isn't set up");
-  EXPECT_EQ(show_new_leads(&state, nullptr, 3).error().message, "The tray icon is missing");
+  EXPECT_EQ(error_of(show_new_leads(nullptr, &icon, 3)), "The tray isn't set up");
+  EXPECT_EQ(error_of(show_new_leads(&state, nullptr, 3)), "The tray icon is missing");
 
   icon.fail_on = "tooltip";
-  EXPECT_EQ(show_new_leads(&state, &icon, 3).error().message, "platform said no");
+  EXPECT_EQ(error_of(show_new_leads(&state, &icon, 3)), "platform said no");
   EXPECT_EQ(icon.calls, std::vector<std::string>{"tooltip:Solvaro: 3 new leads"});  // title never set
 }
 

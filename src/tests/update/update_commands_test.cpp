@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/tests/error_of.hpp"
 #include "solvaro/update/install_failure.hpp"
 #include "update_server.hpp"
 
 namespace solvaro::update {
 namespace {
+
+using core::testing::error_of;
 
 namespace fs = std::filesystem;
 using hoptane::testing::kHost;
@@ -107,7 +110,7 @@ TEST_F(UpdateCommands, ThePendingUpdateFollowsTheLastFinishedCheck) {
   serve(feed_, fakes::FakeReply::text(204, ""));
   EXPECT_EQ(answer(update_check(program->state, program->access)), "null");
   const auto install = update_install(program->state, program->access, host);
-  EXPECT_EQ(install.error().message, "no update has been found. Check for updates first.");
+  EXPECT_EQ(error_of(install), "no update has been found. Check for updates first.");
   EXPECT_TRUE(host.events.empty());
   EXPECT_FALSE(fs::exists(data() / "show-window-after-update"));
 }

@@ -9,6 +9,8 @@ describe('detectPlatform', () => {
 		['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 Edg/126', 'windows'],
 		['Mozilla/5.0 (Macintosh; Intel Mac OS X 14_5) AppleWebKit/605.1.15', 'macos'],
 		['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)', 'linux'],
+		// The desktop window's own agent (WebKitGTK), as the real window reports it.
+		['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/60.5 Safari/605.1.15', 'linux'],
 		['curl/8.5', 'unknown']
 	])('%s → %s', (agent, platform) => {
 		expect(detectPlatform(agent)).toBe(platform);

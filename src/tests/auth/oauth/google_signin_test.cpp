@@ -11,6 +11,7 @@
 
 #include "../../backend/transported_cloud.hpp"
 #include "core/base/time.hpp"
+#include "core/tests/error_of.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
 #include "listener_fixture.hpp"
@@ -22,6 +23,8 @@
 
 namespace solvaro::auth {
 namespace {
+
+using core::testing::error_of;
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
@@ -254,8 +257,7 @@ TEST_F(GoogleSignInTest, ASecondStartStopsTheFirstAndOneReturnExchangesItsCodeOn
   auto other = std::async(std::launch::async, [&] { return complete(code, state); });
   const auto a = one.get(), b = other.get();
   EXPECT_NE(a.has_value(), b.has_value());
-  const auto& refused = a ? b : a;
-  EXPECT_EQ(refused.error().message, "No active OAuth session");
+  EXPECT_EQ(error_of(a ? b : a), "No active OAuth session");
   EXPECT_EQ(sent_to(kTokenHost).size(), 1u);
   EXPECT_EQ(events_.next(300ms), testing::Event{}) << "no event of the stopped sign-in";
 }
@@ -305,22 +307,22 @@ TEST_F(GoogleSignInTest, CompletionRefusesWhatItCannotTrustAndKeepsOrDropsTheExc
   constexpr std::string_view kCsrf = "Invalid OAuth state - possible CSRF attack";
   use_companies({firebase_company("acme", desktop_client()), firebase_company("beta", desktop_client())});
 
-  EXPECT_EQ(complete("c", "s").error().message, kNoSession);
+  EXPECT_EQ(error_of(complete("c", "s")), kNoSession);
   EXPECT_EQ(err_.str(), "[oauth] complete_google_oauth: received callback for ACME\n");
 
   OAuthStart started = start();
-  EXPECT_EQ(complete("c", "").error().message, kCsrf);
-  EXPECT_EQ(complete("c", started.state).error().message, kNoSession) << "a wrong state drops the exchange";
+  EXPECT_EQ(error_of(complete("c", "")), kCsrf);
+  EXPECT_EQ(error_of(complete("c", started.state)), kNoSession) << "a wrong state drops the exchange";
 
   started = start();
-  EXPECT_EQ(complete("c", started.state, "unknown").error().message, "Unknown company: unknown");
+  EXPECT_EQ(error_of(complete("c", started.state, "unknown")), "Unknown company: unknown");
   EXPECT_TRUE(pending()) << "nothing was sent: the exchange stays";
-  EXPECT_EQ(complete("c", started.state, "beta").error().message, kCsrf) << "bound to its company";
+  EXPECT_EQ(error_of(complete("c", started.state, "beta")), kCsrf) << "bound to its company";
   EXPECT_EQ(pending(), std::nullopt);
 
   started = start();
   clock_->seconds += 301;
-  EXPECT_EQ(complete("c", started.state).error().message, kNoSession) << "expired";
+  EXPECT_EQ(error_of(complete("c", started.state)), kNoSession) << "expired";
   EXPECT_EQ(pending(), std::nullopt);
   clock_->seconds = kNow;
   EXPECT_TRUE(cloud().requests().empty());
@@ -328,14 +330,14 @@ TEST_F(GoogleSignInTest, CompletionRefusesWhatItCannotTrustAndKeepsOrDropsTheExc
   started = start();
   const std::string refusal = R"({"error": "invalid_grant", "error_description": "Bad Request"})";
   answer(kTokenHost, "/token", 400, refusal);
-  EXPECT_EQ(complete("c", started.state).error().message, "OAuth token exchange failed: Token exchange failed: " + refusal);
+  EXPECT_EQ(error_of(complete("c", started.state)), "OAuth token exchange failed: Token exchange failed: " + refusal);
   EXPECT_EQ(pending(), std::nullopt) << "the code is spent: a failed exchange is not tried again";
-  EXPECT_EQ(complete("c", started.state).error().message, kNoSession);
+  EXPECT_EQ(error_of(complete("c", started.state)), kNoSession);
   EXPECT_THAT(err_.str(), HasSubstr("[oauth] token exchange FAILED: Token exchange failed: "));
 
   started = start();
   answer(kTokenHost, "/token", 200, R"({"access_token":"a","expires_in":1,"token_type":"Bearer","scope":"s"})");
-  EXPECT_EQ(complete("c", started.state).error().message, "OAuth token exchange failed: error decoding response body");
+  EXPECT_EQ(error_of(complete("c", started.state)), "OAuth token exchange failed: error decoding response body");
   EXPECT_TRUE(sent_to(kIdentityHost).empty()) << "no identity request without an ID token";
   EXPECT_FALSE(held().has_value());
 }

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_cloud.hpp"
 #include "../transported_cloud.hpp"
+#include "core/tests/error_of.hpp"
+#include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 
 namespace solvaro::backend::cloudflare {
@@ -69,9 +70,6 @@ class CloudflareTest : public ::testing::Test {
   static inline test_support::TransportedCloud* net_ = nullptr;
 };
 
-template <class T>
-std::string error_of(const BackendResult<T>& result) {
-  return result ? "succeeded" : result.error().message;
-}
+using core::testing::error_of;
 
 }  // namespace solvaro::backend::cloudflare

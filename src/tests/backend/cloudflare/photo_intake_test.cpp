@@ -6,9 +6,12 @@
 #include <fstream>
 
 #include "cloudflare_fixture.hpp"
+#include "core/tests/error_of.hpp"
 
 namespace solvaro::backend::cloudflare {
 namespace {
+
+using core::testing::error_of;
 
 using IntakeTest = CloudflareTest;
 
@@ -81,7 +84,9 @@ TEST_F(IntakeTest, AnyJsonManifestIsEmbeddedWithItsOwnType) {
     EXPECT_EQ(cloud().requests().at(0).body,
               R"({"image_base64":"","manifest":)" + embedded + R"(,"source_site":"acme"})");
   }
-  EXPECT_EQ(tenant().intakes.back().image, "");
+  const auto intakes = tenant().intakes;
+  ASSERT_FALSE(intakes.empty());
+  EXPECT_EQ(intakes.back().image, "");
 }
 
 TEST_F(IntakeTest, RepliesThatAreNotAStoredPhotoFail) {
@@ -130,6 +135,7 @@ TEST_F(IntakeTest, BusyServiceFailsAtOnceWithoutRetrying) {
   answer("/api/solvaro/photo-intake", 429, "slow down", {{"Retry-After", "30"}});
   auto stored = provider()->upload_verified_photo("acme", photo("{}"), "token");
   EXPECT_EQ(error_of(stored), "Cloudflare photo-intake failed: HTTP 429 \u2014 slow down");
+  ASSERT_FALSE(stored);
   EXPECT_FALSE(stored.error().rate_limited());
   EXPECT_EQ(cloud().requests().size(), 1u);
 }

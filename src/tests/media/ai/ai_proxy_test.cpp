@@ -9,10 +9,13 @@
 
 #include "../../backend/transported_cloud.hpp"
 #include "../../sync_engine/sync_engine_fixture.hpp"
+#include "core/tests/error_of.hpp"
 #include "solvaro/auth/session_freshness.hpp"
 
 namespace solvaro::testing {
 namespace {
+
+using core::testing::error_of;
 
 class AiProxyTest : public SyncEngineTest {
  protected:
@@ -31,7 +34,9 @@ class AiProxyTest : public SyncEngineTest {
     });
     auto registry = state_->registry->write();
     ASSERT_TRUE(registry);
-    for (const auto& [id, base] : {std::pair{"t1", "https://api.acme.test"}, std::pair{"t2", "https://api.other.test"}}) {
+    // t3's address is plain http: the in-memory registry takes it as given.
+    for (const auto& [id, base] : {std::pair{"t1", "https://api.acme.test"}, std::pair{"t2", "https://api.other.test"},
+                                   std::pair{"t3", "http://api.acme.test"}}) {
       (*registry)->registry.tenants.push_back(
           {.id = id, .name = id, .backend_config = FirebaseConfig{.api_key = "key", .evidence_api_base = base}});
     }
@@ -79,6 +84,14 @@ TEST_F(AiProxyTest, AnEndlessReplyIsCutAtTheLimit) {
   EXPECT_EQ(reply.error().kind, core::ErrorKind::transport);
   EXPECT_GE(fake().endless_bytes(), 16u << 20);
   EXPECT_LE(fake().endless_bytes(), 32u << 20);
+}
+
+TEST_F(AiProxyTest, AnHttpProxyAddressGetsNoRequestAndNoToken) {
+  sign_in_as("t3", 3600, std::nullopt, token_a_);
+  fake().clear_requests();
+  const auto reply = media::ai::send_ai_request(engine_->sign_in, media::ai::connection_test_request());
+  EXPECT_EQ(error_of(reply), "Gemini proxy request failed: the AI proxy address is not an https address");
+  EXPECT_EQ(proxy_calls(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+// What the three forms screens share: where a draft opens, how a sent time
+// reads, the status colours, and the job-number example the picker shows.
+
+import { currentCloudUser } from '$lib/cloud/firebase';
+import type { SubmissionStatus } from './engine';
+import type { Draft } from './draft-store';
+
+export const SCREEN_TEXT = {
+	keptOnPhone: 'Kept on this phone. It will send by itself when there is signal.',
+	notSent: 'It couldn’t be sent.',
+	cachedForm: 'No signal: this is the copy this phone kept.'
+};
+
+export const STATUS_TONES: Record<SubmissionStatus, 'info' | 'warning' | 'success'> = {
+	submitted: 'info',
+	returned: 'warning',
+	accepted: 'success'
+};
+
+export function draftLink(draft: Draft): string {
+	return draft.mode === 'resubmit' && draft.submissionId
+		? `/forms/submissions/${encodeURIComponent(draft.submissionId)}?edit=1`
+		: `/forms/${encodeURIComponent(draft.formId)}?draft=${encodeURIComponent(draft.clientId)}`;
+}
+
+/** "16 Sept, 10:30" in UK time; nothing when the time does not read. */
+export function sentAt(iso: string): string {
+	const at = Date.parse(iso);
+	if (Number.isNaN(at)) return '';
+	return new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit', timeZone: 'Europe/London' }).format(at);
+}
+
+/** A number in the shape of the company's own: its initials, a hyphen, four digits. */
+export function jobNumberExample(companyName: string): string {
+	const initials = companyName
+		.split(/[^A-Za-z]+/)
+		.filter(Boolean)
+		.map((w) => w[0].toUpperCase())
+		.join('')
+		.slice(0, 8);
+	return `${initials.length >= 2 ? initials : 'JB'}-1042`;
+}
+
+/** The cloud user's name for merge fields; empty when there is none. */
+export function cloudUserName(): string {
+	const user = currentCloudUser() as { displayName?: unknown } | null;
+	return typeof user?.displayName === 'string' ? user.displayName : '';
+}

@@ -151,7 +151,8 @@ for (const colorScheme of ['light', 'dark']) {
 				}
 				await act?.(page);
 				await ready(page).waitFor();
-				// Screens fade in: axe reads colours once the fading has finished.
+				// Screens fade in, from the next frame on: axe reads colours once the fading has finished.
+				await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 				await page.waitForFunction(() =>
 					document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
 				);

@@ -56,7 +56,8 @@ core::Result<AuthSession> login(SignInState& state, const LoginArgs& args) {
   std::shared_ptr<BackendProvider> backend = **std::move(provider);
 
   step("Step 3: Authenticating with Firebase...");
-  auto signed_in = backend->authenticate(args.email, args.password, args.company_id);
+  auto signed_in = backend->authenticate(
+      {.email = args.email, .password = core::Secret(args.password), .tenant_id = args.company_id});
   if (!signed_in) {
     const std::string& cause = signed_in.error().message;
     step(fmt::format("Step 3 FAILED: Auth error: {}", core::log_text(cause)));
@@ -66,7 +67,7 @@ core::Result<AuthSession> login(SignInState& state, const LoginArgs& args) {
 
   step("Step 4: Fetching branding...");
   TenantBranding branding;
-  if (auto own = backend->get_branding(args.company_id)) {
+  if (auto own = backend->get_branding({.tenant_id = args.company_id})) {
     step("Step 4 DONE: Got branding from backend");
     branding = *std::move(own);
   } else {

@@ -100,7 +100,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
 
   auto provider = TRY(company_provider(state, company_id));
   if (!provider) return core::fail("Failed to initialize backend: " + provider.error().message);
-  auto own_branding = (*provider)->get_branding(company_id);
+  auto own_branding = (*provider)->get_branding({.tenant_id = company_id});
   TenantBranding branding = own_branding ? *std::move(own_branding) : fallback_branding(tenant, kTokenBranding);
 
   std::string role = TRY(profile_role(

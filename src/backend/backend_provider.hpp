@@ -1,18 +1,19 @@
 // A company's back end as the rest of the program uses it: seventeen
-// operations, the same for every kind of back end. Operations block the
-// command's worker task that calls them. A provider never changes after it
+// operations, the same for every kind of back end, each given its request
+// record (provider_requests.hpp). Operations block the command's worker task
+// that calls them. A provider never changes after it
 // is built, so any number of operations may run on it at once.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "solvaro/backend/backend_error.hpp"
 #include "solvaro/backend/photo_upload.hpp"
+#include "solvaro/backend/provider_requests.hpp"
 #include "solvaro/directory/tenant_branding.hpp"
 #include "solvaro/jobs/admin_task.hpp"
 #include "solvaro/jobs/compliance_photo.hpp"
@@ -78,38 +79,31 @@ class BackendProvider {
 
   [[nodiscard]] virtual std::string_view provider_name() const = 0;
   [[nodiscard]] virtual Result<bool> health_check() const = 0;
-  [[nodiscard]] virtual Result<AuthResult> authenticate(std::string_view email, std::string_view password,
-                                                        std::string_view tenant_id) const = 0;
-  [[nodiscard]] virtual Result<AuthResult> refresh_token(std::string_view refresh_token) const = 0;
-  [[nodiscard]] virtual Result<void> sign_out(std::string_view access_token) const = 0;
-  [[nodiscard]] virtual Result<backend::TenantConfig> get_tenant_config(std::string_view tenant_id) const = 0;
-  [[nodiscard]] virtual Result<TenantBranding> get_branding(std::string_view tenant_id) const = 0;
-  [[nodiscard]] virtual Result<std::vector<jobs::Job>> list_jobs(std::string_view tenant_id,
-                                                                 std::string_view id_token,
-                                                                 std::optional<std::string_view> status) const = 0;
-  [[nodiscard]] virtual Result<std::optional<jobs::Job>> get_job(std::string_view tenant_id,
-                                                                 std::string_view job_id,
-                                                                 std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<jobs::Job> create_job(std::string_view tenant_id, const jobs::Job& job,
-                                                     std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<jobs::Job> update_job(std::string_view tenant_id, const jobs::Job& job,
-                                                     std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
-                                                std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<std::vector<CompliancePhoto>> list_photos(std::string_view tenant_id,
-                                                                         std::string_view job_id,
-                                                                         std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<CompliancePhoto> upload_photo(std::string_view tenant_id,
-                                                             const CompliancePhoto& photo,
-                                                             std::span<const std::uint8_t> image,
-                                                             std::string_view id_token) const = 0;
+  [[nodiscard]] virtual Result<AuthResult> authenticate(
+      const backend::AuthenticateRequest& request) const = 0;
+  [[nodiscard]] virtual Result<AuthResult> refresh_token(
+      const backend::RefreshTokenRequest& request) const = 0;
+  [[nodiscard]] virtual Result<void> sign_out(const backend::SignOutRequest& request) const = 0;
+  [[nodiscard]] virtual Result<backend::TenantConfig> get_tenant_config(
+      const backend::TenantConfigRequest& request) const = 0;
+  [[nodiscard]] virtual Result<TenantBranding> get_branding(
+      const backend::BrandingRequest& request) const = 0;
+  [[nodiscard]] virtual Result<std::vector<jobs::Job>> list_jobs(
+      const backend::ListJobsRequest& request) const = 0;
+  [[nodiscard]] virtual Result<std::optional<jobs::Job>> get_job(
+      const backend::GetJobRequest& request) const = 0;
+  [[nodiscard]] virtual Result<jobs::Job> create_job(const backend::CreateJobRequest& request) const = 0;
+  [[nodiscard]] virtual Result<jobs::Job> update_job(const backend::UpdateJobRequest& request) const = 0;
+  [[nodiscard]] virtual Result<void> delete_job(const backend::DeleteJobRequest& request) const = 0;
+  [[nodiscard]] virtual Result<std::vector<CompliancePhoto>> list_photos(
+      const backend::ListPhotosRequest& request) const = 0;
+  [[nodiscard]] virtual Result<CompliancePhoto> upload_photo(
+      const backend::UploadPhotoRequest& request) const = 0;
   // Whether a photo whose manifest cannot be written must not be sent.
   [[nodiscard]] bool requires_upload_manifest() const { return true; }
   [[nodiscard]] virtual Result<backend::VerifiedUploadOutcome> upload_verified_photo(
-      std::string_view tenant_id, const backend::VerifiedPhotoUpload& upload, std::string_view id_token) const = 0;
-  [[nodiscard]] virtual Result<backend::SyncResult> sync(std::string_view tenant_id, std::string_view user_id,
-                                                         std::optional<std::string_view> last_pull_at,
-                                                         std::string_view id_token) const = 0;
+      const backend::UploadVerifiedPhotoRequest& request) const = 0;
+  [[nodiscard]] virtual Result<backend::SyncResult> sync(const backend::SyncRequest& request) const = 0;
 };
 
 }  // namespace solvaro

@@ -98,7 +98,7 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
 
   auto provider = TRY(company_provider(state, args.company_id));
   if (!provider) return core::fail("Failed to initialize backend: " + provider.error().message);
-  auto own_branding = (*provider)->get_branding(args.company_id);
+  auto own_branding = (*provider)->get_branding({.tenant_id = args.company_id});
   TenantBranding branding =
       own_branding ? *std::move(own_branding) : fallback_branding(company, kTokenBranding);
 

@@ -135,7 +135,8 @@ void intake_12mb(benchmark::State& state) {
     g_peak = g_live.load();
     const std::int64_t before = g_live.load();
     t_counting = true;
-    auto stored = s.provider->upload_verified_photo("acme", s.photo, kToken);
+    auto stored = s.provider->upload_verified_photo(
+        {.tenant_id = "acme", .upload = s.photo, .id_token = core::Secret(kToken)});
     t_counting = false;
     peak_ratio = std::max(peak_ratio, static_cast<double>(g_peak.load() - before) / kPhotoBytes);
     if (!stored) state.SkipWithError(stored.error().message.c_str());
@@ -170,7 +171,7 @@ BENCHMARK(bare_post_12mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void list_5000_jobs(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    auto jobs = s.provider->list_jobs("acme", kToken, std::nullopt);
+    auto jobs = s.provider->list_jobs({.tenant_id = "acme", .id_token = core::Secret(kToken)});
     if (!jobs || jobs->size() != kRows) state.SkipWithError("listing failed");
   }
   s.forget();

@@ -103,7 +103,8 @@ BENCHMARK(imagemagick_convert_4000x3000_png)->Unit(benchmark::kMillisecond)->Use
 void verified_upload_8mb(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    auto outcome = s.provider->upload_verified_photo("acme", s.photo, s.token);
+    auto outcome = s.provider->upload_verified_photo(
+        {.tenant_id = "acme", .upload = s.photo, .id_token = core::Secret(s.token)});
     if (!outcome) state.SkipWithError(outcome.error().message.c_str());
     state.PauseTiming();
     s.forget();

@@ -43,7 +43,8 @@ struct PulledCompany {
     provider = *new_firebase_provider({.api_key = "key-1", .project_id = "acme-prod"},
                                       std::make_shared<core::SystemClock>(), {&quiet, &quiet});
     firestore.cloud.clear_requests();
-    if (!provider->sync("acme", "u1", std::nullopt, token)) throw std::runtime_error("the pull failed");
+    if (!provider->sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(token)}))
+      throw std::runtime_error("the pull failed");
     for (const auto& r : firestore.cloud.requests()) posts.emplace_back("https://" + r.host + r.path, r.body);
   }
 };
@@ -55,7 +56,8 @@ void pull_against_bare_posts(benchmark::State& state) {
   Clock::duration bare{};
   for (auto _ : state) {
     const auto start = Clock::now();
-    auto pulled = company.provider->sync("acme", "u1", std::nullopt, company.token);
+    auto pulled = company.provider->sync(
+        {.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(company.token)});
     const auto pulled_at = Clock::now();
     if (!pulled || pulled->job_updates.size() != kJobs) state.SkipWithError("the pull failed");
     for (const auto& [url, body] : company.posts) {

@@ -32,74 +32,69 @@ core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(Cloudf
                                               std::move(errors));
 }
 
-BackendProvider::Result<AuthResult> CloudflareProvider::authenticate(std::string_view email,
-                                                                     std::string_view password,
-                                                                     std::string_view tenant_id) const {
-  return cloudflare::authenticate(service(), email, password, tenant_id);
+// The operation table; a request's credential is revealed only here.
+
+BackendProvider::Result<AuthResult> CloudflareProvider::authenticate(
+    const AuthenticateRequest& request) const {
+  return cloudflare::authenticate(service(), request.email, request.password.reveal(), request.tenant_id);
 }
 
-BackendProvider::Result<AuthResult> CloudflareProvider::refresh_token(std::string_view refresh_token) const {
-  return cloudflare::refresh_token(service(), refresh_token);
+BackendProvider::Result<AuthResult> CloudflareProvider::refresh_token(
+    const RefreshTokenRequest& request) const {
+  return cloudflare::refresh_token(service(), request.refresh_token.reveal());
 }
 
-BackendProvider::Result<void> CloudflareProvider::sign_out(std::string_view access_token) const {
-  cloudflare::sign_out(service(), access_token);
+BackendProvider::Result<void> CloudflareProvider::sign_out(const SignOutRequest& request) const {
+  cloudflare::sign_out(service(), request.access_token.reveal());
   return {};
 }
 
 BackendProvider::Result<std::vector<jobs::Job>> CloudflareProvider::list_jobs(
-    std::string_view, std::string_view id_token, std::optional<std::string_view>) const {
-  return cloudflare::list_jobs(service(), id_token);
+    const ListJobsRequest& request) const {
+  return cloudflare::list_jobs(service(), request.id_token.reveal());
 }
 
 BackendProvider::Result<VerifiedUploadOutcome> CloudflareProvider::upload_verified_photo(
-    std::string_view tenant_id, const VerifiedPhotoUpload& upload, std::string_view id_token) const {
-  return cloudflare::upload_verified_photo(service(), tenant_id, upload, id_token);
+    const UploadVerifiedPhotoRequest& request) const {
+  return cloudflare::upload_verified_photo(service(), request.tenant_id, request.upload,
+                                           request.id_token.reveal());
 }
 
-BackendProvider::Result<TenantConfig> CloudflareProvider::get_tenant_config(std::string_view) const {
+BackendProvider::Result<TenantConfig> CloudflareProvider::get_tenant_config(
+    const TenantConfigRequest&) const {
   return refused("tenant configuration");
 }
 
-BackendProvider::Result<TenantBranding> CloudflareProvider::get_branding(std::string_view) const {
+BackendProvider::Result<TenantBranding> CloudflareProvider::get_branding(const BrandingRequest&) const {
   return refused("hosted branding");
 }
 
-BackendProvider::Result<std::optional<jobs::Job>> CloudflareProvider::get_job(std::string_view, std::string_view,
-                                                                              std::string_view) const {
+BackendProvider::Result<std::optional<jobs::Job>> CloudflareProvider::get_job(const GetJobRequest&) const {
   return refused("single-job fetch");
 }
 
-BackendProvider::Result<jobs::Job> CloudflareProvider::create_job(std::string_view, const jobs::Job&,
-                                                                  std::string_view) const {
+BackendProvider::Result<jobs::Job> CloudflareProvider::create_job(const CreateJobRequest&) const {
   return refused("job creation");
 }
 
-BackendProvider::Result<jobs::Job> CloudflareProvider::update_job(std::string_view, const jobs::Job&,
-                                                                  std::string_view) const {
+BackendProvider::Result<jobs::Job> CloudflareProvider::update_job(const UpdateJobRequest&) const {
   return refused("job updates");
 }
 
-BackendProvider::Result<void> CloudflareProvider::delete_job(std::string_view, std::string_view,
-                                                             std::string_view) const {
+BackendProvider::Result<void> CloudflareProvider::delete_job(const DeleteJobRequest&) const {
   return refused("job deletion");
 }
 
-BackendProvider::Result<std::vector<CompliancePhoto>> CloudflareProvider::list_photos(std::string_view,
-                                                                                      std::string_view,
-                                                                                      std::string_view) const {
+BackendProvider::Result<std::vector<CompliancePhoto>> CloudflareProvider::list_photos(
+    const ListPhotosRequest&) const {
   return refused("photo listing");
 }
 
-BackendProvider::Result<CompliancePhoto> CloudflareProvider::upload_photo(std::string_view, const CompliancePhoto&,
-                                                                          std::span<const std::uint8_t>,
-                                                                          std::string_view) const {
+BackendProvider::Result<CompliancePhoto> CloudflareProvider::upload_photo(const UploadPhotoRequest&) const {
   return refused("the legacy photo upload path (use upload_verified_photo)");
 }
 
-BackendProvider::Result<SyncResult> CloudflareProvider::sync(std::string_view, std::string_view,
-                                                             std::optional<std::string_view>,
-                                                             std::string_view) const {
+BackendProvider::Result<SyncResult> CloudflareProvider::sync(const SyncRequest&) const {
   SyncResult result;
   result.synced_at = core::format_rfc3339(clock_->now());
   return result;

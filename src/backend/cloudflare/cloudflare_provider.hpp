@@ -27,35 +27,23 @@ class CloudflareProvider final : public BackendProvider {
 
   [[nodiscard]] std::string_view provider_name() const override { return "cloudflare"; }
   [[nodiscard]] Result<bool> health_check() const override { return true; }
-  [[nodiscard]] Result<AuthResult> authenticate(std::string_view email, std::string_view password,
-                                                std::string_view tenant_id) const override;
-  [[nodiscard]] Result<AuthResult> refresh_token(std::string_view refresh_token) const override;
-  [[nodiscard]] Result<void> sign_out(std::string_view access_token) const override;
-  [[nodiscard]] Result<TenantConfig> get_tenant_config(std::string_view tenant_id) const override;
-  [[nodiscard]] Result<TenantBranding> get_branding(std::string_view tenant_id) const override;
-  [[nodiscard]] Result<std::vector<jobs::Job>> list_jobs(std::string_view tenant_id, std::string_view id_token,
-                                                         std::optional<std::string_view> status) const override;
-  [[nodiscard]] Result<std::optional<jobs::Job>> get_job(std::string_view tenant_id, std::string_view job_id,
-                                                         std::string_view id_token) const override;
-  [[nodiscard]] Result<jobs::Job> create_job(std::string_view tenant_id, const jobs::Job& job,
-                                             std::string_view id_token) const override;
-  [[nodiscard]] Result<jobs::Job> update_job(std::string_view tenant_id, const jobs::Job& job,
-                                             std::string_view id_token) const override;
-  [[nodiscard]] Result<void> delete_job(std::string_view tenant_id, std::string_view job_id,
-                                        std::string_view id_token) const override;
-  [[nodiscard]] Result<std::vector<CompliancePhoto>> list_photos(std::string_view tenant_id,
-                                                                 std::string_view job_id,
-                                                                 std::string_view id_token) const override;
-  [[nodiscard]] Result<CompliancePhoto> upload_photo(std::string_view tenant_id, const CompliancePhoto& photo,
-                                                     std::span<const std::uint8_t> image,
-                                                     std::string_view id_token) const override;
-  [[nodiscard]] Result<VerifiedUploadOutcome> upload_verified_photo(std::string_view tenant_id,
-                                                                    const VerifiedPhotoUpload& upload,
-                                                                    std::string_view id_token) const override;
+  [[nodiscard]] Result<AuthResult> authenticate(const AuthenticateRequest& request) const override;
+  [[nodiscard]] Result<AuthResult> refresh_token(const RefreshTokenRequest& request) const override;
+  [[nodiscard]] Result<void> sign_out(const SignOutRequest& request) const override;
+  [[nodiscard]] Result<TenantConfig> get_tenant_config(const TenantConfigRequest& request) const override;
+  [[nodiscard]] Result<TenantBranding> get_branding(const BrandingRequest& request) const override;
+  [[nodiscard]] Result<std::vector<jobs::Job>> list_jobs(const ListJobsRequest& request) const override;
+  [[nodiscard]] Result<std::optional<jobs::Job>> get_job(const GetJobRequest& request) const override;
+  [[nodiscard]] Result<jobs::Job> create_job(const CreateJobRequest& request) const override;
+  [[nodiscard]] Result<jobs::Job> update_job(const UpdateJobRequest& request) const override;
+  [[nodiscard]] Result<void> delete_job(const DeleteJobRequest& request) const override;
+  [[nodiscard]] Result<std::vector<CompliancePhoto>> list_photos(
+      const ListPhotosRequest& request) const override;
+  [[nodiscard]] Result<CompliancePhoto> upload_photo(const UploadPhotoRequest& request) const override;
+  [[nodiscard]] Result<VerifiedUploadOutcome> upload_verified_photo(
+      const UploadVerifiedPhotoRequest& request) const override;
   // Nothing to pull from this back end: three empty lists, stamped now.
-  [[nodiscard]] Result<SyncResult> sync(std::string_view tenant_id, std::string_view user_id,
-                                        std::optional<std::string_view> last_pull_at,
-                                        std::string_view id_token) const override;
+  [[nodiscard]] Result<SyncResult> sync(const SyncRequest& request) const override;
 
  private:
   [[nodiscard]] Service service() const { return {config_, client_, *clock_, errors_}; }

@@ -24,88 +24,79 @@ core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
                                             std::move(pacing), std::move(quit));
 }
 
-// The operation table: which routine serves each slot of the interface.
+// The operation table: which routine serves each slot of the interface, and
+// the one place where a request's credential is revealed to it.
 // Slots 1 (the name) and 15 (the manifest rule) are answered in the header.
 
 BackendProvider::Result<bool> FirebaseProvider::health_check() const {
   return firebase::health_check(*this);
 }
 
-BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(std::string_view email,
-                                                                   std::string_view password,
-                                                                   std::string_view tenant_id) const {
-  return firebase::authenticate(*this, email, password, tenant_id);
+BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(const AuthenticateRequest& request) const {
+  return firebase::authenticate(*this, request.email, request.password.reveal(), request.tenant_id);
 }
 
-BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(std::string_view refresh_token) const {
-  return firebase::refresh_token(*this, refresh_token);
+BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(
+    const RefreshTokenRequest& request) const {
+  return firebase::refresh_token(*this, request.refresh_token.reveal());
 }
 
 // Nothing to end on the server: ID tokens simply run out.
-BackendProvider::Result<void> FirebaseProvider::sign_out(std::string_view) const {
+BackendProvider::Result<void> FirebaseProvider::sign_out(const SignOutRequest&) const {
   return {};
 }
 
-BackendProvider::Result<TenantConfig> FirebaseProvider::get_tenant_config(std::string_view tenant_id) const {
-  return firebase::get_tenant_config(*this, tenant_id);
+BackendProvider::Result<TenantConfig> FirebaseProvider::get_tenant_config(
+    const TenantConfigRequest& request) const {
+  return firebase::get_tenant_config(*this, request.tenant_id);
 }
 
-BackendProvider::Result<TenantBranding> FirebaseProvider::get_branding(std::string_view tenant_id) const {
-  return firebase::get_branding(*this, tenant_id);
+BackendProvider::Result<TenantBranding> FirebaseProvider::get_branding(const BrandingRequest& request) const {
+  return firebase::get_branding(*this, request.tenant_id);
 }
 
 // The jobs are chosen by the token's user, not by a tenant.
 BackendProvider::Result<std::vector<jobs::Job>> FirebaseProvider::list_jobs(
-    std::string_view, std::string_view id_token, std::optional<std::string_view> status) const {
-  return firebase::list_jobs(*this, id_token, status);
+    const ListJobsRequest& request) const {
+  return firebase::list_jobs(*this, request.id_token.reveal(), request.status);
 }
 
-BackendProvider::Result<std::optional<jobs::Job>> FirebaseProvider::get_job(std::string_view tenant_id,
-                                                                            std::string_view job_id,
-                                                                            std::string_view id_token) const {
-  return firebase::get_job(*this, tenant_id, job_id, id_token);
+BackendProvider::Result<std::optional<jobs::Job>> FirebaseProvider::get_job(
+    const GetJobRequest& request) const {
+  return firebase::get_job(*this, request.tenant_id, request.job_id, request.id_token.reveal());
 }
 
-BackendProvider::Result<jobs::Job> FirebaseProvider::create_job(std::string_view tenant_id,
-                                                                const jobs::Job& job,
-                                                                std::string_view id_token) const {
-  return firebase::create_job(*this, tenant_id, job, id_token);
+BackendProvider::Result<jobs::Job> FirebaseProvider::create_job(const CreateJobRequest& request) const {
+  return firebase::create_job(*this, request.tenant_id, request.job, request.id_token.reveal());
 }
 
-BackendProvider::Result<jobs::Job> FirebaseProvider::update_job(std::string_view tenant_id,
-                                                                const jobs::Job& job,
-                                                                std::string_view id_token) const {
-  return firebase::update_job(*this, tenant_id, job, id_token);
+BackendProvider::Result<jobs::Job> FirebaseProvider::update_job(const UpdateJobRequest& request) const {
+  return firebase::update_job(*this, request.tenant_id, request.job, request.id_token.reveal());
 }
 
-BackendProvider::Result<void> FirebaseProvider::delete_job(std::string_view tenant_id,
-                                                           std::string_view job_id,
-                                                           std::string_view id_token) const {
-  return firebase::delete_job(*this, tenant_id, job_id, id_token);
+BackendProvider::Result<void> FirebaseProvider::delete_job(const DeleteJobRequest& request) const {
+  return firebase::delete_job(*this, request.tenant_id, request.job_id, request.id_token.reveal());
 }
 
 BackendProvider::Result<std::vector<CompliancePhoto>> FirebaseProvider::list_photos(
-    std::string_view tenant_id, std::string_view job_id, std::string_view id_token) const {
-  return firebase::list_photos(*this, tenant_id, job_id, id_token);
+    const ListPhotosRequest& request) const {
+  return firebase::list_photos(*this, request.tenant_id, request.job_id, request.id_token.reveal());
 }
 
-BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(std::string_view tenant_id,
-                                                                        const CompliancePhoto& photo,
-                                                                        std::span<const std::uint8_t> image,
-                                                                        std::string_view id_token) const {
-  return firebase::upload_photo(*this, tenant_id, photo, image, id_token);
+BackendProvider::Result<CompliancePhoto> FirebaseProvider::upload_photo(
+    const UploadPhotoRequest& request) const {
+  return firebase::upload_photo(*this, request.tenant_id, request.photo, request.image,
+                                request.id_token.reveal());
 }
 
 BackendProvider::Result<VerifiedUploadOutcome> FirebaseProvider::upload_verified_photo(
-    std::string_view tenant_id, const VerifiedPhotoUpload& upload, std::string_view id_token) const {
-  return firebase::upload_verified_photo(*this, tenant_id, upload, id_token);
+    const UploadVerifiedPhotoRequest& request) const {
+  return firebase::upload_verified_photo(*this, request.tenant_id, request.upload, request.id_token.reveal());
 }
 
 // The pull is the user's; the tenant is not used.
-BackendProvider::Result<SyncResult> FirebaseProvider::sync(std::string_view, std::string_view user_id,
-                                                           std::optional<std::string_view> last_pull_at,
-                                                           std::string_view id_token) const {
-  return pull_sync(*this, user_id, last_pull_at, id_token);
+BackendProvider::Result<SyncResult> FirebaseProvider::sync(const SyncRequest& request) const {
+  return pull_sync(*this, request.user_id, request.last_pull_at, request.id_token.reveal());
 }
 
 }  // namespace solvaro::backend::firebase

@@ -208,7 +208,8 @@ SyncItemOutcome media_item_outcome(SyncEngine& engine, DrainSession& session, co
       .phase = *phase,
   };
   if (!renew_for_upload(engine, session)) return outcome::Stopped{std::string(kSessionExpiredText)};
-  const auto sent = session.provider->upload_verified_photo(tenant_id, upload, session.access_token);
+  const auto sent = session.provider->upload_verified_photo(
+      {.tenant_id = tenant_id, .upload = upload, .id_token = core::Secret(session.access_token)});
   return upload_outcome(engine, tenant_id, record, label, sent);
 }
 

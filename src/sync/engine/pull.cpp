@@ -48,8 +48,10 @@ core::Result<PullResult> sync_from_cloud(auth::SignInState& sign_in, core::Guard
     last_pull_at = TRY(get_last_pull_at(*held, session.tenant_id));
   }
   const auto provider = TRY(current_backend_for(*sign_in.backend, session.tenant_id));
-  const auto bundle =
-      TRY(provider->sync(session.tenant_id, session.user_id, last_pull_at, session.access_token));
+  const auto bundle = TRY(provider->sync({.tenant_id = session.tenant_id,
+                                          .user_id = session.user_id,
+                                          .last_pull_at = last_pull_at,
+                                          .id_token = core::Secret(session.access_token)}));
   PullResult counts;
   {
     auto held = TRY(db.lock());

@@ -32,7 +32,8 @@ std::string undecodable(std::string_view cause) {
 using FirebaseSignIn = FirebaseTest;
 
 TEST_F(FirebaseSignIn, SignsInReadsTheRoleAndSaysEachStep) {
-  auto signed_in = provider().authenticate("ann@acme.test", "pw-ann", "acme");
+  auto signed_in = provider().authenticate(
+      {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"});
   ASSERT_TRUE(signed_in) << signed_in.error().message;
   EXPECT_EQ(signed_in->user_id, "u1");
   EXPECT_EQ(signed_in->email, "ann@acme.test");
@@ -102,14 +103,17 @@ TEST_F(FirebaseSignIn, RefusalsBecomeTheUsersSentence) {
 }
 
 TEST_F(FirebaseSignIn, AFailedStatusLogsTheReplyAndKeepsNoToken) {
-  auto wrong = provider().authenticate("ann@acme.test", "wrong", "acme");
+  auto wrong = provider().authenticate(
+      {.email = "ann@acme.test", .password = core::Secret("wrong"), .tenant_id = "acme"});
   EXPECT_EQ(error_of(wrong), "Incorrect email or password. Please try again.");
   EXPECT_EQ(cloud().requests().size(), 1u);
 
   out_.str("");
   fault(std::string(kIdentity), "",
         fakes::Fault::status(503, "<html>\nbusy</html>", {{"Content-Type", "text/html"}}));
-  EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")), "Authentication failed");
+  EXPECT_EQ(error_of(provider().authenticate(
+                {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"})),
+            "Authentication failed");
   const auto lines = out_lines();
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[3], auth_line("Response received: status=503 Service Unavailable"));
@@ -119,7 +123,8 @@ TEST_F(FirebaseSignIn, AFailedStatusLogsTheReplyAndKeepsNoToken) {
 
 TEST_F(FirebaseSignIn, NoReplyIsANetworkFailure) {
   fault(std::string(kIdentity), "", fakes::Fault::drop());
-  auto dropped = provider().authenticate("ann@acme.test", "pw-ann", "acme");
+  auto dropped = provider().authenticate(
+      {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"});
   ASSERT_FALSE(dropped);
   EXPECT_TRUE(dropped.error().message.starts_with("Network request failed: ")) << dropped.error().message;
   EXPECT_EQ(dropped.error().message.find(kKey), std::string::npos);
@@ -141,7 +146,8 @@ TEST_F(FirebaseSignIn, AReplyThatDoesNotReadFailsWithTheReadersWords) {
   };
   for (const auto& c : cases) {
     fault(std::string(kIdentity), "", fakes::Fault::status(200, c.body));
-    EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")),
+    EXPECT_EQ(error_of(provider().authenticate(
+                  {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"})),
               "Failed to parse authentication response: " + undecodable(c.cause));
   }
   EXPECT_EQ(
@@ -186,7 +192,8 @@ TEST_F(FirebaseSignIn, OnlyAProfileWithATextRoleAdmitsTheUser) {
     if (c.profile) put_document("users/u1", *c.profile);
     if (c.fault) fault(std::string(kFirestore), "", *c.fault);
     out_.str("");
-    auto result = provider().authenticate("ann@acme.test", "pw-ann", "acme");
+    auto result = provider().authenticate(
+        {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"});
     EXPECT_EQ(result ? "role '" + result->role + "'" : result.error().message, c.outcome);
     EXPECT_EQ(out_lines().back(), c.last_line);
   }
@@ -194,7 +201,9 @@ TEST_F(FirebaseSignIn, OnlyAProfileWithATextRoleAdmitsTheUser) {
 
 TEST_F(FirebaseSignIn, AProfileReadThatGetsNoReplyCannotVerify) {
   fault(std::string(kFirestore), "", fakes::Fault::drop());
-  EXPECT_EQ(error_of(provider().authenticate("ann@acme.test", "pw-ann", "acme")), kCouldNotVerify);
+  EXPECT_EQ(error_of(provider().authenticate(
+                {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"})),
+            kCouldNotVerify);
   EXPECT_TRUE(out_lines().back().starts_with(auth_line("Profile fetch failed: "))) << out_.str();
 }
 
@@ -226,12 +235,13 @@ TEST(FirebaseLifetime, ReadsASignedDecimalAndFallsBackToAnHour) {
 using FirebaseRefresh = FirebaseTest;
 
 TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
-  auto signed_in = provider().authenticate("ann@acme.test", "pw-ann", "acme");
+  auto signed_in = provider().authenticate(
+      {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"});
   ASSERT_TRUE(signed_in) << signed_in.error().message;
   out_.str("");
   cloud().clear_requests();
 
-  auto renewed = provider().refresh_token(*signed_in->refresh_token);
+  auto renewed = provider().refresh_token({.refresh_token = core::Secret(*signed_in->refresh_token)});
   ASSERT_TRUE(renewed) << renewed.error().message;
   EXPECT_EQ(renewed->user_id, "u1");
   EXPECT_EQ(renewed->email, "");
@@ -253,24 +263,25 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
 }
 
 TEST_F(FirebaseRefresh, RefusalsAndUnreadableReplies) {
-  EXPECT_EQ(error_of(provider().refresh_token("never-issued")), "Token refresh failed");
+  EXPECT_EQ(error_of(provider().refresh_token({.refresh_token = core::Secret("never-issued")})),
+            "Token refresh failed");
 
   fault(
       "securetoken.googleapis.com", "",
       fakes::Fault::status(200, R"({"id_token":"t","refresh_token":"r","expires_in":3600,"user_id":"u1"})"));
-  EXPECT_EQ(error_of(provider().refresh_token("r")),
+  EXPECT_EQ(error_of(provider().refresh_token({.refresh_token = core::Secret("r")})),
             undecodable("invalid type: integer `3600`, expected a string at line 1 column 53"));
   fault("securetoken.googleapis.com", "", fakes::Fault::status(200, R"(["t","r","+7200","u1"])"));
-  auto array_form = provider().refresh_token("r");
+  auto array_form = provider().refresh_token({.refresh_token = core::Secret("r")});
   ASSERT_TRUE(array_form) << array_form.error().message;
   EXPECT_EQ(array_form->expires_at, kNow.seconds + 7200);
 
   fault("securetoken.googleapis.com", "", fakes::Fault::drop());
-  EXPECT_NE(error_of(provider().refresh_token("r")), "succeeded");
+  EXPECT_NE(error_of(provider().refresh_token({.refresh_token = core::Secret("r")})), "succeeded");
 }
 
 TEST_F(FirebaseTest, SignOutSendsNothing) {
-  EXPECT_TRUE(provider().sign_out("any token"));
+  EXPECT_TRUE(provider().sign_out({.access_token = core::Secret("any token")}));
   EXPECT_EQ(cloud().requests().size(), 0u);
 }
 

@@ -40,7 +40,7 @@ TEST_F(FirebasePull, FirstPullAsksForEverything) {
   put_document("jobs/j1", {{"assignedSubcontractorId", text("u1")},
                            {"status", text("approved")},
                            {"updatedAt", text("2025-03-01T00:00:00.000Z")}});
-  auto pulled = provider().sync("acme", "u1", std::nullopt, token());
+  auto pulled = provider().sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(token())});
   ASSERT_TRUE(pulled) << pulled.error().message;
   EXPECT_EQ(pulled->synced_at, "2025-03-07T10:00:00.500+00:00");
   ASSERT_EQ(pulled->job_updates.size(), 1u);
@@ -59,7 +59,8 @@ TEST_F(FirebasePull, FirstPullAsksForEverything) {
 TEST_F(FirebasePull, TheWindowOpensFiveMinutesBeforeTheLastPull) {
   for (std::string_view last : {"2024-05-01T10:00:00+00:00", "2024-05-01T12:00:00+02:00"}) {
     cloud().clear_requests();
-    ASSERT_TRUE(provider().sync("acme", "u1", last, token()));
+    ASSERT_TRUE(provider().sync(
+        {.tenant_id = "acme", .user_id = "u1", .last_pull_at = last, .id_token = core::Secret(token())}));
     const auto queries = queries_sent(cloud().requests());
     ASSERT_EQ(queries.size(), 4u) << last;
     EXPECT_EQ(
@@ -77,7 +78,10 @@ TEST_F(FirebasePull, TheWindowOpensFiveMinutesBeforeTheLastPull) {
 }
 
 TEST_F(FirebasePull, ALastPullThatIsNoTimeWidensThePullWithAWarning) {
-  ASSERT_TRUE(provider().sync("acme", "u1", "yesterday", token()));
+  ASSERT_TRUE(provider().sync({.tenant_id = "acme",
+                               .user_id = "u1",
+                               .last_pull_at = "yesterday",
+                               .id_token = core::Secret(token())}));
   EXPECT_EQ(err_lines(),
             std::vector<std::string>{
                 R"(⚠️ Last pull time "yesterday" is not an RFC 3339 time; pulling every assigned job)"});
@@ -96,7 +100,10 @@ TEST_F(FirebasePull, AJobInBothWindowsComesOnceFromTheFirst) {
   };
   fault(kFirestore, "", fakes::Fault::status(200, page("approved")));
   fault(kFirestore, "", fakes::Fault::status(200, page("pending")));
-  auto pulled = provider().sync("acme", "u1", "2024-05-01T10:00:00Z", token());
+  auto pulled = provider().sync({.tenant_id = "acme",
+                                 .user_id = "u1",
+                                 .last_pull_at = "2024-05-01T10:00:00Z",
+                                 .id_token = core::Secret(token())});
   ASSERT_TRUE(pulled) << pulled.error().message;
   ASSERT_EQ(pulled->job_updates.size(), 1u);
   EXPECT_EQ(pulled->job_updates[0].status, "approved");
@@ -106,20 +113,25 @@ TEST_F(FirebasePull, AFailingQueryFailsThePull) {
   const std::string empty = R"([{"readTime":"2025-03-07T10:00:00Z"}])";
   for (int i = 0; i < 3; ++i) fault(kFirestore, "", fakes::Fault::status(200, empty));
   fault(kFirestore, "", fakes::Fault::status(500, "tasks are down"));
-  EXPECT_EQ(error_of(provider().sync("acme", "u1", "2024-05-01T10:00:00Z", token())),
+  EXPECT_EQ(error_of(provider().sync({.tenant_id = "acme",
+                                      .user_id = "u1",
+                                      .last_pull_at = "2024-05-01T10:00:00Z",
+                                      .id_token = core::Secret(token())})),
             "Failed to query admin tasks: tasks are down");
   EXPECT_EQ(cloud().requests().size(), 4u);
   EXPECT_EQ(out_.str(), "");
 
   fault(kFirestore, "", fakes::Fault::status(403, "no"));
-  EXPECT_EQ(error_of(provider().sync("acme", "u1", std::nullopt, token())), "Failed to query jobs: no");
+  EXPECT_EQ(
+      error_of(provider().sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(token())})),
+      "Failed to query jobs: no");
 }
 
 TEST_F(FirebasePull, ThePullTimeIsTakenBeforeTheFirstRequest) {
   auto built = new_firebase_provider({.api_key = std::string(kKey), .project_id = "acme-prod"},
                                      std::make_shared<core::SystemClock>(), {&out_, &err_});
   ASSERT_TRUE(built);
-  auto pulled = (*built)->sync("acme", "u1", std::nullopt, token());
+  auto pulled = (*built)->sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(token())});
   ASSERT_TRUE(pulled) << pulled.error().message;
   const auto synced = core::parse_rfc3339(pulled->synced_at);
   ASSERT_TRUE(synced);

@@ -1,10 +1,12 @@
 // Every slot of the interface on a Firebase company, through BackendProvider
-// alone, with what the fakes saw of each call.
+// alone, with what the fakes saw of each call, and what it shows of the
+// credentials it is given.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <regex>
 
+#include "core/base/base64.hpp"
 #include "core/base/url.hpp"
 #include "firebase_fixture.hpp"
 
@@ -62,7 +64,8 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
       {"authenticate",
        [&] {
          return outcome<AuthResult>(
-             p.authenticate("ann@acme.test", "pw-ann", "acme"),
+             p.authenticate(
+                 {.email = "ann@acme.test", .password = core::Secret("pw-ann"), .tenant_id = "acme"}),
              [](const AuthResult& a) { return a.user_id + " " + a.role + " " + a.tenant_id; });
        },
        "u1 engineer acme",
@@ -70,21 +73,27 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
         "GET " + root + "/users/u1 bearer"}},
       {"refresh_token",
        [&] {
-         return outcome<AuthResult>(p.refresh_token(refresh), [](const AuthResult& a) { return a.user_id; });
+         return outcome<AuthResult>(p.refresh_token({.refresh_token = core::Secret(refresh)}),
+                                    [](const AuthResult& a) { return a.user_id; });
        },
        "u1",
        {"POST securetoken.googleapis.com/v1/token?key=key%201%26x%23y anonymous"}},
-      {"sign_out", [&] { return p.sign_out(user) ? std::string("signed out") : "failed"; }, "signed out", {}},
+      {"sign_out",
+       [&] {
+         return p.sign_out({.access_token = core::Secret(user)}) ? std::string("signed out") : "failed";
+       },
+       "signed out",
+       {}},
       {"get_tenant_config",
        [&] {
-         return outcome<TenantConfig>(p.get_tenant_config("acme"),
+         return outcome<TenantConfig>(p.get_tenant_config({.tenant_id = "acme"}),
                                       [](const TenantConfig& c) { return c.name + " " + c.slug; });
        },
        "Acme Heat acme",
        {"GET " + root + "/tenants/acme anonymous"}},
       {"get_branding",
        [&] {
-         return outcome<TenantBranding>(p.get_branding("acme"), [](const TenantBranding& b) {
+         return outcome<TenantBranding>(p.get_branding({.tenant_id = "acme"}), [](const TenantBranding& b) {
            return b.company_name + " " + b.primary_color;
          });
        },
@@ -92,17 +101,19 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"GET " + root + "/tenants/acme anonymous"}},
       {"list_jobs",
        [&] {
-         return outcome<std::vector<jobs::Job>>(p.list_jobs("acme", user, std::nullopt),
-                                                [](const std::vector<jobs::Job>& jobs) {
-                                                  return jobs.size() == 1 ? jobs[0].id : "wrong count";
-                                                });
+         return outcome<std::vector<jobs::Job>>(
+             p.list_jobs({.tenant_id = "acme", .id_token = core::Secret(user)}),
+             [](const std::vector<jobs::Job>& jobs) {
+               return jobs.size() == 1 ? jobs[0].id : "wrong count";
+             });
        },
        "j1",
        {"POST " + root + ":runQuery bearer"}},
       {"get_job",
        [&] {
          return outcome<std::optional<jobs::Job>>(
-             p.get_job("acme", "j1", user), [](const std::optional<jobs::Job>& j) {
+             p.get_job({.tenant_id = "acme", .job_id = "j1", .id_token = core::Secret(user)}),
+             [](const std::optional<jobs::Job>& j) {
                return j ? j->id + " " + std::string(core::json::to_text(j->status)) : "none";
              });
        },
@@ -110,13 +121,17 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {"GET " + root + "/tenants/acme/jobs/j1 bearer"}},
       {"create_job",
        [&] {
-         return outcome<jobs::Job>(p.create_job("acme", job, user), [](const jobs::Job& j) { return j.id; });
+         return outcome<jobs::Job>(
+             p.create_job({.tenant_id = "acme", .job = job, .id_token = core::Secret(user)}),
+             [](const jobs::Job& j) { return j.id; });
        },
        "j2",
        {"POST " + root + "/tenants/acme/jobs?documentId=j2 bearer"}},
       {"update_job",
        [&] {
-         return outcome<jobs::Job>(p.update_job("acme", job, user), [](const jobs::Job& j) { return j.id; });
+         return outcome<jobs::Job>(
+             p.update_job({.tenant_id = "acme", .job = job, .id_token = core::Secret(user)}),
+             [](const jobs::Job& j) { return j.id; });
        },
        "j2",
        {"PATCH " + root +
@@ -128,24 +143,33 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
         "updateMask.fieldPaths=scheduled_date&updateMask.fieldPaths=status&updateMask.fieldPaths=tenant_id&"
         "updateMask.fieldPaths=updated_at&updateMask.fieldPaths=workflow_id bearer"}},
       {"delete_job",
-       [&] { return p.delete_job("acme", "j2", user) ? std::string("deleted") : "failed"; },
+       [&] {
+         return p.delete_job({.tenant_id = "acme", .job_id = "j2", .id_token = core::Secret(user)})
+                    ? std::string("deleted")
+                    : "failed";
+       },
        "deleted",
        {"DELETE " + root + "/tenants/acme/jobs/j2 bearer"}},
       {"list_photos",
        [&] {
          return outcome<std::vector<CompliancePhoto>>(
-             p.list_photos("acme", "j1", user),
+             p.list_photos({.tenant_id = "acme", .job_id = "j1", .id_token = core::Secret(user)}),
              [](const auto& photos) { return std::to_string(photos.size()); });
        },
        "0",
        {"GET " + root + "/tenants/acme/jobs/j1/photos bearer"}},
       {"upload_photo",
        [&] {
-         return outcome<CompliancePhoto>(p.upload_photo("acme", photo, image, user),
-                                         [](const CompliancePhoto& c) { return c.storage_path; });
+         return outcome<CompliancePhoto>(
+             p.upload_photo(
+                 {.tenant_id = "acme", .photo = photo, .image = image, .id_token = core::Secret(user)}),
+             [](const CompliancePhoto& c) { return c.storage_path; });
        },
-       "gs://acme-prod.firebasestorage.app/morvel_direct_v1_webapp/u1/uploads/photos/2025-03-07/j1_mid_install_1741341600_a.jpg",
-       {"POST firebasestorage.googleapis.com/v0/b/acme-prod.firebasestorage.app/o?uploadType=media&name=morvel_direct_"
+       "gs://acme-prod.firebasestorage.app/morvel_direct_v1_webapp/u1/uploads/photos/2025-03-07/"
+       "j1_mid_install_1741341600_a.jpg",
+       {"POST "
+        "firebasestorage.googleapis.com/v0/b/acme-prod.firebasestorage.app/"
+        "o?uploadType=media&name=morvel_direct_"
         "v1_webapp%2Fu1%2Fuploads%2Fphotos%2F2025-03-07%2Fj1_mid_install_1741341600_a.jpg bearer",
         "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"requires_upload_manifest",
@@ -154,19 +178,23 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
        {}},
       {"upload_verified_photo",
        [&] {
-         return outcome<VerifiedUploadOutcome>(p.upload_verified_photo("acme", verified, user),
-                                               [](const VerifiedUploadOutcome& o) { return o.storage_path; });
+         return outcome<VerifiedUploadOutcome>(
+             p.upload_verified_photo(
+                 {.tenant_id = "acme", .upload = verified, .id_token = core::Secret(user)}),
+             [](const VerifiedUploadOutcome& o) { return o.storage_path; });
        },
        "gs://acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.jpg",
        {"POST " + evidence + "/api/solvaro/upload-urls bearer",
-        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.jpg?{signed} anonymous",
-        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.json?{signed} anonymous",
+        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.jpg?{signed} "
+        "anonymous",
+        "PUT storage.googleapis.com/acme-prod.firebasestorage.app/uploads/j1/mid_install/m1.json?{signed} "
+        "anonymous",
         "POST " + root + "/pending_uploads?documentId={id} bearer"}},
       {"sync",
        [&] {
-         return outcome<SyncResult>(p.sync("acme", "u1", std::nullopt, user), [](const SyncResult& r) {
-           return std::to_string(r.job_updates.size()) + " " + r.synced_at;
-         });
+         return outcome<SyncResult>(
+             p.sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret(user)}),
+             [](const SyncResult& r) { return std::to_string(r.job_updates.size()) + " " + r.synced_at; });
        },
        "1 2025-03-07T10:00:00.500+00:00",
        {"POST " + root + ":runQuery bearer", "POST " + root + ":runQuery bearer",
@@ -178,6 +206,54 @@ TEST_F(FirebaseTest, EverySlotThroughTheInterface) {
     std::vector<std::string> requests;
     for (const auto& r : cloud().requests()) requests.push_back(seen(r));
     EXPECT_EQ(requests, slot.requests) << slot.name;
+  }
+}
+
+// Refused credentials through every operation that takes one (most are
+// refused; a few answer without asking who sent them): neither the
+// provider's lines, nor the messages, nor a request as the test framework
+// prints it show any of them.
+TEST_F(FirebaseTest, CredentialsStayOutOfLinesMessagesAndPrintedRequests) {
+  const std::string signature = "Zm9yZ2VkLXNpZ25hdHVyZQ";
+  const std::string forged = "e30." + core::base64_encode(R"({"user_id":"u1"})", core::kBase64UrlNoPad) + "." +
+                             signature;
+  const std::string password = "pw-never-printed";
+  const std::string refresh = "refresh-never-printed";
+  const core::Secret id_token(forged);
+  const jobs::Job job{.id = "j2", .tenant_id = "acme", .customer_name = "Bo"};
+  const std::uint8_t image[] = {0xFF, 0xD8, 0xFF};
+  const CompliancePhoto photo{.job_id = "j1", .original_filename = "a.jpg", .mime_type = "image/jpeg"};
+  const VerifiedPhotoUpload verified{.image = {0xFF, 0xD8, 0xFF}, .filename = "a.jpg", .job_id = "j1",
+                                     .manifest_json = R"({"id":"m1"})"};
+
+  std::vector<std::string> shown;
+  const auto run = [&](const auto& request, auto operation) {
+    shown.push_back(::testing::PrintToString(request));
+    const auto result = (provider().*operation)(request);
+    if (!result) shown.push_back(result.error().message);
+  };
+  run(AuthenticateRequest{.email = "ann@acme.test", .password = core::Secret(password), .tenant_id = "acme"},
+      &BackendProvider::authenticate);
+  run(RefreshTokenRequest{.refresh_token = core::Secret(refresh)}, &BackendProvider::refresh_token);
+  run(ListJobsRequest{.tenant_id = "acme", .id_token = id_token}, &BackendProvider::list_jobs);
+  run(GetJobRequest{.tenant_id = "acme", .job_id = "j1", .id_token = id_token}, &BackendProvider::get_job);
+  run(CreateJobRequest{.tenant_id = "acme", .job = job, .id_token = id_token}, &BackendProvider::create_job);
+  run(UpdateJobRequest{.tenant_id = "acme", .job = job, .id_token = id_token}, &BackendProvider::update_job);
+  run(DeleteJobRequest{.tenant_id = "acme", .job_id = "j1", .id_token = id_token}, &BackendProvider::delete_job);
+  run(ListPhotosRequest{.tenant_id = "acme", .job_id = "j1", .id_token = id_token},
+      &BackendProvider::list_photos);
+  run(UploadPhotoRequest{.tenant_id = "acme", .photo = photo, .image = image, .id_token = id_token},
+      &BackendProvider::upload_photo);
+  run(UploadVerifiedPhotoRequest{.tenant_id = "acme", .upload = verified, .id_token = id_token},
+      &BackendProvider::upload_verified_photo);
+  run(SyncRequest{.tenant_id = "acme", .user_id = "u1", .id_token = id_token}, &BackendProvider::sync);
+  shown.push_back(out_.str());
+  shown.push_back(err_.str());
+
+  for (const std::string& text : shown) {
+    for (const std::string& secret : {forged, signature, password, refresh}) {
+      EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in: " << text;
+    }
   }
 }
 

@@ -23,7 +23,10 @@ const std::vector<std::uint8_t> kImage = {0x89, 'P', 'N', 'G', 0x00, 0xFF};
 
 TEST_F(PhotoUploadTest, TheDirectUploadStoresThePhotoWhereItsDownloadAddressServesIt) {
   const PhotoAnalysis analysis{.scene_description = "boiler", .confidence = 0.85, .analyzed_at = "2025-03-07T09:00:00Z"};
-  const auto answer = provider().upload_photo("acme", legacy_photo(analysis), kImage, token());
+  const auto answer = provider().upload_photo({.tenant_id = "acme",
+                                               .photo = legacy_photo(analysis),
+                                               .image = kImage,
+                                               .id_token = core::Secret(token())});
   ASSERT_TRUE(answer) << answer.error().message;
 
   const auto upload = cloud().requests().front();
@@ -79,12 +82,18 @@ TEST(ReviewItem, TheDirectPathAsksReviewWithoutAnAnalysisOrBelowEightyFive) {
 TEST_F(PhotoUploadTest, TheDirectUploadFailsWithTheServicesOwnWords) {
   const std::string refusal = R"({"error": {"code": 403, "message": "Permission denied."}})";
   fault("firebasestorage.googleapis.com", "", fakes::Fault::status(403, refusal));
-  EXPECT_EQ(error_of(provider().upload_photo("acme", legacy_photo(std::nullopt), kImage, token())),
+  EXPECT_EQ(error_of(provider().upload_photo({.tenant_id = "acme",
+                                              .photo = legacy_photo(std::nullopt),
+                                              .image = kImage,
+                                              .id_token = core::Secret(token())})),
             "Firebase Storage upload failed: " + refusal);
   EXPECT_EQ(stored_count(), 0u);
 
   fault("firestore.googleapis.com", "", fakes::Fault::status(500, "busy"));
-  EXPECT_EQ(error_of(provider().upload_photo("acme", legacy_photo(std::nullopt), kImage, token())),
+  EXPECT_EQ(error_of(provider().upload_photo({.tenant_id = "acme",
+                                              .photo = legacy_photo(std::nullopt),
+                                              .image = kImage,
+                                              .id_token = core::Secret(token())})),
             "Failed to create pending_uploads doc: busy");
   EXPECT_TRUE(stored(kName));  // the photo stays
   EXPECT_EQ(out_lines(), std::vector<std::string>{});

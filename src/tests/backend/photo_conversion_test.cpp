@@ -85,7 +85,8 @@ class PhotoConversionTest : public PhotoUploadTest {
   std::vector<std::uint8_t> upload_and_decode(const std::string& name, const std::string& image) {
     cloud().with_world([](fakes::World& w) { w.buckets.clear(); });
     clock_->advance(std::chrono::seconds(10));
-    const auto outcome = uploader().upload_verified_photo("acme", photo(image), token());
+    const auto outcome = uploader().upload_verified_photo(
+        {.tenant_id = "acme", .upload = photo(image), .id_token = core::Secret(token())});
     EXPECT_TRUE(outcome) << name << ": " << error_of(outcome);
     const auto object = stored("uploads/J-7/mid_install/m-1.jpg");
     if (!object) return {};
@@ -175,7 +176,8 @@ TEST(EnsureJpeg, AJpegPassesAsItIsAndWhatCannotBeReadIsNamed) {
 }
 
 TEST_F(PhotoUploadTest, APhotoThatCannotBeConvertedIsNotSent) {
-  const auto result = uploader().upload_verified_photo("acme", photo("GIF89a not supported"), token());
+  const auto result = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo("GIF89a not supported"), .id_token = core::Secret(token())});
   EXPECT_EQ(error_of(result),
             "IMG_0001.jpg: the photo is not a JPEG and could not be converted to one (The image format could not be "
             "determined)");

@@ -37,14 +37,20 @@ TEST(CloudflareProvider, RefusesWhatItCannotDoInItsOwnWords) {
   jobs::Job job;
   CompliancePhoto photo;
   const std::uint8_t bytes[] = {1, 2};
-  EXPECT_EQ(error_of(p.get_tenant_config("acme")), refusal("tenant configuration"));
-  EXPECT_EQ(error_of(p.get_branding("acme")), refusal("hosted branding"));
-  EXPECT_EQ(error_of(p.get_job("acme", "j", "t")), refusal("single-job fetch"));
-  EXPECT_EQ(error_of(p.create_job("acme", job, "t")), refusal("job creation"));
-  EXPECT_EQ(error_of(p.update_job("acme", job, "t")), refusal("job updates"));
-  EXPECT_EQ(error_of(p.delete_job("acme", "j", "t")), refusal("job deletion"));
-  EXPECT_EQ(error_of(p.list_photos("acme", "j", "t")), refusal("photo listing"));
-  EXPECT_EQ(error_of(p.upload_photo("acme", photo, bytes, "t")),
+  EXPECT_EQ(error_of(p.get_tenant_config({.tenant_id = "acme"})), refusal("tenant configuration"));
+  EXPECT_EQ(error_of(p.get_branding({.tenant_id = "acme"})), refusal("hosted branding"));
+  EXPECT_EQ(error_of(p.get_job({.tenant_id = "acme", .job_id = "j", .id_token = core::Secret("t")})),
+            refusal("single-job fetch"));
+  EXPECT_EQ(error_of(p.create_job({.tenant_id = "acme", .job = job, .id_token = core::Secret("t")})),
+            refusal("job creation"));
+  EXPECT_EQ(error_of(p.update_job({.tenant_id = "acme", .job = job, .id_token = core::Secret("t")})),
+            refusal("job updates"));
+  EXPECT_EQ(error_of(p.delete_job({.tenant_id = "acme", .job_id = "j", .id_token = core::Secret("t")})),
+            refusal("job deletion"));
+  EXPECT_EQ(error_of(p.list_photos({.tenant_id = "acme", .job_id = "j", .id_token = core::Secret("t")})),
+            refusal("photo listing"));
+  EXPECT_EQ(error_of(p.upload_photo(
+                {.tenant_id = "acme", .photo = photo, .image = bytes, .id_token = core::Secret("t")})),
             refusal("the legacy photo upload path (use upload_verified_photo)"));
 }
 
@@ -54,7 +60,7 @@ TEST(CloudflareProvider, AnswersHealthAndAnEmptyPullStampedNow) {
   EXPECT_EQ(p.provider_name(), "cloudflare");
   EXPECT_TRUE(p.requires_upload_manifest());
   EXPECT_EQ(p.health_check().value(), true);
-  auto pulled = p.sync("acme", "u1", std::nullopt, "t");
+  auto pulled = p.sync({.tenant_id = "acme", .user_id = "u1", .id_token = core::Secret("t")});
   ASSERT_TRUE(pulled) << pulled.error().message;
   EXPECT_EQ(*pulled, (SyncResult{{}, {}, {}, "2025-03-07T10:00:00.500+00:00"}));
   EXPECT_EQ(provider->client().settings().timeout, 60s);
@@ -67,8 +73,15 @@ TEST(CloudflareProvider, TwoOperationsAtOnceBothFinish) {
   BackendResult<SyncResult> first;
   BackendResult<SyncResult> second;
   {
-    std::jthread a([&] { first = provider->sync("acme", "u1", "2025-01-01T00:00:00+00:00", "t"); });
-    std::jthread b([&] { second = provider->sync("acme", "u2", std::nullopt, "t"); });
+    std::jthread a([&] {
+      first = provider->sync({.tenant_id = "acme",
+                              .user_id = "u1",
+                              .last_pull_at = "2025-01-01T00:00:00+00:00",
+                              .id_token = core::Secret("t")});
+    });
+    std::jthread b([&] {
+      second = provider->sync({.tenant_id = "acme", .user_id = "u2", .id_token = core::Secret("t")});
+    });
   }
   ASSERT_TRUE(first);
   ASSERT_TRUE(second);

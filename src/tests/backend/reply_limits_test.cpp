@@ -56,18 +56,37 @@ TEST(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
   auto google = *auth::GoogleOAuthClient::create({.client_id = "c", .api_key = "key-1", .project_id = "acme-prod"});
 
   const LimitCase cases[] = {
-      {"identity", {"identitytoolkit.googleapis.com", "", ""}, core::net::kDefaultBodyLimit, 1,
+      {"identity",
+       {"identitytoolkit.googleapis.com", "", ""},
+       core::net::kDefaultBodyLimit,
+       1,
        [&] { return failure(auth::post_accounts(client, "lookup", "key-1", "{}")); }},
-      {"Firestore query", {"firestore.googleapis.com", "", ""}, backend::firebase::kQueryReplyLimit, 1,
-       [&] { return failure(firebase->list_jobs("acme", id_token, std::nullopt)); }},
-      {"Cloudflare jobs", {"acme.test", "/api/solvaro/jobs", ""}, 64u << 20, 1,
-       [&] { return failure(cloudflare->list_jobs("acme", "token", std::nullopt)); }},
-      {"storage PUT", {"storage.googleapis.com", "", ""}, 64u << 10, 3,
+      {"Firestore query",
+       {"firestore.googleapis.com", "", ""},
+       backend::firebase::kQueryReplyLimit,
+       1,
+       [&] {
+         return failure(firebase->list_jobs({.tenant_id = "acme", .id_token = core::Secret(id_token)}));
+       }},
+      {"Cloudflare jobs",
+       {"acme.test", "/api/solvaro/jobs", ""},
+       64u << 20,
+       1,
+       [&] {
+         return failure(cloudflare->list_jobs({.tenant_id = "acme", .id_token = core::Secret("token")}));
+       }},
+      {"storage PUT",
+       {"storage.googleapis.com", "", ""},
+       64u << 10,
+       3,
        [&] {
          return failure(backend::firebase::put_with_retry(client, "https://storage.googleapis.com/b/o", "image/jpeg",
                                                           "x", "IMG.jpg", [](std::chrono::seconds) {}));
        }},
-      {"Google token", {"oauth2.googleapis.com", "/token", ""}, core::net::kDefaultBodyLimit, 1,
+      {"Google token",
+       {"oauth2.googleapis.com", "/token", ""},
+       core::net::kDefaultBodyLimit,
+       1,
        [&] { return failure(google.exchange_code("code", "verifier", "http://127.0.0.1:1/cb")); }},
   };
   for (const auto& c : cases) {

@@ -43,7 +43,8 @@ std::string rate_line(int seconds) {
 TEST_F(PhotoUploadTest, AJpegGoesUpByteForByteWithItsManifestAndAReviewItem) {
   auto upload = photo();
   upload.location = PhotoLocation{.latitude = 51.5, .longitude = -0.12, .accuracy_m = 4.5};
-  const auto outcome = uploader().upload_verified_photo("acme", upload, token());
+  const auto outcome = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = upload, .id_token = core::Secret(token())});
   ASSERT_TRUE(outcome) << outcome.error().message;
 
   const std::string record = review_item_id("gs://acme-prod.firebasestorage.app/" + kObject);
@@ -93,9 +94,11 @@ TEST_F(PhotoUploadTest, AJpegGoesUpByteForByteWithItsManifestAndAReviewItem) {
 }
 
 TEST_F(PhotoUploadTest, ASecondSendOfOnePhotoKeepsOneReviewItem) {
-  const auto first = uploader().upload_verified_photo("acme", photo(), token());
+  const auto first = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   clock_->advance(10s);
-  const auto again = uploader().upload_verified_photo("acme", photo(), token());
+  const auto again = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   ASSERT_TRUE(first && again) << error_of(first) << " / " << error_of(again);
   EXPECT_EQ(first->record_id, again->record_id);
   const auto items = cloud().with_world([](fakes::World& w) {
@@ -108,7 +111,8 @@ TEST_F(PhotoUploadTest, ASecondSendOfOnePhotoKeepsOneReviewItem) {
 
 TEST_F(PhotoUploadTest, AnUnwrittenReviewItemLeavesTheUploadASuccess) {
   fault("firestore.googleapis.com", "", fakes::Fault::status(503, "busy"));
-  const auto outcome = uploader().upload_verified_photo("acme", photo(), token());
+  const auto outcome = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   ASSERT_TRUE(outcome) << outcome.error().message;
   EXPECT_EQ(outcome->record_id, std::nullopt);
   EXPECT_TRUE(stored(kObject));
@@ -136,7 +140,9 @@ TEST_F(PhotoUploadTest, ABadManifestFailsBeforeAnyRequest) {
   for (const auto& c : cases) {
     auto upload = photo();
     upload.manifest_json = c.manifest;
-    EXPECT_EQ(error_of(uploader().upload_verified_photo("acme", upload, token())), c.error);
+    EXPECT_EQ(error_of(uploader().upload_verified_photo(
+                  {.tenant_id = "acme", .upload = upload, .id_token = core::Secret(token())})),
+              c.error);
   }
   EXPECT_EQ(traffic(), std::vector<std::string>{});
 }
@@ -157,25 +163,30 @@ TEST(UploadUrlsThrottle, CallersTogetherLeaveTwoSecondsApart) {
 }
 
 TEST_F(PhotoUploadTest, SigningRequestsAreSpacedButALaterOneDoesNotWait) {
-  ASSERT_TRUE(uploader().upload_verified_photo("acme", photo(), token()));
-  ASSERT_TRUE(uploader().upload_verified_photo("acme", photo(), token()));
+  ASSERT_TRUE(uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())}));
+  ASSERT_TRUE(uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())}));
   EXPECT_EQ(waits(), std::vector<milliseconds>{2000ms});
   clock_->advance(5s);
-  ASSERT_TRUE(uploader().upload_verified_photo("acme", photo(), token()));
+  ASSERT_TRUE(uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())}));
   EXPECT_EQ(waits(), std::vector<milliseconds>{2000ms});
 }
 
 TEST_F(SigningTest, RateLimitsAreWaitedOutTwiceThenReported) {
   signing_fault(rate_limited("5"));
   signing_fault(rate_limited("5"));
-  ASSERT_TRUE(uploader().upload_verified_photo("acme", photo(), token()));
+  ASSERT_TRUE(uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())}));
   EXPECT_EQ(waits(), (std::vector<milliseconds>{5000ms, 5000ms}));
   const auto lines = out_lines();
   EXPECT_EQ(std::vector(lines.begin(), lines.begin() + 2), (std::vector<std::string>{rate_line(5), rate_line(5)}));
 
   for (int i = 0; i < 3; ++i) signing_fault(rate_limited("120"));
   cloud().clear_requests();
-  const auto limited = uploader().upload_verified_photo("acme", photo(), token());
+  const auto limited = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   ASSERT_FALSE(limited);
   ASSERT_NE(limited.error().rate_limited(), nullptr);
   EXPECT_EQ(*limited.error().rate_limited(), RateLimited{60});
@@ -190,7 +201,9 @@ TEST_F(SigningTest, RetryAfterIsReadAsWholeSecondsOrThirty) {
   for (const auto& [header, wait] : cases) {
     signing_fault(rate_limited(header));
     out_.str("");
-    ASSERT_TRUE(uploader().upload_verified_photo("acme", photo(), token())) << header.value_or("none");
+    ASSERT_TRUE(uploader().upload_verified_photo(
+        {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())}))
+        << header.value_or("none");
     EXPECT_EQ(out_lines().front(), rate_line(wait)) << header.value_or("none");
   }
 }
@@ -217,7 +230,8 @@ TEST_F(SigningTest, RefusalsAndFailuresOfTheSigningRequestAreToldApart) {
   };
   for (const auto& c : cases) {
     signing_fault(c.reply);
-    const auto result = uploader().upload_verified_photo("acme", photo(), token());
+    const auto result = uploader().upload_verified_photo(
+        {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
     EXPECT_EQ(error_of(result), c.error);
     if (c.refused) {
       ASSERT_FALSE(result);
@@ -241,7 +255,9 @@ TEST_F(SigningTest, AnAddressOutsideTheCompanysStorageStopsTheUploadBeforeAnyByt
   };
   for (const auto& [image, sidecar, error] : cases) {
     signing_fault(fakes::Fault::status(200, nlohmann::json{{"imageUrl", image}, {"sidecarUrl", sidecar}}.dump()));
-    EXPECT_EQ(error_of(uploader().upload_verified_photo("acme", photo(), token())), error);
+    EXPECT_EQ(error_of(uploader().upload_verified_photo(
+                  {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())})),
+              error);
   }
   EXPECT_EQ(traffic(), std::vector<std::string>(cases.size(), "POST evidence.acme.test"));
   EXPECT_EQ(stored_count(), 0u);
@@ -249,7 +265,8 @@ TEST_F(SigningTest, AnAddressOutsideTheCompanysStorageStopsTheUploadBeforeAnyByt
 
 TEST_F(PhotoUploadTest, AFailedPutNamesThePhotoButNeverItsSignedAddress) {
   fault("storage.googleapis.com", "", fakes::Fault::status(403, "AccessDenied"));
-  const auto photo_refused = uploader().upload_verified_photo("acme", photo(), token());
+  const auto photo_refused = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   EXPECT_EQ(error_of(photo_refused), "Firebase Storage upload of IMG_0001.jpg failed (403 Forbidden): AccessDenied");
   EXPECT_EQ(stored_count(), 0u);  // the sidecar is not sent either
 
@@ -259,7 +276,8 @@ TEST_F(PhotoUploadTest, AFailedPutNamesThePhotoButNeverItsSignedAddress) {
                        fakes::Fault::status(503, "busy"));
   }
   clock_->advance(10s);
-  const auto sidecar_failed = uploader().upload_verified_photo("acme", photo(), token());
+  const auto sidecar_failed = uploader().upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo(), .id_token = core::Secret(token())});
   EXPECT_EQ(error_of(sidecar_failed),
             "Firebase Storage upload of IMG_0001.jpg manifest failed (503 Service Unavailable): busy");
   EXPECT_TRUE(stored(kObject));

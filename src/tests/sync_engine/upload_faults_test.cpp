@@ -142,7 +142,8 @@ class CloudflareUploadFaults : public SyncEngineTest {
         CloudflareConfig{"https://acme.test", "configured-site", "s3cret"}, library_.clock, [](std::string_view) {});
     ASSERT_TRUE(built) << built.error().message;
     std::shared_ptr<BackendProvider> provider(*std::move(built));
-    auto session = provider->authenticate("ann@acme.test", "pw", "t1");
+    auto session =
+        provider->authenticate({.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "t1"});
     ASSERT_TRUE(session) << session.error().message;
     sign_in_as("t1", 3600, std::nullopt, session->access_token);
     ASSERT_TRUE(set_backend(*state_, "t1", provider));

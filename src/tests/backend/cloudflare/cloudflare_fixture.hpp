@@ -55,7 +55,8 @@ class CloudflareTest : public ::testing::Test {
 
   // An access token the service knows, from a real sign-in.
   std::string signed_in_token() {
-    auto session = provider()->authenticate("ann@acme.test", "pw", "acme");
+    auto session = provider()->authenticate(
+        {.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "acme"});
     EXPECT_TRUE(session) << session.error().message;
     cloud().clear_requests();
     return session ? session->access_token : "";

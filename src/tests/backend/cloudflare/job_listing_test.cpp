@@ -27,7 +27,8 @@ TEST_F(ListingTest, RowsBecomeJobsInTheServicesOrder) {
       {"id": "j1", "installation_type": "heat_pump", "status": "completed", "created_at": null}
     ])");
   });
-  auto jobs = provider()->list_jobs("ignored-tenant", token, "ignored-status");
+  auto jobs = provider()->list_jobs(
+      {.tenant_id = "ignored-tenant", .status = "ignored-status", .id_token = core::Secret(token)});
   ASSERT_TRUE(jobs) << jobs.error().message;
   ASSERT_EQ(jobs->size(), 3u);
 
@@ -93,7 +94,8 @@ TEST_F(ListingTest, RowsWithoutTimesShareOneListingTime) {
          R"({"ok":true,"jobs":[{"id":"a","installation_type":"dmev","status":"draft"},)"
          R"({"id":"b","installation_type":"dmev","status":"draft","updated_at":"2025-01-01T00:00:00Z"},)"
          R"({"id":"c","installation_type":"dmev","status":"draft"}]})");
-  auto jobs = provider("https://acme.test", kSecret, std::make_shared<SteppingClock>())->list_jobs("acme", "t", std::nullopt);
+  auto jobs = provider("https://acme.test", kSecret, std::make_shared<SteppingClock>())
+                  ->list_jobs({.tenant_id = "acme", .id_token = core::Secret("t")});
   ASSERT_TRUE(jobs) << jobs.error().message;
   ASSERT_EQ(jobs->size(), 3u);
   const std::string listed_at = (*jobs)[0].created_at;
@@ -122,16 +124,16 @@ TEST_F(ListingTest, RepliesThatAreNotAListing) {
                 "Cloudflare jobs fetch failed: HTTP 403 \u2014 {\"ok\":false,\"error\":\"Forbidden\"}"},
        }) {
     answer("/api/solvaro/jobs", status, body);
-    auto jobs = p->list_jobs("acme", "token", std::nullopt);
+    auto jobs = p->list_jobs({.tenant_id = "acme", .id_token = core::Secret("token")});
     EXPECT_EQ(jobs ? fmt::format("{} jobs", jobs->size()) : jobs.error().message, outcome) << body;
   }
   EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(ListingTest, AnUnknownTokenIsTheServicesRefusal) {
-  auto jobs = provider()->list_jobs("acme", "not-a-session", std::nullopt);
+  auto jobs = provider()->list_jobs({.tenant_id = "acme", .id_token = core::Secret("not-a-session")});
   EXPECT_EQ(error_of(jobs), "Cloudflare jobs fetch failed: HTTP 401 \u2014 {\"error\":\"Unauthorized\",\"ok\":false}");
-  EXPECT_EQ(error_of(provider()->list_jobs("acme", "a\nb", std::nullopt)),
+  EXPECT_EQ(error_of(provider()->list_jobs({.tenant_id = "acme", .id_token = core::Secret("a\nb")})),
             "The access token holds a control character and cannot be sent; sign in again.");
   EXPECT_EQ(cloud().requests().size(), 1u);
 }

@@ -43,7 +43,8 @@ std::string coreutils_base64_decode(const std::string& text) {
 TEST_F(IntakeTest, PhotoAndManifestGoOutAsOneSignedBodyAndAreStored) {
   const std::string token = signed_in_token();
   const std::string manifest = "{\n  \"z\": 1,\n  \"a\": {\"y\": [true, null], \"b\": \"é/\\\"\"},\n  \"id\": \"m1\"\n}\n";
-  auto stored = provider()->upload_verified_photo("acme\"site", photo(manifest), token);
+  auto stored = provider()->upload_verified_photo(
+      {.tenant_id = "acme\"site", .upload = photo(manifest), .id_token = core::Secret(token)});
   ASSERT_TRUE(stored) << stored.error().message;
 
   const auto log = cloud().requests();
@@ -79,7 +80,8 @@ TEST_F(IntakeTest, AnyJsonManifestIsEmbeddedWithItsOwnType) {
            Case{R"({"k": 1, "k": 2})", R"({"k":2})"},
        }) {
     cloud().clear_requests();
-    auto stored = provider()->upload_verified_photo("acme", photo(manifest, {}), token);
+    auto stored = provider()->upload_verified_photo(
+        {.tenant_id = "acme", .upload = photo(manifest, {}), .id_token = core::Secret(token)});
     EXPECT_TRUE(stored) << manifest << ": " << error_of(stored);
     EXPECT_EQ(cloud().requests().at(0).body,
               R"({"image_base64":"","manifest":)" + embedded + R"(,"source_site":"acme"})");
@@ -110,7 +112,10 @@ TEST_F(IntakeTest, RepliesThatAreNotAStoredPhotoFail) {
            Case{500, "storage down", "Cloudflare photo-intake failed: HTTP 500 \u2014 storage down"},
        }) {
     answer("/api/solvaro/photo-intake", status, body);
-    EXPECT_EQ(error_of(p->upload_verified_photo("acme", photo("{}"), token)), outcome) << body;
+    EXPECT_EQ(error_of(p->upload_verified_photo(
+                  {.tenant_id = "acme", .upload = photo("{}"), .id_token = core::Secret(token)})),
+              outcome)
+        << body;
   }
   EXPECT_TRUE(tenant().intakes.empty());
 }
@@ -125,7 +130,8 @@ TEST_F(IntakeTest, StoredWhereTheServiceSaysWithExtraMembersIgnored) {
            Case{R"([true,"p1","a/b.jpg",null,null])", "r2://halvern-admin-media/a/b.jpg"},
        }) {
     answer("/api/solvaro/photo-intake", 200, body);
-    auto stored = p->upload_verified_photo("acme", photo("{}"), "token");
+    auto stored = p->upload_verified_photo(
+        {.tenant_id = "acme", .upload = photo("{}"), .id_token = core::Secret("token")});
     ASSERT_TRUE(stored) << stored.error().message;
     EXPECT_EQ(*stored, (VerifiedUploadOutcome{storage_path, std::nullopt, "p1"}));
   }
@@ -133,7 +139,8 @@ TEST_F(IntakeTest, StoredWhereTheServiceSaysWithExtraMembersIgnored) {
 
 TEST_F(IntakeTest, BusyServiceFailsAtOnceWithoutRetrying) {
   answer("/api/solvaro/photo-intake", 429, "slow down", {{"Retry-After", "30"}});
-  auto stored = provider()->upload_verified_photo("acme", photo("{}"), "token");
+  auto stored = provider()->upload_verified_photo(
+      {.tenant_id = "acme", .upload = photo("{}"), .id_token = core::Secret("token")});
   EXPECT_EQ(error_of(stored), "Cloudflare photo-intake failed: HTTP 429 \u2014 slow down");
   ASSERT_FALSE(stored);
   EXPECT_FALSE(stored.error().rate_limited());
@@ -158,7 +165,9 @@ TEST_F(IntakeTest, NothingIsSentForAPhotoThatCannotGo) {
                 "The access token holds a control character and cannot be sent; sign in again."},
        }) {
     auto p = provider("https://acme.test", secret);
-    EXPECT_EQ(error_of(p->upload_verified_photo("acme", photo(manifest), token)), outcome);
+    EXPECT_EQ(error_of(p->upload_verified_photo(
+                  {.tenant_id = "acme", .upload = photo(manifest), .id_token = core::Secret(token)})),
+              outcome);
   }
   EXPECT_TRUE(cloud().requests().empty());
 }

@@ -19,7 +19,8 @@ std::string described(const BackendResult<AuthResult>& r) {
 
 TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
   auto p = provider();
-  auto session = p->authenticate("ann@acme.test", "pw", "acme-tenant");
+  auto session =
+      p->authenticate({.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "acme-tenant"});
   ASSERT_TRUE(session) << session.error().message;
   EXPECT_EQ(session->user_id, "cf-u1");
   EXPECT_EQ(session->email, "ann@acme.test");
@@ -31,7 +32,7 @@ TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
   // The tenant id given, not the configured source site, names the company.
   EXPECT_EQ(nlohmann::json::parse(cloud().requests().at(0).body)["source_site"], "acme-tenant");
 
-  auto renewed = p->refresh_token(*session->refresh_token);
+  auto renewed = p->refresh_token({.refresh_token = core::Secret(*session->refresh_token)});
   ASSERT_TRUE(renewed) << renewed.error().message;
   EXPECT_EQ(renewed->user_id, "cf-u1");
   EXPECT_EQ(renewed->email, "ann@acme.test");
@@ -39,7 +40,8 @@ TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
   EXPECT_NE(renewed->access_token, session->access_token);
   EXPECT_EQ(renewed->expires_at, kExpiry);
   // A refresh token works once at this service.
-  EXPECT_EQ(error_of(p->refresh_token(*session->refresh_token)), "Session expired.");
+  EXPECT_EQ(error_of(p->refresh_token({.refresh_token = core::Secret(*session->refresh_token)})),
+            "Session expired.");
 }
 
 TEST_F(SessionTest, LoginAnswersBecomeSessionsOrTheirTexts) {
@@ -62,7 +64,10 @@ TEST_F(SessionTest, LoginAnswersBecomeSessionsOrTheirTexts) {
            Case{R"({"ok":true,"user_id":"u"})", "login response missing access_token"},
        }) {
     answer("/api/auth/login", 200, reply);
-    EXPECT_EQ(described(p->authenticate("typed@acme.test", "pw", "acme")), outcome) << reply;
+    EXPECT_EQ(described(p->authenticate(
+                  {.email = "typed@acme.test", .password = core::Secret("pw"), .tenant_id = "acme"})),
+              outcome)
+        << reply;
   }
 }
 
@@ -81,7 +86,7 @@ TEST_F(SessionTest, RefreshAnswersBecomeSessionsOrTheirTexts) {
            Case{R"({"ok":true,"user_id":"u"})", "refresh response missing access_token"},
        }) {
     answer("/api/auth/refresh", 200, reply);
-    EXPECT_EQ(described(p->refresh_token("r1")), outcome) << reply;
+    EXPECT_EQ(described(p->refresh_token({.refresh_token = core::Secret("r1")})), outcome) << reply;
   }
   const auto sent = cloud().requests().back();
   EXPECT_EQ(sent.body, R"({"refresh_token":"r1"})");
@@ -90,23 +95,23 @@ TEST_F(SessionTest, RefreshAnswersBecomeSessionsOrTheirTexts) {
 TEST_F(SessionTest, SignOutEndsTheServiceSessionAndNeverFails) {
   const std::string token = signed_in_token();
   auto p = provider();
-  EXPECT_TRUE(p->sign_out(token));
+  EXPECT_TRUE(p->sign_out({.access_token = core::Secret(token)}));
   EXPECT_FALSE(tenant().access_tokens.contains(token));
   EXPECT_EQ(cloud().requests().at(0).body, R"({"access_token":")" + token + R"("})");
 
   answer("/api/auth/logout", 200, R"({"ok":false,"error":"unknown token"})");
-  EXPECT_TRUE(p->sign_out(token));
+  EXPECT_TRUE(p->sign_out({.access_token = core::Secret(token)}));
   EXPECT_TRUE(lines.empty());
 
   answer("/api/auth/logout", 500, "boom\r\nforged line");
-  EXPECT_TRUE(p->sign_out(token));
+  EXPECT_TRUE(p->sign_out({.access_token = core::Secret(token)}));
   EXPECT_EQ(lines, std::vector<std::string>{
                        "[cloudflare] sign_out ignored: Cloudflare /api/auth/logout failed: HTTP 500 \u2014 boom\\r\\nforged line"});
 }
 
 TEST_F(SessionTest, SignOutWithTheServiceDownLeavesOneLine) {
   auto p = provider("https://offline.invalid");
-  EXPECT_TRUE(p->sign_out("t"));
+  EXPECT_TRUE(p->sign_out({.access_token = core::Secret("t")}));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].starts_with(
       "[cloudflare] sign_out ignored: error sending request for url (https://offline.invalid/api/auth/logout): "))
@@ -117,9 +122,11 @@ TEST_F(SessionTest, SignOutWithTheServiceDownLeavesOneLine) {
 TEST_F(SessionTest, WithoutAKeyNoSessionOperationSendsAnything) {
   for (const std::optional<std::string>& secret : {std::optional<std::string>(), std::optional<std::string>("")}) {
     auto p = provider("https://acme.test", secret);
-    EXPECT_EQ(error_of(p->authenticate("a", "b", "c")), "CloudflareProvider: intake_hmac_secret not configured");
-    EXPECT_EQ(error_of(p->refresh_token("r")), "CloudflareProvider: intake_hmac_secret not configured");
-    EXPECT_TRUE(p->sign_out("t"));
+    EXPECT_EQ(error_of(p->authenticate({.email = "a", .password = core::Secret("b"), .tenant_id = "c"})),
+              "CloudflareProvider: intake_hmac_secret not configured");
+    EXPECT_EQ(error_of(p->refresh_token({.refresh_token = core::Secret("r")})),
+              "CloudflareProvider: intake_hmac_secret not configured");
+    EXPECT_TRUE(p->sign_out({.access_token = core::Secret("t")}));
   }
   EXPECT_EQ(lines, std::vector<std::string>(
                        2, "[cloudflare] sign_out ignored: CloudflareProvider: intake_hmac_secret not configured"));

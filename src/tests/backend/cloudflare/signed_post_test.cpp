@@ -44,7 +44,8 @@ TEST_F(SignedPostTest, ReachesTheServiceBelowItsBasePath) {
        }) {
     cloud().with_world([&](fakes::World& w) { w.cloudflare.at(std::string(kHost)).prefix = prefix; });
     cloud().clear_requests();
-    auto session = provider(base)->authenticate("ann@acme.test", "pw", "acme");
+    auto session = provider(base)->authenticate(
+        {.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "acme"});
     EXPECT_TRUE(session) << base << ": " << error_of(session);
     ASSERT_EQ(cloud().requests().size(), 1u);
     EXPECT_EQ(cloud().requests()[0].path, path);

@@ -14,9 +14,10 @@ TEST_F(SlotTableTest, ASessionThroughTheInterface) {
   });
   auto built = provider();
   const BackendProvider& p = *built;
-  auto session = p.authenticate("ann@acme.test", "pw", "acme");
+  auto session =
+      p.authenticate({.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "acme"});
   ASSERT_TRUE(session) << session.error().message;
-  auto jobs = p.list_jobs("acme", session->access_token, std::nullopt);
+  auto jobs = p.list_jobs({.tenant_id = "acme", .id_token = core::Secret(session->access_token)});
   ASSERT_TRUE(jobs) << jobs.error().message;
   EXPECT_EQ(jobs->size(), 1u);
 
@@ -24,14 +25,15 @@ TEST_F(SlotTableTest, ASessionThroughTheInterface) {
   upload.image = {1, 2, 3};
   upload.filename = "a.jpg";
   upload.manifest_json = R"({"id":"m1"})";
-  auto stored = p.upload_verified_photo("acme", upload, session->access_token);
+  auto stored = p.upload_verified_photo(
+      {.tenant_id = "acme", .upload = upload, .id_token = core::Secret(session->access_token)});
   ASSERT_TRUE(stored) << stored.error().message;
   EXPECT_EQ(tenant().intakes.at(0).image, "\x01\x02\x03");
 
-  auto renewed = p.refresh_token(session->refresh_token.value_or(""));
+  auto renewed = p.refresh_token({.refresh_token = core::Secret(session->refresh_token.value_or(""))});
   ASSERT_TRUE(renewed) << renewed.error().message;
-  EXPECT_TRUE(p.sign_out(renewed->access_token));
-  EXPECT_EQ(error_of(p.list_jobs("acme", renewed->access_token, std::nullopt)),
+  EXPECT_TRUE(p.sign_out({.access_token = core::Secret(renewed->access_token)}));
+  EXPECT_EQ(error_of(p.list_jobs({.tenant_id = "acme", .id_token = core::Secret(renewed->access_token)})),
             "Cloudflare jobs fetch failed: HTTP 401 \u2014 {\"error\":\"Unauthorized\",\"ok\":false}");
   EXPECT_TRUE(lines.empty());
 }
@@ -40,7 +42,10 @@ TEST_F(SlotTableTest, HealthAndPullSendNothingEvenWithTheServiceDown) {
   auto built = provider("https://offline.invalid");
   const BackendProvider& p = *built;
   EXPECT_EQ(p.health_check(), BackendResult<bool>(true));
-  auto pulled = p.sync("acme", "cf-u1", "2025-01-01T00:00:00+00:00", "token");
+  auto pulled = p.sync({.tenant_id = "acme",
+                        .user_id = "cf-u1",
+                        .last_pull_at = "2025-01-01T00:00:00+00:00",
+                        .id_token = core::Secret("token")});
   ASSERT_TRUE(pulled);
   EXPECT_EQ(*pulled, (SyncResult{{}, {}, {}, "2025-03-07T10:00:00.500+00:00"}));
   EXPECT_TRUE(p.requires_upload_manifest());

@@ -2,7 +2,7 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
+// path, then the lead, test-results, sales, forms and roof routes (fake-website-*.mjs), else 200 {"ok":true};
 // records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -24,6 +24,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { roofRoutes } from './fake-website-roof.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -80,6 +81,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		roof: roofRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -152,11 +154,12 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next) return reply(response, next.status ?? 200, next.body);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed =
-			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
+			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
-			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });
 			return response.end(routed.bytes);
 		}
 		if (routed) return reply(response, routed.status, routed.body);
@@ -166,5 +169,6 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
+	fake.roof.origin = fake.origin;
 	return fake;
 }

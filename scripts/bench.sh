@@ -52,67 +52,32 @@ if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
 fi
 
+# One page benchmark: its log kept in the build folder, shown whole if it fails,
+# its figure lines printed.
+page_bench() {
+  local title=$1 script=$2 lines=$3
+  echo "== $title"
+  local log="$build/$script.log"
+  if ! node "$(dirname "$0")/../interface/bench/$script.mjs" >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  grep -E "$lines" "$log"
+}
+
 # Live data into the stores, in Chromium.
-echo "== live data"
-log="$build/realtime.log"
-if ! node "$(dirname "$0")/../interface/bench/realtime.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^live data' "$log"
-
+page_bench "live data" realtime '^live data'
 # Desktop alerts: a lead index delivered again through the alerts and the tray count, in Chromium.
-echo "== alerts"
-log="$build/alerts.log"
-if ! node "$(dirname "$0")/../interface/bench/alerts.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^alerts' "$log"
-
+page_bench alerts alerts '^alerts'
 # The sales rules in Chromium: folding a book of people, and the UK clock's cache.
-echo "== sales rules"
-log="$build/sales-rules.log"
-if ! node "$(dirname "$0")/../interface/bench/sales-rules.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^sales' "$log"
-
+page_bench "sales rules" sales-rules '^sales'
 # The sales API in Chromium: a fresh read of 100 people through the cache.
-echo "== sales api"
-log="$build/sales-api.log"
-if ! node "$(dirname "$0")/../interface/bench/sales-api.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^sales api' "$log"
-
+page_bench "sales api" sales-api '^sales api'
 # The page's analysis cache in Chromium: its size, filling it, one write.
-echo "== media cache"
-log="$build/media-cache.log"
-if ! node "$(dirname "$0")/../interface/bench/media-cache.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^media cache' "$log"
-
+page_bench "media cache" media-cache '^media cache'
 # Test results: the check and form validation in Node, the record's first paint in Chromium.
-echo "== test results"
-log="$build/test-results.log"
 # The bench build's own ui-serve when it has one, else the ci build's.
 [ -x "$build/tools/ui-serve/ui-serve" ] && export SOLVARO_UI_SERVE="$build/tools/ui-serve/ui-serve"
-if ! node "$(dirname "$0")/../interface/bench/test-results.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep -E '^(test results|form validation)' "$log"
-
+page_bench "test results" test-results '^(test results|form validation)'
 # The compliance document library: the screen's figures in Node, its list's first paint in Chromium.
-echo "== compliance library"
-log="$build/compliance-library.log"
-if ! node "$(dirname "$0")/../interface/bench/compliance-library.mjs" >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-grep '^compliance' "$log"
+page_bench "compliance library" compliance-library '^compliance'

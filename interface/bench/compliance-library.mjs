@@ -6,53 +6,17 @@
 // (goal: median at most 150 ms).
 // Usage: node bench/compliance-library.mjs (needs the built interface and ui-serve)
 
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { build } from 'esbuild';
+import { fileURLToPath } from 'node:url';
+import { loadNodeEntry, median, timeMedian } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 
-async function loadEntry() {
-	const code = (
-		await build({
-			entryPoints: [here('./compliance-library-entry.ts')],
-			bundle: true,
-			write: false,
-			format: 'esm',
-			platform: 'node',
-			target: 'node20',
-			alias: { $lib: here('../src/lib') },
-			logLevel: 'silent'
-		})
-	).outputFiles[0].text;
-	const dir = await mkdtemp(join(tmpdir(), 'solvaro-bench-'));
-	const file = join(dir, 'entry.mjs');
-	await writeFile(file, code);
-	try {
-		return await import(pathToFileURL(file).href);
-	} finally {
-		await rm(dir, { recursive: true, force: true });
-	}
-}
+const time = (work, runs = 30) => timeMedian(work, runs, 5);
 
-function time(work, runs = 30) {
-	for (let i = 0; i < 5; i++) work();
-	const samples = [];
-	for (let i = 0; i < runs; i++) {
-		const start = performance.now();
-		work();
-		samples.push(performance.now() - start);
-	}
-	return median(samples);
-}
-
-const entry = await loadEntry();
+const entry = await loadNodeEntry(here('./compliance-library-entry.ts'), here('../src/lib'));
 const world = entry.library(400, 1000, 20000);
 console.log(`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${time(() => entry.figures(world)).toFixed(2)} ms (goal <= 50 ms)`);
 const half = entry.library(400, 1000, 10000);

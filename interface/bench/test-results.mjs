@@ -5,54 +5,18 @@
 // (goal: at most 1.5 times).
 // Usage: node bench/test-results.mjs (needs the built interface and ui-serve)
 
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-import { build } from 'esbuild';
+import { fileURLToPath } from 'node:url';
+import { loadNodeEntry, median, timeMedian } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { nativeSession } from '../e2e/native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
-const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 
-async function loadEntry() {
-	const code = (
-		await build({
-			entryPoints: [here('./test-results-entry.ts')],
-			bundle: true,
-			write: false,
-			format: 'esm',
-			platform: 'node',
-			target: 'node20',
-			alias: { $lib: here('../src/lib') },
-			logLevel: 'silent'
-		})
-	).outputFiles[0].text;
-	const dir = await mkdtemp(join(tmpdir(), 'solvaro-bench-'));
-	const file = join(dir, 'entry.mjs');
-	await writeFile(file, code);
-	try {
-		return await import(pathToFileURL(file).href);
-	} finally {
-		await rm(dir, { recursive: true, force: true });
-	}
-}
+const time = (work, runs = 200) => timeMedian(work, runs, 20);
 
-function time(work, runs = 200) {
-	for (let i = 0; i < 20; i++) work();
-	const samples = [];
-	for (let i = 0; i < runs; i++) {
-		const start = performance.now();
-		work();
-		samples.push(performance.now() - start);
-	}
-	return median(samples);
-}
-
-const entry = await loadEntry();
+const entry = await loadNodeEntry(here('./test-results-entry.ts'), here('../src/lib'));
 const certificate = entry.bigCertificate();
 const form = entry.bigForm();
 console.log(`test results check (Node): 3 boards x 40 circuits median ${time(() => entry.checkCertificate(certificate)).toFixed(2)} ms (goal <= 2 ms)`);

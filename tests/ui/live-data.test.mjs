@@ -50,7 +50,8 @@ describe('live data in the real window', () => {
 				});
 				return true;`
 			);
-			const end = Date.now() + 15_000;
+			// A loaded desktop can answer the first notification call late.
+			const end = Date.now() + 45_000;
 			while (!notifications.shown.includes('New Job Assigned') && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
 			assert.deepEqual(notifications.shown.filter((title) => title === 'New Job Assigned'), ['New Job Assigned']);
 		} finally {

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { after, before, describe, it } from 'node:test';
+import { afterEach, beforeEach, describe, it } from 'node:test';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 import { planExportBundle, runPlanExport } from '../../interface/src/lib/survey/export/testing/bundle.js';
 import { pdfPeers, pngSize, svgPeers } from '../../interface/src/lib/survey/export/testing/peers.js';
@@ -29,7 +29,8 @@ describe('survey screens in the real window', () => {
 	const db = () => join(window.dataDir, 'solvaro.db');
 	const sql = (query) => execFileSync('sqlite3', ['-json', db(), query], { encoding: 'utf8' });
 
-	before(async () => {
+	// Each case has a program of its own, with fresh data and storage.
+	beforeEach(async () => {
 		window = await startProgram(process.env.SOLVARO_PROGRAM, {
 			seed: (dataDir) =>
 				writeFile(
@@ -45,7 +46,7 @@ describe('survey screens in the real window', () => {
 				)
 		});
 	});
-	after(() => window?.close());
+	afterEach(() => window?.close());
 
 	/** Runs `body` with the helpers; waits until it returns something truthy. */
 	const until = (body, what) => window.until(HELPERS + body, what);
@@ -148,6 +149,26 @@ describe('survey screens in the real window', () => {
 		await shows('2 rooms');
 	}
 
+	/** From the list, a new survey of the Detached house type, opened on its hall. */
+	async function openHouseTypeHall(name) {
+		await tap('New');
+		await until(
+			`const input = document.querySelector('input#survey-name'); if (!input) return false;
+			 input.value = ${JSON.stringify(name)}; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
+			'the name field'
+		);
+		await until(`return clickStarting('Detached');`, 'the Detached house type');
+		await tap('Start');
+		await shows('Whole plan');
+		const hall = await until(
+			`const room = find('Open Hall'); if (!room) return false;
+			 const box = room.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
+			'the hall on the whole plan'
+		);
+		await pointer([hall]);
+		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall' && !!document.querySelector('svg.canvas');`, 'the hall');
+	}
+
 	it('starts a survey, draws two rooms, sets, undoes and redoes a ceiling, renames, completes and reopens', async () => {
 		await openSavedPlans();
 		await shows('No surveys yet');
@@ -199,6 +220,10 @@ describe('survey screens in the real window', () => {
 	});
 
 	it('opens a survey holding a step this build does not know for viewing only', async () => {
+		await openSavedPlans();
+		await startTwoRooms('12 Acacia Avenue');
+		await tap('Back to surveys');
+		await shows('2 rooms · updated ');
 		const [{ id }] = JSON.parse(sql('SELECT id FROM surveys'));
 		sql(
 			`UPDATE surveys SET journal = json_insert(journal, '$.entries[#]', json('{"at_ms":1,"op":"paint_the_walls"}')) WHERE id = '${id}'`
@@ -218,7 +243,6 @@ describe('survey screens in the real window', () => {
 		await openSavedPlans();
 		await startTwoRooms('Heat house');
 		await tap('Room');
-		// The first case left the editor in millimetres.
 		await tap('m');
 		for (const key of ['2', '.', '4']) await tap(key);
 		await tap('Set ceiling height');
@@ -339,28 +363,13 @@ describe('survey screens in the real window', () => {
 		await shows('The Bluetooth laser works on iPhone, iPad and Mac for now.');
 
 		await tap('Back to surveys');
-		await tap('New');
-		await until(
-			`const input = document.querySelector('input#survey-name'); if (!input) return false;
-			 input.value = 'Detached house'; input.dispatchEvent(new Event('input', { bubbles: true })); return true;`,
-			'the name field'
-		);
-		await until(`return clickStarting('Detached');`, 'the Detached house type');
-		await tap('Start');
-		await shows('Whole plan');
-		const hall = await until(
-			`const room = find('Open Hall'); if (!room) return false;
-			 const box = room.getBoundingClientRect(); return { x: box.x + box.width / 2, y: box.y + box.height / 2 };`,
-			'the hall on the whole plan'
-		);
-		await pointer([hall]);
-		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall' && !!document.querySelector('svg.canvas');`, 'the hall');
+		await openHouseTypeHall('Detached house');
 		await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
 		await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'surveys-canvas.png'), await window.screenshot());
 	});
 	it('furnishes the hall of a house type: a window, a radiator, a unit, its roof, and a square room put on the plan through a door', async () => {
-		// Goes on from the hall of the house type the case before opened.
-		await until(`return document.querySelector('.title')?.innerText.trim() === 'Hall';`, 'the hall');
+		await openSavedPlans();
+		await openHouseTypeHall('Furnished house');
 		await tap('Openings');
 		await shows('1 opening · 0 emitters');
 		await tap('Casement');

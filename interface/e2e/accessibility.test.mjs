@@ -86,6 +86,15 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
+	{
+		screen: 'upload, a category chosen',
+		path: '/upload',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Compliance Photos/ }).click(),
+		ready: heading('Tips for Compliance Photos'),
+		primary: 'Back to categories'
+	},
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },

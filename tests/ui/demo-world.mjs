@@ -36,6 +36,15 @@ export const DEMO_WORLD = {
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
 		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		// The field user's own papers on the documents screen; the site rules wait for his signature.
+		'subcontractorDocuments/demo-field-cover': {
+			subcontractorId: FIELD.uid, title: 'Public liability cover', category: 'insurance', fileName: 'cover.pdf', fileSize: 184320,
+			mimeType: 'application/pdf', status: 'approved', uploadedAt: '2026-08-28T09:00:00.000Z'
+		},
+		'subcontractorDocuments/demo-field-cscs': {
+			subcontractorId: FIELD.uid, title: 'CSCS card', category: 'safety_certificate', fileName: 'cscs.jpg', fileSize: 912000,
+			mimeType: 'image/jpeg', status: 'pending', uploadedAt: '2026-09-10T09:00:00.000Z'
+		},
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},

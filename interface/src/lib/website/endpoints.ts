@@ -36,6 +36,9 @@ export const endpoints = {
 	formSubmission: (id: string) => api(`forms/submissions/${encodeURIComponent(id)}`),
 	formUploads: api('forms/uploads'),
 	formJob: (number: string) => api(`forms/jobs?number=${encodeURIComponent(number)}`),
+	hubCounts: api('v2/hub-counts'),
+	callInbox: api('inbox'),
+	team: (path = '') => api(`team${path}`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

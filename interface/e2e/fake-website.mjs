@@ -73,6 +73,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
 	let newestGeneration = -1;
+	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const fake = {
@@ -93,6 +94,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		caFile: certificates?.caFile ?? '',
 		/** Which bearer tokens pass; tests point it at the cloud fake's current token. */
 		accept: (/** @type {string} */ _token) => false,
+		/** While on, every connection is closed as it comes, as a host out of reach; turning it on ends the open ones too. */
+		refuse(/** @type {boolean} */ on) {
+			refusing = on;
+			if (on) server.closeAllConnections();
+		},
 		/** Answers for the next requests to `path`, in order. */
 		answer(/** @type {string} */ path, /** @type {Scripted[]} */ ...replies) {
 			scripted.set(path, [...(scripted.get(path) ?? []), ...replies]);
@@ -179,6 +185,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		return reply(response, 200, { ok: true });
 	};
 	const server = certificates ? createTlsServer({ cert: certificates.cert, key: certificates.key }, handle) : createServer(handle);
+	server.on('connection', (/** @type {import('node:net').Socket} */ socket) => refusing && socket.destroy());
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;

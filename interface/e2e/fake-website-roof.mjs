@@ -3,7 +3,8 @@
 // plots (usable, several homes, none, or a failure), satellite photos (one
 // colour per zoom), a roof analysis of two rectangular faces laid out 0.4 m
 // inside their edges with a chimney, cut at a semi's party wall, saved
-// designs with their one-page letter as a small real PDF.
+// designs with their one-page letter as a small real PDF, served as
+// storage serves files.
 //
 // It keeps the website's rules: one `session` token per address entry (a
 // token that already chose a suggestion is refused), positions with 7
@@ -166,8 +167,6 @@ export function roofRoutes() {
 			const q = url.searchParams;
 			const sent = body ? JSON.parse(body) : {};
 			const bad = (/** @type {string} */ error) => ({ status: 400, body: { error } });
-			const file = FILE.exec(url.pathname);
-			if (file && routes.letters.has(file[1])) return { status: 200, bytes: routes.letters.get(file[1]), contentType: 'application/pdf' };
 			if (url.pathname === `${P}/places/autocomplete`) {
 				const session = q.get('session') ?? '';
 				if (!/^[0-9a-f]{32}$/.test(session)) return bad('A session token is required');
@@ -245,8 +244,18 @@ export function roofRoutes() {
 			}
 			return null;
 		},
-		/** The website origin letters are served from; set by the server. */
+		/** Where letters are served from, as storage would: the server's own origin unless a test names another. */
 		origin: '',
+		/**
+		 * A letter's bytes, asked for as storage is: no app header, no bearer.
+		 * @param {string} path
+		 * @returns {null | { status: number, bytes: Buffer, contentType: string }}
+		 */
+		file(path) {
+			const file = FILE.exec(new URL(path, 'http://127.0.0.1').pathname);
+			const bytes = file ? routes.letters.get(file[1]) : undefined;
+			return bytes ? { status: 200, bytes, contentType: 'application/pdf' } : null;
+		},
 		tokens: /** @type {Map<string, any>} */ (new Map()),
 		/** @param {any} sent @returns {{ status: number, body?: unknown, bytes?: Buffer, contentType?: string, headers?: Record<string, string> }} */
 		analyse(sent) {

@@ -2,7 +2,7 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
+// path, then the post, lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
 // records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -24,6 +24,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { postRoutes } from './fake-website-posts.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -80,6 +81,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		posts: postRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -128,8 +130,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const chunks = [];
 		for await (const chunk of request) chunks.push(chunk);
 		const bytes = Buffer.concat(chunks);
-		// Pictures come as their own bytes; every other body is JSON text.
-		const picture = String(request.headers['content-type'] ?? '').startsWith('image/');
+		// Pictures and forms come as their own bytes; every other body is JSON text.
+		const picture = /^(image\/|multipart\/form-data)/.test(String(request.headers['content-type'] ?? ''));
 		const body = picture ? '' : bytes.toString();
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
@@ -153,6 +155,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		const routed =
+			(await fake.posts.handle(asked)) ??
 			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

@@ -22,6 +22,9 @@ export interface Deployment {
 		terms: string;
 		privacy: string;
 		cookies: string;
+		/** The blog's site as the posts screens name it, and the author of a new post. */
+		websiteDomain: string;
+		blogAuthor: string;
 	};
 	serviceRows: Record<string, ServiceRow>;
 	/** The maker's access-request service; the key is a public client id, trusted by nobody. */

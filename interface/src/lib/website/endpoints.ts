@@ -36,6 +36,12 @@ export const endpoints = {
 	formSubmission: (id: string) => api(`forms/submissions/${encodeURIComponent(id)}`),
 	formUploads: api('forms/uploads'),
 	formJob: (number: string) => api(`forms/jobs?number=${encodeURIComponent(number)}`),
+	posts: admin('posts'),
+	post: (slug: string) => admin(`posts/${encodeURIComponent(slug)}`),
+	postImages: admin('posts/images'),
+	postImagesOf: (slug: string) => admin(`posts/images?slug=${encodeURIComponent(slug)}`),
+	tutorials: api('v2/tutorials'),
+	tutorialWatched: (id: string) => api(`v2/tutorials/${encodeURIComponent(id)}/watched`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

@@ -2,7 +2,7 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the post, lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
+// path, then the post, tutorial, lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
 // records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -25,6 +25,7 @@ import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
 import { postRoutes } from './fake-website-posts.mjs';
+import { tutorialRoutes } from './fake-website-tutorials.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -82,6 +83,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
 		posts: postRoutes(),
+		tutorials: tutorialRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -156,6 +158,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		const routed =
 			(await fake.posts.handle(asked)) ??
+			fake.tutorials.handle(asked) ??
 			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

@@ -87,13 +87,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
 		path: '/admin/posts',
 		role: 'admin',
 		act: (page) => page.getByRole('button', { name: /^Solar in winter/ }).click(),
-		ready: (page) => page.getByRole('button', { name: /^Insert roof/ }),
-		primary: 'New Post'
+		ready: (page) => page.getByRole('button', { name: /^Insert roof/ })
 	},
 	{ screen: 'new post', path: '/admin/posts/new', role: 'admin', ready: heading('New Post') },
 	{

@@ -14,7 +14,7 @@ export function tutorialRoutes() {
 		marked: /** @type {string[]} */ ([]),
 		/**
 		 * @param {{ method: string, path: string }} request
-		 * @returns {null | { status: number, body?: unknown }}
+		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
 		 */
 		handle({ method, path }) {
 			const url = new URL(path, 'http://127.0.0.1');

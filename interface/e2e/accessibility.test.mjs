@@ -86,6 +86,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
 	{
 		screen: 'upload, a category chosen',
@@ -172,7 +173,7 @@ for (const colorScheme of ['light', 'dark']) {
 					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
 					({ context, page } = await harness.newPage({ colorScheme, ...signedIn(own, { cloud }) }));
 					await page.goto(harness.origin + '/');
-					await page.waitForURL(/\/(activity|dashboard)$/);
+					await page.waitForURL(/\/(activity|dashboard|awaiting-approval)$/);
 					await clientGo(page, to);
 				} else {
 					page = await signedInPage();

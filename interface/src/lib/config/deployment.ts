@@ -22,6 +22,8 @@ export interface Deployment {
 		terms: string;
 		privacy: string;
 		cookies: string;
+		/** How a subcontractor reaches the office: the telephone as shown and as dialled, and its e-mail. */
+		office: { phone: string; phoneDial: string; email: string };
 	};
 	serviceRows: Record<string, ServiceRow>;
 	/** The maker's access-request service; the key is a public client id, trusted by nobody. */

@@ -79,12 +79,14 @@ function demoTask(taskType, priority, title, description) {
 /**
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
- * three people of the sales side to find and attach a plan to; and two
- * subcontractor applications, one waiting.
+ * three people of the sales side to find and attach a plan to; two
+ * subcontractor applications, one waiting; and the addresses, a customer
+ * and a lead's house the roof designer finds.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
- *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>
+ *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -102,6 +104,9 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
+	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
+	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',

@@ -104,6 +104,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
 	{
 		screen: 'upload, a category chosen',
@@ -224,7 +225,7 @@ for (const colorScheme of ['light', 'dark']) {
 						reachable: [website.origin]
 					}));
 					await page.goto(harness.origin + '/');
-					await page.waitForURL(/\/(activity|dashboard)$/);
+					await page.waitForURL(/\/(activity|dashboard|awaiting-approval)$/);
 					await clientGo(page, to);
 				} else {
 					page = await signedInPage();

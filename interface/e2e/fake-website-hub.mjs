@@ -55,6 +55,8 @@ export function hubRoutes() {
 		waiting: /** @type {{ count: number, items: any[], problems?: string[] }} */ ({ count: 0, items: [] }),
 		/** Messages per colleague uid. */
 		threads: /** @type {Map<string, any[]>} */ (new Map()),
+		/** The e-mail senders' answer. */
+		senders: { senders: [{ key: 'office', address: 'office@example.com', name: 'The office' }], default: 'office', replyTo: '' },
 		/** Every team write: {path, body}. */
 		teamWrites: /** @type {{ path: string, body: unknown }[]} */ ([]),
 
@@ -119,9 +121,7 @@ export function hubRoutes() {
 		if (body === null) return { status: 400, body: { error: 'not_json' } };
 		if (method === 'GET' && rest === '') return { status: 200, body: directory() };
 		if (method === 'GET' && rest === '/waiting') return { status: 200, body: { waiting: { problems: [], ...routes.waiting } } };
-		if (method === 'GET' && rest === '/email') {
-			return { status: 200, body: { senders: [{ key: 'office', address: 'office@example.com', name: 'The office' }], default: 'office', replyTo: '' } };
-		}
+		if (method === 'GET' && rest === '/email') return { status: 200, body: routes.senders };
 		if (method !== 'POST' && !(method === 'GET' && rest.startsWith('/messages/'))) return { status: 405, body: { error: 'method' } };
 		const message = /^\/messages\/([^/]+)(\/done|\/retry)?$/.exec(rest);
 		if (message) {

@@ -140,7 +140,10 @@ export function hubRoutes() {
 		}
 		routes.teamWrites.push({ path: rest, body });
 		if (rest === '/call') return { status: 200, body: { ok: true, message: 'Ringing your phone first', hint: null } };
-		if (rest === '/email') return { status: 200, body: { ok: true, to: String(body.uid ?? ''), recorded: true, problem: null } };
+		if (rest === '/email') {
+			const to = routes.people.find((p) => p.uid === body.uid)?.email ?? String(body.uid ?? '');
+			return { status: 200, body: { ok: true, to, recorded: true, problem: null } };
+		}
 		if (/^\/calls\/[^/]+\/todo$/.test(rest)) {
 			const duplicate = routes.teamWrites.filter((w) => w.path === rest && JSON.stringify(w.body) === JSON.stringify(body)).length > 1;
 			return { status: 200, body: { ok: true, duplicate } };

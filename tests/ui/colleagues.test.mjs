@@ -8,6 +8,9 @@ import { describe, it } from 'node:test';
 import { colleague } from '../../interface/e2e/fake-website-hub.mjs';
 import { startSignedIn } from './signed-in.mjs';
 
+/** Resolves once the page has painted two more frames, so a screenshot shows what the page holds. */
+const painted = (window) => window.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));');
+
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
 const OFFICE = { uid: 'u-team-office', email: 'olivia@acme.test', password: 'talk to me', role: 'admin' };
 const WORLD = { project: 'acme-team', apiKey: 'AIzaSyFakeTeam0Web0Api0Key000000000000', company: { id: 'solvaro', name: 'Acme' }, users: [OFFICE] };
@@ -46,6 +49,7 @@ describe('colleagues in the real window', () => {
 			const sent = website.requests.find((r) => r.method === 'POST' && r.path === '/api/solvaro/team/messages/u-field');
 			assert.equal(sent.headers.host, 'solvaro-app.web.app');
 			assert.equal(sent.headers['x-team-notices'], 'emailed');
+			await painted(window);
 			await window.saveScreenshot('colleagues.png');
 		} finally {
 			await road.close();

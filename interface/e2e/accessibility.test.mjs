@@ -35,7 +35,7 @@ const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedA
 
 /**
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
- * the sign-in pages (with `storage` in the page's local storage), `ready` the element that shows the screen has drawn,
+ * the sign-in pages (`storage` seeds the page's local storage, signed out or with a role), `ready` the element that shows the screen has drawn,
  * `act` what to do on it first, `primary` the name of its primary action;
  * `role` opens it in a page of its own signed in with that role.
  */
@@ -69,6 +69,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{
+		screen: 'person, sample data',
+		path: '/people/m%3A7700900100?tab=details',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
+	},
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 
@@ -141,7 +148,7 @@ for (const colorScheme of ['light', 'dark']) {
 				} else if (role) {
 					const own = authSession(role);
 					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
-					({ context, page } = await harness.newPage({ colorScheme, ...signedIn(own, { cloud }) }));
+					({ context, page } = await harness.newPage({ colorScheme, ...signedIn(own, { cloud, storage }) }));
 					await page.goto(harness.origin + '/');
 					await page.waitForURL(/\/(activity|dashboard)$/);
 					await clientGo(page, to);

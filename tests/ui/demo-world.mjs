@@ -84,6 +84,13 @@ export function seedDemoWebsite(website) {
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	// Ella's conversation for the person panel (/people/m%3A07700900104).
+	website.sales.events.set('m:07700900104', [
+		{ id: 'demo-ella-1', type: 'lead.arrived', occurredAt: '2026-12-01T09:10:00.000Z', by: { kind: 'system' }, channel: 'web', body: 'Solar quote request' },
+		{ id: 'demo-ella-2', type: 'call.out', occurredAt: '2026-12-01T10:02:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, channel: 'call', outcome: 'answered', talkSec: 312 },
+		{ id: 'demo-ella-3', type: 'message.in', occurredAt: '2026-12-01T12:40:00.000Z', by: { kind: 'customer' }, channel: 'sms', body: 'Thanks! Thursday morning works for the survey.' },
+		{ id: 'demo-ella-4', type: 'note', occurredAt: '2026-12-01T12:45:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, body: 'South-facing roof, wants a battery too.' }
+	]);
 	website.subcontractors.addApplication({
 		submission: {
 			companyName: 'Vale Heating Ltd', contactName: 'Owen Vale', email: 'owen@valeheating.test', phone: '07700 900789', trades: ['ashp', 'Plumber'],

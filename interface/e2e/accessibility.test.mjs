@@ -69,6 +69,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{
+		screen: 'notification bell, open',
+		path: '/settings',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
+		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText("Couldn't check", { exact: false })
+	},
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

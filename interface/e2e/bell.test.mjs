@@ -166,23 +166,24 @@ describe('what waits for staff', () => {
 	});
 
 	it('asks nothing for a user who may not see it', async () => {
-		const waiting = () => asked('/api/solvaro/team/waiting');
-		const counts = () => asked(COUNTS_PATH);
+		const by = (uid, path) => website.requests.filter((r) => r.path.split('?')[0] === path && String(r.headers.authorization).includes(`.${uid}.`)).length;
 
-		const before = [waiting(), counts()];
 		const pending = await open('subcontractor', { documents: { 'users/u-subcontractor': { role: 'subcontractor', approvalStatus: 'pending' } } });
 		await pending.page.waitForURL(`${harness.origin}/awaiting-approval`);
-		assert.deepEqual([waiting(), counts()], before);
+		assert.deepEqual([by('u-subcontractor', '/api/solvaro/team/waiting'), by('u-subcontractor', COUNTS_PATH)], [0, 0]);
 		await pending.context.close();
 
 		// A company without a website: no bell for sales, no counts asked.
 		const session = authSession('sales', { tenant_slug: 'elsewhere', service: { salesData: 'live' } });
 		const { context, page } = await open('sales', { session });
 		await page.getByRole('button', { name: 'Send photos to the office and refresh job status' }).waitFor();
-		assert.equal(await page.getByRole('button', { name: /^Notifications/ }).count(), 0);
 		await clientGo(page, '/calendar');
 		await page.waitForURL(`${harness.origin}/calendar`);
-		assert.equal(counts(), before[1]);
+		assert.equal(await page.getByRole('button', { name: /^Notifications/ }).count(), 0);
+		const tried = await page.evaluate(() =>
+			window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:http|fetch' && String(c.args?.clientConfig?.url).includes('hub-counts')).length
+		);
+		assert.equal(tried, 0);
 		await context.close();
 	});
 

@@ -3,7 +3,7 @@
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the hub, lead,
-// test-results, sales and forms routes (fake-website-*.mjs), else 200
+// test-results, sales, forms and roof routes (fake-website-*.mjs), else 200
 // {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -26,6 +26,7 @@ import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
 import { hubRoutes } from './fake-website-hub.mjs';
+import { roofRoutes } from './fake-website-roof.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -72,6 +73,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
 	let newestGeneration = -1;
+	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const fake = {
@@ -85,12 +87,18 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		sales: salesRoutes(),
 		/** Hub counts, the call inbox and the team service. */
 		hub: hubRoutes(),
+		roof: roofRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
 		caFile: certificates?.caFile ?? '',
 		/** Which bearer tokens pass; tests point it at the cloud fake's current token. */
 		accept: (/** @type {string} */ _token) => false,
+		/** While on, every connection is closed as it comes, as a host out of reach; turning it on ends the open ones too. */
+		refuse(/** @type {boolean} */ on) {
+			refusing = on;
+			if (on) server.closeAllConnections();
+		},
 		/** Answers for the next requests to `path`, in order. */
 		answer(/** @type {string} */ path, /** @type {Scripted[]} */ ...replies) {
 			scripted.set(path, [...(scripted.get(path) ?? []), ...replies]);
@@ -165,19 +173,22 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next) return reply(response, next.status ?? 200, next.body, next.headers);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed =
-			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
+			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
-			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });
 			return response.end(routed.bytes);
 		}
 		if (routed) return reply(response, routed.status, routed.body);
 		return reply(response, 200, { ok: true });
 	};
 	const server = certificates ? createTlsServer({ cert: certificates.cert, key: certificates.key }, handle) : createServer(handle);
+	server.on('connection', (/** @type {import('node:net').Socket} */ socket) => refusing && socket.destroy());
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
+	fake.roof.origin = fake.origin;
 	return fake;
 }

@@ -82,10 +82,10 @@ function demoTask(taskType, priority, title, description) {
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; two
  * subcontractor applications, one waiting; the addresses, a customer
- * and a lead's house the roof designer finds; the blog's posts and the
- * training library; and what waits for staff (the bell's rows, the
- * communication counts, a text from an unknown number, a colleague's
- * message on Team).
+ * and a lead's house the roof designer finds; the blog's posts, the
+ * training library and the colleagues of the team screen; and what waits
+ * for staff (the bell's rows, the communication counts, a text from an
+ * unknown number).
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
@@ -93,8 +93,8 @@ function demoTask(taskType, priority, title, description) {
  *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
  *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
- *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
- *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>
+ *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -102,7 +102,7 @@ export function seedDemoWebsite(website) {
 		comms: { conversations: 3, chips: { requests: 1, waiting: 1, missed: 1, texts: 1 }, calls: 1, emailInbox: 2, stamps: { conversations: 1 } },
 		bell: {
 			rows: [
-				{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: 'Field Demo' }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
+				{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: 'Finn Field' }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
 				{ kind: 'callbacks', label: 'Calls to return', count: 1 },
 				{ kind: 'inbox', label: 'Conversations waiting', count: 2, waiting: 1, href: '/admin/inbox?chip=requests' }
 			]
@@ -112,12 +112,6 @@ export function seedDemoWebsite(website) {
 		items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
 		waiting: { call: 0, text: 1, message: 0, total: 1 },
 		stopsRead: false
-	};
-	website.hub.me = { uid: OFFICE.uid, name: 'Office Demo', canCall: true, callWhy: '', extension: '201' };
-	website.hub.people = [colleague(FIELD.uid, 'Field Demo', { role: 'engineer', group: 'engineers', unread: 1 })];
-	website.hub.waiting = {
-		count: 1,
-		items: [{ kind: 'message', id: 'demo-wait-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: 'Field Demo' }, text: 'Survey notes are in for 7 Orchard Row', unread: 1 }]
 	};
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
@@ -192,6 +186,30 @@ export function seedDemoWebsite(website) {
 		],
 		courses: [
 			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
+		]
+	};
+	// The team: the office user, three colleagues, a thread with the field user and a call summary waiting.
+	website.hub.me = { uid: OFFICE.uid, name: 'Olivia Office', canCall: true, callWhy: '', extension: '201' };
+	website.hub.people = [
+		colleague(FIELD.uid, 'Finn Field', { role: 'engineer', group: 'engineers', unread: 1, waitingOnMe: true, email: FIELD.email }),
+		colleague('demo-sales-1', 'Sam Seller', { group: 'sales', extension: '205', email: 'sam@brightwell.test' }),
+		colleague('demo-sub-1', 'Priya Heat', { role: 'subcontractor', group: 'subcontractors', email: null, callable: false, callWhy: 'Subcontractors are called on their own phones' })
+	];
+	const note = (status) => ({ status, error: null, email: null, pending: false });
+	website.hub.threads.set(FIELD.uid, [
+		{ id: 'demo-m-1', from: OFFICE.uid, fromName: 'Olivia Office', to: FIELD.uid, text: 'Can you send the roof photos for BW-1042?', at: '2026-12-02T09:10:00.000Z', readAt: '2026-12-02T09:20:00.000Z', notify: note('sent') },
+		{ id: 'demo-m-2', from: FIELD.uid, fromName: 'Finn Field', to: OFFICE.uid, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', at: '2026-12-02T15:00:00.000Z', readAt: null, notify: note('sent') }
+	]);
+	website.hub.senders = { senders: [{ key: 'office', address: 'office@brightwell.test', name: 'Brightwell Homes' }], default: 'office', replyTo: OFFICE.email };
+	website.hub.waiting = {
+		count: 2,
+		items: [
+			{ kind: 'message', id: 'demo-w-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: 'Finn Field' }, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', unread: 1 },
+			{
+				kind: 'call', id: 'demo-call-1', at: '2026-12-01T11:30:00.000Z', with: { uid: 'demo-sales-1', name: 'Sam Seller' }, text: 'Battery upgrade for Ella Ember',
+				points: ['She wants the battery fitted with the panels', 'Survey booked for next week'],
+				actions: [{ index: 0, who: 'You', what: 'Send the revised quote', when: 'Friday', added: false }]
+			}
 		]
 	};
 }

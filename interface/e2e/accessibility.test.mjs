@@ -130,6 +130,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{
+		screen: 'notification bell, open',
+		path: '/settings',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
+		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText("Couldn't check", { exact: false })
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',

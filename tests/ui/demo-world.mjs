@@ -2,7 +2,7 @@
 // user. Screens that need data to show add a few rows of their own here.
 
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
-import { colleague } from '../../interface/e2e/fake-website-hub.mjs';
+import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
@@ -81,9 +81,11 @@ function demoTask(taskType, priority, title, description) {
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; two
- * subcontractor applications, one waiting; and the addresses, a customer
+ * subcontractor applications, one waiting; the addresses, a customer
  * and a lead's house the roof designer finds; the blog's posts, the
- * training library and the colleagues of the team screen.
+ * training library and the colleagues of the team screen; and what waits
+ * for staff (the bell's rows, the communication counts, a text from an
+ * unknown number).
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
@@ -96,6 +98,21 @@ function demoTask(taskType, priority, title, description) {
  * }} website
  */
 export function seedDemoWebsite(website) {
+	website.hub.counts = hubCounts({
+		comms: { conversations: 3, chips: { requests: 1, waiting: 1, missed: 1, texts: 1 }, calls: 1, emailInbox: 2, stamps: { conversations: 1 } },
+		bell: {
+			rows: [
+				{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: 'Finn Field' }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
+				{ kind: 'callbacks', label: 'Calls to return', count: 1 },
+				{ kind: 'inbox', label: 'Conversations waiting', count: 2, waiting: 1, href: '/admin/inbox?chip=requests' }
+			]
+		}
+	});
+	website.hub.inbox = {
+		items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
+		waiting: { call: 0, text: 1, message: 0, total: 1 },
+		stopsRead: false
+	};
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),

@@ -29,7 +29,8 @@ function page(role, changes) {
 	const session = authSession(role, changes);
 	const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 	cloud.projects['halvern-v3'].documents[`users/u-${role}`] = { role, approvalStatus: 'approved' };
-	return signedIn(session, { cloud });
+	// The debug screen also wants the developer tools switched on, which the page keeps in local storage.
+	return signedIn(session, { cloud, storage: { devToolsEnabled: '1' } });
 }
 
 /** Signs `role` in at the start page, waits for his home, and marks the screen shown there. */

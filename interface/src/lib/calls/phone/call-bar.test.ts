@@ -18,7 +18,7 @@ function world(opts: { placeFails?: Error[]; stepLeft?: boolean; recordFails?: b
 			if (f) throw f;
 			return { callId: 'c1', ringing: 'your mobile', simulated: false };
 		}),
-		recordOutcome: vi.fn(async () => {
+		recordOutcome: vi.fn(async (_key: string, _body: unknown, _o?: unknown) => {
 			if (opts.recordFails) throw new Error('offline');
 			return change(opts.stepLeft ? { at: 'x' } : null);
 		}),

@@ -69,6 +69,9 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{ screen: 'dialler', path: '/dialler', role: 'sales', ready: heading('Dialler'), primary: 'Keypad' },
+	{ screen: 'dialler phone', path: '/settings/dialler', role: 'sales', ready: heading('Dialler phone') },
+	{ screen: 'calling rules', path: '/settings/calling-rules', role: 'super_admin', ready: heading('Calling rules') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

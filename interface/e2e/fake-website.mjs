@@ -2,7 +2,7 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
+// path, then the lead, calling, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
 // records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -24,6 +24,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { callRoutes } from './fake-website-calls.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -80,6 +81,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
+		calls: callRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -153,7 +156,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		const routed =
-			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
+			fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });

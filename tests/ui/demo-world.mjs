@@ -71,11 +71,12 @@ function demoTask(taskType, priority, title, description) {
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; and two
- * subcontractor applications, one waiting.
+ * subcontractor applications, one waiting; a linked phone and two leads to dial.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
- *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>
+ *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -83,6 +84,12 @@ export function seedDemoWebsite(website) {
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
+	);
+	// Calling: the office's phone is linked, and two leads wait in the dialler's queue.
+	website.calls.phone = { ...website.calls.phone, phone: '07700 900321' };
+	website.calls.queue.push(
+		{ id: 'demo-lead-1', name: 'Hana Hart', status: 'new', postcode: 'BR1 2AB', sourceType: 'google_ads', owner: null },
+		{ id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call', postcode: 'BR4 9CD', sourceType: 'facebook_ads', owner: { uid: OFFICE.uid, name: 'Office Demo' } }
 	);
 	website.subcontractors.addApplication({
 		submission: {

@@ -2,10 +2,10 @@
 // and analyses of ten boxes each as the AI answers them.
 
 import { MediaStore } from '$lib/media/media-store.svelte';
-import { CACHE_KEY } from '$lib/media/analysis-cache';
+import { entryKey } from '$lib/media/analysis-cache';
 import type { AnalysisResult } from '$lib/media/records';
 
-export { MediaStore, CACHE_KEY };
+export { MediaStore, entryKey };
 
 export function analysis(index: number): AnalysisResult {
 	return {

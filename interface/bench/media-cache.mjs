@@ -33,7 +33,9 @@ async function measure({ count, writes }) {
 	const filled = await store.fillCache();
 	const fillPerPhoto = (performance.now() - started) / count;
 	if (filled !== count) throw new Error(`filled ${filled} of ${count}`);
-	const cacheBytes = new Blob([localStorage.getItem(bench.CACHE_KEY) ?? '']).size;
+	// Each analysis under its own key: the cache text is every entry's key and text.
+	const cacheText = photos.map(({ id }) => bench.entryKey(id) + (localStorage.getItem(bench.entryKey(id)) ?? '')).join('');
+	const cacheBytes = new Blob([cacheText]).size;
 	const samples = [];
 	for (let i = 0; i < writes; i++) {
 		const at = performance.now();

@@ -27,6 +27,8 @@ const tool = (name, shows) => ({
 /** The office's world for the admin screens: a document, a person, an account waiting for approval. */
 const OFFICE_DOCUMENTS = {
 	'complianceDocuments/d1': { title: 'Site rules', isActive: true, fileUrl: '', tradeCategory: 'trade_specific' },
+	'complianceDocuments/d2': { title: 'Ladders', description: 'Before any work at height', isActive: true, fileUrl: '', tradeCategory: 'general' },
+	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' }
 };
@@ -66,12 +68,41 @@ const SCREENS = [
 		act: (page) => page.getByRole('button', { name: /^Site rules/ }).click(),
 		ready: (page) => page.getByRole('heading', { name: 'Signatures' })
 	},
+	{ screen: 'documents', path: '/documents', role: 'engineer', ready: heading('Ladders'), primary: 'Read and sign' },
+	{
+		screen: 'documents, reading one to sign',
+		path: '/documents',
+		role: 'engineer',
+		act: (page) => page.getByRole('button', { name: 'Read and sign' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Ladders' }).getByRole('button', { name: "I've read and agree" })
+	},
+	{
+		screen: 'documents, sending one',
+		path: '/documents',
+		role: 'engineer',
+		act: async (page) => {
+			await page.getByRole('tab', { name: /^Uploads/ }).click();
+			await page.getByRole('button', { name: /^Insurance/ }).click();
+		},
+		ready: (page) => page.getByText('Max file size: 10MB per file')
+	},
+	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
+	{
+		screen: 'upload, a category chosen',
+		path: '/upload',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Compliance Photos/ }).click(),
+		ready: heading('Tips for Compliance Photos'),
+		primary: 'Back to categories'
+	},
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
 	{ screen: 'dialler', path: '/dialler', role: 'sales', ready: heading('Dialler'), primary: 'Keypad' },
 	{ screen: 'dialler phone', path: '/settings/dialler', role: 'sales', ready: heading('Dialler phone') },
 	{ screen: 'calling rules', path: '/settings/calling-rules', role: 'super_admin', ready: heading('Calling rules') },
+	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
+	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

@@ -77,6 +77,13 @@ describe('forms', () => {
 				})
 		);
 	const submissionsOf = (serial) => [...website.forms.submissions.values()].filter((s) => s.answers?.site?.meter === serial);
+	async function arrived(serial, limitMs = 60_000) {
+		const end = Date.now() + limitMs;
+		while (submissionsOf(serial).length === 0) {
+			if (Date.now() > end) throw new Error(`no submission for ${serial} reached the website`);
+			await new Promise((resolve) => setTimeout(resolve, 100));
+		}
+	}
 
 	it('keeps what uploaded when the link drops at the second photo, and the list sends the rest once', async () => {
 		const { context, page } = await signedIn();
@@ -91,6 +98,8 @@ describe('forms', () => {
 		assert.deepEqual(await storedFiles(page), ['back.jpg']);
 
 		await page.getByRole('link', { name: '‹ Forms' }).click();
+		// Until the list has drawn, the kept-drafts heading is absent too: wait for the fake to hear the send first.
+		await arrived('SN-A');
 		await page.getByRole('heading', { name: 'On this phone' }).waitFor({ state: 'detached' });
 		const [sent] = submissionsOf('SN-A');
 		assert.deepEqual(sent.answers.site.photos.map((p) => p.path.replace(/t\d+-/, '')), ['forms/' + draft.clientId + '/front.jpg', 'forms/' + draft.clientId + '/back.jpg']);

@@ -92,6 +92,8 @@ export async function startHarness({ folder } = {}) {
 			}
 				for (const [key, value] of Object.entries(${JSON.stringify(storage)})) localStorage.setItem(key, value);`
 		});
+		// CI runs these beside the real-window suites on a loaded machine; Playwright's 30 s is too tight there.
+		context.setDefaultTimeout(60_000);
 		const page = await context.newPage();
 		return { context, page };
 	}

@@ -13,6 +13,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, it } from 'node:test';
 import { makePdf } from '../../interface/e2e/document-fixtures.mjs';
+import { chooseInGtk } from './gtk-chooser.mjs';
 import { startSignedIn } from './signed-in.mjs';
 
 const run = promisify(execFile);
@@ -28,20 +29,6 @@ const WORLD = {
 		'subcontractors/s1': { fullName: 'Priya Heat', trades: ['ashp'], approvalStatus: 'approved' }
 	}
 };
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-/** Types a path into the GTK file chooser once it has opened, and accepts it. */
-async function chooseInGtk(path) {
-	const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Choose a document$']);
-	const id = stdout.trim().split('\n')[0];
-	// With no window manager the chooser gets the keys only once given focus; a "/" typed there opens its location entry.
-	await sleep(1000);
-	await run('xdotool', ['windowfocus', '--sync', id]);
-	await run('xdotool', ['type', '--delay', '40', path]);
-	await sleep(500);
-	await run('xdotool', ['key', 'Return']);
-}
 
 describe('admin screens in the real window', () => {
 	it('attaches a PDF picked in the GTK chooser, refuses a text file, and copies a new account’s share text', async () => {
@@ -72,10 +59,10 @@ describe('admin screens in the real window', () => {
 			await typeInto('Title', 'Gas policy');
 
 			await page.press('Choose a file');
-			await chooseInGtk(textPath);
+			await chooseInGtk('Choose a document', textPath);
 			await page.shows('Compliance documents must be a PDF, PNG or JPEG file.');
 			await page.press('Choose a file');
-			await chooseInGtk(pdfPath);
+			await chooseInGtk('Choose a document', pdfPath);
 			await page.shows('gas-policy.pdf');
 			await window.saveScreenshot('admin-documents-editor.png');
 			await page.press('Create');

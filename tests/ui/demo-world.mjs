@@ -36,6 +36,15 @@ export const DEMO_WORLD = {
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
 		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		// The field user's own papers on the documents screen; the site rules wait for his signature.
+		'subcontractorDocuments/demo-field-cover': {
+			subcontractorId: FIELD.uid, title: 'Public liability cover', category: 'insurance', fileName: 'cover.pdf', fileSize: 184320,
+			mimeType: 'application/pdf', status: 'approved', uploadedAt: '2026-08-28T09:00:00.000Z'
+		},
+		'subcontractorDocuments/demo-field-cscs': {
+			subcontractorId: FIELD.uid, title: 'CSCS card', category: 'safety_certificate', fileName: 'cscs.jpg', fileSize: 912000,
+			mimeType: 'image/jpeg', status: 'pending', uploadedAt: '2026-09-10T09:00:00.000Z'
+		},
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
@@ -70,13 +79,16 @@ function demoTask(taskType, priority, title, description) {
 /**
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
- * three people of the sales side to find and attach a plan to; and two
- * subcontractor applications, one waiting; a linked phone and two leads to dial.
+ * three people of the sales side to find and attach a plan to; two
+ * subcontractor applications, one waiting; the addresses, a customer
+ * and a lead's house the roof designer finds; and a linked phone and two
+ * leads to dial.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
  *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
- *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>
+ *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>,
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -100,6 +112,9 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
+	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
+	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',

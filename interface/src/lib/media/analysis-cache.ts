@@ -1,14 +1,24 @@
 // Analyses kept in the page's local storage until they are saved natively:
 // a cache of every analysis by media id, and a queue of those not yet saved
-// (at most one entry per id, the latest). Unreadable text reads as empty and
-// is replaced at the next write. Storage is capped: when a write fails, the
-// synced cache entries (already saved natively) are dropped and
-// the write is tried once more.
+// (at most one entry per id, the latest).
+//
+// Each cached analysis has a key of its own, so that caching one writes one
+// entry and not the text of every other. Earlier builds kept the whole cache
+// under one key; its entries move to their own keys at the first use and the
+// old key goes. Unreadable text reads as empty and is replaced at the next
+// write. Storage is capped: when a write fails, the oldest synced cache
+// entries (already saved natively) are dropped one by one and the write is
+// tried again after each.
 
 import type { AnalysisResult } from './records';
 
+/** The whole cache as one object: the form earlier builds wrote, read once to move it. */
 export const CACHE_KEY = 'media_analysis_cache';
 export const QUEUE_KEY = 'media_analysis_sync_queue';
+const ENTRY_PREFIX = `${CACHE_KEY}:`;
+
+/** The storage key of one media id's cached analysis. */
+export const entryKey = (mediaFileId: string) => ENTRY_PREFIX + mediaFileId;
 
 export interface CacheEntry {
 	result: AnalysisResult;
@@ -22,38 +32,49 @@ export interface QueueEntry {
 	queuedAt: string;
 }
 
-export type AnalysisCacheMap = Record<string, CacheEntry>;
-
 export interface PushOutcome {
 	succeeded: number;
 	failed: number;
 }
 
-function readJson<T>(storage: Storage, key: string, isShape: (value: unknown) => boolean, empty: () => T): T {
+const isObject = (value: unknown): value is Record<string, unknown> =>
+	typeof value === 'object' && value !== null && !Array.isArray(value);
+
+const isEntry = (value: unknown): value is CacheEntry => isObject(value) && isObject(value.result);
+
+function readJson(storage: Storage, key: string): unknown {
 	try {
 		const text = storage.getItem(key);
-		if (text === null) return empty();
-		const value: unknown = JSON.parse(text);
-		return isShape(value) ? (value as T) : empty();
+		return text === null ? null : JSON.parse(text);
 	} catch {
-		return empty();
+		return null;
 	}
 }
 
-const isObject = (value: unknown) => typeof value === 'object' && value !== null && !Array.isArray(value);
-
 export class AnalysisCache {
+	private moved = false;
+
 	constructor(
 		private readonly storage: Storage,
 		private readonly now: () => Date = () => new Date()
 	) {}
 
-	readCache(): AnalysisCacheMap {
-		return readJson(this.storage, CACHE_KEY, isObject, () => ({}));
+	/** The cached analysis of one id, or null. */
+	entry(mediaFileId: string): CacheEntry | null {
+		this.moveSingleKey();
+		const value = readJson(this.storage, entryKey(mediaFileId));
+		return isEntry(value) ? value : null;
+	}
+
+	/** The ids with a cached analysis. */
+	cachedIds(): Set<string> {
+		this.moveSingleKey();
+		return new Set(this.entryKeys().map((key) => key.slice(ENTRY_PREFIX.length)));
 	}
 
 	readQueue(): QueueEntry[] {
-		return readJson(this.storage, QUEUE_KEY, Array.isArray, () => []);
+		const value = readJson(this.storage, QUEUE_KEY);
+		return Array.isArray(value) ? (value as QueueEntry[]) : [];
 	}
 
 	/**
@@ -62,10 +83,9 @@ export class AnalysisCache {
 	 * write even after freeing space; the caller then saves it another way.
 	 */
 	cache(mediaFileId: string, result: AnalysisResult, synced: boolean): boolean {
+		this.moveSingleKey();
 		const at = this.now().toISOString();
-		const cache = this.readCache();
-		cache[mediaFileId] = { result, savedAt: at, synced };
-		let stored = this.write(CACHE_KEY, cache);
+		let stored = this.write(entryKey(mediaFileId), { result, savedAt: at, synced });
 		if (!synced) {
 			const queue = this.readQueue().filter((entry) => entry.mediaFileId !== mediaFileId);
 			queue.push({ mediaFileId, analysisData: result, queuedAt: at });
@@ -74,23 +94,22 @@ export class AnalysisCache {
 		return stored;
 	}
 
-	/** Caches analyses the native store already holds, in one write; false when storage refused it. */
+	/** Caches analyses the native store already holds; false when storage refused one. */
 	cacheSaved(results: [mediaFileId: string, result: AnalysisResult][]): boolean {
-		if (results.length === 0) return true;
+		this.moveSingleKey();
 		const at = this.now().toISOString();
-		const cache = this.readCache();
-		for (const [mediaFileId, result] of results) cache[mediaFileId] = { result, savedAt: at, synced: true };
-		return this.write(CACHE_KEY, cache);
+		let stored = true;
+		for (const [mediaFileId, result] of results) {
+			stored = this.write(entryKey(mediaFileId), { result, savedAt: at, synced: true }) && stored;
+		}
+		return stored;
 	}
 
 	/** Marks one analysis saved natively: flagged synced and out of the queue. */
 	markSynced(mediaFileId: string): void {
-		const cache = this.readCache();
-		if (cache[mediaFileId]) {
-			cache[mediaFileId].synced = true;
-			this.write(CACHE_KEY, cache);
-		}
-		this.write(QUEUE_KEY, this.readQueue().filter((entry) => entry.mediaFileId !== mediaFileId));
+		const entry = this.entry(mediaFileId);
+		if (entry) this.write(entryKey(mediaFileId), { ...entry, synced: true });
+		this.write(QUEUE_KEY, this.readQueue().filter((queued) => queued.mediaFileId !== mediaFileId));
 	}
 
 	/** Saves each queued analysis in order; a failed one is logged and stays queued. */
@@ -109,28 +128,74 @@ export class AnalysisCache {
 		return outcome;
 	}
 
-	/** Writes one key; on failure frees the synced cache entries and tries once more. */
-	private write(key: string, value: unknown): boolean {
-		try {
-			this.storage.setItem(key, JSON.stringify(value));
-			return true;
-		} catch (first) {
-			console.error('Failed to cache analysis:', first);
+	/**
+	 * Moves the entries of the single-key form to keys of their own, once. An
+	 * entry already under its own key is newer and stays. Space is freed as
+	 * for any write, the old text going first; an unsynced entry that still
+	 * finds no room remains in the queue.
+	 */
+	private moveSingleKey(): void {
+		if (this.moved) return;
+		this.moved = true;
+		if (this.storage.getItem(CACHE_KEY) === null) return;
+		const old = readJson(this.storage, CACHE_KEY);
+		const entries = Object.entries(isObject(old) ? old : {}).filter(
+			(pair): pair is [string, CacheEntry] => isEntry(pair[1]) && this.storage.getItem(entryKey(pair[0])) === null
+		);
+		// Unsynced first: they are the ones the native store lacks.
+		entries.sort(([, a], [, b]) => Number(a.synced) - Number(b.synced));
+		for (const [mediaFileId, entry] of entries) {
+			const text = JSON.stringify(entry);
+			if (this.tryWrite(entryKey(mediaFileId), text, false)) continue;
+			this.storage.removeItem(CACHE_KEY);
+			this.writeText(entryKey(mediaFileId), text);
 		}
-		const retry = key === CACHE_KEY ? (value as AnalysisCacheMap) : undefined;
-		const freed = this.withoutSynced(retry ?? this.readCache());
+		this.storage.removeItem(CACHE_KEY);
+	}
+
+	/** Writes one key; on failure frees the oldest synced entries one at a time, retrying after each. */
+	private write(key: string, value: unknown): boolean {
+		return this.writeText(key, JSON.stringify(value));
+	}
+
+	private writeText(key: string, text: string): boolean {
+		if (this.tryWrite(key, text)) return true;
+		for (const synced of this.syncedOldestFirst(key)) {
+			this.storage.removeItem(synced);
+			if (this.tryWrite(key, text, false)) return true;
+		}
+		return false;
+	}
+
+	/** One attempt; the first failure of a write is logged, the retries that free space are not. */
+	private tryWrite(key: string, text: string, log = true): boolean {
 		try {
-			this.storage.setItem(CACHE_KEY, JSON.stringify(freed));
-			if (key !== CACHE_KEY) this.storage.setItem(key, JSON.stringify(value));
+			this.storage.setItem(key, text);
 			return true;
-		} catch (second) {
-			console.error('Failed to cache analysis:', second);
+		} catch (error) {
+			if (log) console.error('Failed to cache analysis:', error);
 			return false;
 		}
 	}
 
-	/** The cache without its synced entries, which the native store holds already. */
-	private withoutSynced(cache: AnalysisCacheMap): AnalysisCacheMap {
-		return Object.fromEntries(Object.entries(cache).filter(([, entry]) => !entry.synced));
+	private entryKeys(): string[] {
+		const keys: string[] = [];
+		for (let i = 0; i < this.storage.length; i++) {
+			const key = this.storage.key(i);
+			if (key?.startsWith(ENTRY_PREFIX)) keys.push(key);
+		}
+		return keys;
+	}
+
+	/** The keys of synced entries other than `except`, oldest first; unreadable entries count as synced. */
+	private syncedOldestFirst(except: string): string[] {
+		const synced: [key: string, savedAt: string][] = [];
+		for (const key of this.entryKeys()) {
+			if (key === except) continue;
+			const value = readJson(this.storage, key);
+			if (!isEntry(value)) synced.push([key, '']);
+			else if (value.synced) synced.push([key, String(value.savedAt)]);
+		}
+		return synced.sort(([, a], [, b]) => (a < b ? -1 : a > b ? 1 : 0)).map(([key]) => key);
 	}
 }

@@ -224,14 +224,13 @@ export class MediaStore {
 	async fillCache(): Promise<number> {
 		try {
 			const photos: unknown = await invoke('list_media_files', { filter: { ...defaultFilter(), file_type: 'photo', limit: FILL_LIMIT } });
-			const cached = this.cache.readCache();
+			const cached = this.cache.cachedIds();
 			const found: [string, AnalysisResult][] = [];
 			for (const photo of Array.isArray(photos) ? (photos as MediaFile[]) : []) {
-				if (cached[photo.id]) continue;
+				if (cached.has(photo.id)) continue;
 				const rows = await this.analyses(photo.id);
 				if (rows.length) found.push([photo.id, mergeStored(rows)]);
 			}
-			// One write for all of them: the cache text is rewritten whole each time.
 			return this.cache.cacheSaved(found) ? found.length : 0;
 		} catch (error) {
 			console.error('Failed to fill the analysis cache:', error);

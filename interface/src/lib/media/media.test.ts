@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge, type MockControl } from '$lib/native/mock-bridge.js';
 import { unchecked } from '$lib/native/mock-replies.js';
-import { AnalysisCache, CACHE_KEY, QUEUE_KEY } from './analysis-cache';
+import { AnalysisCache, CACHE_KEY, entryKey, QUEUE_KEY } from './analysis-cache';
 import { mergeAnswers, mergeStored } from './analysis-merge';
 import { buildCloudName, renamedCloudName } from './cloud-name';
 import { COMPRESSION_PRESETS, compressionEstimate, presetText, savedQuality } from './compression';
@@ -123,7 +123,7 @@ describe('analysis cache', () => {
 		cache.cache('m1', result({ caption: 'old' }), false);
 		cache.cache('m1', result({ caption: 'new' }), false);
 		expect(cache.readQueue().map((entry) => entry.analysisData.caption)).toEqual(['new']);
-		expect(cache.readCache().m1.synced).toBe(false);
+		expect(cache.entry('m1')).toMatchObject({ synced: false, result: { caption: 'new' } });
 	});
 
 	it('pushes in order, keeping a failed entry queued', async () => {
@@ -136,28 +136,65 @@ describe('analysis cache', () => {
 			saved.push(id);
 		});
 		expect({ outcome, saved, queued: cache.readQueue().map((entry) => entry.mediaFileId) }).toEqual({ outcome: { succeeded: 2, failed: 1 }, saved: ['m1', 'm3'], queued: ['m2'] });
-		expect(cache.readCache().m1.synced).toBe(true);
+		expect([cache.entry('m1')?.synced, cache.entry('m2')?.synced]).toEqual([true, false]);
 	});
 
 	it('reads unreadable text as empty and replaces it at the next write', () => {
 		const storage = cappedStorage(1e6);
 		storage.setItem(CACHE_KEY, '{broken');
 		storage.setItem(QUEUE_KEY, '{"not":"a list"}');
+		storage.setItem(entryKey('m1'), '{"result":');
 		const cache = new AnalysisCache(storage);
-		expect([cache.readCache(), cache.readQueue()]).toEqual([{}, []]);
+		expect([cache.entry('m1'), cache.readQueue()]).toEqual([null, []]);
 		cache.cache('m1', result(), false);
-		expect(Object.keys(cache.readCache())).toEqual(['m1']);
+		expect([[...cache.cachedIds()], cache.entry('m1')?.synced, storage.getItem(CACHE_KEY)]).toEqual([['m1'], false, null]);
 	});
 
-	it('drops synced entries first when storage is full', () => {
+	it('writes one entry per analysis, leaving the others untouched', () => {
+		const storage = cappedStorage(1e6);
+		const cache = new AnalysisCache(storage);
+		cache.cacheSaved([['m1', result({ caption: 'one' })], ['m2', result({ caption: 'two' })]]);
+		const written: string[] = [];
+		const setItem = storage.setItem;
+		storage.setItem = (key, value) => (written.push(key), setItem(key, value));
+		cache.cache('m2', result({ caption: 'edited' }), false);
+		expect(written).toEqual([entryKey('m2'), QUEUE_KEY]);
+		expect([cache.entry('m1')?.result.caption, cache.entry('m2')?.result.caption]).toEqual(['one', 'edited']);
+	});
+
+	it('moves the single-key cache of earlier builds to keys of their own, once', () => {
+		const storage = cappedStorage(1e6);
+		const kept = (caption: string, synced: boolean) => ({ result: result({ caption }), savedAt: '2025-01-01T00:00:00.000Z', synced });
+		storage.setItem(CACHE_KEY, JSON.stringify({ m1: kept('synced', true), m2: kept('unsynced', false), m3: kept('older', true), bad: 'x' }));
+		storage.setItem(entryKey('m3'), JSON.stringify(kept('newer', true)));
+		const cache = new AnalysisCache(storage);
+		expect([...cache.cachedIds()].sort()).toEqual(['m1', 'm2', 'm3']);
+		expect([cache.entry('m1'), cache.entry('m2')?.synced, cache.entry('m3')?.result.caption]).toEqual([kept('synced', true), false, 'newer']);
+		expect(storage.getItem(CACHE_KEY)).toBeNull();
+	});
+
+	it('moves the single-key cache into a storage with no room beside it, losing nothing', () => {
+		vi.spyOn(console, 'error').mockImplementation(() => {});
+		const big = (caption: string, synced: boolean) => ({ result: result({ caption: caption.repeat(300) }), savedAt: '2025-01-01T00:00:00.000Z', synced });
+		const old = JSON.stringify({ s1: big('s', true), u1: big('u', false) });
+		const storage = cappedStorage(old.length + 100);
+		storage.setItem(CACHE_KEY, old);
+		const cache = new AnalysisCache(storage);
+		expect([cache.entry('u1')?.synced, cache.entry('s1')?.synced]).toEqual([false, true]);
+		expect(storage.getItem(CACHE_KEY)).toBeNull();
+	});
+
+	it('drops the oldest synced entries first when storage is full', () => {
 		vi.spyOn(console, 'error').mockImplementation(() => {});
 		const big = (id: string) => result({ caption: id.repeat(300) });
-		const storage = cappedStorage(1200);
-		const cache = new AnalysisCache(storage);
+		const times = ['2025-01-01T00:00:02Z', '2025-01-01T00:00:01Z', '2025-01-01T00:00:03Z', '2025-01-01T00:00:04Z'];
+		// Room for three entries: the queue's of u1 is the fourth.
+		const cache = new AnalysisCache(cappedStorage(1400), () => new Date(times.shift()!));
 		cache.cache('s1', big('s'), true);
 		cache.cache('s2', big('t'), true);
 		expect(cache.cache('u1', big('u'), false)).toBe(true);
-		expect(Object.keys(cache.readCache())).toEqual(['u1']);
+		// s2 was cached later but saved earlier, so it went first.
+		expect([...cache.cachedIds()].sort()).toEqual(['s1', 'u1']);
 		expect(cache.readQueue().map((entry) => entry.mediaFileId)).toEqual(['u1']);
 		// Nothing synced left to drop: the caller must save it another way.
 		expect(cache.cache('u2', big('v'), false)).toBe(false);
@@ -241,7 +278,7 @@ describe('media store', () => {
 		bridge.answer('get_media_analysis', { ok: unchecked([{ analysis_data: { caption: 'Array' } }]) });
 		expect(await store.fillCache()).toBe(1);
 		expect((sent('list_media_files')[0] as { filter: { file_type: string; limit: number } }).filter).toMatchObject({ file_type: 'photo', limit: 1000 });
-		expect(store.cache.readCache().m1).toMatchObject({ synced: true, result: { caption: 'Array' } });
+		expect(store.cache.entry('m1')).toMatchObject({ synced: true, result: { caption: 'Array' } });
 		expect(await store.fillCache()).toBe(0);
 	});
 

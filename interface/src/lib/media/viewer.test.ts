@@ -296,7 +296,7 @@ describe('media viewer', () => {
 		const queued = mediaStore.cache.readQueue();
 		expect(queued.map((entry) => entry.mediaFileId)).toEqual(['m1']);
 		expect(queued[0].analysisData.detected_objects?.map((object) => object.label)).toEqual(['Solar panel', 'New Object']);
-		expect(mediaStore.cache.readCache().m1.synced).toBe(false);
+		expect(mediaStore.cache.entry('m1')?.synced).toBe(false);
 		expect(target.querySelectorAll('.overlay .box')).toHaveLength(2);
 	});
 

@@ -187,6 +187,151 @@ export function mediaFile(changes = {}) {
 }
 
 /**
+ * A photo's AI analysis as `analyze_media_with_ai` writes it for the
+ * "combined" profile: a caption and tags, one box and the quality, from the
+ * AI answer kept in `raw_response`, on a 4032 × 3024 photo.
+ * @typedef {import('./commands.gen').AnalysisResult} AnalysisResult
+ * @param {Partial<AnalysisResult>} [changes]
+ * @returns {AnalysisResult}
+ */
+export function analysisResult(changes = {}) {
+	const quality = { acceptable: true, issues: [], reason: 'Clear and well lit' };
+	const answer = {
+		scene: { caption: 'A solar inverter on a garage wall.', tags: ['solar', 'inverter'], equipment_detected: ['inverter'] },
+		objects: [{ label: 'inverter', confidence: 0.9, box_2d: [100, 200, 400, 600] }],
+		quality
+	};
+	return {
+		profile: 'combined',
+		success: true,
+		error: null,
+		suggested_file_type: null,
+		caption: answer.scene.caption,
+		suggested_tags: answer.scene.tags,
+		extracted_text: null,
+		detected_objects: answer.objects,
+		segmented_objects: null,
+		image_width: 4032,
+		image_height: 3024,
+		raw_response: JSON.stringify(answer),
+		quality_assessment: { is_acceptable: quality.acceptable, issues: quality.issues, reason: quality.reason },
+		relevance_assessment: null,
+		overlay_metadata: null,
+		model_used: 'photo-analysis',
+		...changes
+	};
+}
+
+/**
+ * A photo check as `verify_photo_quality` writes it: acceptable, relevant,
+ * and the stamp burnt into the photo read back, from the AI answer kept in
+ * `raw_response`.
+ * @param {Partial<AnalysisResult>} [changes]
+ * @returns {AnalysisResult}
+ */
+export function photoCheck(changes = {}) {
+	const answer = {
+		quality: { acceptable: true, issues: [], reason: 'Clear and well lit' },
+		overlay: {
+			has_overlay: true,
+			address: '14 Fenwick Lane, Calderby QQ4 7XR, UK',
+			postcode: 'QQ4 7XR',
+			latitude: 54.123456,
+			longitude: -4.987654,
+			gps_accuracy: '±3m',
+			altitude: '67m',
+			compass: '239°SW',
+			installer_name: 'Darvek',
+			timestamp: '20 Nov 2025 2:29:15 pm'
+		},
+		site: { plausible: true, reason: 'A garage wall with an inverter' },
+		relevance: { relevant: true, equipment_visible: ['inverter'], reason: 'Shows the inverter' }
+	};
+	const { has_overlay, ...overlay } = answer.overlay;
+	return {
+		profile: 'photo_verification',
+		success: true,
+		error: null,
+		suggested_file_type: null,
+		caption: null,
+		suggested_tags: null,
+		extracted_text: null,
+		detected_objects: null,
+		segmented_objects: null,
+		image_width: null,
+		image_height: null,
+		raw_response: JSON.stringify(answer),
+		quality_assessment: { is_acceptable: true, issues: [], reason: answer.quality.reason },
+		relevance_assessment: {
+			is_relevant: true,
+			phase_applicable: true,
+			expected_equipment: [],
+			found_equipment: answer.relevance.equipment_visible,
+			missing_equipment: [],
+			reason: answer.relevance.reason
+		},
+		overlay_metadata: { ...overlay, has_overlay },
+		model_used: 'photo-analysis',
+		...changes
+	};
+}
+
+/**
+ * One row of `get_media_analysis`: an analysis stored by `save_media_analysis`,
+ * whose answer is the row's id.
+ * @typedef {import('./commands.gen').StoredAnalysis} StoredAnalysis
+ * @param {Partial<StoredAnalysis>} [changes]
+ * @returns {StoredAnalysis}
+ */
+export function storedAnalysis(changes = {}) {
+	return {
+		id: 'a1',
+		media_file_id: 'm1',
+		profile: 'combined',
+		analysis_data: analysisResult(),
+		created_at: '2025-06-05T09:05:00Z',
+		updated_at: '2025-06-05T09:05:00Z',
+		...changes
+	};
+}
+
+/**
+ * The text `export_analysis_jsonl` answers: where the two JSON-lines files
+ * were written and how many lines each holds.
+ * @param {Partial<{ description_count: number, detection_count: number }>} [changes]
+ * @returns {string}
+ */
+export function analysisExport(changes = {}) {
+	return JSON.stringify({
+		description_count: 1,
+		description_path: '/data/exports/description_20250605_090500.jsonl',
+		detection_count: 1,
+		detection_path: '/data/exports/detection_20250605_090500.jsonl',
+		export_dir: '/data/exports',
+		success: true,
+		...changes
+	});
+}
+
+/**
+ * The text `generate_phase_manifest` answers: the manifest written for a
+ * job's phase and its photo counts.
+ * @param {Partial<{ photos_passing_quality: number, photos_relevant: number, total_photos: number }>} [changes]
+ * @returns {string}
+ */
+export function phaseManifest(changes = {}) {
+	return JSON.stringify({
+		filename: 'job-1_post_install__20250605_090500.json',
+		path: '/data/media/manifests/morvel-direct/job-1_post_install__20250605_090500.json',
+		photos_passing_quality: 1,
+		photos_relevant: 1,
+		success: true,
+		total_photos: 1,
+		...changes
+	});
+}
+
+/**
  * A reply the program never gives, for tests of how the page refuses one: it
  * passes the reply types on purpose.
  * @param {unknown} value

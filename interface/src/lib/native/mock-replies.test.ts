@@ -9,7 +9,22 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { startFakes } from '../../../../tests/ui/fakes.mjs';
-import { adminTask, authSession, compressionSettings, firebaseConfig, fullSyncResult, mediaFile, morvelDirect, PASSWORD, syncStatus } from './mock-replies.js';
+import {
+	adminTask,
+	analysisExport,
+	analysisResult,
+	authSession,
+	compressionSettings,
+	firebaseConfig,
+	fullSyncResult,
+	mediaFile,
+	morvelDirect,
+	PASSWORD,
+	phaseManifest,
+	photoCheck,
+	storedAnalysis,
+	syncStatus
+} from './mock-replies.js';
 
 // Tests run from interface/; the ci build sits beside it unless the run names another.
 const build = (path: string) => join(process.cwd(), '../build/ci', path);
@@ -42,7 +57,9 @@ beforeAll(async () => {
 				}
 			}
 		],
-		directory: { [emailOf('sales')]: [{ id: morvelDirect.id, name: morvelDirect.name, backend_type: 'firebase', backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId } }] }
+		directory: { [emailOf('sales')]: [{ id: morvelDirect.id, name: morvelDirect.name, backend_type: 'firebase', backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId } }] },
+		// The AI proxy answers the documented analysis, then the documented check.
+		gemini_replies: [analysisResult(), photoCheck()].map((reply) => ({ json: { candidates: [{ content: { parts: [{ text: reply.raw_response }] } }] } }))
 	});
 }, 30_000);
 afterAll(() => fakes?.close());
@@ -63,20 +80,28 @@ function invoke(command: string, args: Record<string, unknown>): unknown {
 	}
 }
 
-/** Commands in turn on one fresh data folder, each answer as {ok} or {err}. */
-function inTurn(requests: { cmd: string; args: Record<string, unknown> }[]): unknown[] {
+type Request = { cmd: string; args: Record<string, unknown> };
+
+/** Commands in turn in one run on `dataDir`, each answer as {ok} or {err}. */
+function runIn(dataDir: string, requests: Request[]): unknown[] {
+	const out = execFileSync(INVOKE, ['--data-dir', dataDir], {
+		encoding: 'utf8',
+		input: requests.map((request) => JSON.stringify(request)).join('\n') + '\n',
+		stdio: ['pipe', 'pipe', 'ignore'],
+		env: { ...process.env, SOLVARO_TEST_TRANSPORT: fakes.transport }
+	});
+	return out
+		.split('\n')
+		.filter(Boolean)
+		.map((line) => JSON.parse(line));
+}
+
+/** Commands in turn on one fresh data folder; `then` runs more on the same folder, given the first answers. */
+function inTurn(requests: Request[], then?: (answers: unknown[]) => Request[]): unknown[] {
 	const dataDir = mkdtempSync(join(tmpdir(), 'documented-replies-'));
 	try {
-		const out = execFileSync(INVOKE, ['--data-dir', dataDir], {
-			encoding: 'utf8',
-			input: requests.map((request) => JSON.stringify(request)).join('\n') + '\n',
-			stdio: ['pipe', 'pipe', 'ignore'],
-			env: { ...process.env, SOLVARO_TEST_TRANSPORT: fakes.transport }
-		});
-		return out
-			.split('\n')
-			.filter(Boolean)
-			.map((line) => JSON.parse(line));
+		const answers = runIn(dataDir, requests);
+		return then ? [...answers, ...runIn(dataDir, then(answers))] : answers;
 	} finally {
 		rmSync(dataDir, { recursive: true, force: true });
 	}
@@ -155,5 +180,53 @@ describe('the documented native replies', () => {
 		expect(okTyped(uploaded, varying)).toEqual(typed(mediaFile(), varying));
 		expect((listed as { ok: unknown[] }).ok.map((file) => typed(file, varying))).toEqual([typed(mediaFile(), varying)]);
 		expect(stats).toEqual({ ok: { total_files: 1, total_photos: 1, total_documents: 0, total_compliance: 0, total_size_bytes: 1024, favorites_count: 0, unassigned_photos: 1 } });
+	});
+
+	it('match what the photo editing, analysis, export and manifest commands answer, signed in', () => {
+		// A JPEG head of the documented photo's size, padded to the documented file's.
+		const head = Buffer.from([0xff, 0xd8, 0xff, 0xc0, 0, 17, 8, 3024 >> 8, 3024 & 255, 4032 >> 8, 4032 & 255, 3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1]);
+		const bytes = Buffer.concat([head, Buffer.alloc(mediaFile().file_size - head.length)]).toString('base64');
+		const filed = { job_id: 'job-1', phase: 'post_install' };
+		const [, uploaded, ...answers] = inTurn(
+			[signIn, { cmd: 'upload_media_file_base64', args: { fileData: bytes, originalFilename: 'roof.jpg', input: { file_type: 'photo', ...filed } } }],
+			([, upload]) => {
+				const fileId = (upload as { ok: { id: string } }).ok.id;
+				return [
+					signIn,
+					{ cmd: 'update_media_file', args: { fileId, title: 'Inverter', description: 'On the garage wall', tags: ['solar'], fileType: 'compliance', jobId: filed.job_id, phase: filed.phase } },
+					{ cmd: 'update_media_cloud_filename', args: { fileId, cloudFilename: 'SOLAR_PIC_A_20250605_090000.jpg' } },
+					{ cmd: 'list_media_files', args: { filter: { limit: 50 } } },
+					{ cmd: 'analyze_media_with_ai', args: { fileId, profile: 'combined' } },
+					{ cmd: 'verify_photo_quality', args: { fileId, installationType: 'solar', phase: filed.phase } },
+					{ cmd: 'save_media_analysis', args: { mediaFileId: fileId, profile: 'combined', analysis: analysisResult() } },
+					{ cmd: 'get_media_analysis', args: { mediaFileId: fileId } },
+					// The export takes boxes and scenes of their own profiles; the manifest reads the check's relevance.
+					...[analysisResult({ profile: 'object_detection' }), analysisResult({ profile: 'scene_description' }), photoCheck()].map((analysis) => ({
+						cmd: 'save_media_analysis',
+						args: { mediaFileId: fileId, profile: analysis.profile, analysis }
+					})),
+					{ cmd: 'export_analysis_jsonl', args: { fileIds: [fileId] } },
+					{ cmd: 'generate_phase_manifest', args: { jobId: filed.job_id, phase: filed.phase } },
+					{ cmd: 'delete_media_file', args: { fileId } },
+					{ cmd: 'list_media_files', args: { filter: { limit: 50 } } }
+				];
+			}
+		);
+		const { id } = (uploaded as { ok: { id: string } }).ok;
+		const [login, updated, renamed, listed, analysed, checked, saved, stored, , , , exported, manifest, deleted, emptied] = answers as { ok: never }[];
+		expect(login).toHaveProperty('ok');
+		expect([updated, renamed, deleted, emptied]).toEqual([{ ok: null }, { ok: null }, { ok: null }, { ok: [] }]);
+		const varying = ['id', 'filename', 'file_path', 'manifest_path', 'created_at', 'updated_at', 'captured_at'];
+		const edited = { ...filed, title: 'Inverter', description: 'On the garage wall', tags: '["solar"]', file_type: 'compliance', cloud_filename: 'SOLAR_PIC_A_20250605_090000.jpg' };
+		expect((listed.ok as unknown[]).map((file) => typed(file, varying))).toEqual([typed(mediaFile(edited), varying)]);
+		expect([analysed, checked]).toEqual([{ ok: analysisResult() }, { ok: photoCheck() }]);
+		expect(saved).toEqual({ ok: expect.any(String) });
+		const rows = stored.ok as unknown[];
+		expect(rows.map((row) => typed(row, ['created_at', 'updated_at']))).toEqual([typed(storedAnalysis({ id: saved.ok, media_file_id: id }), ['created_at', 'updated_at'])]);
+		// Paths and the names stamped with the time differ per run.
+		const parsed = (reply: string, paths: string[]) => typed(JSON.parse(reply), paths);
+		const exportPaths = ['description_path', 'detection_path', 'export_dir'];
+		expect(parsed(exported.ok, exportPaths)).toEqual(parsed(analysisExport(), exportPaths));
+		expect(parsed(manifest.ok, ['filename', 'path'])).toEqual(parsed(phaseManifest(), ['filename', 'path']));
 	});
 });

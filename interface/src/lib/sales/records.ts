@@ -209,6 +209,8 @@ export interface SalesEvent {
 	data: Json;
 	effects: string[];
 	bulk: boolean;
+	/** Files that came with a message. */
+	media?: { contentType: string }[];
 }
 
 export function readSalesEvent(value: unknown): SalesEvent {
@@ -229,7 +231,8 @@ export function readSalesEvent(value: unknown): SalesEvent {
 		talkSec: optNum(v.talkSec),
 		data: obj(v.data),
 		effects: texts(v.effects),
-		bulk: bool(v.bulk)
+		bulk: bool(v.bulk),
+		media: list(v.media, (m) => ({ contentType: text(obj(m).contentType) ?? '' }))
 	};
 }
 
@@ -386,9 +389,11 @@ export interface Person extends PersonRow {
 	standingNote: string;
 	contactStop: ContactStop | null;
 	replyWindows: ReplyWindow[];
-	canMessage: boolean;
+	/** Null when the website does not say. */
+	canMessage: boolean | null;
 	canAct: boolean;
-	canHandOver: boolean;
+	/** Null when the website does not say. */
+	canHandOver: boolean | null;
 	handoverTo: { uid: string; name: string }[];
 	handoverProblem: string | null;
 	appointment: { id: string; kind: string; at: string | null; canRecordOutcome: boolean } | null;
@@ -425,9 +430,9 @@ export function readPerson(value: unknown): Person {
 			const x = obj(w);
 			return { channel: text(x.channel) ?? '', eventId: text(x.eventId) ?? '', at: text(x.at) ?? '', until: text(x.until) ?? '' };
 		}),
-		canMessage: bool(v.canMessage),
+		canMessage: typeof v.canMessage === 'boolean' ? v.canMessage : null,
 		canAct: bool(v.canAct),
-		canHandOver: bool(v.canHandOver),
+		canHandOver: typeof v.canHandOver === 'boolean' ? v.canHandOver : null,
 		handoverTo: list(v.handoverTo, (p) => readPeer(obj(p))),
 		handoverProblem: text(v.handoverProblem),
 		appointment: orNull(v.appointment, (a) => ({

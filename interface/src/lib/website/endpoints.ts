@@ -18,6 +18,14 @@ export const endpoints = {
 	roofLocate: api('roof-designs/locate'),
 	roofPlot: api('roof-designs/plot'),
 	roofSatellite: api('places/satellite'),
+	roofLetter: (id: string) => api(`roof-designs/${encodeURIComponent(id)}/letter`),
+	roofSunlight: (id: string) => api(`roof-designs/${encodeURIComponent(id)}/sunlight`),
+	estimatorRoof: api('estimator/roof'),
+	estimatorLayout: api('estimator/layout'),
+	estimatorEstimate: api('estimator/estimate'),
+	estimatorExport: api('estimator/export'),
+	estimatorEmail: (savedId: string) => api(`estimator/saved/${encodeURIComponent(savedId)}/email`),
+	leadEstimate: (id: string) => api(`${lead(id)}/estimate`),
 	lead: (id: string) => api(lead(id)),
 	leadActivities: (id: string) => api(`${lead(id)}/activities`),
 	leadGoToCalls: (id: string) => api(`${lead(id)}/goto-calls`),
@@ -36,6 +44,9 @@ export const endpoints = {
 	formSubmission: (id: string) => api(`forms/submissions/${encodeURIComponent(id)}`),
 	formUploads: api('forms/uploads'),
 	formJob: (number: string) => api(`forms/jobs?number=${encodeURIComponent(number)}`),
+	hubCounts: api('v2/hub-counts'),
+	callInbox: api('inbox'),
+	team: (path = '') => api(`team${path}`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

@@ -1,0 +1,19 @@
+// The document a stored e-mail's formatted view shows in its sandboxed frame.
+// The policy lets nothing load from outside (so no remote image or tracker
+// fires) and links open a new window, never the app's own.
+
+const POLICY = "default-src 'none'; img-src data: cid:; style-src 'unsafe-inline'; font-src data:";
+const STYLE =
+	'body{margin:12px;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;color:#111;background:#fff;overflow-wrap:anywhere;word-break:break-word}img{max-width:100%;height:auto}';
+
+export function emailDocument(html: string): string {
+	return (
+		'<!doctype html><html><head><meta charset="utf-8">' +
+		`<meta http-equiv="Content-Security-Policy" content="${POLICY}">` +
+		'<base target="_blank">' +
+		`<style>${STYLE}</style></head><body>${html}</body></html>`
+	);
+}
+
+/** The frame's sandbox: no scripts, no same origin; popups only so links can open outside. */
+export const EMAIL_FRAME_SANDBOX = 'allow-popups allow-popups-to-escape-sandbox';

@@ -32,6 +32,9 @@ function hoursText(/** @type {typeof DEFAULT_POLICY} */ p) {
 	return `${named} ${hhmm(p.startMinute)}–${hhmm(p.endMinute)}`;
 }
 
+/** @typedef {{ status: number, body?: unknown }} Answer */
+/** @typedef {{ id: string, name: string, status?: string, postcode?: string, sourceType?: string, owner?: unknown }} QueueLead */
+
 export function callRoutes() {
 	const routes = {
 		policy: { ...DEFAULT_POLICY },
@@ -40,7 +43,7 @@ export function callRoutes() {
 		/** The code the linking form must send back. */
 		code: '123456',
 		/** Leads the dialler would call, as the queue preview lists them. */
-		queue: /** @type {{ id: string, name: string, status?: string, postcode?: string, sourceType?: string, owner?: unknown }[]} */ ([]),
+		queue: /** @type {QueueLead[]} */ ([]),
 		/** The session the website says is running, or null. */
 		running: /** @type {string | null} */ (null),
 		/** Sessions the heartbeat answers 410 for. */
@@ -55,18 +58,25 @@ export function callRoutes() {
 		uid: 'sales-1',
 		/** The number a code was last sent to. */
 		pendingPhone: /** @type {unknown} */ (null),
-		/** Moves the running session one step along its line; dialling writes a new attempt. */
-		advance(/** @type {string} */ sessionId = routes.running ?? '') {
+		/**
+		 * Moves the running session one step along its line; dialling writes a new attempt.
+		 * @param {string} [sessionId]
+		 * @returns {void}
+		 */
+		advance(sessionId) {
+			sessionId ??= routes.running ?? '';
 			const session = routes.documents.get(`dial_sessions/${encodeURIComponent(sessionId)}`);
 			if (!session) return;
 			const at = LINE.indexOf(String(session.status));
 			const status = LINE[Math.min(at + 1, LINE.length - 1)];
 			setStatus(sessionId, status);
 		},
-		setStatus: (/** @type {string} */ sessionId, /** @type {string} */ status, /** @type {Record<string, unknown>} */ more = {}) => setStatus(sessionId, status, more),
+		/** @type {(sessionId: string, status: string, more?: Record<string, unknown>) => void} */
+		setStatus: (sessionId, status, more = {}) => setStatus(sessionId, status, more),
 		/**
 		 * Answers a calling request, or null when it is none of ours.
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }} request
+		 * @returns {Answer | null}
 		 */
 		handle({ method, path, headers, body }) {
 			const url = new URL(path, 'http://127.0.0.1');
@@ -141,7 +151,7 @@ export function callRoutes() {
 		}
 	};
 
-	/** @param {string} method @param {string | undefined} a @param {string | undefined} b @param {any} sent */
+	/** @param {string} method @param {string | undefined} a @param {string | undefined} b @param {any} sent @returns {Answer | null} */
 	function me(method, a, b, sent) {
 		if (a === 'call-phone' && !b && method === 'GET') return { status: 200, body: routes.phone };
 		if (a === 'call-phone' && !b && method === 'POST') {
@@ -167,14 +177,14 @@ export function callRoutes() {
 		return null;
 	}
 
-	/** @param {string} sessionId @param {Record<string, unknown>} fields */
+	/** @param {string} sessionId @param {Record<string, unknown>} fields @returns {void} */
 	function patch(sessionId, fields) {
 		const path = `dial_sessions/${encodeURIComponent(sessionId)}`;
 		const session = routes.documents.get(path);
 		if (session) routes.documents.set(path, { ...session, ...fields });
 	}
 
-	/** @param {string} sessionId @param {string} status @param {Record<string, unknown>} more */
+	/** @param {string} sessionId @param {string} status @param {Record<string, unknown>} more @returns {void} */
 	function setStatus(sessionId, status, more = {}) {
 		const path = `dial_sessions/${encodeURIComponent(sessionId)}`;
 		const session = routes.documents.get(path);

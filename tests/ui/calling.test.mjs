@@ -22,7 +22,7 @@ const world = (user, documents = {}) => ({
 function steps(page) {
 	return {
 		follow: (href) =>
-			page.until(`const a = document.querySelector('a[href="${href}"]'); if (!a) return false; a.click(); return true;`, `a link to ${href}`),
+			page.until(`const link = document.querySelector('a[href="${href}"]'); if (!link) return false; link.click(); return true;`, `a link to ${href}`),
 		fill: (label, value) =>
 			page.until(
 				`const l = [...document.querySelectorAll('label')].find((x) => x.innerText.trim() === ${JSON.stringify(label)});

@@ -50,8 +50,8 @@ const watchDocument: Watch = (path, next, fail) => {
 
 const defaults: DiallerDeps = {
 	watch: watchDocument,
-	beat: heartbeat,
-	running: runningSession,
+	beat: (sessionId) => heartbeat(sessionId),
+	running: () => runningSession(),
 	every: (ms, run) => {
 		const timer = setInterval(run, ms);
 		return () => clearInterval(timer);

@@ -70,7 +70,15 @@ export interface CallBarDeps {
 const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const GOTO_CACHE_MS = 120_000;
 
-export function createCallBar(deps: CallBarDeps = { api: salesApi, now: Date.now, newKey: () => idempotencyKey(), announce: tellPersonChanged }) {
+// Imported bindings are read only when called: the session module loads this one early.
+const pageDeps = (): CallBarDeps => ({
+	api: () => salesApi(),
+	now: () => Date.now(),
+	newKey: () => idempotencyKey(),
+	announce: (personKey, state) => tellPersonChanged(personKey, state)
+});
+
+export function createCallBar(deps: CallBarDeps = pageDeps()) {
 	const state = writable<CallBarState>(idle());
 	const pending = writable<CallTarget | null>(null);
 	const busy = () => get(state).phase !== 'idle';

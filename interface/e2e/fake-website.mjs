@@ -2,8 +2,8 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path (with their headers, after a delay when asked), then the hub, lead,
-// calling, test-results, sales, forms and roof routes (fake-website-*.mjs),
+// path (with their headers, after a delay when asked), then the post, tutorial,
+// hub, lead, calling, test-results, sales, forms and roof routes (fake-website-*.mjs),
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -26,6 +26,8 @@ import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
 import { callRoutes } from './fake-website-calls.mjs';
+import { postRoutes } from './fake-website-posts.mjs';
+import { tutorialRoutes } from './fake-website-tutorials.mjs';
 import { hubRoutes } from './fake-website-hub.mjs';
 import { roofRoutes } from './fake-website-roof.mjs';
 
@@ -88,6 +90,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		sales: salesRoutes(),
 		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
 		calls: callRoutes(),
+		posts: postRoutes(),
+		tutorials: tutorialRoutes(),
 		/** Hub counts, the call inbox and the team service. */
 		hub: hubRoutes(),
 		roof: roofRoutes(),
@@ -144,8 +148,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const chunks = [];
 		for await (const chunk of request) chunks.push(chunk);
 		const bytes = Buffer.concat(chunks);
-		// Pictures come as their own bytes; every other body is JSON text.
-		const picture = String(request.headers['content-type'] ?? '').startsWith('image/');
+		// Pictures and forms come as their own bytes; every other body is JSON text.
+		const picture = /^(image\/|multipart\/form-data)/.test(String(request.headers['content-type'] ?? ''));
 		const body = picture ? '' : bytes.toString();
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
@@ -156,6 +160,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const formFile = fake.forms.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
 		if (formFile?.drop) return response.destroy();
 		if (formFile) return reply(response, formFile.status, formFile.body);
+		const letter = fake.roof.file(path);
+		if (letter) {
+			response.writeHead(letter.status, { ...CORS, 'Content-Type': letter.contentType });
+			return response.end(letter.bytes);
+		}
 		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {
@@ -178,6 +187,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed =
+			(await fake.posts.handle(asked)) ??
+			fake.tutorials.handle(asked) ??
 			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
@@ -192,6 +203,6 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
-	fake.roof.origin = fake.origin;
+	fake.roof.origin ||= fake.origin;
 	return fake;
 }

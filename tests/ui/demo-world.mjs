@@ -81,11 +81,15 @@ function demoTask(taskType, priority, title, description) {
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; two
  * subcontractor applications, one waiting; and the addresses, a customer
- * and a lead's house the roof designer finds.
+ * and a lead's house the roof designer finds; the blog's posts and the
+ * training library.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
  *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
+ *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
+ *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
@@ -142,4 +146,27 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// The blog: one live post, one draft with a photo; and the training library with a course to start with.
+	website.posts.add('heat-pump-grants-2026', {
+		frontmatter: { title: 'Heat pump grants in 2026', description: 'What the upgrade grant covers and how to apply.', category: 'Heat pumps', author: 'Brightwell Team', date: '2026-11-20', tags: ['grants', 'heat pumps'], featured: true },
+		body: '# Heat pump grants in 2026\n\nThe upgrade grant covers most of the cost of an air source heat pump.\n',
+		published: true,
+		updatedAt: '2026-11-20T09:30:00.000Z'
+	});
+	website.posts.add('solar-in-winter', {
+		frontmatter: { title: 'Do solar panels work in winter?', category: 'Solar', author: 'Brightwell Team', date: '2026-12-01' },
+		body: '# Do solar panels work in winter?\n\nYes: cold, bright days suit them.\n',
+		updatedAt: '2026-12-01T14:00:00.000Z'
+	});
+	website.posts.images.set('solar-in-winter', [{ alias: 'frosty-roof', url: 'https://cdn.brightwell.test/blog/frosty-roof.jpg', alt: 'Panels on a frosty roof' }]);
+	website.tutorials.library = {
+		tutorials: [
+			{ id: 'tut-safety', title: 'Site safety walk-round', group: 'Getting started', description: 'What to check before work starts.', steps: [{ text: 'Find the stop tap and the consumer unit.' }, { text: 'Put the dust sheets down.', note: 'Every room you walk through.' }] },
+			{ id: 'tut-app', title: 'Using the app on site', group: 'Getting started', video: { kind: 'youtube', youtubeId: 'aqz-KE-bpKQ' }, lengthSeconds: 596, watched: true },
+			{ id: 'tut-trv', title: 'Fitting a TRV', group: 'Heat pumps', description: 'Thermostatic valves, step by step.', steps: [{ text: 'Drain the circuit down.' }, { text: 'Swap the valve head.' }, { text: 'Refill and bleed.' }] }
+		],
+		courses: [
+			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
+		]
+	};
 }

@@ -11,6 +11,7 @@ import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
+import { colleague } from './fake-website-hub.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -48,6 +49,18 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.hub.people = [
+		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
+		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
+	];
+	website.hub.waiting = {
+		count: 1,
+		items: [{ kind: 'call', id: 'c1', at: '2026-12-14T10:00:00.000Z', with: { uid: 'ann', name: 'Ann Able' }, text: 'Quote', points: ['Wants a battery'], actions: [{ index: 0, who: 'You', what: 'Send the quote', when: 'Friday', added: false }] }]
+	};
+	website.hub.threads.set('ann', [
+		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
+		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
+	]);
 	return website;
 }
 
@@ -55,7 +68,7 @@ const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedA
 
 /**
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
- * the sign-in pages (with `storage` in the page's local storage), `ready` the element that shows the screen has drawn,
+ * the sign-in pages (`storage` seeds the page's local storage, signed out or with a role), `ready` the element that shows the screen has drawn,
  * `act` what to do on it first, `primary` the name of its primary action;
  * `role` opens it in a page of its own signed in with that role.
  */
@@ -118,6 +131,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{
+		screen: 'notification bell, open',
+		path: '/settings',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
+		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText("Couldn't check", { exact: false })
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -143,7 +163,17 @@ const SCREENS = [
 		ready: (page) => page.getByRole('button', { name: 'Mark as done' })
 	},
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
+	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{
+		screen: 'person, sample data',
+		path: '/people/m%3A7700900100?tab=details',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
+	},
+	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
+	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 
@@ -221,7 +251,7 @@ for (const colorScheme of ['light', 'dark']) {
 					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
 					({ context, page } = await harness.newPage({
 						colorScheme,
-						...signedIn(own, { cloud }),
+						...signedIn(own, { cloud, storage }),
 						bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
 						reachable: [website.origin]
 					}));

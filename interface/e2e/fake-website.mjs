@@ -2,9 +2,9 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path (with their headers, after a delay when asked), then the hub, lead,
-// test-results, sales and forms routes (fake-website-*.mjs), else 200
-// {"ok":true}; records every request.
+// path (with their headers, after a delay when asked), then the post, tutorial,
+// hub, lead, test-results, sales, forms and roof routes (fake-website-*.mjs),
+// else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
 // naming those hosts, signed by a CA made for this run (`caFile`), so the
@@ -25,7 +25,10 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { postRoutes } from './fake-website-posts.mjs';
+import { tutorialRoutes } from './fake-website-tutorials.mjs';
 import { hubRoutes } from './fake-website-hub.mjs';
+import { roofRoutes } from './fake-website-roof.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -84,8 +87,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		posts: postRoutes(),
+		tutorials: tutorialRoutes(),
 		/** Hub counts, the call inbox and the team service. */
 		hub: hubRoutes(),
+		roof: roofRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -139,8 +145,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const chunks = [];
 		for await (const chunk of request) chunks.push(chunk);
 		const bytes = Buffer.concat(chunks);
-		// Pictures come as their own bytes; every other body is JSON text.
-		const picture = String(request.headers['content-type'] ?? '').startsWith('image/');
+		// Pictures and forms come as their own bytes; every other body is JSON text.
+		const picture = /^(image\/|multipart\/form-data)/.test(String(request.headers['content-type'] ?? ''));
 		const body = picture ? '' : bytes.toString();
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
@@ -171,11 +177,14 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (next) return reply(response, next.status ?? 200, next.body, next.headers);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed =
-			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
+			(await fake.posts.handle(asked)) ??
+			fake.tutorials.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
-			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });
 			return response.end(routed.bytes);
 		}
 		if (routed) return reply(response, routed.status, routed.body);
@@ -186,5 +195,6 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
+	fake.roof.origin = fake.origin;
 	return fake;
 }

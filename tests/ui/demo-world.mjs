@@ -2,6 +2,7 @@
 // user. Screens that need data to show add a few rows of their own here.
 
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
+import { colleague } from '../../interface/e2e/fake-website-hub.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
@@ -79,12 +80,19 @@ function demoTask(taskType, priority, title, description) {
 /**
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
- * three people of the sales side to find and attach a plan to; and two
- * subcontractor applications, one waiting.
+ * three people of the sales side to find and attach a plan to; two
+ * subcontractor applications, one waiting; and the addresses, a customer
+ * and a lead's house the roof designer finds; the blog's posts, the
+ * training library and the colleagues of the team screen.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
- *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>
+ *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
+ *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
+ *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
+ *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -102,6 +110,9 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
+	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
+	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',
@@ -137,4 +148,51 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// The blog: one live post, one draft with a photo; and the training library with a course to start with.
+	website.posts.add('heat-pump-grants-2026', {
+		frontmatter: { title: 'Heat pump grants in 2026', description: 'What the upgrade grant covers and how to apply.', category: 'Heat pumps', author: 'Brightwell Team', date: '2026-11-20', tags: ['grants', 'heat pumps'], featured: true },
+		body: '# Heat pump grants in 2026\n\nThe upgrade grant covers most of the cost of an air source heat pump.\n',
+		published: true,
+		updatedAt: '2026-11-20T09:30:00.000Z'
+	});
+	website.posts.add('solar-in-winter', {
+		frontmatter: { title: 'Do solar panels work in winter?', category: 'Solar', author: 'Brightwell Team', date: '2026-12-01' },
+		body: '# Do solar panels work in winter?\n\nYes: cold, bright days suit them.\n',
+		updatedAt: '2026-12-01T14:00:00.000Z'
+	});
+	website.posts.images.set('solar-in-winter', [{ alias: 'frosty-roof', url: 'https://cdn.brightwell.test/blog/frosty-roof.jpg', alt: 'Panels on a frosty roof' }]);
+	website.tutorials.library = {
+		tutorials: [
+			{ id: 'tut-safety', title: 'Site safety walk-round', group: 'Getting started', description: 'What to check before work starts.', steps: [{ text: 'Find the stop tap and the consumer unit.' }, { text: 'Put the dust sheets down.', note: 'Every room you walk through.' }] },
+			{ id: 'tut-app', title: 'Using the app on site', group: 'Getting started', video: { kind: 'youtube', youtubeId: 'aqz-KE-bpKQ' }, lengthSeconds: 596, watched: true },
+			{ id: 'tut-trv', title: 'Fitting a TRV', group: 'Heat pumps', description: 'Thermostatic valves, step by step.', steps: [{ text: 'Drain the circuit down.' }, { text: 'Swap the valve head.' }, { text: 'Refill and bleed.' }] }
+		],
+		courses: [
+			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
+		]
+	};
+	// The team: the office user, three colleagues, a thread with the field user and a call summary waiting.
+	website.hub.me = { uid: OFFICE.uid, name: 'Olivia Office', canCall: true, callWhy: '', extension: '201' };
+	website.hub.people = [
+		colleague(FIELD.uid, 'Finn Field', { role: 'engineer', group: 'engineers', unread: 1, waitingOnMe: true, email: FIELD.email }),
+		colleague('demo-sales-1', 'Sam Seller', { group: 'sales', extension: '205', email: 'sam@brightwell.test' }),
+		colleague('demo-sub-1', 'Priya Heat', { role: 'subcontractor', group: 'subcontractors', email: null, callable: false, callWhy: 'Subcontractors are called on their own phones' })
+	];
+	const note = (status) => ({ status, error: null, email: null, pending: false });
+	website.hub.threads.set(FIELD.uid, [
+		{ id: 'demo-m-1', from: OFFICE.uid, fromName: 'Olivia Office', to: FIELD.uid, text: 'Can you send the roof photos for BW-1042?', at: '2026-12-02T09:10:00.000Z', readAt: '2026-12-02T09:20:00.000Z', notify: note('sent') },
+		{ id: 'demo-m-2', from: FIELD.uid, fromName: 'Finn Field', to: OFFICE.uid, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', at: '2026-12-02T15:00:00.000Z', readAt: null, notify: note('sent') }
+	]);
+	website.hub.senders = { senders: [{ key: 'office', address: 'office@brightwell.test', name: 'Brightwell Homes' }], default: 'office', replyTo: OFFICE.email };
+	website.hub.waiting = {
+		count: 2,
+		items: [
+			{ kind: 'message', id: 'demo-w-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: 'Finn Field' }, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', unread: 1 },
+			{
+				kind: 'call', id: 'demo-call-1', at: '2026-12-01T11:30:00.000Z', with: { uid: 'demo-sales-1', name: 'Sam Seller' }, text: 'Battery upgrade for Ella Ember',
+				points: ['She wants the battery fitted with the panels', 'Survey booked for next week'],
+				actions: [{ index: 0, who: 'You', what: 'Send the revised quote', when: 'Friday', added: false }]
+			}
+		]
+	};
 }

@@ -15,5 +15,6 @@ export { default as Sheet } from './Sheet.svelte';
 export { default as Spinner } from './Spinner.svelte';
 export { default as Switch } from './Switch.svelte';
 export { default as Tabs, type Tab } from './Tabs.svelte';
+export { default as TextArea } from './TextArea.svelte';
 export { default as TextInput } from './TextInput.svelte';
 export { contrast, mix, onFill, readable } from './contrast';

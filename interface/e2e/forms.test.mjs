@@ -157,9 +157,10 @@ describe('forms', () => {
 		const { context, page } = await signedIn();
 		await openForm(page);
 		await page.getByLabel('Meter serial').waitFor();
-		await page.getByRole('link', { name: '‹ Forms' }).click();
+		// Cut off before the list asks again.
 		const website_ = `${website.origin}/**`;
 		await page.route(website_, (route) => route.abort('internetdisconnected'));
+		await page.getByRole('link', { name: '‹ Forms' }).click();
 		await page.getByText('No signal: these are the forms this phone kept.').waitFor();
 		await openForm(page);
 		await page.getByText('No signal: this is the copy this phone kept.').waitFor();

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "solvaro/command/command.hpp"
+#include "solvaro/sync_engine/full_sync_result.hpp"
 #include "solvaro/sync_engine/sync_engine.hpp"
 
 namespace solvaro::sync {
@@ -12,7 +13,7 @@ namespace solvaro::sync {
 // without the lock and answers both reports. A failed push rejects with its
 // text and nothing is pulled; a failed pull rejects with its own, the push's
 // effects staying.
-void full_sync(SyncEngine& engine, command::Answer answer);
+void full_sync(SyncEngine& engine, command::AnswerOf<FullSyncResult> answer);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
 #define SYNC_FULL_COMMANDS(X) X(full_sync, task, full_sync)

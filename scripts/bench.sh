@@ -81,3 +81,5 @@ page_bench "media cache" media-cache '^media cache'
 page_bench "test results" test-results '^(test results|form validation)'
 # The compliance document library: the screen's figures in Node, its list's first paint in Chromium.
 page_bench "compliance library" compliance-library '^compliance'
+# The website's screens in Chromium: the blog posts list and the tutorials library.
+page_bench "website screens" website-screens '^website'

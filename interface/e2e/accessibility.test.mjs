@@ -10,6 +10,7 @@ import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
+import { startFakeWebsite } from './fake-website.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -27,9 +28,28 @@ const tool = (name, shows) => ({
 /** The office's world for the admin screens: a document, a person, an account waiting for approval. */
 const OFFICE_DOCUMENTS = {
 	'complianceDocuments/d1': { title: 'Site rules', isActive: true, fileUrl: '', tradeCategory: 'trade_specific' },
+	'complianceDocuments/d2': { title: 'Ladders', description: 'Before any work at height', isActive: true, fileUrl: '', tradeCategory: 'general' },
+	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' }
 };
+
+/** The company's web service for the role pages: a blog and a training library. */
+async function officeWebsite() {
+	const website = await startFakeWebsite();
+	website.accept = () => true;
+	website.posts.add('grants', { frontmatter: { title: 'Heat pump grants', category: 'Heat pumps', author: 'Office', tags: ['grants'] }, published: true });
+	website.posts.add('winter-solar', { frontmatter: { title: 'Solar in winter' } });
+	website.posts.images.set('winter-solar', [{ alias: 'roof', url: 'https://cdn.blog.test/roof.png', alt: 'Roof' }]);
+	website.tutorials.library = {
+		tutorials: [
+			{ id: 'trv', title: 'Fitting a TRV', group: 'Heat pumps', description: 'Step by step.', steps: [{ text: 'Drain down', note: 'Hand tight' }, { text: 'Refill' }] },
+			{ id: 'app', title: 'Using the app', video: { kind: 'youtube', youtubeId: 'aqz-KE-bpKQ' }, lengthSeconds: 96, watched: true }
+		],
+		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
+	};
+	return website;
+}
 
 const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
 
@@ -66,9 +86,63 @@ const SCREENS = [
 		act: (page) => page.getByRole('button', { name: /^Site rules/ }).click(),
 		ready: (page) => page.getByRole('heading', { name: 'Signatures' })
 	},
+	{ screen: 'documents', path: '/documents', role: 'engineer', ready: heading('Ladders'), primary: 'Read and sign' },
+	{
+		screen: 'documents, reading one to sign',
+		path: '/documents',
+		role: 'engineer',
+		act: (page) => page.getByRole('button', { name: 'Read and sign' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Ladders' }).getByRole('button', { name: "I've read and agree" })
+	},
+	{
+		screen: 'documents, sending one',
+		path: '/documents',
+		role: 'engineer',
+		act: async (page) => {
+			await page.getByRole('tab', { name: /^Uploads/ }).click();
+			await page.getByRole('button', { name: /^Insurance/ }).click();
+		},
+		ready: (page) => page.getByText('Max file size: 10MB per file')
+	},
+	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
+	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
+	{
+		screen: 'upload, a category chosen',
+		path: '/upload',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Compliance Photos/ }).click(),
+		ready: heading('Tips for Compliance Photos'),
+		primary: 'Back to categories'
+	},
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
+	{
+		screen: 'blog posts, a post open',
+		path: '/admin/posts',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Solar in winter/ }).click(),
+		ready: (page) => page.getByRole('button', { name: /^Insert roof/ })
+	},
+	{ screen: 'new post', path: '/admin/posts/new', role: 'admin', ready: heading('New Post') },
+	{
+		screen: 'tutorials, a course open',
+		path: '/tutorials',
+		role: 'engineer',
+		act: (page) => page.getByRole('region', { name: 'Start here' }).getByRole('button', { name: 'Continue' }).click(),
+		ready: (page) => page.getByRole('article', { name: 'Induction' }),
+		primary: 'Continue'
+	},
+	{
+		screen: 'tutorials, a tutorial open',
+		path: '/tutorials',
+		role: 'engineer',
+		act: (page) => page.getByRole('button', { name: /^Fitting a TRV/ }).click(),
+		ready: (page) => page.getByRole('button', { name: 'Mark as done' })
+	},
+	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
+	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 
@@ -97,8 +171,10 @@ for (const colorScheme of ['light', 'dark']) {
 		let native;
 		let surveyId;
 		let session;
+		let website;
 		before(async () => {
 			harness = await startHarness();
+			website = await officeWebsite();
 			native = new SurveyNative();
 			surveyId = native.ok('create_survey', { name: 'Axe' }).id;
 			native.ok('survey_stamp_room', { surveyId, roomId: 'r1', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
@@ -106,6 +182,7 @@ for (const colorScheme of ['light', 'dark']) {
 		after(async () => {
 			await session?.context.close();
 			await harness?.close();
+			await website?.close();
 			native?.close();
 		});
 
@@ -141,9 +218,14 @@ for (const colorScheme of ['light', 'dark']) {
 				} else if (role) {
 					const own = authSession(role);
 					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
-					({ context, page } = await harness.newPage({ colorScheme, ...signedIn(own, { cloud }) }));
+					({ context, page } = await harness.newPage({
+						colorScheme,
+						...signedIn(own, { cloud }),
+						bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
+						reachable: [website.origin]
+					}));
 					await page.goto(harness.origin + '/');
-					await page.waitForURL(/\/(activity|dashboard)$/);
+					await page.waitForURL(/\/(activity|dashboard|awaiting-approval)$/);
 					await clientGo(page, to);
 				} else {
 					page = await signedInPage();

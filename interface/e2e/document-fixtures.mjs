@@ -3,10 +3,11 @@
 
 import JSZip from 'jszip';
 
-/** A valid PDF of `pages` Letter pages, each saying its number in large type. */
+/** A valid PDF of `pages` Letter pages, each saying its number in large type. @param {number} pages */
 export function makePdf(pages) {
+	/** @type {string[]} */
 	const objects = [];
-	const add = (body) => objects.push(body) && objects.length;
+	const add = (/** @type {string} */ body) => objects.push(body) && objects.length;
 	const catalog = add('');
 	const tree = add('');
 	const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
@@ -34,7 +35,7 @@ export function makePdf(pages) {
 }
 
 /** The first part of a PDF, cut off before its page tree: no reader can draw it. */
-export const truncated = (pdf) => pdf.subarray(0, 40);
+export const truncated = (/** @type {Buffer} */ pdf) => pdf.subarray(0, 40);
 
 const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
 
@@ -59,7 +60,7 @@ export async function makeDocx(paragraph = 'Site induction: read before starting
 			'<Relationship Id="rLink1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/rules" TargetMode="External"/>' +
 			'<Relationship Id="rLink2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="javascript:alert(1)" TargetMode="External"/></Relationships>'
 	);
-	const run = (text) => `<w:r><w:t xml:space="preserve">${text}</w:t></w:r>`;
+	const run = (/** @type {string} */ text) => `<w:r><w:t xml:space="preserve">${text}</w:t></w:r>`;
 	zip.file(
 		'word/document.xml',
 		`<?xml version="1.0" encoding="UTF-8"?><w:document ${W}><w:body>` +

@@ -30,6 +30,8 @@ function pendingPaths(/** @type {unknown} */ value, /** @type {string[]} */ foun
 export function formsRoutes({ uploadOrigin }) {
 	let uploads = 0;
 	const routes = {
+		/** Where upload addresses point; a path in it (a storage bucket's folder) comes before "/form-files/". */
+		uploadOrigin,
 		/** Definitions by id. */
 		definitions: /** @type {Map<string, any>} */ (new Map()),
 		/** Submissions by id, each with its answers. */
@@ -60,7 +62,8 @@ export function formsRoutes({ uploadOrigin }) {
 		 * @returns {null | { status: number, body?: unknown, drop?: boolean }}
 		 */
 		upload(/** @type {{ method: string, path: string, headers: Record<string, any>, bytes: Buffer }} */ { method, path, headers, bytes }) {
-			const match = /^\/form-files\/([^/?]+)$/.exec(path);
+			const folder = new URL(routes.uploadOrigin).pathname.replace(/\/$/, '');
+			const match = /^\/form-files\/([^/?]+)$/.exec(path.startsWith(folder) ? path.slice(folder.length) : '');
 			if (!match || method !== 'PUT') return null;
 			const token = match[1];
 			routes.puts.push({ token, bearer: Boolean(headers.authorization) });
@@ -97,7 +100,7 @@ export function formsRoutes({ uploadOrigin }) {
 				const token = `t${++uploads}`;
 				const path = `forms/${sent.clientId}/${token}-${sent.name}`;
 				routes.uploads.set(token, { name: sent.name, contentType: sent.contentType, size: sent.size, path, sha256: null });
-				return { status: 200, body: { uploadUrl: `${uploadOrigin}/form-files/${token}`, file: { path } } };
+				return { status: 200, body: { uploadUrl: `${routes.uploadOrigin}/form-files/${token}`, file: { path } } };
 			}
 			if (rest[0] === 'submissions') {
 				if (rest.length === 1 && method === 'GET') return { status: 200, body: { submissions: [...routes.submissions.values()].map(listed) } };

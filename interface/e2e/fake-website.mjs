@@ -2,8 +2,9 @@
 // window tests: it refuses requests without the application header (or the
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
-// path, then the lead, test-results and sales routes (fake-website-*.mjs), else 200 {"ok":true};
-// records every request.
+// path (with their headers, after a delay when asked), then the post, tutorial,
+// hub, lead, test-results, sales, forms and roof routes (fake-website-*.mjs),
+// else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
 // naming those hosts, signed by a CA made for this run (`caFile`), so the
@@ -24,6 +25,10 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { postRoutes } from './fake-website-posts.mjs';
+import { tutorialRoutes } from './fake-website-tutorials.mjs';
+import { hubRoutes } from './fake-website-hub.mjs';
+import { roofRoutes } from './fake-website-roof.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -64,11 +69,13 @@ async function makeCertificates(dir, hosts) {
 export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser, uploadOrigin = 'https://uploads.morvelenergy.co.uk' } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
 	const requests = [];
-	/** @type {Map<string, { status?: number, body?: unknown, hang?: boolean }[]>} */
+	/** @typedef {{ status?: number, body?: unknown, hang?: boolean, headers?: Record<string, string>, delayMs?: number }} Scripted */
+	/** @type {Map<string, Scripted[]>} */
 	const scripted = new Map();
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
 	let newestGeneration = -1;
+	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const fake = {
@@ -80,14 +87,24 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		posts: postRoutes(),
+		tutorials: tutorialRoutes(),
+		/** Hub counts, the call inbox and the team service. */
+		hub: hubRoutes(),
+		roof: roofRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
 		caFile: certificates?.caFile ?? '',
 		/** Which bearer tokens pass; tests point it at the cloud fake's current token. */
 		accept: (/** @type {string} */ _token) => false,
+		/** While on, every connection is closed as it comes, as a host out of reach; turning it on ends the open ones too. */
+		refuse(/** @type {boolean} */ on) {
+			refusing = on;
+			if (on) server.closeAllConnections();
+		},
 		/** Answers for the next requests to `path`, in order. */
-		answer(/** @type {string} */ path, /** @type {{ status?: number, body?: unknown, hang?: boolean }[]} */ ...replies) {
+		answer(/** @type {string} */ path, /** @type {Scripted[]} */ ...replies) {
 			scripted.set(path, [...(scripted.get(path) ?? []), ...replies]);
 		},
 		async close() {
@@ -111,9 +128,9 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	/** @param {string | undefined} token */
 	const accepted = (token) => Boolean(token) && (currentCloudToken(/** @type {string} */ (token)) || fake.accept(/** @type {string} */ (token)));
 
-	/** @param {import('node:http').ServerResponse} response @param {number} status @param {unknown} body */
-	const reply = (response, status, body) => {
-		response.writeHead(status, { ...CORS, 'Content-Type': 'application/json' });
+	/** @param {import('node:http').ServerResponse} response @param {number} status @param {unknown} body @param {Record<string, string>} [headers] */
+	const reply = (response, status, body, headers = {}) => {
+		response.writeHead(status, { ...CORS, 'Access-Control-Expose-Headers': 'retry-after', 'Content-Type': 'application/json', ...headers });
 		response.end(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body));
 	};
 	const unauthorised = (/** @type {import('node:http').ServerResponse} */ response) =>
@@ -128,8 +145,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const chunks = [];
 		for await (const chunk of request) chunks.push(chunk);
 		const bytes = Buffer.concat(chunks);
-		// Pictures come as their own bytes; every other body is JSON text.
-		const picture = String(request.headers['content-type'] ?? '').startsWith('image/');
+		// Pictures and forms come as their own bytes; every other body is JSON text.
+		const picture = /^(image\/|multipart\/form-data)/.test(String(request.headers['content-type'] ?? ''));
 		const body = picture ? '' : bytes.toString();
 		const url = new URL(request.url ?? '/', 'http://127.0.0.1');
 		const path = url.pathname + url.search;
@@ -147,24 +164,37 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		}
 		const token = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
 		if (cloudUser && !accepted(token)) return unauthorised(response);
+		const refused = fake.hub.refuse({ path, headers: request.headers });
+		if (refused) return reply(response, refused.status, refused.body);
 		const next = scripted.get(url.pathname)?.shift();
 		if (next?.hang) return held.add(response);
-		if (next) return reply(response, next.status ?? 200, next.body);
+		if (next?.delayMs) {
+			held.add(response);
+			await new Promise((resolve) => setTimeout(resolve, next.delayMs));
+			held.delete(response);
+			if (response.destroyed) return;
+		}
+		if (next) return reply(response, next.status ?? 200, next.body, next.headers);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed =
-			fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked);
+			(await fake.posts.handle(asked)) ??
+			fake.tutorials.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
-			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType });
+			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });
 			return response.end(routed.bytes);
 		}
 		if (routed) return reply(response, routed.status, routed.body);
 		return reply(response, 200, { ok: true });
 	};
 	const server = certificates ? createTlsServer({ cert: certificates.cert, key: certificates.key }, handle) : createServer(handle);
+	server.on('connection', (/** @type {import('node:net').Socket} */ socket) => refusing && socket.destroy());
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
+	fake.roof.origin = fake.origin;
 	return fake;
 }

@@ -1,15 +1,15 @@
 #include "solvaro/app/commands.hpp"
 
 #include "solvaro/auth/auth_command_table.hpp"
-#include "solvaro/directory/directory_lookup.hpp"
+#include "solvaro/directory/directory_command_table.hpp"
 #include "solvaro/gcs/gcs_command_table.hpp"
 #include "solvaro/jobs/jobs_command_table.hpp"
 #include "solvaro/media/ai/ai_command_table.hpp"
 #include "solvaro/media/media_command_table.hpp"
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/sync_engine/sync_engine_command_table.hpp"
-#include "solvaro/tray/new_leads.hpp"
-#include "solvaro/update/update_commands.hpp"
+#include "solvaro/tray/tray_command_table.hpp"
+#include "solvaro/update/update_command_table.hpp"
 
 namespace solvaro::app {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "solvaro/command/command.hpp"
+#include "solvaro/command/command_entry.hpp"
 
 namespace solvaro::app {
 

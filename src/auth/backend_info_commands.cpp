@@ -1,4 +1,5 @@
 #include "solvaro/auth/backend_info_commands.hpp"
+#include "solvaro/auth/auth_command_table.hpp"
 
 #include <memory>
 #include <variant>

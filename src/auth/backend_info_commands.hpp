@@ -57,10 +57,5 @@ core::Result<FirebaseWebConfig> get_firebase_config(SignInState& sign_in, const 
 core::Result<BackendInfo> get_backend_info(SignInState& sign_in);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define AUTH_BACKEND_INFO_COMMANDS(X)         \
-  X(get_backend_info, task, get_backend_info) \
-  X(get_firebase_config, task, get_firebase_config)
-AUTH_BACKEND_INFO_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kBackendInfoCommands{AUTH_BACKEND_INFO_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

@@ -7,6 +7,7 @@
 
 #include "core/base/utf8.hpp"
 #include "solvaro/directory/company_info.hpp"
+#include "solvaro/auth/auth_command_table.hpp"
 
 namespace solvaro::auth {
 

@@ -47,12 +47,5 @@ core::Result<CompanyInfo> lookup_company(SignInState& sign_in, const CompanyRef&
 core::Result<TenantBranding> get_tenant_branding(SignInState& sign_in);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define AUTH_COMPANY_COMMANDS(X)                    \
-  X(get_tenant_branding, task, get_tenant_branding) \
-  X(lookup_company, task, lookup_company)           \
-  X(search_companies, task, search_companies)       \
-  X(list_companies, task, list_companies)
-AUTH_COMPANY_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kCompanyCommands{AUTH_COMPANY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/base/log.hpp"
+#include "solvaro/auth/auth_command_table.hpp"
 
 namespace solvaro::auth {
 

@@ -50,13 +50,5 @@ inline core::Result<std::string> test_minimal_login(const MinimalLoginArgs&) {
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define AUTH_DIAGNOSTIC_COMMANDS(X)                \
-  X(test_full_login, task, test_full_login)        \
-  X(test_minimal_login, task, test_minimal_login)  \
-  X(test_firebase_auth, task, disabled_in_release) \
-  X(test_http_request, task, disabled_in_release)  \
-  X(ping_test, task, ping_test)
-AUTH_DIAGNOSTIC_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kDiagnosticCommands{AUTH_DIAGNOSTIC_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

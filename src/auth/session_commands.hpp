@@ -26,11 +26,5 @@ core::Result<std::optional<OfflineIdentity>> get_offline_identity(SignInState& s
 core::Result<void> logout(SignInState& sign_in);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define AUTH_SESSION_COMMANDS(X)                  \
-  X(logout, task, logout)                         \
-  X(get_current_tenant, task, get_current_tenant) \
-  X(get_offline_identity, task, get_offline_identity)
-AUTH_SESSION_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kSessionCommands{AUTH_SESSION_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::auth

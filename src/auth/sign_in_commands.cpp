@@ -1,4 +1,5 @@
 #include "solvaro/auth/sign_in_commands.hpp"
+#include "solvaro/auth/auth_command_table.hpp"
 
 namespace solvaro::auth {
 

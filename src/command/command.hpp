@@ -7,13 +7,14 @@
 //   core::Result<Placement> survey_door_join(SurveyStore& store, const DoorJoinArgs& args);
 //
 // A module lists its commands once, as X(name, mode, body) entries of a list
-// macro. The list expands into the runners' declarations and the module's
-// slice of the table (its header), and into the runners' definitions (its
-// .cpp files, where the readers and writers of its records are compiled), so
-// the one table merged by the application stays cheap to compile:
+// macro in its command-table header, which includes command_entry.hpp and no
+// record. The list expands there into the runners' declarations and the
+// module's slice of the table, and into the runners' definitions in its .cpp
+// files (where the readers and writers of its records are compiled), so the
+// one table merged by the application stays cheap to compile:
 //
 //   #define SURVEY_PLACEMENT_COMMANDS(X) X(survey_door_join, task, survey_door_join)
-//   SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER)                 // header
+//   SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER)                 // table header
 //   inline constexpr std::array kPlacementCommands{SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 //   SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)      // .cpp
 //
@@ -55,6 +56,7 @@
 #include "core/json/command_args.hpp"
 #include "core/json/record.hpp"
 #include "core/json/shape.hpp"
+#include "solvaro/command/command_entry.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/command/services.hpp"
 
@@ -66,10 +68,7 @@ struct Signature {
   core::json::Shape request;
   core::json::Shape reply;
 };
-using Describe = Signature (*)(core::json::Shapes& named);
 
-// JSON text that resolves the page's call, or the message that rejects it.
-using Outcome = std::expected<std::string, std::string>;
 // Answers one call; may be called from any thread.
 using Reply = std::function<void(Outcome)>;
 
@@ -272,48 +271,9 @@ Signature describe(core::json::Shapes& named) {
   return detail::Body<decltype(F)>::describe(named);
 }
 
-enum class Mode : bool { inline_call, task };
-
-struct Command {
-  std::string_view name;
-  Mode mode;
-  Outcome (*run)(Invocation& in);
-  Describe describe = nullptr;  // none for commands made by hand in tests
-};
-
-// Names are what the page sends: snake_case, 5 to 30 characters, unique.
-consteval bool valid_command_name(std::string_view name) {
-  if (name.size() < 5 || name.size() > 30) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; });
-}
-
-template <std::size_t N>
-consteval bool valid_command_table(const std::array<Command, N>& table) {
-  for (std::size_t i = 0; i < N; ++i) {
-    if (!valid_command_name(table[i].name)) return false;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (table[j].name == table[i].name) return false;
-    }
-  }
-  return true;
-}
-
-// The slices of the modules as one table.
-template <std::size_t... N>
-consteval auto merge_command_tables(const std::array<Command, N>&... slices) {
-  std::array<Command, (N + ... + 0)> out{};
-  std::size_t at = 0;
-  ((std::copy(slices.begin(), slices.end(), out.begin() + at), at += N), ...);
-  return out;
-}
-
 }  // namespace solvaro::command
 
-// The expansions of a module's command list (see the top of this file).
-#define SOLVARO_COMMAND_RUNNER(name, mode, body)                              \
-  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in); \
-  ::solvaro::command::Signature describe_##name(::core::json::Shapes& named);
+// Defines the runners of a module's command list (see the top of this file).
 #define SOLVARO_COMMAND_RUNNER_DEFINITION(name, mode, body)                     \
   ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in) {  \
     return ::solvaro::command::run<body>(in);                                   \
@@ -321,5 +281,3 @@ consteval auto merge_command_tables(const std::array<Command, N>&... slices) {
   ::solvaro::command::Signature describe_##name(::core::json::Shapes& named) { \
     return ::solvaro::command::describe<body>(named);                          \
   }
-#define SOLVARO_COMMAND_ENTRY(name, mode, body) \
-  ::solvaro::command::Command{#name, ::solvaro::command::Mode::mode, &run_##name, &describe_##name},

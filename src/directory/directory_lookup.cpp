@@ -9,6 +9,7 @@
 #include "solvaro/directory/directory_cache.hpp"
 #include "solvaro/directory/directory_request.hpp"
 #include "solvaro/directory/register_directory_company.hpp"
+#include "solvaro/directory/directory_command_table.hpp"
 
 namespace solvaro {
 namespace {

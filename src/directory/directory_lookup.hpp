@@ -54,8 +54,5 @@ core::Result<std::vector<CompanyInfo>> directory_lookup(DirectoryLookupState& st
                                                         const DirectoryLookupArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define DIRECTORY_LOOKUP_COMMANDS(X) X(directory_lookup, task, directory_lookup)
-DIRECTORY_LOOKUP_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kDirectoryLookupCommands{DIRECTORY_LOOKUP_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro

@@ -1,6 +1,7 @@
 #include "solvaro/gcs/connection_commands.hpp"
 
 #include "solvaro/database/settings_queries.hpp"
+#include "solvaro/gcs/gcs_command_table.hpp"
 
 namespace solvaro::gcs {
 namespace {

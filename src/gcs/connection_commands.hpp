@@ -35,12 +35,4 @@ core::Result<GcsStatus> gcs_status(GcsExplorer& explorer);
 // Forgets the connection; the settings rows stay.
 core::Result<void> gcs_disconnect(GcsExplorer& explorer);
 
-#define GCS_CONNECTION_COMMANDS(X)        \
-  X(gcs_connect, task, gcs_connect)       \
-  X(gcs_status, task, gcs_status)         \
-  X(gcs_disconnect, task, gcs_disconnect)
-
-GCS_CONNECTION_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kConnectionCommands{GCS_CONNECTION_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::gcs

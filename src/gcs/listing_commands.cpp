@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "solvaro/gcs/object_names.hpp"
+#include "solvaro/gcs/gcs_command_table.hpp"
 
 namespace solvaro::gcs {
 

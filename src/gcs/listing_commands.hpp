@@ -46,11 +46,4 @@ core::Result<GcsBucketList> gcs_list_buckets(GcsExplorer& explorer, const ListBu
 // objects: …".
 core::Result<GcsObjectList> gcs_list_objects(GcsExplorer& explorer, const ListObjectsArgs& args);
 
-#define GCS_LISTING_COMMANDS(X)               \
-  X(gcs_list_buckets, task, gcs_list_buckets) \
-  X(gcs_list_objects, task, gcs_list_objects)
-
-GCS_LISTING_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kListingCommands{GCS_LISTING_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::gcs

@@ -5,6 +5,7 @@
 #include "core/json/writer.hpp"
 #include "solvaro/gcs/object_names.hpp"
 #include "solvaro/gcs/transfer_commands.hpp"
+#include "solvaro/gcs/gcs_command_table.hpp"
 
 namespace solvaro::gcs {
 namespace {

@@ -74,12 +74,4 @@ core::Result<std::string> gcs_save_analysis_result(GcsExplorer& explorer, const 
 // "Invalid UTF-8: …" or "Invalid JSON: …".
 core::Result<core::json::Value> gcs_load_analysis_result(GcsExplorer& explorer, const LoadAnalysisArgs& args);
 
-#define GCS_TRAINING_COMMANDS(X)                                  \
-  X(gcs_upload_training_data, task, gcs_upload_training_data)     \
-  X(gcs_save_analysis_result, task, gcs_save_analysis_result)     \
-  X(gcs_load_analysis_result, task, gcs_load_analysis_result)
-
-GCS_TRAINING_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kTrainingCommands{GCS_TRAINING_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::gcs

@@ -3,6 +3,7 @@
 #include "core/base/base64.hpp"
 #include "solvaro/gcs/object_names.hpp"
 #include "solvaro/media/media_naming.hpp"
+#include "solvaro/gcs/gcs_command_table.hpp"
 
 namespace solvaro::gcs {
 namespace {

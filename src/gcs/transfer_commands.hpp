@@ -53,13 +53,4 @@ core::Result<std::pair<std::string, std::string>> gcs_get_image_for_analysis(Gcs
 // is not) under `contentType`.
 core::Result<std::string> gcs_upload_object(GcsExplorer& explorer, const UploadObjectArgs& args);
 
-#define GCS_TRANSFER_COMMANDS(X)                                  \
-  X(gcs_download_object, task, gcs_download_object)               \
-  X(gcs_get_object_base64, task, gcs_get_object_base64)           \
-  X(gcs_get_image_for_analysis, task, gcs_get_image_for_analysis) \
-  X(gcs_upload_object, task, gcs_upload_object)
-
-GCS_TRANSFER_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kTransferCommands{GCS_TRANSFER_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::gcs

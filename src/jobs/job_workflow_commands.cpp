@@ -3,6 +3,7 @@
 #include "core/json/reader.hpp"
 #include "solvaro/auth/session_guard.hpp"
 #include "solvaro/database/settings_queries.hpp"
+#include "solvaro/jobs/jobs_command_table.hpp"
 
 namespace solvaro::jobs {
 

@@ -73,10 +73,5 @@ core::Result<std::optional<core::json::Value>> get_job_workflow(auth::SessionSlo
                                                                 const JobRef& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define JOBS_JOB_WORKFLOW_COMMANDS(X)           \
-  X(save_job_workflow, task, save_job_workflow) \
-  X(get_job_workflow, task, get_job_workflow)
-JOBS_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kJobWorkflowCommands{JOBS_JOB_WORKFLOW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::jobs

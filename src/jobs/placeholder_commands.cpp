@@ -1,4 +1,5 @@
 #include "solvaro/jobs/placeholder_commands.hpp"
+#include "solvaro/jobs/jobs_command_table.hpp"
 
 namespace solvaro::jobs {
 

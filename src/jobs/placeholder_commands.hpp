@@ -111,18 +111,5 @@ core::Result<void> refuse(auth::SessionSlot& session, const Args&) {
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define JOBS_PLACEHOLDER_COMMANDS(X)                                                         \
-  X(get_document_status, task, (answer_empty<std::optional<Document>, DocumentRef>))         \
-  X(upload_document, task, (refuse<kNotImplemented, UploadDocumentArgs>))                    \
-  X(list_documents, task, (answer_empty<std::vector<Document>, OwnerFilter>))                \
-  X(advance_workflow_stage, task, (refuse<kNotImplemented, AdvanceStageArgs>))               \
-  X(get_workflow_status, task, (answer_empty<std::optional<WorkflowInstance>, WorkflowRef>)) \
-  X(list_workflows, task, (answer_empty<std::vector<WorkflowInstance>, JobFilter>))          \
-  X(get_photo_analysis, task, (answer_empty<std::optional<PhotoAnalysis>, PhotoRef>))        \
-  X(list_compliance_photos, task, (answer_empty<std::vector<CompliancePhoto>, JobRef>))      \
-  X(upload_compliance_photo, task, (refuse<kNotImplemented, UploadCompliancePhotoArgs>))     \
-  X(update_subcontractor_status, task, (refuse<kSubcontractorStatusNotImplemented, SubcontractorStatusArgs>))
-JOBS_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kPlaceholderCommands{JOBS_PLACEHOLDER_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::jobs

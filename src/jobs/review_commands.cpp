@@ -4,6 +4,7 @@
 #include "solvaro/database/admin_task_queries.hpp"
 #include "solvaro/database/validation_queries.hpp"
 #include "solvaro/media/text_list_json.hpp"
+#include "solvaro/jobs/jobs_command_table.hpp"
 
 namespace solvaro::jobs {
 

@@ -44,10 +44,5 @@ core::Result<std::vector<AdminTask>> list_admin_tasks(auth::SessionSlot& session
                                                       const AdminTaskFilter& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define JOBS_REVIEW_COMMANDS(X)                       \
-  X(get_photo_validation, task, get_photo_validation) \
-  X(list_admin_tasks, task, list_admin_tasks)
-JOBS_REVIEW_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kReviewCommands{JOBS_REVIEW_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::jobs

@@ -32,10 +32,5 @@ constexpr auto json_record(const SubcontractorFilter*) {
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define JOBS_SUBCONTRACTOR_COMMANDS(X)                                                       \
-  X(get_subcontractor, task, (answer_empty<std::optional<Subcontractor>, SubcontractorRef>)) \
-  X(list_subcontractors, task, (answer_empty<std::vector<Subcontractor>, SubcontractorFilter>))
-JOBS_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kSubcontractorCommands{JOBS_SUBCONTRACTOR_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::jobs

@@ -7,6 +7,7 @@
 #include "solvaro/database/sync_queries.hpp"
 #include "solvaro/media/media_paths.hpp"
 #include "solvaro/media/text_list_json.hpp"
+#include "solvaro/media/media_command_table.hpp"
 
 namespace solvaro::media {
 namespace fs = std::filesystem;

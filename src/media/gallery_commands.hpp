@@ -81,15 +81,4 @@ core::Result<void> delete_media_file(MediaLibrary& library, const MediaFileRef& 
 // media path" or "File not found: {filename}".
 core::Result<std::string> get_media_file_path(MediaLibrary& library, const MediaPathArgs& args);
 
-#define MEDIA_GALLERY_COMMANDS(X)                                   \
-  X(list_media_files, task, list_media_files)                       \
-  X(get_media_file, task, get_media_file)                           \
-  X(update_media_file, task, update_media_file)                     \
-  X(toggle_media_favorite, task, toggle_media_favorite)             \
-  X(update_media_cloud_filename, task, update_media_cloud_filename) \
-  X(delete_media_file, task, delete_media_file)                     \
-  X(get_media_file_path, task, get_media_file_path)
-MEDIA_GALLERY_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kGalleryCommands{MEDIA_GALLERY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::media

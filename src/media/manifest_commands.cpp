@@ -12,6 +12,7 @@
 #include "solvaro/media/manifest_paths.hpp"
 #include "solvaro/media/media_naming.hpp"
 #include "solvaro/media/phase_manifest_file.hpp"
+#include "solvaro/media/media_command_table.hpp"
 
 namespace solvaro::media {
 namespace fs = std::filesystem;

@@ -72,11 +72,4 @@ core::Result<std::optional<PhaseManifest>> get_phase_manifest(MediaLibrary& libr
 // manifest: …" (no file left behind).
 core::Result<std::string> generate_phase_manifest(MediaLibrary& library, const PhaseManifestArgs& args);
 
-#define MEDIA_MANIFEST_COMMANDS(X)                          \
-  X(generate_phase_manifest, task, generate_phase_manifest) \
-  X(get_phase_manifest, task, get_phase_manifest)           \
-  X(list_job_manifests, task, list_job_manifests)
-MEDIA_MANIFEST_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kManifestCommands{MEDIA_MANIFEST_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::media

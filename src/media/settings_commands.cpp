@@ -6,6 +6,7 @@
 
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/database/settings_queries.hpp"
+#include "solvaro/media/media_command_table.hpp"
 
 namespace solvaro::media {
 namespace {

@@ -53,11 +53,4 @@ core::Result<void> set_compression_settings(MediaLibrary& library, const Compres
 core::Result<CompressionSettings> get_compression_settings(MediaLibrary& library);
 core::Result<MediaStats> get_media_stats(MediaLibrary& library);
 
-#define MEDIA_SETTINGS_COMMANDS(X)                            \
-  X(set_compression_settings, task, set_compression_settings) \
-  X(get_compression_settings, task, get_compression_settings) \
-  X(get_media_stats, task, get_media_stats)
-MEDIA_SETTINGS_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kSettingsCommands{MEDIA_SETTINGS_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::media

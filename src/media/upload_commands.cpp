@@ -14,6 +14,7 @@
 #include "solvaro/media/media_paths.hpp"
 #include "solvaro/media/media_store.hpp"
 #include "solvaro/media/settings_commands.hpp"
+#include "solvaro/media/media_command_table.hpp"
 
 namespace solvaro::media {
 namespace fs = std::filesystem;

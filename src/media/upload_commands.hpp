@@ -54,10 +54,4 @@ core::Result<std::pair<std::filesystem::path, std::string>> copy_to_upload_cache
 core::Result<MediaFile> upload_media_file(MediaLibrary& library, const UploadMediaFileArgs& args);
 core::Result<MediaFile> upload_media_file_base64(MediaLibrary& library, const UploadMediaBase64Args& args);
 
-#define MEDIA_UPLOAD_COMMANDS(X)                \
-  X(upload_media_file, task, upload_media_file) \
-  X(upload_media_file_base64, task, upload_media_file_base64)
-MEDIA_UPLOAD_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kUploadCommands{MEDIA_UPLOAD_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::media

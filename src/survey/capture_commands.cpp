@@ -2,6 +2,7 @@
 
 #include "planfold/codec/capture_json.hpp"
 #include "solvaro/survey/catalogues.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 

@@ -34,15 +34,5 @@ planfold::SheetTurnOutcome survey_sheet_turn(const SheetTurnArgs& args);
 planfold::ShotOutcome survey_laser_shot(const LaserShotArgs& args);
 
 // The catalogues and capture helpers, for the table (see solvaro/command/command.hpp).
-#define SURVEY_CAPTURE_COMMANDS(X)                               \
-  X(survey_fixture_kinds, inline_call, fixture_kind_catalogue)   \
-  X(survey_heat_library, inline_call, heat_library)              \
-  X(survey_archetypes, inline_call, archetype_catalogue)         \
-  X(survey_wall_templates, inline_call, wall_template_catalogue) \
-  X(survey_roof_templates, inline_call, roof_template_catalogue) \
-  X(survey_sheet_turn, inline_call, survey_sheet_turn)           \
-  X(survey_laser_shot, inline_call, survey_laser_shot)
-SURVEY_CAPTURE_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kCaptureCommands{SURVEY_CAPTURE_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -5,6 +5,7 @@
 
 #include "planfold/display.hpp"
 #include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 namespace {

@@ -121,14 +121,5 @@ core::Result<SurveyView> survey_turn_fixture(SurveyStore& store, const TurnFixtu
 core::Result<SurveyView> survey_set_fixture_size(SurveyStore& store, const FixtureSizeArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_FIXTURE_COMMANDS(X)                                \
-  X(survey_add_fixture, task, survey_add_fixture)                 \
-  X(survey_add_fixture_run, task, survey_add_fixture_run)         \
-  X(survey_fixture_run_preview, task, survey_fixture_run_preview) \
-  X(survey_move_fixture, task, survey_move_fixture)               \
-  X(survey_turn_fixture, task, survey_turn_fixture)               \
-  X(survey_set_fixture_size, task, survey_set_fixture_size)
-SURVEY_FIXTURE_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kFixtureCommands{SURVEY_FIXTURE_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

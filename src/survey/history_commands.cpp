@@ -6,6 +6,7 @@
 #include "planfold/journal.hpp"
 #include "solvaro/survey/survey_frame.hpp"
 #include "solvaro/survey/survey_store.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 

@@ -48,10 +48,5 @@ constexpr auto json_record(const UndoResult*) {
 }
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_HISTORY_COMMANDS(X)        \
-  X(undo_survey_op, task, undo_survey_op) \
-  X(redo_survey_ops, task, redo_survey_ops)
-SURVEY_HISTORY_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kHistoryCommands{SURVEY_HISTORY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -1,6 +1,7 @@
 #include "solvaro/survey/hit_commands.hpp"
 
 #include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 

@@ -88,11 +88,6 @@ core::Result<Hit> survey_hit_test(SurveyStore& store, const HitTestArgs& args);
 core::Result<std::optional<planfold::WallHit>> survey_hit_wall(SurveyStore& store, const HitWallArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_HIT_COMMANDS(X)              \
-  X(survey_hit_test, task, survey_hit_test) \
-  X(survey_hit_wall, task, survey_hit_wall)
-SURVEY_HIT_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kHitCommands{SURVEY_HIT_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey
 

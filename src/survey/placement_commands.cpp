@@ -7,6 +7,7 @@
 #include "planfold/room_geometry.hpp"
 #include "planfold/rounding.hpp"
 #include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 

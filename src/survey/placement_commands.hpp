@@ -87,11 +87,5 @@ core::Result<Placement> survey_door_join(SurveyStore& store, const DoorJoinArgs&
 core::Result<Placement> survey_anchor_placement(SurveyStore& store, const AnchorPlacementArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_PLACEMENT_COMMANDS(X)              \
-  X(survey_mirror_room, task, survey_mirror_room) \
-  X(survey_door_join, task, survey_door_join)     \
-  X(survey_anchor_placement, task, survey_anchor_placement)
-SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kPlacementCommands{SURVEY_PLACEMENT_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -2,6 +2,7 @@
 
 #include "planfold/stamp.hpp"
 #include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 

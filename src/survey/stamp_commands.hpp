@@ -54,10 +54,5 @@ core::Result<SurveyView> survey_stamp_house(SurveyStore& store, const StampHouse
 core::Result<SurveyView> survey_stamp_room(SurveyStore& store, const StampRoomArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_STAMP_COMMANDS(X)                  \
-  X(survey_stamp_house, task, survey_stamp_house) \
-  X(survey_stamp_room, task, survey_stamp_room)
-SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kStampCommands{SURVEY_STAMP_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

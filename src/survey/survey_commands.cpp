@@ -11,6 +11,7 @@
 #include "solvaro/database/survey_queries.hpp"
 #include "solvaro/survey/survey_frame.hpp"
 #include "solvaro/survey/survey_store.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 namespace {

@@ -79,16 +79,5 @@ core::Result<void> set_survey_status(SurveyStore& store, const SurveyStatusArgs&
 core::Result<void> rename_survey(SurveyStore& store, const RenameSurveyArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_STORE_COMMANDS(X)                  \
-  X(list_surveys, task, list_surveys)             \
-  X(create_survey, task, create_survey)           \
-  X(rename_survey, task, rename_survey)           \
-  X(set_survey_status, task, set_survey_status)   \
-  X(delete_survey, task, delete_survey)           \
-  X(get_survey_display, task, get_survey_display) \
-  X(append_survey_op, task, append_survey_op)     \
-  X(append_survey_ops, task, append_survey_ops)
-SURVEY_STORE_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kStoreCommands{SURVEY_STORE_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/json/shape.hpp"
 #include "planfold/fabric_checks.hpp"
 #include "planfold/geometry.hpp"
 #include "planfold/room_geometry.hpp"
@@ -72,4 +73,8 @@ void core::json::Codec<solvaro::survey::SurveyView>::write(Writer& out, const so
   out.begin_object();
   write_members(out, view);
   out.end_object();
+}
+
+core::json::Shape core::json::Codec<solvaro::survey::SurveyView>::shape(Shapes& named) {
+  return detail::natural_shape<solvaro::survey::SurveyView>(named);
 }

@@ -55,9 +55,15 @@ constexpr auto json_record(const SurveyView*) {
 
 }  // namespace solvaro::survey
 
-// The view's writer is compiled once, in survey_view.cpp, rather than in
-// every file of commands answering a view.
+// The view's writer and shape are compiled once, in survey_view.cpp, rather
+// than in every file of commands answering a view: together they are most of
+// such a file's build.
+namespace core::json {
+struct Shape;
+class Shapes;
+}  // namespace core::json
 template <>
 struct core::json::Codec<solvaro::survey::SurveyView> {
   static void write(Writer& out, const solvaro::survey::SurveyView& view);
+  static Shape shape(Shapes& named);
 };

@@ -4,6 +4,7 @@
 
 #include "planfold/edit.hpp"
 #include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_command_table.hpp"
 
 namespace solvaro::survey {
 namespace {

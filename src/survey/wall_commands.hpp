@@ -104,13 +104,5 @@ core::Result<std::optional<SlidePreview>> survey_slide_wall_preview(SurveyStore&
                                                                     const SlideWallArgs& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SURVEY_WALL_COMMANDS(X)                                 \
-  X(survey_join_to_start, task, survey_join_to_start)           \
-  X(survey_set_wall_length, task, survey_set_wall_length)       \
-  X(survey_next_wall_preview, task, survey_next_wall_preview)   \
-  X(survey_slide_wall_preview, task, survey_slide_wall_preview) \
-  X(survey_slide_wall, task, survey_slide_wall)
-SURVEY_WALL_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kWallCommands{SURVEY_WALL_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::survey

@@ -1,6 +1,7 @@
 #include "solvaro/tray/new_leads.hpp"
 
 #include "solvaro/tray/tray_menu.hpp"
+#include "solvaro/tray/tray_command_table.hpp"
 
 namespace solvaro::tray {
 

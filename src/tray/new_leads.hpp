@@ -64,10 +64,5 @@ core::Result<void> tray_show_new_leads(TrayHandle& tray, const NewLeadsArgs& arg
 }
 
 // The tray module's slice of the command table (see solvaro/command/command.hpp).
-#define TRAY_COMMANDS(X)                                   \
-  X(is_camera_available, inline_call, is_camera_available) \
-  X(tray_show_new_leads, inline_call, tray_show_new_leads)
-TRAY_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kCommands{TRAY_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::tray

@@ -9,6 +9,7 @@
 #include "hoptane/download.hpp"
 #include "product/product.hpp"
 #include "solvaro/update/install_failure.hpp"
+#include "solvaro/update/update_command_table.hpp"
 
 namespace solvaro::update {
 

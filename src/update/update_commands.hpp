@@ -87,12 +87,4 @@ core::Result<std::optional<UpdateInfo>> update_check(UpdateState& state, Updater
 core::Result<void> update_install(UpdateState& state, UpdaterAccess& updater, UpdateHost& host);
 core::Result<void> update_menu_answer(UpdateHost& host, const MenuAnswerArgs& args);
 
-#define UPDATE_COMMANDS(X)                      \
-  X(update_check, task, update_check)           \
-  X(update_install, task, update_install)       \
-  X(update_menu_answer, task, update_menu_answer)
-
-UPDATE_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kCommands{UPDATE_COMMANDS(SOLVARO_COMMAND_ENTRY)};
-
 }  // namespace solvaro::update

@@ -36,6 +36,15 @@ export const DEMO_WORLD = {
 		'users/demo-sub-3': { role: 'contractor', firstName: 'Rhys', lastName: 'Roofline', email: 'rhys@roofline.test', trade: 'roofer', phone: '07700 900456' },
 		'documentAcknowledgments/demo-ack-1': { userId: 'demo-sub-1', documentId: 'demo-gas', acknowledgedAt: '2026-09-04T10:00:00.000Z' },
 		'documentAcknowledgments/demo-ack-2': { userId: 'demo-sub-2', documentId: 'demo-site-rules', acknowledgedAt: '2026-09-02T10:00:00.000Z' },
+		// The field user's own papers on the documents screen; the site rules wait for his signature.
+		'subcontractorDocuments/demo-field-cover': {
+			subcontractorId: FIELD.uid, title: 'Public liability cover', category: 'insurance', fileName: 'cover.pdf', fileSize: 184320,
+			mimeType: 'application/pdf', status: 'approved', uploadedAt: '2026-08-28T09:00:00.000Z'
+		},
+		'subcontractorDocuments/demo-field-cscs': {
+			subcontractorId: FIELD.uid, title: 'CSCS card', category: 'safety_certificate', fileName: 'cscs.jpg', fileSize: 912000,
+			mimeType: 'image/jpeg', status: 'pending', uploadedAt: '2026-09-10T09:00:00.000Z'
+		},
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
@@ -70,12 +79,18 @@ function demoTask(taskType, priority, title, description) {
 /**
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
- * three people of the sales side to find and attach a plan to; and two
- * subcontractor applications, one waiting.
+ * three people of the sales side to find and attach a plan to; two
+ * subcontractor applications, one waiting; and the addresses, a customer
+ * and a lead's house the roof designer finds; the blog's posts and the
+ * training library.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
- *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>
+ *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
+ *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
+ *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -93,6 +108,9 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
+	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
+	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };
 	const circuit = {
 		id: 'c1', boardId: 'b1', number: '1', designation: 'Kitchen sockets', wiringType: 'A', liveCsa: '2.5', cpcCsa: '1.5',
 		ocpdBs: '61009', ocpdType: 'B', ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.6',
@@ -128,4 +146,27 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// The blog: one live post, one draft with a photo; and the training library with a course to start with.
+	website.posts.add('heat-pump-grants-2026', {
+		frontmatter: { title: 'Heat pump grants in 2026', description: 'What the upgrade grant covers and how to apply.', category: 'Heat pumps', author: 'Brightwell Team', date: '2026-11-20', tags: ['grants', 'heat pumps'], featured: true },
+		body: '# Heat pump grants in 2026\n\nThe upgrade grant covers most of the cost of an air source heat pump.\n',
+		published: true,
+		updatedAt: '2026-11-20T09:30:00.000Z'
+	});
+	website.posts.add('solar-in-winter', {
+		frontmatter: { title: 'Do solar panels work in winter?', category: 'Solar', author: 'Brightwell Team', date: '2026-12-01' },
+		body: '# Do solar panels work in winter?\n\nYes: cold, bright days suit them.\n',
+		updatedAt: '2026-12-01T14:00:00.000Z'
+	});
+	website.posts.images.set('solar-in-winter', [{ alias: 'frosty-roof', url: 'https://cdn.brightwell.test/blog/frosty-roof.jpg', alt: 'Panels on a frosty roof' }]);
+	website.tutorials.library = {
+		tutorials: [
+			{ id: 'tut-safety', title: 'Site safety walk-round', group: 'Getting started', description: 'What to check before work starts.', steps: [{ text: 'Find the stop tap and the consumer unit.' }, { text: 'Put the dust sheets down.', note: 'Every room you walk through.' }] },
+			{ id: 'tut-app', title: 'Using the app on site', group: 'Getting started', video: { kind: 'youtube', youtubeId: 'aqz-KE-bpKQ' }, lengthSeconds: 596, watched: true },
+			{ id: 'tut-trv', title: 'Fitting a TRV', group: 'Heat pumps', description: 'Thermostatic valves, step by step.', steps: [{ text: 'Drain the circuit down.' }, { text: 'Swap the valve head.' }, { text: 'Refill and bleed.' }] }
+		],
+		courses: [
+			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
+		]
+	};
 }

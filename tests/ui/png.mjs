@@ -1,7 +1,8 @@
 // Reads the pixels of an 8-bit RGB or RGBA PNG without interlacing, which is
-// what WebDriver screenshots are.
+// what WebDriver screenshots are; and makes one of noise, a picture that does
+// not compress, for uploads of a known size.
 
-import { inflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 function paeth(a, b, c) {
 	const p = a + b - c;
@@ -54,4 +55,44 @@ export function readPng(bytes) {
 			return '#' + [...pixels.subarray(at, at + 3)].map((v) => v.toString(16).padStart(2, '0')).join('');
 		}
 	};
+}
+
+const CRC_TABLE = Array.from({ length: 256 }, (_, n) => {
+	let c = n;
+	for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+	return c >>> 0;
+});
+
+function crc32(bytes) {
+	let c = 0xffffffff;
+	for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
+	return (c ^ 0xffffffff) >>> 0;
+}
+
+function chunk(type, body) {
+	const head = Buffer.alloc(8);
+	head.writeUInt32BE(body.length, 0);
+	head.write(type, 4, 'latin1');
+	const crc = Buffer.alloc(4);
+	crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), body])), 0);
+	return Buffer.concat([head, body, crc]);
+}
+
+/** An 8-bit RGB PNG of `width` × `height` pixels of seeded noise. */
+export function makeNoisePng(width, height, seed = 1) {
+	let state = seed >>> 0 || 1;
+	const rows = Buffer.alloc((width * 3 + 1) * height);
+	for (let i = 0; i < rows.length; i++) {
+		state ^= state << 13;
+		state ^= state >>> 17;
+		state ^= state << 5;
+		// Each row starts with filter type 0.
+		rows[i] = i % (width * 3 + 1) === 0 ? 0 : state & 0xff;
+	}
+	const header = Buffer.alloc(13);
+	header.writeUInt32BE(width, 0);
+	header.writeUInt32BE(height, 4);
+	header.set([8, 2, 0, 0, 0], 8);
+	const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+	return Buffer.concat([signature, chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
 }

@@ -1,8 +1,11 @@
 // The real program started by WebKitWebDriver ("--automation") with fresh
 // data, settings and cache folders, driven over plain W3C WebDriver calls.
-// Shared by the window tests and the start-up benchmark.
+// Shared by the window tests and the start-up benchmark. `restart` ends the
+// program and starts it again on the same data home, as a user quitting and
+// opening it again would.
 
 import { spawn } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
 import { once } from 'node:events';
 import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
@@ -63,10 +66,11 @@ async function waitFor(check, what, limitMs = 60_000) {
  * Starts `program` through a fresh WebKitWebDriver and opens a session on it.
  * `startedAt` is the wall-clock time just before the driver was asked to
  * launch the program. `seed` may fill the program's data folder (`dataDir`)
- * before the program starts.
+ * before the program starts; `home` starts it on a home kept from an earlier
+ * run instead of a fresh one.
  */
-export async function startProgram(program, { env = {}, seed } = {}) {
-	const home = await mkdtemp(join(tmpdir(), 'solvaro-ui-'));
+export async function startProgram(program, { env = {}, seed, home: keptHome } = {}) {
+	const home = keptHome ?? (await mkdtemp(join(tmpdir(), 'solvaro-ui-')));
 	const dataDir = join(home, 'data', IDENTIFIER);
 	if (seed) {
 		await mkdir(dataDir, { recursive: true, mode: 0o700 });
@@ -103,6 +107,7 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 	}
 
 	let session;
+	let closed = false;
 	try {
 		await waitFor(() => call('GET', '/status').then((s) => s.ready), 'WebKitWebDriver');
 		const startedAt = Date.now();
@@ -112,13 +117,37 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 			}
 		}));
 		await call('POST', `/session/${session}/timeouts`, { script: 30_000 });
-		return { home, dataDir, startedAt, ...driven(call, `/session/${session}`), close };
+		return { home, dataDir, startedAt, ...driven(call, `/session/${session}`), close, restart };
 	} catch (error) {
 		await close();
 		throw error;
 	}
 
-	async function close() {
+	/**
+	 * Ends the program and starts it again on this home; the new run owns the
+	 * home from then on. WebKit writes the page's local storage to disk a
+	 * moment after the page sets it, and an ended program loses what was not
+	 * written: a last item seen on disk shows every earlier one is there too.
+	 */
+	async function restart() {
+		const mark = `written-${randomUUID()}`;
+		await driven(call, `/session/${session}`).run(`localStorage.setItem('solvaro-test-written', ${JSON.stringify(mark)}); return true;`);
+		const folder = join(dataDir, 'webview', 'localstorage');
+		const encodings = [Buffer.from(mark, 'utf16le'), Buffer.from(mark)];
+		await waitFor(async () => {
+			for (const name of await readdir(folder)) {
+				const bytes = await readFile(join(folder, name));
+				if (encodings.some((encoded) => bytes.includes(encoded))) return true;
+			}
+			return false;
+		}, "the page's local storage on disk");
+		await close({ keepHome: true });
+		return startProgram(program, { env, home });
+	}
+
+	async function close({ keepHome = false } = {}) {
+		if (closed) return;
+		closed = true;
 		if (session) await call('DELETE', `/session/${session}`).catch(() => {});
 		// A program the driver leaves behind (a loaded machine lets the driver
 		// end first) would keep the test's output open after the last case.
@@ -127,7 +156,7 @@ export async function startProgram(program, { env = {}, seed } = {}) {
 		await ended;
 		await waitFor(async () => (await liveMembers(driver.pid)).length === 0, "the program's processes to end");
 		groups.delete(driver.pid);
-		await rm(home, { recursive: true, force: true });
+		if (!keepHome) await rm(home, { recursive: true, force: true });
 	}
 }
 
@@ -152,6 +181,15 @@ function driven(call, at) {
 		async actions(sources) {
 			await call('POST', `${at}/actions`, { actions: sources });
 			await call('DELETE', `${at}/actions`);
+		},
+		/**
+		 * Hands `path` to the file input at `selector`, as its chooser would. A
+		 * window driven over WebDriver answers the page's file choosers itself
+		 * (WebKit shows no chooser), with the files sent as the input's keys.
+		 */
+		async chooseFile(selector, path) {
+			const found = await call('POST', `${at}/element`, { using: 'css selector', value: selector });
+			await call('POST', `${at}/element/${Object.values(found)[0]}/value`, { text: path });
 		},
 		navigate: (url) => call('POST', `${at}/url`, { url }),
 		/** Sets the window's size, as a user dragging its corner would. */

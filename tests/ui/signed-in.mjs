@@ -120,17 +120,18 @@ export function cloudScript(world, user) {
 
 /**
  * The page script: the cloud fake, its token generations counting on from
- * the last load's. Like the cloud SDK it keeps its signed-in user with the
- * page's storage, so the script's `restoredUser` is restored only where he
- * signed in before (a fresh data folder starts signed out). An error it
- * throws is kept for the helper to report.
+ * the last load's, a restart's too (the count is kept in the page's storage).
+ * Like the cloud SDK it keeps its signed-in user with the page's storage, so
+ * the script's `restoredUser` is restored only where he signed in before (a
+ * fresh data folder starts signed out). An error it throws is kept for the
+ * helper to report.
  * @param {object} script
  */
 export function pageScript(script) {
 	return `(() => {
 	try {
-		const loads = Number(sessionStorage.getItem('solvaro-test-page-loads') ?? 0) + 1;
-		sessionStorage.setItem('solvaro-test-page-loads', String(loads));
+		const loads = Number(localStorage.getItem('solvaro-test-page-loads') ?? 0) + 1;
+		localStorage.setItem('solvaro-test-page-loads', String(loads));
 		const KEPT = 'solvaro-test-cloud-user';
 		const script = { ...${JSON.stringify(script)}, generation: loads * 1000000 };
 		for (const project of Object.values(script.projects ?? {})) {
@@ -231,7 +232,10 @@ export async function startWorld(fakesProgram, world, { user = world.users[0] } 
 // In-page helpers: what the page shows, and where a control sits for the pointer.
 const HELPERS = `
 	const text = () => document.body.innerText;
-	const field = (label) => [...document.querySelectorAll('label')].find((l) => l.innerText.trim().startsWith(label))?.querySelector('input');
+	const field = (label) => {
+		const l = [...document.querySelectorAll('label')].find((l) => l.innerText.trim().startsWith(label));
+		return l && (l.querySelector('input') ?? (l.htmlFor ? document.getElementById(l.htmlFor) : null));
+	};
 	const button = (name) => [...document.querySelectorAll('button')].find((b) => b.innerText.replace(/\\s+/g, ' ').trim() === name && !b.disabled);
 	const centre = (el) => { if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
 `;
@@ -288,6 +292,14 @@ export function road(window) {
 				await new Promise((resolve) => setTimeout(resolve, 100));
 			}
 		},
+		/** Tells this load of the page it has no signal, or has it again, as the system would. */
+		signal: (on) =>
+			window.run(
+				`Object.defineProperty(navigator, 'onLine', { configurable: true, get: () => a[0] });
+				 window.dispatchEvent(new Event(a[0] ? 'online' : 'offline'));
+				 return true;`,
+				on
+			),
 		/** The error the page script threw in this load, or null. */
 		pageScriptError: () => window.run(`return window.${SCRIPT_ERROR} ?? null;`),
 		/**
@@ -328,17 +340,21 @@ export async function startSignedOut({ program, fakes }, world, { user = world.u
 		await started.close();
 		throw error;
 	}
-	const page = road(window);
 	return {
 		...started,
 		window,
-		page,
+		page: road(window),
 		async signIn() {
-			await page.signIn(user, world.company.name);
-			return page.cloudSignedIn();
+			await this.page.signIn(user, world.company.name);
+			return this.page.cloudSignedIn();
+		},
+		/** Quits the program and opens it again on the same data home, in the same world; `window` and `page` are the new run's. */
+		async restart() {
+			this.window = await this.window.restart();
+			this.page = road(this.window);
 		},
 		async close() {
-			await window.close();
+			await this.window.close();
 			await started.close();
 		}
 	};

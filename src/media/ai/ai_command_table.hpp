@@ -1,14 +1,11 @@
 // The AI photo analysis's slice of the command table.
+// It lists the commands and declares their runners, and holds no request
+// record or body: the table the application merges compiles without them.
 #pragma once
 
 #include <array>
 
-#include "solvaro/command/command.hpp"
-#include "solvaro/media/ai/ai_service_commands.hpp"
-#include "solvaro/media/ai/analysis_export.hpp"
-#include "solvaro/media/ai/media_analysis.hpp"
-#include "solvaro/media/ai/photo_verification.hpp"
-#include "solvaro/media/ai/stored_analyses.hpp"
+#include "solvaro/command/command_entry.hpp"
 
 namespace solvaro::media::ai {
 

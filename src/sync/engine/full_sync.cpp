@@ -4,6 +4,7 @@
 
 #include "solvaro/sync_engine/pull.hpp"
 #include "solvaro/sync_engine/sync_push.hpp"
+#include "solvaro/sync_engine/sync_engine_command_table.hpp"
 
 namespace solvaro::sync {
 

@@ -16,8 +16,5 @@ namespace solvaro::sync {
 void full_sync(SyncEngine& engine, command::AnswerOf<FullSyncResult> answer);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_FULL_COMMANDS(X) X(full_sync, task, full_sync)
-SYNC_FULL_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kFullSyncCommands{SYNC_FULL_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::sync

@@ -9,6 +9,7 @@
 #include "solvaro/database/sync_queries.hpp"
 #include "solvaro/database/validation_queries.hpp"
 #include "solvaro/media/text_list_json.hpp"
+#include "solvaro/sync_engine/sync_engine_command_table.hpp"
 
 namespace solvaro::sync {
 

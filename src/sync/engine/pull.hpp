@@ -36,8 +36,5 @@ core::Result<PullResult> apply_pull_bundle(Database& db, std::string_view tenant
 core::Result<PullResult> sync_from_cloud(auth::SignInState& sign_in, core::Guarded<Database>& db);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_PULL_COMMANDS(X) X(sync_from_cloud, task, sync_from_cloud)
-SYNC_PULL_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kPullCommands{SYNC_PULL_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::sync

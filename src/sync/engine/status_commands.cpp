@@ -4,6 +4,7 @@
 
 #include "solvaro/database/media_upload_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
+#include "solvaro/sync_engine/sync_engine_command_table.hpp"
 
 namespace solvaro::sync {
 

@@ -59,12 +59,5 @@ core::Result<JobPhotoSyncStatus> get_job_photo_sync_status(auth::SessionSlot& se
                                                            const JobPhotosRef& args);
 
 // The commands of this file, for the table (see solvaro/command/command.hpp).
-#define SYNC_STATUS_COMMANDS(X)                               \
-  X(get_sync_status, task, get_sync_status)                   \
-  X(clear_sync_queue, task, clear_sync_queue)                 \
-  X(retry_refused_uploads, task, retry_refused_uploads)       \
-  X(get_job_photo_sync_status, task, get_job_photo_sync_status)
-SYNC_STATUS_COMMANDS(SOLVARO_COMMAND_RUNNER)
-inline constexpr std::array kStatusCommands{SYNC_STATUS_COMMANDS(SOLVARO_COMMAND_ENTRY)};
 
 }  // namespace solvaro::sync

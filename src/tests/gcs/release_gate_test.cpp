@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "solvaro/command/command.hpp"
 #include "solvaro/gcs/gcs_command_table.hpp"
+#include "solvaro/gcs/gcs_explorer.hpp"
 
 namespace solvaro::gcs {
 namespace {

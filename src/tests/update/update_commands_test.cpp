@@ -8,6 +8,7 @@
 
 #include "core/tests/error_of.hpp"
 #include "solvaro/update/install_failure.hpp"
+#include "solvaro/update/update_command_table.hpp"
 #include "update_server.hpp"
 
 namespace solvaro::update {

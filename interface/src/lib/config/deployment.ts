@@ -22,6 +22,11 @@ export interface Deployment {
 		terms: string;
 		privacy: string;
 		cookies: string;
+		/** The blog's site as the posts screens name it, and the author of a new post. */
+		websiteDomain: string;
+		blogAuthor: string;
+		/** How a subcontractor reaches the office: the telephone as shown and as dialled, and its e-mail. */
+		office: { phone: string; phoneDial: string; email: string };
 	};
 	serviceRows: Record<string, ServiceRow>;
 	/** The maker's access-request service; the key is a public client id, trusted by nobody. */

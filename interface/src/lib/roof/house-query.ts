@@ -108,3 +108,13 @@ export const pageAddress = (path: string, pairs: [string, string][]) => {
 	const query = new URLSearchParams(pairs).toString();
 	return query ? `${path}?${query}` : path;
 };
+
+/** Why the house is not ready to measure (walls given by how many ends each has); null when it is. */
+export function houseProblem(type: HouseType | null, wallEnds: number[]): string | null {
+	if (!type) return 'Pick the kind of house first: detached, semi-detached or terraced.';
+	if (wallEnds.some((ends) => ends === 1)) return 'Finish the line: tap the other end of the wall.';
+	const complete = wallEnds.filter((ends) => ends >= 2).length;
+	if (type === 'semi' && complete !== 1) return 'Draw the party wall first: tap one end of it on the photo, then the other.';
+	if (type === 'terraced' && complete === 0) return 'Draw each wall the house shares with a neighbour first.';
+	return null;
+}

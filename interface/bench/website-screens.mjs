@@ -1,0 +1,79 @@
+// The website's screens in Chromium, against the fake web service: the blog
+// posts list of 1,000 posts from opening the screen to its last row painted
+// (goal: median at most 150 ms), and the tutorials library of 300 tutorials
+// in 20 courses (goal: median at most 100 ms).
+// Usage: node bench/website-screens.mjs (needs the built interface and ui-serve)
+
+import { median } from './node-entry.mjs';
+import { startFakeWebsite } from '../e2e/fake-website.mjs';
+import { startHarness } from '../e2e/harness.mjs';
+import { clientGo, signedIn } from '../e2e/native-session.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+const RUNS = 7;
+
+const website = await startFakeWebsite();
+website.accept = () => true;
+for (let i = 0; i < 1000; i++) {
+	website.posts.add(`post-${i}`, {
+		frontmatter: { title: `Post number ${i}`, category: ['Solar', 'Heat pumps', 'Grants'][i % 3], author: 'Office' },
+		published: i % 4 === 0,
+		updatedAt: `2026-${String(1 + (i % 12)).padStart(2, '0')}-1${i % 10}T10:00:00.000Z`
+	});
+}
+const tutorials = Array.from({ length: 300 }, (_, i) => ({
+	id: `t${i}`,
+	title: `Tutorial ${i}`,
+	group: `Group ${Math.floor(i / 15)}`,
+	description: 'What to do, step by step.',
+	watched: i % 3 === 0,
+	...(i % 2 ? { video: { kind: 'youtube', youtubeId: `vid${String(i).padStart(8, '0')}` }, lengthSeconds: 60 + i } : { steps: [{ text: 'One' }, { text: 'Two' }] })
+}));
+const courses = Array.from({ length: 20 }, (_, c) => ({
+	id: `c${c}`,
+	title: `Course ${c}`,
+	startHere: c === 0,
+	stages: [0, 1, 2].map((s) => ({ title: `Stage ${s}`, tutorialIds: tutorials.slice(c * 15 + s * 5, c * 15 + s * 5 + 5).map((t) => t.id) }))
+}));
+website.tutorials.library = { tutorials, courses };
+
+const harness = await startHarness();
+try {
+	/** Median time from opening `path` until `count` elements match `selector`, then a frame. */
+	async function firstPaint(role, path, selector, count) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { documents: { [`users/${session.user_id}`]: { role } }, restoredUser: { uid: session.user_id, email: session.user_email } });
+		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] });
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard)/);
+		const samples = [];
+		for (let run = 0; run < RUNS; run++) {
+			await clientGo(page, '/settings');
+			await page.waitForURL(/\/settings/);
+			await page.evaluate(() => (window.__benchStart = performance.now()));
+			await clientGo(page, path);
+			samples.push(
+				await page.evaluate(
+					([selector, count]) =>
+						new Promise((resolve) => {
+							const ready = () => document.querySelectorAll(selector).length >= count;
+							const poll = () => (ready() ? requestAnimationFrame(() => resolve(performance.now() - window.__benchStart)) : requestAnimationFrame(poll));
+							poll();
+						}),
+					[selector, count]
+				)
+			);
+		}
+		await context.close();
+		return median(samples);
+	}
+
+	const posts = await firstPaint('admin', '/admin/posts', 'section[aria-label=Posts] li', 1000);
+	console.log(`website posts list (Chromium): 1,000 posts first paint median ${posts.toFixed(1)} ms (goal <= 150 ms)`);
+	const library = await firstPaint('engineer', '/tutorials', 'main li button', 320);
+	console.log(`website tutorials library (Chromium): 300 tutorials in 20 courses first paint median ${library.toFixed(1)} ms (goal <= 100 ms)`);
+} finally {
+	await harness.close();
+	await website.close();
+}

@@ -1,0 +1,66 @@
+// What a subcontractor waiting for approval is shown of his application:
+// where it stands, what he sent, and the state of each of his documents.
+
+import { documentMillis } from '$lib/cloud/document-time';
+import type { ApprovalState } from './approval';
+
+export type StepMark = 'done' | 'refused' | 'current' | 'upcoming';
+
+export interface ApprovalStep {
+	label: string;
+	mark: StepMark;
+	/** "5 Mar 2026", or empty when not known. */
+	date: string;
+}
+
+export const MARK_SYMBOLS: Record<StepMark, string> = { done: '✓', refused: '✕', current: '…', upcoming: '' };
+
+/** A day in the UK: "5 Mar 2026"; empty for a time that cannot be read. */
+export function ukDate(value: unknown): string {
+	const ms = documentMillis(value);
+	if (ms === null) return '';
+	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
+}
+
+export function approvalSteps(approval: ApprovalState): ApprovalStep[] {
+	const rejected = approval.state === 'rejected';
+	return [
+		{ label: 'Application received', mark: 'done', date: ukDate(approval.submittedAt) },
+		rejected
+			? { label: 'Reviewed by the office', mark: 'done', date: ukDate(approval.decidedAt) }
+			: { label: 'Being reviewed by the office', mark: 'current', date: '' },
+		rejected
+			? { label: 'Not approved', mark: 'refused', date: '' }
+			: { label: 'Approved: your jobs open here', mark: 'upcoming', date: '' }
+	];
+}
+
+const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
+const joined = (value: unknown) =>
+	Array.isArray(value)
+		? value
+				.map(text)
+				.filter(Boolean)
+				.join(', ')
+		: '';
+
+/** The application's rows that have something to show, in order. */
+export function applicationSummary(application: Record<string, unknown> | null, tenantEmail: string): { label: string; value: string }[] {
+	const record = application ?? {};
+	const rows = [
+		{ label: 'Name', value: applicantName(record) || text(record.name) || text(record.displayName) },
+		{ label: 'Company', value: text(record.companyName) || text(record.company) },
+		{ label: 'Phone', value: text(record.phone) },
+		{ label: 'Email', value: text(record.email) || tenantEmail },
+		{ label: 'Trades', value: joined(record.trades) || text(record.trade) },
+		{ label: 'Areas', value: joined(record.serviceAreas) }
+	];
+	return rows.filter((row) => row.value !== '');
+}
+
+/** First and last names joined by a space; empty when he gave neither. */
+export const applicantName = (record: Record<string, unknown>) => [text(record.firstName), text(record.lastName)].filter(Boolean).join(' ');
+
+const STATUS_LABELS: Record<string, string> = { pending: 'Waiting for review', approved: 'Accepted', rejected: 'Not accepted' };
+
+export const documentStatusLabel = (status: string) => STATUS_LABELS[status] ?? status;

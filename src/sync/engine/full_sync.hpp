@@ -1,8 +1,6 @@
 // A push and then a pull, as the page asks for both at once.
 #pragma once
 
-#include <array>
-
 #include "solvaro/command/command.hpp"
 #include "solvaro/sync_engine/full_sync_result.hpp"
 #include "solvaro/sync_engine/sync_engine.hpp"
@@ -14,7 +12,5 @@ namespace solvaro::sync {
 // text and nothing is pulled; a failed pull rejects with its own, the push's
 // effects staying.
 void full_sync(SyncEngine& engine, command::AnswerOf<FullSyncResult> answer);
-
-// The commands of this file, for the table (see solvaro/command/command.hpp).
 
 }  // namespace solvaro::sync

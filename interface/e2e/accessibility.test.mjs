@@ -11,6 +11,7 @@ import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
+import { colleague } from './fake-website-hub.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -48,6 +49,18 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.hub.people = [
+		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
+		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
+	];
+	website.hub.waiting = {
+		count: 1,
+		items: [{ kind: 'call', id: 'c1', at: '2026-12-14T10:00:00.000Z', with: { uid: 'ann', name: 'Ann Able' }, text: 'Quote', points: ['Wants a battery'], actions: [{ index: 0, who: 'You', what: 'Send the quote', when: 'Friday', added: false }] }]
+	};
+	website.hub.threads.set('ann', [
+		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
+		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
+	]);
 	return website;
 }
 
@@ -142,7 +155,10 @@ const SCREENS = [
 		ready: (page) => page.getByRole('button', { name: 'Mark as done' })
 	},
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
+	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
+	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

@@ -55,6 +55,8 @@ export function hubRoutes() {
 		waiting: /** @type {{ count: number, items: any[], problems?: string[] }} */ ({ count: 0, items: [] }),
 		/** Messages per colleague uid. */
 		threads: /** @type {Map<string, any[]>} */ (new Map()),
+		/** The e-mail senders' answer. */
+		senders: { senders: [{ key: 'office', address: 'office@example.com', name: 'The office' }], default: 'office', replyTo: '' },
 		/** Every team write: {path, body}. */
 		teamWrites: /** @type {{ path: string, body: unknown }[]} */ ([]),
 
@@ -119,9 +121,7 @@ export function hubRoutes() {
 		if (body === null) return { status: 400, body: { error: 'not_json' } };
 		if (method === 'GET' && rest === '') return { status: 200, body: directory() };
 		if (method === 'GET' && rest === '/waiting') return { status: 200, body: { waiting: { problems: [], ...routes.waiting } } };
-		if (method === 'GET' && rest === '/email') {
-			return { status: 200, body: { senders: [{ key: 'office', address: 'office@example.com', name: 'The office' }], default: 'office', replyTo: '' } };
-		}
+		if (method === 'GET' && rest === '/email') return { status: 200, body: routes.senders };
 		if (method !== 'POST' && !(method === 'GET' && rest.startsWith('/messages/'))) return { status: 405, body: { error: 'method' } };
 		const message = /^\/messages\/([^/]+)(\/done|\/retry)?$/.exec(rest);
 		if (message) {
@@ -140,7 +140,10 @@ export function hubRoutes() {
 		}
 		routes.teamWrites.push({ path: rest, body });
 		if (rest === '/call') return { status: 200, body: { ok: true, message: 'Ringing your phone first', hint: null } };
-		if (rest === '/email') return { status: 200, body: { ok: true, to: String(body.uid ?? ''), recorded: true, problem: null } };
+		if (rest === '/email') {
+			const to = routes.people.find((p) => p.uid === body.uid)?.email ?? String(body.uid ?? '');
+			return { status: 200, body: { ok: true, to, recorded: true, problem: null } };
+		}
 		if (/^\/calls\/[^/]+\/todo$/.test(rest)) {
 			const duplicate = routes.teamWrites.filter((w) => w.path === rest && JSON.stringify(w.body) === JSON.stringify(body)).length > 1;
 			return { status: 200, body: { ok: true, duplicate } };

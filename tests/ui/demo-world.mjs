@@ -2,6 +2,7 @@
 // user. Screens that need data to show add a few rows of their own here.
 
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
+import { colleague } from '../../interface/e2e/fake-website-hub.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
@@ -81,8 +82,8 @@ function demoTask(taskType, priority, title, description) {
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; two
  * subcontractor applications, one waiting; and the addresses, a customer
- * and a lead's house the roof designer finds; the blog's posts and the
- * training library.
+ * and a lead's house the roof designer finds; the blog's posts, the
+ * training library and the colleagues of the team screen.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
@@ -90,6 +91,7 @@ function demoTask(taskType, priority, title, description) {
  *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
  *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
+ *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
  * }} website
  */
@@ -167,6 +169,30 @@ export function seedDemoWebsite(website) {
 		],
 		courses: [
 			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
+		]
+	};
+	// The team: the office user, three colleagues, a thread with the field user and a call summary waiting.
+	website.hub.me = { uid: OFFICE.uid, name: 'Olivia Office', canCall: true, callWhy: '', extension: '201' };
+	website.hub.people = [
+		colleague(FIELD.uid, 'Finn Field', { role: 'engineer', group: 'engineers', unread: 1, waitingOnMe: true, email: FIELD.email }),
+		colleague('demo-sales-1', 'Sam Seller', { group: 'sales', extension: '205', email: 'sam@brightwell.test' }),
+		colleague('demo-sub-1', 'Priya Heat', { role: 'subcontractor', group: 'subcontractors', email: null, callable: false, callWhy: 'Subcontractors are called on their own phones' })
+	];
+	const note = (status) => ({ status, error: null, email: null, pending: false });
+	website.hub.threads.set(FIELD.uid, [
+		{ id: 'demo-m-1', from: OFFICE.uid, fromName: 'Olivia Office', to: FIELD.uid, text: 'Can you send the roof photos for BW-1042?', at: '2026-12-02T09:10:00.000Z', readAt: '2026-12-02T09:20:00.000Z', notify: note('sent') },
+		{ id: 'demo-m-2', from: FIELD.uid, fromName: 'Finn Field', to: OFFICE.uid, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', at: '2026-12-02T15:00:00.000Z', readAt: null, notify: note('sent') }
+	]);
+	website.hub.senders = { senders: [{ key: 'office', address: 'office@brightwell.test', name: 'Brightwell Homes' }], default: 'office', replyTo: OFFICE.email };
+	website.hub.waiting = {
+		count: 2,
+		items: [
+			{ kind: 'message', id: 'demo-w-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: 'Finn Field' }, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', unread: 1 },
+			{
+				kind: 'call', id: 'demo-call-1', at: '2026-12-01T11:30:00.000Z', with: { uid: 'demo-sales-1', name: 'Sam Seller' }, text: 'Battery upgrade for Ella Ember',
+				points: ['She wants the battery fitted with the panels', 'Survey booked for next week'],
+				actions: [{ index: 0, who: 'You', what: 'Send the revised quote', when: 'Friday', added: false }]
+			}
 		]
 	};
 }

@@ -15,6 +15,9 @@ import { describe, it } from 'node:test';
 import { makeNoisePng } from './png.mjs';
 import { startSignedIn } from './signed-in.mjs';
 
+/** Resolves once the page has painted two more frames, so a screenshot shows what the page holds. */
+const painted = (window) => window.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));');
+
 const run = promisify(execFile);
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
 const ADMIN = { uid: 'u-blog-admin', email: 'blog@acme.test', password: 'write it well', role: 'admin' };
@@ -105,6 +108,7 @@ describe('blog posts in the real window', () => {
 			await pressInEditor('Save');
 			await waitFor(() => website.requests.some((r) => r.method === 'PUT'), 'the save');
 			assert.deepEqual(website.posts.posts.get('solar-in-winter').frontmatter.seo, { canonical: '/blog/solar-in-winter' });
+			await painted(window);
 			await window.saveScreenshot('website-posts-editor.png');
 
 			await pressInEditor('Publish');
@@ -116,6 +120,7 @@ describe('blog posts in the real window', () => {
 			await pressInEditor('View');
 			const opened = await waitFor(() => road.opened().then((list) => list.length > 0 && list), 'the opener');
 			assert.deepEqual(opened, [`https://${DOMAIN}/blog/solar-in-winter`]);
+			await painted(window);
 			await window.saveScreenshot('website-posts.png');
 		} finally {
 			await road.close();

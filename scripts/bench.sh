@@ -73,6 +73,10 @@ page_bench alerts alerts '^alerts'
 page_bench "sales rules" sales-rules '^sales'
 # The sales API in Chromium: a fresh read of 100 people through the cache.
 page_bench "sales api" sales-api '^sales api'
+# The call inbox in Chromium: reading 5,000 items against parsing their text.
+page_bench "call inbox" call-inbox '^call inbox'
+# The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.
+page_bench "roof rules" roof-rules '^roof'
 # The page's analysis cache in Chromium: its size, filling it, one write.
 page_bench "media cache" media-cache '^media cache'
 # Test results: the check and form validation in Node, the record's first paint in Chromium.

@@ -68,7 +68,7 @@ const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedA
 
 /**
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
- * the sign-in pages (with `storage` in the page's local storage), `ready` the element that shows the screen has drawn,
+ * the sign-in pages (`storage` seeds the page's local storage, signed out or with a role), `ready` the element that shows the screen has drawn,
  * `act` what to do on it first, `primary` the name of its primary action;
  * `role` opens it in a page of its own signed in with that role.
  */
@@ -130,6 +130,13 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{
+		screen: 'notification bell, open',
+		path: '/settings',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
+		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText("Couldn't check", { exact: false })
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -155,7 +162,15 @@ const SCREENS = [
 		ready: (page) => page.getByRole('button', { name: 'Mark as done' })
 	},
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
+	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{
+		screen: 'person, sample data',
+		path: '/people/m%3A7700900100?tab=details',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
+	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
@@ -235,7 +250,7 @@ for (const colorScheme of ['light', 'dark']) {
 					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
 					({ context, page } = await harness.newPage({
 						colorScheme,
-						...signedIn(own, { cloud }),
+						...signedIn(own, { cloud, storage }),
 						bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
 						reachable: [website.origin]
 					}));

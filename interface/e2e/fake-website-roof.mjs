@@ -3,7 +3,8 @@
 // plots (usable, several homes, none, or a failure), satellite photos (one
 // colour per zoom), a roof analysis of two rectangular faces laid out 0.4 m
 // inside their edges with a chimney, cut at a semi's party wall, saved
-// designs with their one-page letter as a small real PDF.
+// designs with their one-page letter as a small real PDF, served as
+// storage serves files.
 //
 // It keeps the website's rules: one `session` token per address entry (a
 // token that already chose a suggestion is refused), positions with 7
@@ -166,8 +167,6 @@ export function roofRoutes() {
 			const q = url.searchParams;
 			const sent = body ? JSON.parse(body) : {};
 			const bad = (/** @type {string} */ error) => ({ status: 400, body: { error } });
-			const file = FILE.exec(url.pathname);
-			if (file && routes.letters.has(file[1])) return { status: 200, bytes: routes.letters.get(file[1]), contentType: 'application/pdf' };
 			if (url.pathname === `${P}/places/autocomplete`) {
 				const session = q.get('session') ?? '';
 				if (!/^[0-9a-f]{32}$/.test(session)) return bad('A session token is required');
@@ -222,7 +221,9 @@ export function roofRoutes() {
 			if (url.pathname === `${P}/roof-designs` && method === 'POST') {
 				if (!sent.token || !sent.photo || !sent.choices || !sent.subject) return bad('subject, token, photo and choices are required');
 				const id = `design-${++serial}`;
-				routes.designs.set(id, { id, subject: sent.subject, choices: sent.choices, house: sent.house ?? null, analysis: routes.tokens.get(sent.token) ?? analysis(), photo: sent.photo });
+				const made = routes.tokens.get(sent.token);
+				if (!made) return { status: 409, body: { error: 'The analysis has expired' } };
+				routes.designs.set(id, { id, subject: sent.subject, choices: sent.choices, house: sent.house ?? null, analysis: { ...made.analysis, photo: { widthM: PHOTO_M, heightM: PHOTO_M } }, partyWalls: made.partyWalls, photo: sent.photo });
 				return { status: 200, body: { id, timeline: sent.subject.leadId ? 'added' : 'none' } };
 			}
 			const design = DESIGN.exec(url.pathname);
@@ -243,34 +244,34 @@ export function roofRoutes() {
 			}
 			return null;
 		},
-		/** The website origin letters are served from; set by the server. */
+		/** Where letters are served from, as storage would: the server's own origin unless a test names another. */
 		origin: '',
+		/**
+		 * A letter's bytes, asked for as storage is: no app header, no bearer.
+		 * @param {string} path
+		 * @returns {null | { status: number, bytes: Buffer, contentType: string }}
+		 */
+		file(path) {
+			const file = FILE.exec(new URL(path, 'http://127.0.0.1').pathname);
+			const bytes = file ? routes.letters.get(file[1]) : undefined;
+			return bytes ? { status: 200, bytes, contentType: 'application/pdf' } : null;
+		},
 		tokens: /** @type {Map<string, any>} */ (new Map()),
 		/** @param {any} sent @returns {{ status: number, body?: unknown, bytes?: Buffer, contentType?: string, headers?: Record<string, string> }} */
 		analyse(sent) {
 			const bad = (/** @type {string} */ error) => ({ status: 400, body: { error } });
-			const photoPng = plainPng(ZOOM_COLOURS[20], 32).toString('base64');
 			if (sent.token) {
-				// A cut at the party wall: the wall's average longitude, placed on the photo.
+				// A cut at the party wall drawn on the photo.
 				const base = routes.tokens.get(sent.token);
 				if (!base || !sent.house) return { status: 409, body: { error: 'The analysis has expired' } };
 				routes.cuts.push(sent.house);
-				const walls = sent.house.walls ?? [];
-				if (!walls.length) return { status: 200, body: { analysis: base.analysis, partyWalls: null, sunlight: SUNLIGHT } };
-				const d = perMetre(base.pin.lat);
-				const [a, b] = walls[0];
-				const wallX = PHOTO_M / 2 + ((a.lng + b.lng) / 2 - base.pin.lng) / d.lng;
-				const cut = analysis(Math.round(wallX * 100) / 100);
-				const token = `tok-${++serial}`;
-				routes.tokens.set(token, { ...base, analysis: cut });
-				const partyWalls = { walls: [{ ends: [{ x: wallX, y: 5 }, { x: wallX, y: 35 }] }], pin: { x: 20, y: 20 }, setbackM: SETBACK_M, house: sent.house };
-				return { status: 200, body: { analysis: cut, partyWalls, sunlight: SUNLIGHT, token } };
+				const cut = routes.cutAt(base.pin, sent.house);
+				if (!cut) return { status: 200, body: { analysis: base.analysis, partyWalls: null, sunlight: SUNLIGHT } };
+				Object.assign(base, cut);
+				return { status: 200, body: { ...cut, sunlight: SUNLIGHT } };
 			}
 			const pin = sent.pin;
 			if (!pin || typeof pin.lat !== 'number' || typeof pin.lng !== 'number') return bad('A pin is required');
-			const whole = analysis();
-			const token = `tok-${++serial}`;
-			routes.tokens.set(token, { analysis: whole, pin });
 			const d = perMetre(pin.lat);
 			/** @type {Record<string, unknown>} */
 			const photo = { widthM: PHOTO_M, heightM: PHOTO_M };
@@ -281,20 +282,42 @@ export function roofRoutes() {
 					bottomLeft: { lat: pin.lat - 20 * d.lat, lng: pin.lng - 20 * d.lng }
 				};
 			}
+			const type = sent.house?.type ?? null;
+			// A plot stands in for the party wall at its edge; walls sent are cut at once.
+			const plotWall = [[{ lat: pin.lat + 10 * d.lat, lng: pin.lng + 1 * d.lng }, { lat: pin.lat - 10 * d.lat, lng: pin.lng + 1 * d.lng }]];
+			const cut = sent.plot ? routes.cutAt(pin, { type: type ?? 'semi', walls: plotWall }, { type: type ?? 'semi', walls: [] }) : sent.house?.walls?.length ? routes.cutAt(pin, sent.house) : null;
+			const whole = cut?.analysis ?? analysis();
+			const token = `tok-${++serial}`;
+			routes.tokens.set(token, { pin, analysis: whole, partyWalls: cut?.partyWalls ?? null });
 			const subject = sent.leadId ? routes.subjects[sent.leadId] : sent.customerId ? routes.subjects[sent.customerId] : { address: sent.address ?? '' };
-			const house = sent.house?.type ?? null;
 			return {
 				status: 200,
 				body: {
-					analysis: { ...whole, photo },
-					photo: photoPng,
+					analysis: { ...whole, photo, plot: sent.plot ? { outline: rect(HOUSE.left - 2, 10, 21, 30) } : null },
+					photo: plainPng(ZOOM_COLOURS[20], 32).toString('base64'),
 					token,
 					prices: PRICES,
 					subject: { address: subject?.address ?? '', name: subject?.name, leadId: sent.leadId, customerId: sent.customerId },
-					partyWalls: house === 'semi' || house === 'terraced' ? { walls: [], pin: { x: 20, y: 20 }, setbackM: SETBACK_M } : null,
-					plot: sent.plot ? { outline: rect(HOUSE.left - 2, 10, 21, 30), house: 'semi' } : null,
+					partyWalls: cut?.partyWalls ?? { walls: [], pin: { x: 20, y: 20 }, setbackM: SETBACK_M, ...(type === 'detached' ? { house: sent.house } : {}) },
+					plot: sent.plot ? { id: sent.plot, house: type ?? 'semi', published: '2024-06' } : null,
 					sunlight: SUNLIGHT
 				}
+			};
+		},
+		/**
+		 * The customer's half of the roof up to the first wall's average longitude, or null without walls.
+		 * @param {{ lat: number, lng: number }} pin @param {any} house @param {any} [carried]
+		 */
+		cutAt(pin, house, carried = house) {
+			const walls = house.walls ?? [];
+			if (!walls.length) return null;
+			const d = perMetre(pin.lat);
+			const [a, b] = walls[0];
+			const wallX = PHOTO_M / 2 + ((a.lng + b.lng) / 2 - pin.lng) / d.lng;
+			const cut = analysis(Math.round(wallX * 100) / 100);
+			return {
+				analysis: { ...cut, photo: { widthM: PHOTO_M, heightM: PHOTO_M } },
+				partyWalls: { walls: [{ ends: [{ x: wallX, y: 5 }, { x: wallX, y: 35 }] }], pin: { x: 20, y: 20 }, setbackM: SETBACK_M, house: carried }
 			};
 		}
 	};

@@ -51,6 +51,10 @@ export function salesRoutes() {
 		uploadHeaders: /** @type {Record<string, unknown>} */ ({ 'Content-Type': 'application/pdf' }),
 		/** Files per person key. */
 		files: /** @type {Map<string, any[]>} */ (new Map()),
+		/** Stored e-mails by event id, as the e-mail route answers them. */
+		emails: /** @type {Map<string, unknown>} */ (new Map()),
+		/** Whether the call service is on the website: without it "/api/calls/*" answers 404. */
+		callService: true,
 		seed(/** @type {number} */ n) {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
@@ -83,6 +87,7 @@ export function salesRoutes() {
 				routes.sessions.push(sent);
 				return { status: 200, body: { sessionId: 'session-1', ringing: 'Person 1' } };
 			}
+			if (url.pathname.startsWith('/api/calls/')) return calls(url.pathname.slice('/api/calls/'.length), headers, sent);
 			if (!url.pathname.startsWith(V2)) return null;
 			// Segments are split before decoding, so an encoded "/" stays inside its segment.
 			const parts = url.pathname.slice(V2.length).split('/').map(decodeURIComponent);
@@ -127,6 +132,10 @@ export function salesRoutes() {
 		if (!action && method === 'GET') return { status: 200, body: { ...person, phones: [person.phone], emails: [] } };
 		if (action === 'timeline') return { status: 200, body: { events: routes.events.get(personKey) ?? [], nextBefore: null } };
 		if (action === 'files') return files(method, person, fileId, finish, sent);
+		if (action === 'events' && parts[4] === 'email' && method === 'POST') {
+			const email = routes.emails.get(fileId ?? '');
+			return email ? { status: 200, body: email } : { status: 404, body: { error: 'not_found', message: 'Not in the mailbox' } };
+		}
 		if (method !== 'POST') return { status: 405, body: { error: 'invalid', message: 'Method' } };
 		if (KEYED.has(action) && !headers['idempotency-key'])
 			return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
@@ -135,6 +144,22 @@ export function salesRoutes() {
 		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
 		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
 		return { status: 200, body: { sales: person.sales, view: person.view, event } };
+	}
+
+	/**
+	 * The call service as far as the panel goes: `start` and `staff` need the
+	 * bearer; no peer token is live, so everything else is refused.
+	 * @param {string} operation @param {Record<string, string | string[] | undefined>} headers @param {any} sent
+	 */
+	function calls(operation, headers, sent) {
+		if (!routes.callService) return { status: 404, body: { error: 'not_found', message: 'No call service' } };
+		if (String(headers['content-type'] ?? '').split(';')[0] !== 'application/json' || headers.accept !== 'application/json')
+			return { status: 400, body: { error: 'bad_request', message: 'JSON only' } };
+		if (operation === 'start' || operation === 'staff') {
+			if (!String(headers.authorization ?? '').startsWith('Bearer ')) return { status: 401, body: { error: 'unauthorized', message: 'Sign in again' } };
+			return { status: 503, body: { error: 'unavailable', message: 'Calls are not taken in this fake yet' } };
+		}
+		return { status: 401, body: { error: 'unauthorized', message: 'No such peer' } };
 	}
 
 	/** @param {string} method @param {any} person @param {string | undefined} fileId @param {string | undefined} finish @param {any} sent */

@@ -157,6 +157,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const formFile = fake.forms.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
 		if (formFile?.drop) return response.destroy();
 		if (formFile) return reply(response, formFile.status, formFile.body);
+		const letter = fake.roof.file(path);
+		if (letter) {
+			response.writeHead(letter.status, { ...CORS, 'Content-Type': letter.contentType });
+			return response.end(letter.bytes);
+		}
 		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {
@@ -195,6 +200,6 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	await new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(null)));
 	fake.port = /** @type {import('node:net').AddressInfo} */ (server.address()).port;
 	fake.origin = `${certificates ? 'https' : 'http'}://127.0.0.1:${fake.port}`;
-	fake.roof.origin = fake.origin;
+	fake.roof.origin ||= fake.origin;
 	return fake;
 }

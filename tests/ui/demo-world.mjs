@@ -2,7 +2,7 @@
 // user. Screens that need data to show add a few rows of their own here.
 
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
-import { colleague } from '../../interface/e2e/fake-website-hub.mjs';
+import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
@@ -81,9 +81,11 @@ function demoTask(taskType, priority, title, description) {
  * The demo's website rows: test-results requests for the field user, one to
  * fill in with a board and a circuit over its limit, one already submitted;
  * three people of the sales side to find and attach a plan to; two
- * subcontractor applications, one waiting; and the addresses, a customer
+ * subcontractor applications, one waiting; the addresses, a customer
  * and a lead's house the roof designer finds; the blog's posts, the
- * training library and the colleagues of the team screen.
+ * training library and the colleagues of the team screen; and what waits
+ * for staff (the bell's rows, the communication counts, a text from an
+ * unknown number).
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
@@ -96,11 +98,33 @@ function demoTask(taskType, priority, title, description) {
  * }} website
  */
 export function seedDemoWebsite(website) {
+	website.hub.counts = hubCounts({
+		comms: { conversations: 3, chips: { requests: 1, waiting: 1, missed: 1, texts: 1 }, calls: 1, emailInbox: 2, stamps: { conversations: 1 } },
+		bell: {
+			rows: [
+				{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: 'Finn Field' }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
+				{ kind: 'callbacks', label: 'Calls to return', count: 1 },
+				{ kind: 'inbox', label: 'Conversations waiting', count: 2, waiting: 1, href: '/admin/inbox?chip=requests' }
+			]
+		}
+	});
+	website.hub.inbox = {
+		items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
+		waiting: { call: 0, text: 1, message: 0, total: 1 },
+		stopsRead: false
+	};
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	// Ella's conversation for the person panel (/people/m%3A07700900104).
+	website.sales.events.set('m:07700900104', [
+		{ id: 'demo-ella-1', type: 'lead.arrived', occurredAt: '2026-12-01T09:10:00.000Z', by: { kind: 'system' }, channel: 'web', body: 'Solar quote request' },
+		{ id: 'demo-ella-2', type: 'call.out', occurredAt: '2026-12-01T10:02:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, channel: 'call', outcome: 'answered', talkSec: 312 },
+		{ id: 'demo-ella-3', type: 'message.in', occurredAt: '2026-12-01T12:40:00.000Z', by: { kind: 'customer' }, channel: 'sms', body: 'Thanks! Thursday morning works for the survey.' },
+		{ id: 'demo-ella-4', type: 'note', occurredAt: '2026-12-01T12:45:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, body: 'South-facing roof, wants a battery too.' }
+	]);
 	website.subcontractors.addApplication({
 		submission: {
 			companyName: 'Vale Heating Ltd', contactName: 'Owen Vale', email: 'owen@valeheating.test', phone: '07700 900789', trades: ['ashp', 'Plumber'],

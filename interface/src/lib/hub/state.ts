@@ -16,8 +16,6 @@ export type HubStatus = 'off' | 'waiting' | 'live' | 'failing';
 export interface HubCountsState {
 	counts: HubCounts | null;
 	status: HubStatus;
-	/** The last failure while failing, for the bell's wording. */
-	failure?: HubCountsFailure;
 }
 
 /** "<user_id>:<user_role>" while counts should be read, else null. */
@@ -62,7 +60,7 @@ export function createHubCountsState(environment: HubEnvironment): Readable<HubC
 				read: environment.read,
 				visible: environment.visible,
 				onCounts: (counts) => poller === mine && show({ counts, status: 'live' }),
-				onFailure: (failure) => poller === mine && show({ counts: current.counts, status: 'failing', failure })
+				onFailure: () => poller === mine && show({ counts: current.counts, status: 'failing' })
 			});
 			poller = mine;
 			mine.start();

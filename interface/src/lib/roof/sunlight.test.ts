@@ -23,6 +23,11 @@ describe('sunlight readout', () => {
 		expect(panelSunLine(result.panels[1])).toBe('This panel is off the part of the roof the sunlight was measured on.');
 	});
 
+	it('reads a grid of 160,000 cells', () => {
+		const large: SunlightGrid = { cols: 400, rows: 400, cellM: 0.1, values: Array.from({ length: 160_000 }, (_, i) => (i === 7 ? 1200 : 900)) };
+		expect(readout(large, faces, [{ corners: rect(1, 0, 2, 1) }]).best).toBe(1200);
+	});
+
 	it('takes the cell under a panel too small to hold a cell centre', () => {
 		expect(readout(grid, faces, [{ corners: rect(2.1, 0.1, 2.3, 0.3) }]).panels).toEqual([{ sun: 1000, share: 100 }]);
 	});

@@ -124,7 +124,8 @@ function smallestFaceHolding(faces: ReadoutFace[], p: Point): number {
 }
 
 export function readout(grid: SunlightGrid, faces: ReadoutFace[], panels: ReadoutPanel[]): Readout {
-	const highest = grid.values.length ? Math.max(...grid.values) : 0;
+	// A loop, not Math.max(...values): a large grid would overflow the call stack.
+	const highest = grid.values.reduce((most, v) => (v > most ? v : most), 0);
 	const best = highest > 0 ? highest : null;
 	const panelSun = panels.map((panel) => {
 		const mean = meanInside(grid, panel.corners) ?? cellUnder(grid, centroid(panel.corners));

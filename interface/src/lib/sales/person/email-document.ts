@@ -17,3 +17,32 @@ export function emailDocument(html: string): string {
 
 /** The frame's sandbox: no scripts, no same origin; popups only so links can open outside. */
 export const EMAIL_FRAME_SANDBOX = 'allow-popups allow-popups-to-escape-sandbox';
+
+export interface StoredEmail {
+	subject: string;
+	from: string;
+	to: string[];
+	at: string | null;
+	text: string;
+	html: string | null;
+	attachments: { name: string; size: number }[];
+}
+
+/** The `emailBody` answer, whatever shape the website gave it. */
+export function readStoredEmail(value: unknown): StoredEmail {
+	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
+	const s = (x: unknown) => (typeof x === 'string' ? x : '');
+	const to = Array.isArray(v.to) ? v.to.map(s).filter(Boolean) : s(v.to) ? [s(v.to)] : [];
+	return {
+		subject: s(v.subject),
+		from: s(v.from),
+		to,
+		at: s(v.date) || s(v.at) || null,
+		text: s(v.text),
+		html: s(v.html) || null,
+		attachments: (Array.isArray(v.attachments) ? v.attachments : []).map((a) => {
+			const x = (a && typeof a === 'object' ? a : {}) as Record<string, unknown>;
+			return { name: s(x.name) || s(x.filename) || 'Attachment', size: typeof x.size === 'number' ? x.size : 0 };
+		})
+	};
+}

@@ -5,6 +5,18 @@ export const ROW_ACTIONS = ['call', 'sms', 'whatsapp', 'email', 'report', 'video
 export type RowAction = (typeof ROW_ACTIONS)[number];
 export type RowButton = RowAction | 'more';
 
+export const ACTION_LABELS: Record<RowAction, string> = {
+	call: 'Call',
+	sms: 'Text',
+	whatsapp: 'WhatsApp',
+	email: 'Email',
+	report: 'Log what happened',
+	video: 'Video call',
+	quote: 'Quote',
+	docs: 'Docs',
+	note: 'Note'
+};
+
 /** Widths to count on until a button has been drawn and measured. */
 export const NOMINAL_WIDTHS: Record<RowButton, number> = {
 	call: 60,

@@ -1,0 +1,107 @@
+// The person panel in a real browser: full screen at /people/<key>, on the
+// sample data and against the fake web service.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeWebsite } from './fake-website.mjs';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { salesRow } from './fake-website-sales.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+const SAMPLE_KEY = 'm:7700900100';
+const at = (minutesAgo) => new Date(Date.now() - minutesAgo * 60_000).toISOString();
+
+describe('person panel', () => {
+	let harness;
+	let website;
+	before(async () => {
+		harness = await startHarness();
+		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-sales' } });
+	});
+	after(async () => {
+		await harness?.close();
+		await website?.close();
+	});
+
+	/** A signed-in page on `path`; `sample` reads the sample data, else the fake website. */
+	async function open(path, { role = 'sales', sample = false, viewport } = {}) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
+		const { context, page } = await harness.newPage({
+			...signedIn(session, { cloud, storage: sample ? { 'kowa-sales-api': 'fixtures' } : {} }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin]
+		});
+		if (viewport) await page.setViewportSize(viewport);
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
+		await clientGo(page, path);
+		return { context, page };
+	}
+
+	const writes = (key, action) => website.sales.writes.filter((w) => w.personKey === key && w.action === action);
+
+	it('opens on the Chat tab with the Text composer when asked to compose, and shows an admin the way back from the sample data', async () => {
+		const { context, page } = await open(`/people/${encodeURIComponent(SAMPLE_KEY)}?compose=sms&tab=files`, { role: 'admin', sample: true });
+		try {
+			await page.getByRole('tab', { name: 'Chat', selected: true }).waitFor();
+			await page.getByRole('textbox', { name: 'Text message' }).waitFor();
+			await page.getByText('Sample data.').waitFor();
+			const link = page.getByRole('link', { name: 'Switch to the website in Settings › Developer' });
+			assert.equal(await link.getAttribute('href'), '/settings');
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('saves a note, logs a call with one key and no time, and keeps a key with "/" in its path', async () => {
+		const key = 'e:jo/doe@home.test';
+		website.sales.people.push(salesRow(301, { personKey: key, name: 'Jo Doe', email: 'jo@home.test' }));
+		website.sales.events.set(key, [{ id: 'ev-arrived', type: 'lead.arrived', occurredAt: at(60), by: { kind: 'system' }, channel: 'web', body: 'Website form' }]);
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByText('Enquiry arrived · Website form').waitFor();
+			await page.getByRole('textbox', { name: 'Note message' }).fill('Prefers mornings');
+			await page.getByRole('button', { name: 'Save note' }).click();
+			await page.getByText('Note saved').waitFor();
+			assert.deepEqual(writes(key, 'messages').map((w) => [w.body.channel, w.body.body]), [['note', 'Prefers mornings']]);
+
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^First Call/ }).click();
+			await page.getByText('Jo: First Call logged. Stage stays New.').first().waitFor();
+			const [logged] = writes(key, 'report');
+			assert.deepEqual(logged.body, { kind: 'log', entry: 'first_call' });
+			const request = website.requests.find((r) => r.method === 'POST' && r.path.endsWith('/report'));
+			assert.match(request.path, /people\/e%3Ajo%2Fdoe%40home\.test\/report$/);
+			assert.ok(request.headers['idempotency-key']);
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('shows a formatted e-mail without loading its remote image', async () => {
+		const key = 'm:07700900302';
+		website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));
+		website.sales.events.set(key, [{ id: 'ev-mail', type: 'message.in', occurredAt: at(30), by: { kind: 'customer' }, channel: 'email', subject: 'Our roof' }]);
+		website.sales.emails.set('ev-mail', {
+			subject: 'Our roof', from: 'Em <em@home.test>', to: ['sales@morvel.test'], date: at(30), text: 'See the picture',
+			html: `<p>See the picture</p><img src="${website.origin}/tracker.png" alt="tracker">`, attachments: [{ name: 'roof.jpg', size: 2048 }]
+		});
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Show email' }).click();
+			await page.getByText('roof.jpg · 2 KB').waitFor();
+			await page.getByRole('button', { name: 'Formatted' }).click();
+			const frame = page.frameLocator('iframe[title="Formatted email"]');
+			await frame.getByText('See the picture').waitFor();
+			// The image is in the frame's document, so a request for it would already have been made.
+			await frame.locator('img[alt="tracker"]').waitFor({ state: 'attached' });
+			assert.equal(website.requests.filter((r) => r.path.includes('tracker')).length, 0);
+			assert.equal(await page.locator('iframe[title="Formatted email"]').getAttribute('sandbox'), 'allow-popups allow-popups-to-escape-sandbox');
+		} finally {
+			await context.close();
+		}
+	});
+});

@@ -1,0 +1,150 @@
+// The roof design screen in a real browser against the fake web service:
+// analysing with a plot or a drawn party wall, cutting the roof at the wall
+// (with the photo's corners sent or worked out from its size), moving panels
+// under the layout rules, saving, and the PDF once the changes are saved.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeWebsite } from './fake-website.mjs';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+const sales = authSession('sales');
+const PIN = 'lat=50.8512345&lng=-1.1798765';
+
+describe('roof designer: design', () => {
+	let harness;
+	let website;
+	before(async () => {
+		harness = await startHarness();
+		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: sales.user_id } });
+		website.roof.subjects['L-elm'] = { address: '14 Elm Close, Fareham PO16 7AA', name: 'Hana Hart', lat: 50.8512345, lng: -1.1798765 };
+	});
+	after(async () => {
+		await harness?.close();
+		await website?.close();
+	});
+
+	async function open(path) {
+		const cloud = cloudScript(['sales'], { restoredUser: { uid: sales.user_id, email: sales.user_email } });
+		const { context, page } = await harness.newPage({
+			...signedIn(sales, { cloud }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin]
+		});
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard)/);
+		await clientGo(page, path);
+		await page.getByRole('application').waitFor({ timeout: 30_000 });
+		return { context, page };
+	}
+	/** Clicks the roof photo at a point given in metres on its 40 m square. */
+	async function tapAt(page, x, y) {
+		const box = await page.getByRole('application').boundingBox();
+		await page.mouse.click(box.x + (x / 40) * box.width, box.y + (y / 40) * box.height);
+	}
+	const centreOf = async (locator) => {
+		const box = await locator.boundingBox();
+		return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+	};
+	const save = (page) => page.locator('header').getByRole('button', { name: /^Save/ });
+
+	it('cuts a semi at the drawn wall at the same ends whether or not the photo corners are sent', async () => {
+		const sent = [];
+		for (const corners of [true, false]) {
+			website.roof.corners = corners;
+			const { context, page } = await open(`/roof/design?address=14%20Elm%20Close&${PIN}&house=semi`);
+			await page.getByText('Draw the party wall: tap one end of the wall shared with next door', { exact: false }).waitFor();
+			assert.equal(await save(page).getAttribute('title'), 'Draw the party wall first');
+			assert.equal(await save(page).isDisabled(), true);
+
+			await tapAt(page, 21, 6);
+			await page.getByText('Now tap the other end of the wall.').waitFor();
+			await tapAt(page, 21, 34);
+			const cuts = website.roof.cuts.length;
+			await page.getByRole('button', { name: 'Lay out the panels' }).click();
+			await page.getByRole('tab', { name: 'Faces' }).waitFor();
+			assert.equal(website.roof.cuts.length, cuts + 1);
+			sent.push(website.roof.cuts.at(-1));
+			await page.getByText('Fits to MCS rules, their side of the party wall').waitFor();
+
+			await save(page).click();
+			const owner = page.getByRole('dialog', { name: 'Who is this design for?' });
+			await owner.getByRole('button', { name: 'Address only' }).click();
+			await page.getByText('Design saved', { exact: true }).waitFor();
+			await page.waitForURL(/\/roof\/design\?id=design-\d+$/);
+			await context.close();
+		}
+		const [given, derived] = sent;
+		assert.equal(given.type, 'semi');
+		for (let end = 0; end < 2; end++) {
+			const a = given.walls[0][end];
+			const b = derived.walls[0][end];
+			const metres = Math.hypot((a.lat - b.lat) * 111_320, (a.lng - b.lng) * 111_320 * Math.cos((a.lat * Math.PI) / 180));
+			assert.ok(metres < 0.01, `wall end ${end + 1} lies ${metres} m apart`);
+		}
+		website.roof.corners = true;
+	});
+
+	it('moves a panel dropped on another back, keeps panels when the rate changes, and makes the PDF only once saved', async () => {
+		const { context, page } = await open(`/roof/design?leadId=L-elm&${PIN}&plot=100200300`);
+		await page.getByText('Fits to MCS rules, their side of the party wall').waitFor();
+		await page.getByText('Crown copyright and database rights 2024 Ordnance Survey', { exact: false }).waitFor();
+		const first = page.getByRole('button', { name: 'Panel 1 on the South face: tap to take it off' });
+		const second = page.getByRole('button', { name: 'Panel 2 on the South face: tap to take it off' });
+		const from = await centreOf(first);
+		const to = await centreOf(second);
+		await page.mouse.move(from.x, from.y);
+		await page.mouse.down();
+		await page.mouse.move((from.x + to.x) / 2, from.y, { steps: 4 });
+		await page.mouse.move(to.x, to.y, { steps: 4 });
+		await page.mouse.up();
+		await page.getByText('That spot is taken by another panel: moved back.').waitFor();
+		assert.deepEqual(await centreOf(first), from);
+
+		await page.getByRole('tab', { name: 'Panels' }).click();
+		await page.getByLabel('Their usage, kWh a year', { exact: true }).last().fill('2000');
+		await page.getByLabel('Their usage, kWh a year', { exact: true }).last().press('Enter');
+		const kept = () => page.getByRole('button', { name: /: tap to take it off$/ }).count();
+		await page.waitForFunction(() => document.querySelectorAll('[aria-label$="taken off: tap to put it back"]').length > 0);
+		const count = await kept();
+		await page.getByLabel('Unit rate, pence per kWh').fill('40');
+		await page.getByLabel('Unit rate, pence per kWh').press('Enter');
+		await page.getByRole('button', { name: /^High/, pressed: true }).waitFor();
+		assert.equal(await kept(), count);
+
+		await save(page).click();
+		await page.getByText('Design saved', { exact: true }).waitFor();
+		await page.waitForURL(/\/roof\/design\?id=/);
+		const pdf = page.getByRole('button', { name: 'Customer PDF' });
+		await page.getByRole('tab', { name: 'Faces' }).click();
+		await page.getByRole('switch', { name: 'Use the North face' }).click();
+		await page.getByText('Not saved', { exact: false }).waitFor();
+		assert.equal(await pdf.isDisabled(), true);
+		assert.equal(await pdf.getAttribute('title'), 'Save the changes first');
+		await save(page).click();
+		await page.getByText('Saved · Hana Hart').waitFor();
+		await pdf.click();
+		const viewer = page.getByRole('dialog', { name: /^roof-design-\d+\.pdf$/ });
+		await viewer.waitFor();
+		await context.close();
+	});
+
+	it('shows the failure with its ways back', async () => {
+		const { context, page } = await harness.newPage({
+			...signedIn(sales, { cloud: cloudScript(['sales'], { restoredUser: { uid: sales.user_id, email: sales.user_email } }) }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin]
+		});
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard)/);
+		website.answer('/api/solvaro/roof-designs/analyse', { status: 502, body: { error: 'Google did not answer' } });
+		await clientGo(page, `/roof/design?address=14%20Elm%20Close&${PIN}&house=detached`);
+		await page.getByText('Google did not answer').waitFor();
+		await page.getByRole('button', { name: 'Move the pin onto the roof' }).click();
+		await page.waitForURL(/\/roof\/locate\?address=14\+Elm\+Close&lat=50\.8512345&lng=-1\.1798765&house=detached$/);
+		await context.close();
+	});
+});

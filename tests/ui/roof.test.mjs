@@ -45,8 +45,9 @@ describe('the roof designer in the real window', () => {
 				'the photo with its pin'
 			);
 			assert.ok(website.requests.some((r) => r.path.startsWith('/api/solvaro/places/satellite?') && r.headers['x-morvel-app']));
+			await page.shows('What kind of house is it?');
 			await page.until(
-				`const card = [...document.querySelectorAll('label')].find((l) => l.innerText.startsWith('Detached')); if (!card) return false; card.click(); return true;`,
+				`const card = [...document.querySelectorAll('label')].find((l) => l.innerText.trim().startsWith('Detached')); if (!card) return false; card.click(); return true;`,
 				'the Detached card'
 			);
 			await page.press('Analyse this roof');

@@ -83,6 +83,8 @@ page_bench "media cache" media-cache '^media cache'
 # The bench build's own ui-serve when it has one, else the ci build's.
 [ -x "$build/tools/ui-serve/ui-serve" ] && export SOLVARO_UI_SERVE="$build/tools/ui-serve/ui-serve"
 page_bench "test results" test-results '^(test results|form validation)'
+# The form renderer in Chromium: a long form's first paint against a one-section form's, and a keystroke.
+page_bench "forms renderer" forms-renderer '^forms renderer'
 # The compliance document library: the screen's figures in Node, its list's first paint in Chromium.
 page_bench "compliance library" compliance-library '^compliance'
 # The website's screens in Chromium: the blog posts list and the tutorials library.

@@ -8,9 +8,12 @@
 //   // those of every record it reaches, each once.
 //
 // A codec the engine does not know says nothing (`unknown`) unless it
-// describes itself with `static Shape shape(Shapes&)`.
+// describes itself with `static Shape shape(Shapes&)`, or, when it writes
+// several types, `template <class M> static Shape shape(Shapes&)`.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -19,6 +22,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/json/record.hpp"
@@ -41,6 +45,7 @@ enum class ShapeKind : std::uint8_t {
   words,     // one of `words`
   record,    // the named record `name`, listed in Shapes
   object,    // a record written out in place: `fields`
+  one_of,    // any one of `parts`
 };
 
 struct FieldShape;
@@ -118,6 +123,10 @@ inline constexpr bool kIsVector = false;
 template <class T>
 inline constexpr bool kIsVector<std::vector<T>> = true;
 template <class T>
+inline constexpr bool kIsFixedArray = false;
+template <class T, std::size_t N>
+inline constexpr bool kIsFixedArray<std::array<T, N>> = true;
+template <class T>
 inline constexpr bool kIsMap = false;
 template <class T>
 inline constexpr bool kIsMap<std::map<std::string, T>> = true;
@@ -133,6 +142,17 @@ template <class C>
 inline constexpr bool kIsOptionalOf = false;
 template <class C>
 inline constexpr bool kIsOptionalOf<OptionalOf<C>> = true;
+
+template <class C>
+inline constexpr bool kIsBy = false;
+template <const auto& Table>
+inline constexpr bool kIsBy<By<Table>> = true;
+template <class C>
+struct ByTable;
+template <const auto& Table>
+struct ByTable<By<Table>> {
+  static constexpr const auto& table = Table;
+};
 
 template <class C>
 struct InnerCodec;
@@ -215,11 +235,18 @@ template <class C, class M>
 Shape shape_of(Shapes& named) {
   if constexpr (requires { C::shape(named); }) {
     return C::shape(named);
+  } else if constexpr (requires { C::template shape<M>(named); }) {
+    return C::template shape<M>(named);
   } else if constexpr (std::is_same_v<C, Codec<M>>) {
     return detail::natural_shape<M>(named);
   } else if constexpr (std::is_same_v<C, Usize>) {
     return detail::plain(ShapeKind::number);
-  } else if constexpr (detail::kIsListOf<C> && detail::kIsVector<M>) {
+  } else if constexpr (detail::kIsBy<C>) {
+    Shape out{.kind = ShapeKind::record};
+    out.name = named.name_of(&detail::ByTable<C>::table, detail::ByTable<C>::table.name,
+                             [](Shapes& more) { return detail::field_shapes(more, detail::ByTable<C>::table); });
+    return out;
+  } else if constexpr (detail::kIsListOf<C> && (detail::kIsVector<M> || detail::kIsFixedArray<M>)) {
     return detail::around(ShapeKind::list,
                           shape_of<typename detail::InnerCodec<C>::type, typename M::value_type>(named));
   } else if constexpr (detail::kIsOptionalOf<C> && kIsOptional<M>) {
@@ -235,6 +262,54 @@ template <Record T>
 Shape object_shape_of(Shapes& named) {
   return Shape{.kind = ShapeKind::object, .name = std::string(record_of<T>.name),
                .fields = detail::field_shapes(named, record_of<T>)};
+}
+
+// The fields of a record table, for a codec that writes them beside others.
+template <class T, class... Fields>
+std::vector<FieldShape> fields_shape_of(Shapes& named, const RecordTable<T, Fields...>& table) {
+  return detail::field_shapes(named, table);
+}
+
+// T written with the fields of its member record Inner beside its own (see
+// flatten.hpp), as one record under T's name.
+template <Record T, Record Inner>
+Shape flattened_shape_of(Shapes& named, Inner T::* /*inner*/) {
+  Shape out{.kind = ShapeKind::record};
+  out.name = named.name_of(&detail::kTypeIdentity<std::pair<T, Inner>>, record_of<T>.name, [](Shapes& more) {
+    std::vector<FieldShape> fields = detail::field_shapes(more, record_of<T>);
+    for (FieldShape& inner : detail::field_shapes(more, record_of<Inner>)) fields.push_back(std::move(inner));
+    return fields;
+  });
+  return out;
+}
+
+// A variant written as one object: the tag key holding the alternative's
+// word, then the alternative's own fields; each alternative a record under
+// its own name.
+template <class Variant, std::size_t N>
+Shape tagged_shape_of(Shapes& named, std::string_view tag, const std::array<std::string_view, N>& words) {
+  static_assert(std::variant_size_v<Variant> == N, "one word for each alternative");
+  Shape out{.kind = ShapeKind::one_of};
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (
+        [&] {
+          using Alternative = std::variant_alternative_t<I, Variant>;
+          Shape each{.kind = ShapeKind::record};
+          each.name = named.name_of(&detail::kTypeIdentity<std::pair<Variant, Alternative>>,
+                                    record_of<Alternative>.name, [&](Shapes& more) {
+                                      std::vector<FieldShape> fields{FieldShape{
+                                          .name = std::string(tag),
+                                          .shape = Shape{.kind = ShapeKind::words, .words = {std::string(words[I])}}}};
+                                      for (FieldShape& own : detail::field_shapes(more, record_of<Alternative>)) {
+                                        fields.push_back(std::move(own));
+                                      }
+                                      return fields;
+                                    });
+          out.parts.push_back(std::move(each));
+        }(),
+        ...);
+  }(std::make_index_sequence<N>{});
+  return out;
 }
 
 }  // namespace core::json

@@ -2,7 +2,7 @@
 // median at most 2 ms) and the validation of 50 repeat items × 12 fields
 // (goal: at most 3 ms); in Chromium against the fake web service, the first
 // paint of a record of 3 × 40 circuits against an empty record's, same run
-// (goal: at most 1.5 times).
+// (goal: at most 1.5 times), read from the browser's element timing.
 // Usage: node bench/test-results.mjs (needs the built interface and ui-serve)
 
 import { fileURLToPath } from 'node:url';
@@ -39,31 +39,32 @@ try {
 		reachable: [website.origin]
 	});
 	const samples = { empty: [], full: [], whole: [] };
-	for (let run = 0; run < 6; run++) {
+	for (let run = 0; run < 8; run++) {
 		for (const [name, values] of [['empty', empty], ['full', full]]) {
 			const id = `bench-${name}-${run}`;
 			website.testResults.add({ id, jobNumber: id, values });
 			await page.goto(`${harness.origin}/`);
 			await page.getByRole('link', { name: 'Test results' }).first().click();
 			await page.getByRole('link', { name: new RegExp(`^${id} ·`) }).waitFor();
-			// Timed in the page, free of the driver's polling: from the click to the frame
-			// after the first board is in the document, and to the last circuit.
+			// Timed in the page, free of the driver's polling: from the click to the browser's
+			// paint of the record's heading (element timing), and to the last circuit in the document.
 			const timing = await page.evaluate(
 				({ id, circuits }) =>
 					new Promise((resolve) => {
 						const start = performance.now();
 						let first = 0;
-						const look = () => {
-							if (first === 0 && document.querySelector('main.editor section.board')) {
-								first = -1;
-								requestAnimationFrame(() => setTimeout(() => ((first = performance.now() - start), look())));
-							}
-							if (first > 0 && document.querySelectorAll('main.editor .circuit').length === circuits) {
-								observer.disconnect();
-								resolve({ first, whole: performance.now() - start });
-							}
-						};
-						const observer = new MutationObserver(look);
+						let whole = 0;
+						const done = () => first > 0 && whole > 0 && (paints.disconnect(), observer.disconnect(), resolve({ first, whole }));
+						const paints = new PerformanceObserver((list) => {
+							const entry = list.getEntries().find((e) => e.identifier === 'test-results-record' && e.renderTime > start);
+							if (entry) first = entry.renderTime - start;
+							done();
+						});
+						paints.observe({ type: 'element', buffered: true });
+						const observer = new MutationObserver(() => {
+							if (whole === 0 && document.querySelectorAll('main.editor .circuit').length === circuits) whole = performance.now() - start;
+							done();
+						});
 						observer.observe(document.body, { childList: true, subtree: true });
 						/** @type {HTMLElement} */ (document.querySelector(`a[href="/test-results/${id}"]`)).click();
 					}),

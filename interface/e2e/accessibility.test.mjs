@@ -77,6 +77,7 @@ const SCREENS = [
 	{ screen: 'sign-in', path: '/', signedOut: true, storage: TERMS_ACCEPTED, ready: heading(/^(Sign In|Welcome back)$/), primary: 'Sign In' },
 	{ screen: 'reset', path: '/forgot-password', signedOut: true, ready: heading('Forgot your password?'), primary: 'Send Reset Link' },
 	{ screen: 'code sign-in', path: '/sign-in-with-code', signedOut: true, ready: heading('Passwordless Sign In'), primary: 'Send Code' },
+	{ screen: 'dashboard', path: '/dashboard', ready: heading('Activity'), primary: 'Refresh activity' },
 	{ screen: 'settings', path: '/settings', ready: (page) => page.getByRole('button', { name: /^Version/ }) },
 	{ screen: 'theme settings', path: '/settings/theme', ready: mainHeading },
 	{ screen: 'laser settings', path: '/settings/laser', ready: mainHeading },
@@ -130,6 +131,9 @@ const SCREENS = [
 	{ screen: 'subcontractors', path: '/subcontractors', role: 'admin', ready: (page) => page.getByRole('button', { name: /Priya Heat/ }) },
 	{ screen: 'subcontractor accounts', path: '/settings/subcontractors', role: 'admin', ready: heading('PENDING APPROVAL (1)') },
 	{ screen: 'add a subcontractor', path: '/settings/subcontractors/add', role: 'admin', ready: mainHeading, primary: 'Create Account' },
+	{ screen: 'dialler', path: '/dialler', role: 'sales', ready: heading('Dialler'), primary: 'Keypad' },
+	{ screen: 'dialler phone', path: '/settings/dialler', role: 'sales', ready: heading('Dialler phone') },
+	{ screen: 'calling rules', path: '/settings/calling-rules', role: 'super_admin', ready: heading('Calling rules') },
 	{
 		screen: 'notification bell, open',
 		path: '/settings',

@@ -3,7 +3,7 @@
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the post, tutorial,
-// hub, lead, test-results, sales, forms and roof routes (fake-website-*.mjs),
+// hub, lead, calling, test-results, sales, forms and roof routes (fake-website-*.mjs),
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -25,6 +25,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { callRoutes } from './fake-website-calls.mjs';
 import { postRoutes } from './fake-website-posts.mjs';
 import { tutorialRoutes } from './fake-website-tutorials.mjs';
 import { hubRoutes } from './fake-website-hub.mjs';
@@ -87,6 +88,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
+		calls: callRoutes(),
 		posts: postRoutes(),
 		tutorials: tutorialRoutes(),
 		/** Hub counts, the call inbox and the team service. */
@@ -186,7 +189,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const routed =
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
+			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked);
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });

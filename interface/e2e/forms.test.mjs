@@ -153,6 +153,43 @@ describe('forms', () => {
 		await context.close();
 	});
 
+	it('opens a form kept on this phone without signal, and says it is the kept copy', async () => {
+		const { context, page } = await signedIn();
+		await openForm(page);
+		await page.getByLabel('Meter serial').waitFor();
+		// Cut off before the list asks again.
+		const website_ = `${website.origin}/**`;
+		await page.route(website_, (route) => route.abort('internetdisconnected'));
+		await page.getByRole('link', { name: '‹ Forms' }).click();
+		await page.getByText('No signal: these are the forms this phone kept.').waitFor();
+		await openForm(page);
+		await page.getByText('No signal: this is the copy this phone kept.').waitFor();
+		assert.equal(await page.getByLabel('Meter serial').isEditable(), true);
+		await page.unroute(website_);
+		await context.close();
+	});
+
+	it('a returned form opened to change shows the office’s notes at once', async () => {
+		website.forms.addSubmission({
+			id: 'sub-returned', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+			answers: { site: { meter: 'E17' } },
+			review: { status: 'returned', note: 'The serial looks short.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
+		});
+		const { context, page } = await signedIn();
+		// As the list's link to a change kept on this phone opens it.
+		await page.evaluate(() => {
+			const link = Object.assign(document.createElement('a'), { href: '/forms/submissions/sub-returned?edit=1' });
+			document.body.append(link);
+			link.click();
+			link.remove();
+		});
+		await page.getByText('Office: Check the digits').waitFor();
+		await page.getByText('The serial looks short.').waitFor();
+		assert.equal(await page.getByLabel('Meter serial').inputValue(), 'E17');
+		assert.equal(await page.getByLabel('Meter serial').isEditable(), true);
+		await context.close();
+	});
+
 	it('locks the form while it sends', async () => {
 		const { context, page } = await signedIn();
 		await fillIn(page, 'SN-D', ['locked']);

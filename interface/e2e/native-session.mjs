@@ -8,7 +8,11 @@ import { cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/
 
 export function nativeSession(control, { sessions, password, config, companies, signedIn = null }) {
 	const KEY = 'fake-native-session';
-	if (signedIn && !sessionStorage.getItem(KEY)) sessionStorage.setItem(KEY, JSON.stringify(signedIn));
+	if (signedIn && !sessionStorage.getItem(KEY)) {
+		sessionStorage.setItem(KEY, JSON.stringify(signedIn));
+		// A session already held has had its first full sync; a test of that sync clears the mark.
+		sessionStorage.setItem('session-synced', 'true');
+	}
 	control.answer('login', ({ email, password: given, companyId }) => {
 		const session = sessions.find((s) => s.user_email === email && s.tenant_id === companyId);
 		if (!session || given !== password) throw 'Incorrect email or password. Please try again.';

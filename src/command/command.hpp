@@ -31,8 +31,9 @@
 // types.
 //
 // A body that answers later (it waits for something without holding a worker)
-// also takes a `command::Answer` by value and returns void; the call is
-// answered when the Answer, or a copy handed on, is sent. A failure of the
+// also takes a `command::AnswerOf<T>` (T its value) or a plain
+// `command::Answer` by value and returns void; the call is answered when the
+// Answer, or a copy handed on, is sent. A failure of the
 // runner or the body before that answers in its place; an Answer dropped
 // unsent rejects the call.
 #pragma once
@@ -85,6 +86,15 @@ class Answer {
  private:
   struct State;
   std::shared_ptr<State> state_;
+};
+
+// An Answer that sends a T, so that the command's reply is described as T's.
+template <class T>
+class AnswerOf : public Answer {
+ public:
+  using Value = T;
+  explicit AnswerOf(Answer answer) : Answer(std::move(answer)) {}
+  void send_result(core::Result<T> result) const { Answer::send_result(std::move(result)); }
 };
 
 // One call of a command: its name, its argument text (parsed at the first
@@ -159,11 +169,15 @@ inline constexpr bool kIsRequest =
 // Where a read request or an Answer lives while its body runs; services
 // need no room.
 template <class P>
-inline constexpr bool kIsAnswer = std::is_same_v<P, Answer>;
+inline constexpr bool kIsAnswer = std::is_base_of_v<Answer, P>;
+template <class P>
+inline constexpr bool kIsTypedAnswer = false;
+template <class T>
+inline constexpr bool kIsTypedAnswer<AnswerOf<T>> = true;
 
 template <class P>
 using Kept = std::conditional_t<kIsRequest<P>, std::optional<std::remove_cvref_t<P>>,
-                                std::conditional_t<kIsAnswer<P>, std::optional<Answer>, std::monostate>>;
+                                std::conditional_t<kIsAnswer<P>, std::optional<P>, std::monostate>>;
 
 template <class P>
 core::Result<std::reference_wrapper<std::remove_reference_t<P>>> take(Invocation& in, Kept<P>& kept) {
@@ -204,8 +218,14 @@ struct Body<R (*)(P...)> {
           if constexpr (kIsRequest<P>) out.request = core::json::object_shape_of<std::remove_cvref_t<P>>(named);
         }(),
         ...);
-    // A body that answers later sends whatever it sends; its type says nothing.
-    if constexpr ((kIsAnswer<P> || ...)) {
+    // A body that answers later sends what its AnswerOf says; a plain Answer says nothing.
+    if constexpr ((kIsTypedAnswer<P> || ...)) {
+      (
+          [&] {
+            if constexpr (kIsTypedAnswer<P>) out.reply = reply_shape<core::Result<typename P::Value>>(named);
+          }(),
+          ...);
+    } else if constexpr ((kIsAnswer<P> || ...)) {
       out.reply = core::json::Shape{.kind = core::json::ShapeKind::unknown};
     } else {
       out.reply = reply_shape<R>(named);

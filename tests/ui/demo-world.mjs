@@ -83,13 +83,14 @@ function demoTask(taskType, priority, title, description) {
  * three people of the sales side to find and attach a plan to; two
  * subcontractor applications, one waiting; the addresses, a customer
  * and a lead's house the roof designer finds; the blog's posts, the
- * training library and the colleagues of the team screen; and what waits
+ * training library and the colleagues of the team screen; what waits
  * for staff (the bell's rows, the communication counts, a text from an
- * unknown number).
+ * unknown number); and a linked phone and two leads to dial.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
  *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
+ *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>,
  *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
  *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
@@ -117,6 +118,12 @@ export function seedDemoWebsite(website) {
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
+	);
+	// Calling: the office's phone is linked, and two leads wait in the dialler's queue.
+	website.calls.phone = { ...website.calls.phone, phone: '07700 900321' };
+	website.calls.queue.push(
+		{ id: 'demo-lead-1', name: 'Hana Hart', status: 'new', postcode: 'BR1 2AB', sourceType: 'google_ads', owner: null },
+		{ id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call', postcode: 'BR4 9CD', sourceType: 'facebook_ads', owner: { uid: OFFICE.uid, name: 'Office Demo' } }
 	);
 	// Ella's conversation for the person panel (/people/m%3A07700900104).
 	website.sales.events.set('m:07700900104', [

@@ -91,6 +91,11 @@ Written write(const Shape& shape, View view) {
     }
     case ShapeKind::record:
       return {record_name(shape.name, view)};
+    case ShapeKind::one_of: {
+      std::string out;
+      for (const Shape& part : shape.parts) out += (out.empty() ? "" : " | ") + write(part, view).text;
+      return {out, shape.parts.size() > 1};
+    }
     case ShapeKind::object: {
       if (shape.fields.empty()) return {"Record<string, never>"};
       std::string out;

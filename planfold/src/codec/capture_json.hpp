@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "core/json/record.hpp"
+#include "core/json/shape.hpp"
 #include "core/json/words.hpp"
 #include "planfold/capture.hpp"
 #include "planfold/codec/records.hpp"
@@ -74,6 +75,10 @@ struct TaggedCodec {
     std::visit([&](const auto& alternative) { core::json::write_members(out, alternative); }, v);
     out.end_object();
   }
+  template <class Variant>
+  static core::json::Shape shape(core::json::Shapes& named) {
+    return core::json::tagged_shape_of<Variant>(named, Key, Words);
+  }
 };
 using TurnDecisionCodec = TaggedCodec<decision_key, turn_decision_words>;
 using ShotActionCodec = TaggedCodec<kind_key, shot_action_words>;
@@ -92,6 +97,15 @@ struct ShotRefusalCodec {
       core::json::write(out, refusal.field);
     }
     out.end_object();
+  }
+  static core::json::Shape shape(core::json::Shapes& named) {
+    using core::json::Shape;
+    Shape why{.kind = core::json::ShapeKind::words};
+    for (std::string_view word : shot_refusal_words) why.words.emplace_back(word);
+    return Shape{.kind = core::json::ShapeKind::object,
+                 .fields = {{.name = "why", .shape = std::move(why)},
+                            {.name = "wall_idx", .may_be_absent = true, .shape = Shape{.kind = core::json::ShapeKind::number}},
+                            {.name = "field", .may_be_absent = true, .shape = core::json::shape_of<FixtureFigure>(named)}}};
   }
 };
 

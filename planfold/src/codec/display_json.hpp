@@ -10,6 +10,7 @@
 
 #include "core/json/flatten.hpp"
 #include "core/json/record.hpp"
+#include "core/json/shape.hpp"
 #include "planfold/clashes.hpp"
 #include "planfold/codec/records.hpp"
 #include "planfold/display.hpp"
@@ -25,6 +26,11 @@ struct PlanPointCodec {
     out.number(p.y);
     out.end_array();
   }
+  static core::json::Shape shape(core::json::Shapes& /*named*/) {
+    using core::json::Shape;
+    using core::json::ShapeKind;
+    return Shape{.kind = ShapeKind::pair, .parts = {Shape{.kind = ShapeKind::number}, Shape{.kind = ShapeKind::number}}};
+  }
 };
 using PlanPoints = core::json::ListOf<PlanPointCodec>;
 
@@ -36,6 +42,10 @@ struct GapLineCodec {
     PlanPointCodec::write(out, line.to);
     out.end_array();
   }
+  static core::json::Shape shape(core::json::Shapes& named) {
+    return core::json::Shape{.kind = core::json::ShapeKind::pair,
+                             .parts = {PlanPointCodec::shape(named), PlanPointCodec::shape(named)}};
+  }
 };
 
 // An item whose `span` fields follow its own.
@@ -45,6 +55,10 @@ struct WithSpan {
     out.begin_object();
     core::json::write_flattened_members(out, item, &Item::span);
     out.end_object();
+  }
+  template <class Item>
+  static core::json::Shape shape(core::json::Shapes& named) {
+    return core::json::flattened_shape_of(named, &Item::span);
   }
 };
 
@@ -180,6 +194,10 @@ struct DisplayModelCodec {
     out.key("rooms");
     core::json::write(out, rooms);
     out.end_object();
+  }
+  static core::json::Shape shape(core::json::Shapes& named) {
+    return core::json::Shape{.kind = core::json::ShapeKind::object,
+                             .fields = {{.name = "rooms", .shape = core::json::shape_of<DisplayModel>(named)}}};
   }
 };
 

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/json/record.hpp"
+#include "core/json/shape.hpp"
 #include "planfold/codec/records.hpp"
 #include "planfold/model.hpp"
 
@@ -70,6 +72,17 @@ struct RoofEntryCodec {
     out.integer(static_cast<std::uint64_t>(entry.building_part));
     core::json::write_members(out, entry.roof, roof);
     out.end_object();
+  }
+  static core::json::Shape shape(core::json::Shapes& named) {
+    static constexpr char identity = 0;
+    core::json::Shape out{.kind = core::json::ShapeKind::record};
+    out.name = named.name_of(&identity, "RoofEntry", [](core::json::Shapes& more) {
+      std::vector<core::json::FieldShape> fields{
+          {.name = "building_part", .shape = core::json::Shape{.kind = core::json::ShapeKind::number}}};
+      for (auto& own : core::json::fields_shape_of(more, roof)) fields.push_back(std::move(own));
+      return fields;
+    });
+    return out;
   }
 };
 

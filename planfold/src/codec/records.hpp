@@ -17,6 +17,7 @@
 
 #include "core/json/content.hpp"
 #include "core/json/record.hpp"
+#include "core/json/shape.hpp"
 #include "core/json/words.hpp"
 #include "planfold/model.hpp"
 #include "planfold/ops.hpp"
@@ -75,6 +76,10 @@ struct IndexList {
     out.begin_array();
     for (Index i : v) out.integer(i);
     out.end_array();
+  }
+  static core::json::Shape shape(core::json::Shapes& /*named*/) {
+    return core::json::Shape{.kind = core::json::ShapeKind::list,
+                             .parts = {core::json::Shape{.kind = core::json::ShapeKind::number}}};
   }
 };
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/json/reader.hpp"
+#include "fits_shape.hpp"
 
 namespace planfold {
 namespace {
@@ -54,6 +55,7 @@ TEST(CaptureJson, ShotActionsCarryTheirTagFirst) {
     core::json::Writer out;
     ShotActionCodec::write(out, c.action);
     EXPECT_EQ(out.text(), c.text);
+    EXPECT_EQ(testing::written_misfit<ShotActionCodec>(c.action), "");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "../survey_fixture.hpp"
+#include "fits_shape.hpp"
 
 namespace planfold {
 namespace {
@@ -139,6 +140,17 @@ TEST(DisplayJson, EngineRoomsCarryTheirStateKeys) {
   std::string closed_text = to_text(build_room_display(closed.rooms[0]));
   EXPECT_EQ(closed_text.find("\"gap_line\""), std::string::npos) << closed_text;
   EXPECT_NE(closed_text.find(R"("area_m2":12.0,"as_drawn_area_m2":)"), std::string::npos) << closed_text;
+}
+
+// The page's types are written from the codecs' shapes: a furnished room,
+// an open one and a closed one must each read as those types say.
+TEST(DisplayJson, WrittenRoomsFitTheShapeThePageIsTypedBy) {
+  SurveyModel open = testing::build(
+      {op::StartRoom{.room_id = "r", .name = "Hall"}, testing::wall("r", 3000, 0), testing::wall("r", 2000, 90)});
+  SurveyModel closed = testing::open_rectangle();
+  ASSERT_TRUE(apply_op(closed, op::CloseRing{.room_id = "r", .method = CloseMethod::snap}));
+  DisplayModel rooms{furnished_display(), build_room_display(open.rooms[0]), build_room_display(closed.rooms[0])};
+  EXPECT_EQ(testing::written_misfit<DisplayModelCodec>(rooms), "");
 }
 
 TEST(DisplayJson, DisplayModelIsAnObjectOfRooms) {

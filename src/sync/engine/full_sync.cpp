@@ -2,14 +2,13 @@
 
 #include <utility>
 
-#include "solvaro/sync_engine/full_sync_result.hpp"
 #include "solvaro/sync_engine/pull.hpp"
 #include "solvaro/sync_engine/sync_push.hpp"
 #include "solvaro/sync_engine/sync_engine_command_table.hpp"
 
 namespace solvaro::sync {
 
-void full_sync(SyncEngine& engine, command::Answer answer) {
+void full_sync(SyncEngine& engine, command::AnswerOf<FullSyncResult> answer) {
   sync_push(engine, [&engine, answer](core::Result<SyncStatus> pushed) {
     answer.send_result([&]() -> core::Result<FullSyncResult> {
       SyncStatus push = TRY(std::move(pushed));

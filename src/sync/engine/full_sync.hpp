@@ -1,9 +1,8 @@
 // A push and then a pull, as the page asks for both at once.
 #pragma once
 
-#include <array>
-
 #include "solvaro/command/command.hpp"
+#include "solvaro/sync_engine/full_sync_result.hpp"
 #include "solvaro/sync_engine/sync_engine.hpp"
 
 namespace solvaro::sync {
@@ -12,8 +11,6 @@ namespace solvaro::sync {
 // without the lock and answers both reports. A failed push rejects with its
 // text and nothing is pulled; a failed pull rejects with its own, the push's
 // effects staying.
-void full_sync(SyncEngine& engine, command::Answer answer);
-
-// The commands of this file, for the table (see solvaro/command/command.hpp).
+void full_sync(SyncEngine& engine, command::AnswerOf<FullSyncResult> answer);
 
 }  // namespace solvaro::sync

@@ -5,7 +5,7 @@
 
 namespace solvaro::sync {
 
-void sync_to_cloud(SyncEngine& engine, command::Answer answer) {
+void sync_to_cloud(SyncEngine& engine, command::AnswerOf<SyncStatus> answer) {
   sync_push(engine, [answer](core::Result<SyncStatus> status) { answer.send_result(std::move(status)); });
 }
 

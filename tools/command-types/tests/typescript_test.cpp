@@ -1,11 +1,14 @@
 #include "typescript.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,11 +79,30 @@ constexpr auto json_record(const Address*) {
 }
 }  // namespace other
 
+// A variant written tagged, and a record written with its inner record's
+// fields beside its own.
+struct Visit {
+  std::string when;
+};
+constexpr auto json_record(const Visit*) { return core::json::record<Visit>("Visit", field("when", &Visit::when)); }
+struct Call {
+  bool answered = false;
+};
+constexpr auto json_record(const Call*) { return core::json::record<Call>("Call", field("answered", &Call::answered)); }
+using Contact = std::variant<Visit, Call>;
+inline constexpr std::array<std::string_view, 2> contact_words{"visit", "call"};
+struct Booking {
+  std::string id;
+  Address address;
+};
+constexpr auto json_record(const Booking*) { return core::json::record<Booking>("Booking", field("id", &Booking::id)); }
+
 core::Result<std::vector<Job>> list_jobs(const JobArgs&) { return {}; }
 bool ping() { return true; }
 core::Result<void> forget(const JobArgs&) { return {}; }
 std::optional<Room> find_room(const Room&) { return {}; }
 void later(command::Answer) {}
+void later_jobs(command::AnswerOf<std::vector<Job>>) {}
 other::Address locate() { return {}; }
 
 using Make = std::function<Shape(Shapes&)>;
@@ -126,8 +148,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"reply of nothing", As::reply, [](Shapes& n) { return command::describe<forget>(n).reply; }, "null"},
         Case{"reply that may be none", As::reply, [](Shapes& n) { return command::describe<find_room>(n).reply; },
              "Room | null"},
-        Case{"reply sent later", As::reply, [](Shapes& n) { return command::describe<later>(n).reply; }, "unknown"}),
+        Case{"reply sent later", As::reply, [](Shapes& n) { return command::describe<later>(n).reply; }, "unknown"},
+        Case{"reply sent later with its type", As::reply,
+             [](Shapes& n) { return command::describe<later_jobs>(n).reply; }, "Job[]"},
+        Case{"tagged variant, optional in a list", As::reply,
+             [](Shapes& n) {
+               return core::json::Shape{.kind = core::json::ShapeKind::list,
+                                        .parts = {core::json::Shape{
+                                            .kind = core::json::ShapeKind::optional,
+                                            .parts = {core::json::tagged_shape_of<Contact>(n, "by", contact_words)}}}};
+             },
+             "(Visit | Call | null)[]"},
+        Case{"flattened record", As::argument,
+             [](Shapes& n) { return core::json::flattened_shape_of(n, &Booking::address); }, "BookingInput"}),
     [](const testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+
+TEST(Typescript, TaggedAndFlattenedRecordsCarryTheFieldsTheirCodecsWrite) {
+  Shapes named;
+  core::json::tagged_shape_of<Contact>(named, "by", contact_words);
+  core::json::flattened_shape_of(named, &Booking::address);
+  std::map<std::string, std::string> members;
+  for (const core::json::RecordShape& record : named.records()) {
+    for (const core::json::FieldShape& f : record.fields) members[record.name] += f.name + ":" + typescript_type(f.shape) + ";";
+  }
+  EXPECT_EQ(members["Visit"], "by:'visit';when:string;");
+  EXPECT_EQ(members["Call"], "by:'call';answered:boolean;");
+  EXPECT_EQ(members["Booking"], "id:string;postcode:string;town:string | null;");
+}
 
 TEST(Typescript, WritesEveryReachedRecordOnceInEachViewAndTheCommandMap) {
   Shapes named;

@@ -20,6 +20,9 @@ export type CloudStorage = object;
 export interface CloudUser {
 	uid: string;
 	email: string | null;
+	displayName?: string | null;
+	/** When the account was made, as the identity service writes it. */
+	metadata?: { creationTime?: string };
 	refreshToken: string | null;
 	getIdToken(forceRefresh?: boolean): Promise<string>;
 }

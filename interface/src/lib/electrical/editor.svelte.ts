@@ -6,6 +6,7 @@
 // stale | error; any edit returns to queued. Submitted is final here until
 // the office reopens the request.
 
+import { untrack } from 'svelte';
 import { singleFlight } from '$lib/offline/single-flight';
 import type { OnlineSignal } from '$lib/offline/online';
 import { checkTestResults, type CheckResult } from './check';
@@ -58,6 +59,8 @@ export class TestResultsEditor {
 	sending = $state(false);
 	submitted = $state(false);
 	waiting = $state<Record<string, number>>({});
+	/** Counts changes to `values`, each made through `edit` or a photo sent. */
+	private changes = $state(0);
 
 	readonly check: CheckResult;
 	readonly editable: boolean;
@@ -73,7 +76,13 @@ export class TestResultsEditor {
 		readonly record: TestResultsRecord,
 		private readonly parts: EditorParts
 	) {
-		this.check = $derived(checkTestResults(record.kind, this.values, (b: Board) => b.photoIds.length + (this.waiting[b.id] ?? 0)));
+		// Checked on a plain copy taken after each change: read through the reactive values, a long
+		// record's check tracked thousands of readings and stalled its opening.
+		this.check = $derived.by(() => {
+			void this.changes;
+			const values = untrack(() => $state.snapshot(this.values)) as TestValues;
+			return checkTestResults(record.kind, values, (b: Board) => b.photoIds.length + (this.waiting[b.id] ?? 0));
+		});
 		this.editable = $derived(record.canEdit && !this.submitted);
 		this.limitErrors = $derived(this.check.issues.some((i) => i.severity === 'error' && !MISSING_CODES.has(i.code)));
 		this.newId = idMaker(parts.now);
@@ -119,6 +128,7 @@ export class TestResultsEditor {
 	edit(change: (values: TestValues) => void = () => {}) {
 		if (!this.editable) return;
 		change(this.values);
+		this.changes++;
 		this.keepDraft();
 		this.state = 'queued';
 		this.saveText = EDITOR_TEXT.kept;
@@ -209,7 +219,10 @@ export class TestResultsEditor {
 		this.baseRevision = report.revision;
 		for (const { boardId, photoId } of report.uploaded) {
 			const board = this.values.boards.find((b) => b.id === boardId);
-			if (board && !board.photoIds.includes(photoId)) board.photoIds.push(photoId);
+			if (board && !board.photoIds.includes(photoId)) {
+				board.photoIds.push(photoId);
+				this.changes++;
+			}
 			this.waiting = { ...this.waiting, [boardId]: Math.max(0, (this.waiting[boardId] ?? 0) - 1) };
 		}
 		if (report.submitted) {

@@ -376,7 +376,7 @@ export interface SurveySummary {
 
 export interface SurveyView {
 	meta: SurveySummary;
-	display: unknown;
+	display: { rooms: RoomDisplay[] };
 	model: SurveyModel;
 	skipped_unknown: number;
 	refused: number;
@@ -386,9 +386,131 @@ export interface SurveyView {
 	heat: HeatReport;
 }
 
+export interface RoomDisplay {
+	room_id: string;
+	name: string;
+	closed: boolean;
+	placed: boolean;
+	outline: [number, number][];
+	gap_line?: [[number, number], [number, number]] | null;
+	misclose?: Misclose | null;
+	opening_clashes: OpeningClash[];
+	wall_labels: WallLabel[];
+	opening_ticks: OpeningTick[];
+	wall_dims: WallDim[];
+	emitter_blocks: EmitterBlock[];
+	wall_features: FeatureLine[];
+	fixtures: FixtureDisplay[];
+	area_m2?: number | null;
+	as_drawn_area_m2?: number | null;
+	storey: number;
+	building_part: number;
+}
+
+export interface Misclose {
+	gap_mm: number;
+	ratio_denominator?: number | null;
+	within_tolerance: boolean;
+	can_square_up: boolean;
+	band: 'green' | 'amber' | 'red';
+	largest_leg_correction_mm?: number | null;
+	largest_leg_correction_wall?: number | null;
+	remedy_is_turns: boolean;
+}
+
+export interface OpeningClash {
+	wall_idx: number;
+	opening_idx: number;
+	opening_id: string;
+	overlap_mm: number;
+}
+
+export interface WallLabel {
+	at: [number, number];
+	outward: [number, number];
+	text: string;
+	mm: number;
+}
+
+export interface OpeningTick {
+	idx: number;
+	id: string;
+	wall_idx: number;
+	kind: 'door' | 'window' | 'passage';
+	style?: string | null;
+	from: [number, number];
+	to: [number, number];
+	before_mm: number;
+	width_mm: number;
+	after_mm: number;
+	centre_mm: number;
+	outward: [number, number];
+}
+
+export interface WallDim {
+	wall_idx: number;
+	outward: [number, number];
+	stops: DimStop[];
+	spans: DimSpan[];
+}
+
+export interface DimStop {
+	at: [number, number];
+	mm: number;
+}
+
+export interface DimSpan {
+	mm: number;
+	opening_idx?: number | null;
+	opening_id?: string | null;
+}
+
+export interface EmitterBlock {
+	idx: number;
+	id: string;
+	wall_idx: number;
+	from: [number, number];
+	to: [number, number];
+	kind: string;
+	before_mm: number;
+	width_mm: number;
+	after_mm: number;
+	centre_mm: number;
+	outward: [number, number];
+}
+
+export interface FeatureLine {
+	idx: number;
+	id: string;
+	wall_idx: number;
+	kind: 'chimney_breast' | 'lining' | 'cupboard' | 'niche';
+	from: [number, number];
+	to: [number, number];
+	depth_mm: number;
+}
+
+export interface FixtureDisplay {
+	fixture_id: string;
+	kind: string;
+	title: string;
+	outline: [number, number][];
+	centre: [number, number];
+	label_at: [number, number];
+	label_deg: number;
+	width_mm: number;
+	depth_mm: number;
+	height_mm: number;
+	height_stated: boolean;
+	elevation_mm: number;
+	elevation_stated: boolean;
+	rotation_deg: number;
+	dashed: boolean;
+	against_wall: number | null;
+}
+
 export interface SurveyModel {
 	rooms: Room[];
-	roofs: unknown[];
+	roofs: RoofEntry[];
 	heat: HeatDesign;
 }
 
@@ -410,15 +532,15 @@ export interface Room {
 	building_part: number;
 	features: WallFeature[];
 	ceiling_adjacency: string | null;
-	ceiling_layers: unknown[];
-	ceiling_shape: unknown | null;
-	ceiling_openings: unknown[];
+	ceiling_layers: Layer[];
+	ceiling_shape: CeilingShape | null;
+	ceiling_openings: CeilingOpening[];
 	floor_type: string | null;
-	ceiling_u: unknown | null;
-	floor_u: unknown | null;
+	ceiling_u: UValue | null;
+	floor_u: UValue | null;
 	design_temp_c: number | null;
 	air_changes: number | null;
-	fixtures: unknown[];
+	fixtures: Fixture[];
 }
 
 export interface Wall {
@@ -429,8 +551,21 @@ export interface Wall {
 	remeasured_by?: string[];
 	thickness_mm: number | null;
 	adjacency: string | null;
-	layers: unknown[];
-	u_value: unknown | null;
+	layers: Layer[];
+	u_value: UValue | null;
+}
+
+export interface Layer {
+	material: string;
+	thickness_mm: number;
+	proposed: boolean;
+	note: string | null;
+	framing_fraction: number | null;
+}
+
+export interface UValue {
+	w_m2k: number;
+	preset: string | null;
 }
 
 export interface RingClosure {
@@ -454,9 +589,15 @@ export interface Opening {
 	sill_mm: number;
 	head_mm: number;
 	style: string | null;
-	cill: unknown | null;
+	cill: Cill | null;
 	frame_setback_mm: number | null;
-	u_value: unknown | null;
+	u_value: UValue | null;
+}
+
+export interface Cill {
+	projection_mm: number;
+	overhang_mm: number;
+	material: string | null;
 }
 
 export interface Emitter {
@@ -498,6 +639,47 @@ export interface WallFeature {
 	offset_mm: number | null;
 	width_mm: number;
 	depth_mm: number;
+}
+
+export interface CeilingShape {
+	kind: string;
+	eaves_height_mm: number | null;
+	flat_width_mm: number | null;
+	slope_wall_idxs: number[];
+}
+
+export interface CeilingOpening {
+	kind: 'rooflight' | 'dormer' | 'hatch';
+	width_mm: number;
+	height_mm: number;
+	note: string | null;
+}
+
+export interface Fixture {
+	fixture_id: string;
+	kind: string;
+	name: string | null;
+	x_mm: number;
+	y_mm: number;
+	width_mm: number;
+	depth_mm: number;
+	rotation_deg: number;
+	height_mm: number | null;
+	elevation_mm: number | null;
+}
+
+export interface RoofEntry {
+	building_part: number;
+	structure: string | null;
+	covering: string | null;
+	underlay: string | null;
+	shape: string | null;
+	pitch_deg: number | null;
+	void: string | null;
+	access: string | null;
+	insulation_at: string | null;
+	insulation_mm: number | null;
+	note: string | null;
 }
 
 export interface HeatDesign {
@@ -671,13 +853,13 @@ export interface HeatLine {
 	opening_kind?: 'door' | 'window' | 'passage' | null;
 	area_m2: number;
 	faces: string | null;
-	u_value: UValue | null;
+	u_value: UValue2 | null;
 	delta_t: number | null;
 	watts: number | null;
 	status: 'counted' | 'no_loss' | 'needs_u_value' | 'needs_far_side' | 'needs_figures';
 }
 
-export interface UValue {
+export interface UValue2 {
 	w_m2k: number;
 	preset?: string | null;
 }
@@ -734,10 +916,10 @@ export interface WallTemplateInfo {
 	identify: string;
 	caution: string;
 	thickness_mm: number;
-	layers: Layer[];
+	layers: Layer2[];
 }
 
-export interface Layer {
+export interface Layer2 {
 	material: string;
 	thickness_mm: number;
 	proposed: boolean;
@@ -753,7 +935,7 @@ export interface RoofTemplateInfo {
 	identify: string;
 	caution: string;
 	roof: Roof;
-	ceiling_layers: Layer[];
+	ceiling_layers: Layer2[];
 }
 
 export interface Roof {
@@ -835,8 +1017,77 @@ export interface ShotContextInput {
 }
 
 export interface ShotOutcome {
-	action: unknown;
+	action: AddWall | StartRoom | SetWallLength | SetCeiling | FillField | WallThickness | FixtureFigureValue | RunLength | Refused;
 	walk: LaserWalkSession;
+}
+
+export interface AddWall {
+	kind: 'add_wall';
+	mm: number;
+	turn: FromLaser | PickedOverLaser | FromSheet | null;
+}
+
+export interface FromLaser {
+	decision: 'from_laser';
+	deg: number;
+	shot_backwards: boolean;
+}
+
+export interface PickedOverLaser {
+	decision: 'picked_over_laser';
+	deg: number;
+	laser_deg: number;
+}
+
+export interface FromSheet {
+	decision: 'from_sheet';
+	deg: number;
+	laser_could_not: 'shot_had_none' | 'previous_wall_had_none' | null;
+}
+
+export interface StartRoom {
+	kind: 'start_room';
+	mm: number;
+}
+
+export interface SetWallLength {
+	kind: 'set_wall_length';
+	wall_idx: number;
+	mm: number;
+}
+
+export interface SetCeiling {
+	kind: 'set_ceiling';
+	mm: number;
+}
+
+export interface FillField {
+	kind: 'fill_field';
+	field: 'offset' | 'width' | 'sill' | 'head' | 'height' | 'mount';
+	mm: number;
+}
+
+export interface WallThickness {
+	kind: 'wall_thickness';
+	mm: number;
+}
+
+export interface FixtureFigureValue {
+	kind: 'fixture_figure';
+	field: 'width' | 'depth' | 'height' | 'elevation';
+	mm: number;
+	next: 'width' | 'depth' | 'height' | 'elevation';
+}
+
+export interface RunLength {
+	kind: 'run_length';
+	mm: number;
+}
+
+export interface Refused {
+	kind: 'refused';
+	mm: number | null;
+	reason: { why: 'no_reading' | 'read_only' | 'busy' | 'covered' | 'ceiling_before_room' | 'not_a_ceiling_height' | 'ring_closed' | 'too_short_for_wall' | 'too_long_for_wall' | 'already_reads' | 'not_a_reveal_thickness' | 'pick_a_wall_first' | 'not_a_fixture_figure' | 'pick_a_unit_first' | 'too_short_for_run' | 'elsewhere'; wall_idx?: number; field?: 'width' | 'depth' | 'height' | 'elevation' };
 }
 
 export interface DragPointsInput {
@@ -858,25 +1109,6 @@ export interface RunRequestInput {
 	kind: string;
 	from_end: boolean;
 	id_prefix: string;
-}
-
-export interface FixtureDisplay {
-	fixture_id: string;
-	kind: string;
-	title: string;
-	outline: unknown;
-	centre: unknown;
-	label_at: unknown;
-	label_deg: number;
-	width_mm: number;
-	depth_mm: number;
-	height_mm: number;
-	height_stated: boolean;
-	elevation_mm: number;
-	elevation_stated: boolean;
-	rotation_deg: number;
-	dashed: boolean;
-	against_wall: number | null;
 }
 
 export interface Placement2 {
@@ -1035,13 +1267,6 @@ export interface Subcontractor {
 	updated_at: string;
 }
 
-export interface PullResult {
-	jobs_updated: number;
-	photos_updated: number;
-	tasks_received: number;
-	workflows_updated: number;
-}
-
 export interface SyncStatus {
 	last_sync_at: string | null;
 	pending_uploads: number;
@@ -1051,6 +1276,18 @@ export interface SyncStatus {
 	uploaded: number;
 	failed: number;
 	sync_errors: string[];
+}
+
+export interface FullSyncResult {
+	push: SyncStatus;
+	pull: PullResult;
+}
+
+export interface PullResult {
+	jobs_updated: number;
+	photos_updated: number;
+	tasks_received: number;
+	workflows_updated: number;
 }
 
 export interface JobPhotoSyncStatus {
@@ -1179,8 +1416,8 @@ export interface Commands {
 	update_subcontractor_status: { args: { subcontractorId: string; status: string }; reply: null };
 	get_subcontractor: { args: { subcontractorId: string }; reply: Subcontractor | null };
 	list_subcontractors: { args: { status?: string | null }; reply: Subcontractor[] };
-	sync_to_cloud: { args: Record<string, never>; reply: unknown };
-	full_sync: { args: Record<string, never>; reply: unknown };
+	sync_to_cloud: { args: Record<string, never>; reply: SyncStatus };
+	full_sync: { args: Record<string, never>; reply: FullSyncResult };
 	sync_from_cloud: { args: Record<string, never>; reply: PullResult };
 	get_sync_status: { args: Record<string, never>; reply: SyncStatus };
 	clear_sync_queue: { args: Record<string, never>; reply: number };

@@ -8,8 +8,7 @@ import {
 	type CommandName,
 	type LaserWalkSessionInput,
 	type SheetTurnInput,
-	type ShotRequestInput,
-	type SurveyView as NativeSurveyView
+	type ShotRequestInput
 } from '$lib/native';
 import type {
 	Archetype,
@@ -75,11 +74,7 @@ const edit = <K extends EditName>(command: K, args: CommandArgs<K>, history = fa
 export const surveyHeatLibrary = () => invoke('survey_heat_library');
 export const createSurvey = (name: string) => invoke('create_survey', { name });
 export const listSurveys = () => invoke('list_surveys');
-// A view's display is written by a codec of its own, which the generated types
-// cannot see into; the page's SurveyView names what it reads there.
-const pageView = (view: NativeSurveyView) => view as unknown as SurveyView;
-
-export const getSurveyDisplay = (surveyId: string) => invoke('get_survey_display', { surveyId }).then(pageView);
+export const getSurveyDisplay = (surveyId: string): Promise<SurveyView> => invoke('get_survey_display', { surveyId });
 export const laserShot = (request: ShotRequestInput) => invoke('survey_laser_shot', { request });
 export const sheetTurn = (walk: LaserWalkSessionInput, wallTurnsDeg: number[], sheet: SheetTurnInput) =>
 	invoke('survey_sheet_turn', { walk, wallTurnsDeg, sheet });

@@ -1,6 +1,6 @@
 // The survey as the native survey commands answer it, snake_case as written.
-// Only the fields the page reads are named; records the page takes whole
-// are the generated ones.
+// The drawing is the generated records; of the model, only the fields the
+// page reads are named, each as the program writes it.
 
 import type * as native from '$lib/native/commands.gen';
 
@@ -10,76 +10,15 @@ export type SurveyStatus = 'draft' | 'complete';
 
 export type SurveySummary = native.SurveySummary;
 
-export interface Misclose {
-	gap_mm: number;
-	ratio_denominator: number | null;
-	within_tolerance: boolean;
-	band: 'green' | 'amber' | 'red' | null;
-	remedy_is_turns: boolean;
-	largest_leg_correction_mm: number | null;
-	largest_leg_correction_wall: number | null;
-}
+export type Misclose = native.Misclose;
 
-export interface OpeningTick {
-	id: string;
-	wall_idx: number;
-	kind: string;
-	from: PlanPoint;
-	to: PlanPoint;
-	before_mm: number;
-	after_mm: number;
-	centre_mm: number;
-	width_mm: number;
-}
+export type OpeningTick = native.OpeningTick;
 
-export interface OpeningClash {
-	opening_id: string;
-	wall_idx: number;
-	overlap_mm: number;
-}
+export type OpeningClash = native.OpeningClash;
 
-export interface DisplayFixture {
-	fixture_id: string;
-	kind: string;
-	title: string;
-	outline: PlanPoint[];
-	label_at: PlanPoint;
-	label_deg: number;
-	dashed: boolean;
-	width_mm: number;
-	depth_mm: number;
-	height_mm: number;
-	elevation_mm: number;
-	height_stated: boolean;
-	elevation_stated: boolean;
-	against_wall: number | null;
-}
+export type DisplayFixture = native.FixtureDisplay;
 
-export interface DisplayRoom {
-	room_id: string;
-	name: string;
-	closed: boolean;
-	placed: boolean;
-	storey: number;
-	building_part: number;
-	outline: PlanPoint[];
-	area_m2: number | null;
-	as_drawn_area_m2: number | null;
-	gap_line: [PlanPoint, PlanPoint] | null;
-	misclose: Misclose | null;
-	wall_labels: { at: PlanPoint; outward: PlanPoint; mm: number }[];
-	wall_dims: {
-		wall_idx: number;
-		outward: PlanPoint;
-		stops: { at: PlanPoint }[];
-		spans: { mm: number; opening_idx: number | null; opening_id: string | null }[];
-	}[];
-	opening_ticks: OpeningTick[];
-	opening_clashes: OpeningClash[];
-	emitter_blocks: { id: string; wall_idx: number; from: PlanPoint; to: PlanPoint; before_mm: number; after_mm: number }[];
-	wall_features: { id: string; from: PlanPoint; to: PlanPoint }[];
-	fixtures: DisplayFixture[];
-}
+export type DisplayRoom = native.RoomDisplay;
 
 export interface Layer {
 	material: string;
@@ -103,7 +42,8 @@ export interface ModelWall {
 	length_mm: number;
 	turn_deg: number;
 	reading: string | null;
-	remeasured_by: string[];
+	/** Left out while empty. */
+	remeasured_by?: string[];
 	adjacency: string | null;
 	thickness_mm: number | null;
 	layers: Layer[];
@@ -114,7 +54,7 @@ export interface ModelOpening {
 	wall_idx: number;
 	kind: string;
 	width_mm: number;
-	offset_mm: number;
+	offset_mm: number | null;
 	sill_mm: number | null;
 	head_mm: number | null;
 	style: string | null;
@@ -151,17 +91,7 @@ export interface ModelRoom {
 	features: { id: string; wall_idx: number; kind: string; width_mm: number; depth_mm: number }[];
 }
 
-export interface RoomExtras {
-	room_id: string;
-	can_snap_close?: boolean;
-	walls_derived: {
-		wall_idx: number;
-		layers_thickness_mm: number;
-		proposed_addition_mm: number;
-		faces: { source: string; value: string | null };
-	}[];
-	[key: string]: unknown;
-}
+export type RoomExtras = native.RoomExtras;
 
 export interface SurveyMeta {
 	id: string;
@@ -176,11 +106,11 @@ export interface SurveyView {
 	editable: boolean;
 	skipped_unknown: number;
 	refused: number;
-	display: { rooms: DisplayRoom[] };
+	display: native.SurveyView['display'];
 	model: { rooms: ModelRoom[]; roofs: unknown[] };
 	room_extras: RoomExtras[];
-	findings: Record<string, unknown>;
-	heat: Record<string, unknown>;
+	findings: native.SurveyFindings;
+	heat: native.HeatReport;
 }
 
 /** A journal entry as `undo_survey_op` hands it back; the page only passes it on. */

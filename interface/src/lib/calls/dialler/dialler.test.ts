@@ -175,3 +175,16 @@ describe('figures', () => {
 		expect(defaultCallBack(Date.parse(now))).toBe(at);
 	});
 });
+
+describe('the call script', () => {
+	it('fills in the lead, or falls back where nothing is known', async () => {
+		const { callScript } = await import('./script');
+		const full = callScript({ name: 'Ann Lee', service: 'Solar panels', postcode: 'RG2 7AA', address: '1 High St' }, 'sam.smith@firm.co.uk', 'Brightway');
+		expect(full[0].text).toBe("Hi Ann, it's Sam from Brightway. You asked us about Solar panels at RG2 7AA. Have you got a couple of minutes?");
+		expect(full[1].text).toBe('Are you the homeowner at 1 High St?');
+		const bare = callScript({ name: ' ', service: null, postcode: null, address: null }, '', 'Brightway');
+		expect(bare[0].text).toMatch(/^Hi there, it's \[your name\] from Brightway\. You asked us about .+\. Have/);
+		expect(bare[1].text).toBe('Are you the homeowner at the property?');
+		expect(bare[2].text).toBe('What got you looking into it: the bills, going greener, or something else?');
+	});
+});

@@ -6,7 +6,33 @@ const POLICY = "default-src 'none'; img-src data: cid:; style-src 'unsafe-inline
 const STYLE =
 	'body{margin:12px;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;color:#111;background:#fff;overflow-wrap:anywhere;word-break:break-word}img{max-width:100%;height:auto}';
 
+const LOCAL = /^\s*(data:|cid:)/i;
+const FETCHING = ['src', 'srcset', 'background', 'poster', 'href'];
+
+/**
+ * The e-mail's HTML without anything that would fetch from outside: the
+ * browser's preload scanner can ask for an image before the frame's policy
+ * is read, so remote addresses are dropped before the frame sees them.
+ * Parsing with DOMParser loads nothing.
+ */
+function withoutRemote(html: string): string {
+	if (typeof DOMParser === 'undefined') return '';
+	const doc = new DOMParser().parseFromString(html, 'text/html');
+	doc.querySelectorAll('link, script, iframe, object, embed, meta, base').forEach((el) => el.remove());
+	for (const el of doc.body.querySelectorAll('*')) {
+		for (const name of FETCHING) {
+			const value = el.getAttribute(name);
+			if (value === null || (name === 'href' && el.tagName === 'A')) continue;
+			if (!LOCAL.test(value)) el.removeAttribute(name);
+		}
+		const style = el.getAttribute('style');
+		if (style && /url\(/i.test(style)) el.setAttribute('style', style.replace(/url\([^)]*\)/gi, 'none'));
+	}
+	return doc.body.innerHTML;
+}
+
 export function emailDocument(html: string): string {
+	html = withoutRemote(html);
 	return (
 		'<!doctype html><html><head><meta charset="utf-8">' +
 		`<meta http-equiv="Content-Security-Policy" content="${POLICY}">` +

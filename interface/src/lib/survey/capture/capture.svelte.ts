@@ -5,7 +5,7 @@ import { get } from 'svelte/store';
 import {
 	reasonText,
 	type SheetTurnOutcome,
-	type ShotOutcome as NativeShotOutcome,
+	type ShotOutcome,
 	type ShotRequestInput
 } from '$lib/native';
 import type { LaserShot, LaserStatus, LaserSweep } from '$lib/laser/records';
@@ -14,9 +14,9 @@ import * as api from '../api';
 import { formatLength, parseLength } from '../lengths';
 import { RequestSequence } from '../request-sequence';
 import type { PlanEditor, WalkState } from '../editor.svelte';
-import type { PlanPoint } from '../types';
+import type { ModelWall, PlanPoint } from '../types';
 import type { FixtureFigure } from '../vocabulary';
-import { refusalText, turnWords, unusedReason, type RefusalReason, type TurnDecision } from './shot-words';
+import { refusalText, turnWords, unusedReason } from './shot-words';
 import { readingMm, type ReadingLookups } from './reading-words';
 import { joinGapMm } from './misclose-words';
 
@@ -24,24 +24,6 @@ export type Hand = 'left' | 'right';
 
 /** Which way the room is walked and which way the next wall turns. */
 export type SheetDecision = SheetTurnOutcome;
-
-type ShotAction =
-	// A room's first wall comes with no turn.
-	| { kind: 'add_wall'; mm: number; turn: TurnDecision | null }
-	| { kind: 'wall_thickness'; mm: number }
-	| { kind: 'start_room'; mm: number }
-	| { kind: 'set_wall_length'; wall_idx: number; mm: number }
-	| { kind: 'set_ceiling'; mm: number }
-	| { kind: 'fill_field'; mm: number; field: string }
-	| { kind: 'fixture_figure'; field: string; mm: number; next: string | null }
-	| { kind: 'run_length'; mm: number }
-	| { kind: 'refused'; mm: number | null; reason: RefusalReason | null };
-
-// The action is written by a codec of its own, which the generated types
-// cannot see into; ShotAction names what the capture reads there.
-interface ShotOutcome extends NativeShotOutcome {
-	action: ShotAction;
-}
 
 const other = (hand: Hand): Hand => (hand === 'left' ? 'right' : 'left');
 
@@ -259,7 +241,7 @@ export class WallCapture {
 			const roomId = editor.currentRoomId;
 			let outcome: ShotOutcome;
 			try {
-				outcome = (await api.laserShot(this.request(shot))) as ShotOutcome;
+				outcome = await api.laserShot(this.request(shot));
 			} catch (error) {
 				const reason = reasonText(error);
 				setOutcome(readingId, { kind: 'unused', reason: `it could not be read: ${reason}` });
@@ -335,8 +317,8 @@ export class WallCapture {
 			case 'fixture_figure': {
 				const roomId = editor.currentRoomId!;
 				const title = editor.units.shown?.title ?? 'unit';
-				const field = action.field as FixtureFigure;
-				if (!(await editor.units.shotFigure(field, action.mm, action.next as FixtureFigure | null)))
+				const field = action.field;
+				if (!(await editor.units.shotFigure(field, action.mm, action.next)))
 					return done({ kind: 'unused', reason: `the ${title.toLowerCase()} did not take it` });
 				return done({ kind: 'fixture', roomId, title, field });
 			}
@@ -398,7 +380,7 @@ export class WallCapture {
 	lookups(): ReadingLookups {
 		const rooms = this.editor.view?.model.rooms ?? [];
 		const room = (id: string) => rooms.find((r) => r.id === id);
-		const wallNumber = (id: string, match: (wall: { reading: string | null; remeasured_by: string[] }) => boolean) => {
+		const wallNumber = (id: string, match: (wall: ModelWall) => boolean) => {
 			const index = room(id)?.walls.findIndex(match) ?? -1;
 			return index >= 0 ? index + 1 : null;
 		};
@@ -406,7 +388,7 @@ export class WallCapture {
 			currentRoomId: this.editor.currentRoomId,
 			roomName: (id) => room(id)?.name ?? null,
 			wallMadeBy: (id, readingId) => wallNumber(id, (wall) => wall.reading === readingId),
-			wallRemeasuredBy: (id, readingId) => wallNumber(id, (wall) => wall.remeasured_by.includes(readingId)),
+			wallRemeasuredBy: (id, readingId) => wallNumber(id, (wall) => wall.remeasured_by?.includes(readingId) === true),
 			runWall: (id, runId) => (room(id)?.fixtures.some((f) => f.fixture_id.startsWith(`${runId}-`)) ? 0 : null)
 		};
 	}

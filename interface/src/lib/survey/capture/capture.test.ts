@@ -106,6 +106,15 @@ describe('laser shots in the editor', { timeout: 60_000 }, () => {
 		expect(editor.room?.walls[1].reading).toBe(get((await import('$lib/laser/store')).receivedShots)[0].id);
 	});
 
+	it('names the wall a reading made, and no wall measured again, while no wall was', async () => {
+		const { editor, shoot } = await openEditor();
+		const first = await shoot({ distanceM: 4 });
+		await legs(editor, ['3']);
+		const lookups = editor.capture.lookups();
+		const roomId = editor.currentRoomId!;
+		expect([lookups.wallMadeBy(roomId, first.id), lookups.wallRemeasuredBy(roomId, first.id)]).toEqual([1, null]);
+	});
+
 	it('drops a shot whose room changed before it landed', async () => {
 		const { editor, shoot } = await openEditor();
 		await editor.startRoom();
@@ -235,7 +244,8 @@ describe('the gap of an open ring', () => {
 		gap_mm: 35,
 		ratio_denominator: null,
 		within_tolerance: false,
-		band: null,
+		can_square_up: false,
+		band: 'red',
 		remedy_is_turns: false,
 		largest_leg_correction_mm: null,
 		largest_leg_correction_wall: null,
@@ -243,7 +253,7 @@ describe('the gap of an open ring', () => {
 	});
 	it.each([
 		[gap({ ratio_denominator: 400, band: 'amber' }), false, { text: 'Gap 35 mm · 1:400', band: 'amber' }],
-		[gap({ within_tolerance: true }), false, { text: 'Gap 35 mm', band: 'green' }],
+		[gap({ within_tolerance: true, band: 'green' }), false, { text: 'Gap 35 mm', band: 'green' }],
 		[gap({}), false, { text: 'Gap 35 mm', band: 'red' }],
 		[gap({ gap_mm: 0 }), false, null],
 		[gap({}), true, null]

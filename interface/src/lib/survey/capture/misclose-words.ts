@@ -22,8 +22,7 @@ export function gapChip(
 ): { text: string; band: GapBand } | null {
 	if (closed || !misclose || !(misclose.gap_mm > 0)) return null;
 	const ratio = misclose.ratio_denominator ? ` · 1:${misclose.ratio_denominator}` : '';
-	const band = misclose.band ?? (misclose.within_tolerance ? 'green' : 'red');
-	return { text: `Gap ${Math.round(misclose.gap_mm)} mm${ratio}`, band: finished ? band : 'open' };
+	return { text: `Gap ${Math.round(misclose.gap_mm)} mm${ratio}`, band: finished ? misclose.band : 'open' };
 }
 
 export function gapAdvice(misclose: Misclose | null, closed: boolean, finished = true): string | null {

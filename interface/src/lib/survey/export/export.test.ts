@@ -32,18 +32,18 @@ function room(more: Partial<DisplayRoom> = {}): DisplayRoom {
 		gap_line: null,
 		misclose: null,
 		wall_labels: [
-			{ at: [2, 0], outward: [0, -1], mm: 4000 },
-			{ at: [4, 1.5], outward: [1, -0], mm: 3000 },
-			{ at: [2, 3], outward: [1.1102230246251565e-16, 1], mm: 4000 },
-			{ at: [0, 1.5], outward: [-1, -0], mm: 3000 }
+			{ at: [2, 0], outward: [0, -1], text: '4 m', mm: 4000 },
+			{ at: [4, 1.5], outward: [1, -0], text: '3 m', mm: 3000 },
+			{ at: [2, 3], outward: [1.1102230246251565e-16, 1], text: '4 m', mm: 4000 },
+			{ at: [0, 1.5], outward: [-1, -0], text: '3 m', mm: 3000 }
 		],
 		wall_dims: [],
 		opening_ticks: [
-			{ id: 'd1', wall_idx: 0, kind: 'door', from: [0.5, 0], to: [1.338, 0], before_mm: 500, after_mm: 2662, centre_mm: 919, width_mm: 838 }
+			{ idx: 0, id: 'd1', wall_idx: 0, kind: 'door', from: [0.5, 0], to: [1.338, 0], before_mm: 500, after_mm: 2662, centre_mm: 919, width_mm: 838, outward: [0, -1] }
 		],
 		opening_clashes: [],
-		emitter_blocks: [{ id: 'e1', wall_idx: 2, from: [3, 3], to: [1.8, 3], before_mm: 1000, after_mm: 1800 }],
-		wall_features: [{ id: 'f1', from: [4, 1], to: [4, 2] }],
+		emitter_blocks: [{ idx: 0, id: 'e1', wall_idx: 2, kind: 'radiator', from: [3, 3], to: [1.8, 3], before_mm: 1000, width_mm: 1200, after_mm: 1800, centre_mm: 1600, outward: [0, 1] }],
+		wall_features: [{ idx: 0, id: 'f1', wall_idx: 1, kind: 'chimney_breast', from: [4, 1], to: [4, 2], depth_mm: 300 }],
 		fixtures: [
 			{
 				fixture_id: 'sofa',
@@ -55,8 +55,10 @@ function room(more: Partial<DisplayRoom> = {}): DisplayRoom {
 					[1.1, 1.1],
 					[1.1, 2.9]
 				],
+				centre: [0.65, 2],
 				label_at: [0.65, 2],
 				label_deg: 90,
+				rotation_deg: 90,
 				dashed: true,
 				width_mm: 1800,
 				depth_mm: 900,
@@ -105,8 +107,8 @@ describe('plan drawing', () => {
 				[2, 0],
 				[2, 2]
 			],
-			wall_labels: [{ at: [Infinity, 0], outward: [0, 1], mm: 1000 }],
-			emitter_blocks: [{ id: 'e', wall_idx: 0, from: [0, NaN], to: [1, 0], before_mm: 0, after_mm: 0 }]
+			wall_labels: [{ at: [Infinity, 0], outward: [0, 1], text: '1 m', mm: 1000 }],
+			emitter_blocks: [{ idx: 0, id: 'e', wall_idx: 0, kind: 'radiator', from: [0, NaN], to: [1, 0], before_mm: 0, width_mm: 1000, after_mm: 0, centre_mm: 500, outward: [0, 1] }]
 		});
 		const lonely = room({ room_id: 'r3', name: 'Lonely', outline: [[1, 1]] });
 		const svg = planSvg(view([broken, lonely]), OPTIONS)!.svg;

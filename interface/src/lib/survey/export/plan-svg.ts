@@ -233,7 +233,7 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 	const corners = drawable(room.outline);
 	const cx = corners.reduce((sum, [x]) => sum + x, 0) / corners.length;
 	const cy = -corners.reduce((sum, [, y]) => sum + y, 0) / corners.length;
-	const area = room.area_m2 !== null && Number.isFinite(room.area_m2) ? `${room.area_m2.toFixed(1)} m²` : null;
+	const area = room.area_m2 != null && Number.isFinite(room.area_m2) ? `${room.area_m2.toFixed(1)} m²` : null;
 	// The same fitting as on screen: a name wider than its room shrinks, then is cut.
 	const name = fitRoomLabel(room.name, corners.map(drawn), [cx, cy], a, area);
 	const n = name.size;

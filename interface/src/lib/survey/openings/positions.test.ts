@@ -36,7 +36,8 @@ describe('a radiator nudged 5 cm', () => {
 });
 
 describe('the openings beside an opening', () => {
-	const tick = (id: string, kind: string, before_mm: number, width_mm: number, wall_idx = 0): OpeningTick => ({
+	const tick = (id: string, kind: OpeningTick['kind'], before_mm: number, width_mm: number, wall_idx = 0): OpeningTick => ({
+		idx: 0,
 		id,
 		wall_idx,
 		kind,
@@ -45,7 +46,8 @@ describe('the openings beside an opening', () => {
 		before_mm,
 		after_mm: 4000 - before_mm - width_mm,
 		centre_mm: before_mm + width_mm / 2,
-		width_mm
+		width_mm,
+		outward: [0, -1]
 	});
 	const wall = [
 		tick('w2', 'window', 2600, 900),

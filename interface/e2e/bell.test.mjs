@@ -115,6 +115,8 @@ describe('what waits for staff', () => {
 	it('adds the office counts for an administrator, from the cloud fake and the inbox', async () => {
 		website.hub.counts = hubCounts();
 		website.hub.inbox.waiting = { call: 0, text: 3, message: 0, total: 3 };
+		website.forms.addSubmission({ id: 'fs-back', formId: 'site-check', status: 'returned' });
+		website.forms.addSubmission({ id: 'fs-done', formId: 'site-check', status: 'accepted' });
 		const job = (status, fields = {}) => ({ status, customerName: 'Sam', ...fields });
 		const { context, page } = await open('admin', {
 			documents: {
@@ -127,14 +129,14 @@ describe('what waits for staff', () => {
 				'jobs/j4': job('completed')
 			}
 		});
-		const bell = page.getByRole('button', { name: 'Notifications, 7 waiting' });
+		const bell = page.getByRole('button', { name: 'Notifications, 8 waiting' });
 		await bell.click();
 		const card = page.getByRole('region', { name: 'Notifications' });
 		const rows = card.getByRole('button');
-		await until(async () => (await rows.count()) === 4, 'four rows');
+		await until(async () => (await rows.count()) === 5, 'five rows');
 		assert.deepEqual(
 			(await rows.allInnerTexts()).map((text) => text.replace(/\s+/g, ' ').trim()),
-			['Photo sets escalated for review 2', 'Jobs awaiting sign-off 1', 'Jobs with nobody assigned 1', "Texts from numbers we don't hold 3"]
+			['Photo sets escalated for review 2', 'Jobs awaiting sign-off 1', 'Jobs with nobody assigned 1', "Texts from numbers we don't hold 3", 'Forms sent back to change 1']
 		);
 		assert.equal(await card.getByText("Couldn't check").count(), 0);
 		await rows.first().click();

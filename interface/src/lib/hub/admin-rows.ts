@@ -5,6 +5,8 @@
 
 import { cloud, collectionName, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where } from '$lib/cloud/port';
+import { formsClient } from '$lib/forms/client';
+import type { Submission } from '$lib/forms/engine/records';
 import { isArchivedJob, OPEN_JOB_STATUSES } from '$lib/jobs/records/statuses';
 import { adminRow, type AdminRow } from './bell';
 import { readCallInbox } from './inbox';
@@ -55,8 +57,17 @@ const unknownTexts: AdminSource = {
 	}
 };
 
+/** Forms the office sent back, as the forms client lists the submissions. */
+export function returnedForms(list: () => Promise<Submission[]> = () => formsClient().listSubmissions()): AdminSource {
+	return {
+		name: 'forms',
+		cloud: false,
+		read: async () => [adminRow('forms', (await list()).filter((submission) => submission.status === 'returned').length)]
+	};
+}
+
 /** The sources in the order their rows show. */
-export const ADMIN_SOURCES: AdminSource[] = [escalatedPhotoSets, fieldJobs, unknownTexts];
+export const ADMIN_SOURCES: AdminSource[] = [escalatedPhotoSets, fieldJobs, unknownTexts, returnedForms()];
 
 /** Every source's rows above 0, and the names of those that failed; never throws. */
 export async function readAdminRows(sources: readonly AdminSource[] = ADMIN_SOURCES, connected: () => boolean = isFirebaseInitialized): Promise<AdminRowsResult> {

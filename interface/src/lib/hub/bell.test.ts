@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { adminRow, bellBadge, bellName, bellProblem, bellTotal, noteDestination, rowDestination, threadDestination, websitePage } from './bell';
-import { readAdminRows, type AdminSource } from './admin-rows';
+import { readAdminRows, returnedForms, type AdminSource } from './admin-rows';
 import type { BellRow, HubCounts } from './counts';
+import type { Submission } from '$lib/forms/engine/records';
 import type { HubCountsState } from './state';
 
 const ORIGIN = 'https://www.example.co.uk';
@@ -94,6 +95,14 @@ describe('administrator rows', () => {
 			failed: ['field jobs', 'texts from unknown numbers']
 		});
 		expect((await readAdminRows([photos, jobs, texts(1)], () => true)).rows.map((r) => r.id)).toEqual(['photos', 'unassigned', 'unknown_texts']);
+	});
+
+	it('counts only the forms sent back, and names "forms" when the list fails', async () => {
+		const sent = (status: string) => ({ status }) as Submission;
+		const forms = returnedForms(async () => [sent('returned'), sent('accepted'), sent('submitted'), sent('returned')]);
+		expect(await readAdminRows([forms], () => true)).toEqual({ rows: [adminRow('forms', 2)], failed: [] });
+		const down = returnedForms(async () => Promise.reject(new Error('offline')));
+		expect(await readAdminRows([photos, down], () => false)).toEqual({ rows: [], failed: ['photo sets and field jobs (not connected to the database yet)', 'forms'] });
 	});
 
 	it('names both document-store sources together without the database, and still reads the inbox', async () => {

@@ -139,7 +139,8 @@ const SCREENS = [
 		path: '/settings',
 		role: 'admin',
 		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
-		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText("Couldn't check", { exact: false })
+		// Whatever the office sources answer, the card settles on its foot line.
+		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText(/^(Nothing waiting\.|Couldn't check)/)
 	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{

@@ -52,6 +52,18 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
+		// The photo gallery: an open job to file photos under, and two of its photos the office already holds.
+		'jobs/BW-1042': {
+			status: 'in_progress', customerName: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY', installationType: 'solar', assignedTo: FIELD.uid
+		},
+		'pending_uploads/demo-upload-1': {
+			jobId: 'BW-1042', phase: 'pre_install', filename: 'SOLAR_PIC_P_20261201_101500.jpg', status: 'verified', createdAt: '2026-12-01T10:15:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/roof.jpg', uploadedBy: FIELD.uid
+		},
+		'pending_uploads/demo-upload-2': {
+			jobId: 'BW-1042', phase: 'mid_install', filename: 'SOLAR_PIC_M_20261202_141000.jpg', status: 'pending', createdAt: '2026-12-02T14:10:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/inverter.jpg', uploadedBy: FIELD.uid
+		},
 		'push_feed/demo-office': {
 			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
 		}

@@ -106,7 +106,7 @@ export function checklistToSave(stored: unknown, shown: Checklist): Checklist {
 	return { ...shown, tasks: [...kept, ...shown.tasks.filter((task) => !storedIds.has(task.id))] };
 }
 
-interface TaskList<T extends { id: string; status: string; completedAt?: string }> {
+interface TaskList<T extends { id: string; status: string }> {
 	tasks: T[];
 	progress: number;
 	status: string;

@@ -2,6 +2,10 @@
 // the line under each file, which ones the document viewer opens and when the
 // list is too old to open from (its file addresses are signed and expire).
 
+import { fileKindLabel, fileSizeText } from '$lib/sales/wording/person-files';
+
+export { fileKindLabel, fileSizeText };
+
 export interface CustomerFile {
 	id: string;
 	kind: string;
@@ -38,16 +42,6 @@ export function readFilesReply(body: unknown): FilesReply | null {
 		source: isRecord(file.source) && typeof file.source.name === 'string' ? { name: file.source.name } : null
 	}));
 	return { linked: body.linked, files };
-}
-
-const KIND_LABELS: Readonly<Record<string, string>> = { plan: 'Plan', photo: 'Photo', document: 'Document', quote: 'Quote', report: 'Report' };
-
-export const fileKindLabel = (kind: string) => (Object.prototype.hasOwnProperty.call(KIND_LABELS, kind) ? KIND_LABELS[kind] : 'File');
-
-export function fileSizeText(bytes: number): string {
-	if (bytes < 1024) return `${bytes} bytes`;
-	if (bytes < 1_048_576) return `${Math.round(bytes / 1024)} KB`;
-	return `${(bytes / 1_048_576).toFixed(1)} MB`;
 }
 
 const VIEWABLE = new Set(['application/pdf', 'image/png', 'image/jpeg']);

@@ -96,11 +96,11 @@ export const googleMapsLink = (address: string, postcode: string) =>
 
 export const appleMapsLink = (address: string, postcode: string) => `https://maps.apple.com/?q=${encodeURIComponent(mapsQuery(address, postcode))}`;
 
-/** en-GB day, short month and year; "No date" when unreadable. */
-export function jobDate(value: unknown): string {
+/** en-GB day, short month and (unless left out) year in UK time; "No date" when unreadable. */
+export function jobDate(value: unknown, { year = true } = {}): string {
 	const ms = documentMillis(value);
 	if (ms === null) return 'No date';
-	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
+	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', ...(year ? { year: 'numeric' } : {}) });
 }
 
 export function emptyText(status: ListStatus | null, companyName: string): { title: string; hint: string } {

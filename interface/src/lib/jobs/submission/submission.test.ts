@@ -2,7 +2,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { ApiTimeoutError } from '$lib/website/errors';
 import { readWorkflowState } from '$lib/jobs/job-view';
 import { mediaFile, syncStatus } from '$lib/native/mock-replies.js';
-import { readCheckReply, TIMED_OUT_TEXT } from './check-reply';
+import { readCheckReply, TIMED_OUT_TEXT, type CheckOutcome } from './check-reply';
 import { checkWithFilingRetries, sendCheck } from './check-client';
 import { applyPoll } from './review-poll';
 import { changeStatus } from './status-change';
@@ -60,8 +60,8 @@ describe('the check request', () => {
 
 	it('waits 2, 4, 8 and 15 seconds while the office files the photos, then gives the last answer', async () => {
 		const waits: number[] = [];
-		const pending = { kind: 'pending_upload', missing: ['m1'] } as const;
-		const answers = [pending, pending, pending, pending, { kind: 'refused', message: 'no' } as const];
+		const pending: CheckOutcome = { kind: 'pending_upload', missing: ['m1'] };
+		const answers: CheckOutcome[] = [pending, pending, pending, pending, { kind: 'refused', message: 'no' }];
 		const send = vi.fn(async () => answers.shift()!);
 		expect(await checkWithFilingRetries(send, async (ms) => void waits.push(ms))).toEqual({ kind: 'refused', message: 'no' });
 		expect(waits).toEqual([2000, 4000, 8000, 15000]);
@@ -112,18 +112,19 @@ function phase(changes: Partial<PhaseToSend> = {}): PhaseToSend {
 	};
 }
 
-function submitDeps(outcomes: Parameters<typeof readCheckReply>[], changes: Partial<SubmitDeps> = {}) {
+function submitDeps(
+	outcomes: Parameters<typeof readCheckReply>[],
+	changes: { uploadCheck?: SubmitDeps['uploadCheck']; escalate?: SubmitDeps['escalate'] } = {}
+) {
 	let made = 0;
-	const deps = {
+	return {
 		ids: new SubmissionIds(() => `id${++made}`),
-		uploadCheck: vi.fn(async (ids: string[]) => ({ pending: [], total: ids.length, reason: null as string | null })),
-		check: vi.fn(async (_request: { submissionId: string; notes: string }) => readCheckReply(...outcomes.shift()!)),
-		escalate: vi.fn(async (_request: { reason: string; submissionId: string }) => ({ success: true, submissionRecorded: true })),
+		uploadCheck: vi.fn<SubmitDeps['uploadCheck']>(changes.uploadCheck ?? (async (ids) => ({ pending: [], total: ids.length, reason: null }))),
+		check: vi.fn<SubmitDeps['check']>(async () => readCheckReply(...outcomes.shift()!)),
+		escalate: vi.fn<SubmitDeps['escalate']>(changes.escalate ?? (async () => ({ success: true, submissionRecorded: true }))),
 		manifest: vi.fn(async () => Promise.reject('disk full')),
-		now: () => NOW,
-		...changes
+		now: () => NOW
 	};
-	return deps;
 }
 
 const failedReply = (failCount: number): Parameters<typeof readCheckReply> => [
@@ -165,7 +166,7 @@ describe('validate and submit', () => {
 	});
 
 	it('stops before the check while photos are not uploaded, and says why', async () => {
-		const deps = submitDeps([], { uploadCheck: vi.fn(async () => ({ pending: ['m1'], total: 2, reason: 'no signal' })) });
+		const deps = submitDeps([], { uploadCheck: async () => ({ pending: ['m1'], total: 2, reason: 'no signal' }) });
 		expect(await validateAndSubmit(phase(), deps)).toMatchObject({
 			title: 'Photos not uploaded',
 			message: "1 of 2 photos haven't uploaded yet (no signal). The office checks the photos it holds, so the phase stays pending until they upload. Try again when you have signal."
@@ -182,7 +183,7 @@ describe('validate and submit', () => {
 
 	it('words a failed escalation and still-filing photos', async () => {
 		const deps = submitDeps([failedReply(2), [409, { outcome: 'pending_upload', missing: ['m1', 'm2'] }]], {
-			escalate: vi.fn(async () => ({ success: false, submissionRecorded: false, error: 'offline' }))
+			escalate: async () => ({ success: false, submissionRecorded: false, error: 'offline' })
 		});
 		expect(await validateAndSubmit(phase(), deps)).toMatchObject({
 			title: 'Not sent to the office',
@@ -194,7 +195,7 @@ describe('validate and submit', () => {
 
 describe('skipping the check', () => {
 	it('sends unuploaded photos to review with a warning, leaving a job without a state without one', async () => {
-		const deps = submitDeps([], { uploadCheck: vi.fn(async () => ({ pending: ['m1'], total: 1, reason: 'no signal' })) });
+		const deps = submitDeps([], { uploadCheck: async () => ({ pending: ['m1'], total: 1, reason: 'no signal' }) });
 		const result = await skipValidation(phase({ photoIds: ['m1'] }), deps);
 		expect(result).toMatchObject({
 			closed: true,
@@ -207,11 +208,10 @@ describe('skipping the check', () => {
 	});
 
 	it('keeps the escalation id when the office did not take it', async () => {
-		const escalate = vi.fn(async (_r: { submissionId: string }) => ({ success: false, submissionRecorded: false }));
-		const deps = submitDeps([], { escalate });
+		const deps = submitDeps([], { escalate: async () => ({ success: false, submissionRecorded: false }) });
 		expect(await skipValidation(phase(), deps)).toMatchObject({ title: 'Not sent to the office', message: 'Not sent for admin review: unknown error. Try again.' });
 		await skipValidation(phase(), deps);
-		expect(escalate.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id1']);
+		expect(deps.escalate.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id1']);
 	});
 });
 

@@ -56,6 +56,10 @@ export const endpoints = {
 	hubCounts: api('v2/hub-counts'),
 	callInbox: api('inbox'),
 	team: (path = '') => api(`team${path}`),
+	phaseSubmissions: api('phase-submissions'),
+	phaseReview: (jobId: string, phase: string) =>
+		api(`jobs/${encodeURIComponent(jobId)}/phases/${encodeURIComponent(phase)}/review`),
+	jobAssign: (jobId: string) => api(`jobs/${encodeURIComponent(jobId)}/assign`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

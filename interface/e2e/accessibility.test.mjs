@@ -41,7 +41,8 @@ const OFFICE_DOCUMENTS = {
 	'jobs/job-axe-2': { reference: 'BW-2002', customerName: 'Farid Finch', status: 'certificate_issued', installationType: 'heat_pump', createdAt: '2026-11-20T09:00:00.000Z' },
 	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
 	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
-	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' }
+	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
+	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' }
 };
 
 /** The company's web service for the role pages: a blog and a training library. */
@@ -132,6 +133,7 @@ const SCREENS = [
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
+	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
 	{
 		screen: 'upload, a category chosen',
@@ -210,6 +212,15 @@ const SCREENS = [
 	{ screen: 'admin actions test', path: '/admin/test-admin', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Admin Actions Test'), primary: 'Run All Admin Tests' },
 	{ screen: 'storage permission test', path: '/admin/test-storage', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Storage Paths to Test (9)') },
 	{ screen: 'permission tests', path: '/settings/permissions-test', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('HOW TO READ RESULTS'), primary: 'Firestore' },
+	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
+	{
+		screen: 'jobs, one open beside the list',
+		path: '/jobs',
+		role: 'engineer',
+		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
+	},
+	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

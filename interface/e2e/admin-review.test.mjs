@@ -261,9 +261,9 @@ describe('admin review screens', () => {
 					const { context, page } = await open(path, { storage: { devToolsEnabled: '1' } });
 					await page.setViewportSize({ width, height });
 					await ready(page).waitFor();
-					// Nothing wider than the page, nor cut off inside the screen's own area.
+					// Nothing wider than the page, nor cut off inside the screen's own area (the innermost main).
 					const fits = await page.evaluate(() => {
-						const main = document.querySelector('main');
+						const main = [...document.querySelectorAll('main')].at(-1);
 						return document.documentElement.scrollWidth <= window.innerWidth && main.scrollWidth <= main.clientWidth;
 					});
 					assert.ok(fits, `${name} fits ${width}`);

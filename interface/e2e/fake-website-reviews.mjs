@@ -37,7 +37,7 @@ export function reviewRoutes() {
 		/**
 		 * Answers a review request, or null when the path is none of ours.
 		 * @param {{ method: string, path: string, body: string }} request
-		 * @returns {null | { status: number, body?: unknown } | Promise<{ status: number, body?: unknown }>}
+		 * @returns {null | { status: number, body?: unknown } | Promise<{ status: number, body?: unknown } | null>}
 		 */
 		handle({ method, path, body }) {
 			const url = new URL(path, 'http://127.0.0.1');

@@ -199,7 +199,7 @@ describe('job detail', () => {
 	});
 
 	it('fetches the customer files again before opening one 30 minutes after the list', async () => {
-		const { context, page } = await open({ role: 'engineer', tab: 'overview', clock: true, files: [] });
+		const { context, page } = await open({ role: 'engineer', tab: 'overview', files: [] });
 		const file = { id: 'f1', kind: 'plan', name: 'Ground floor plan', size: 2048, createdAt: '2026-03-02T10:00:00.000Z', contentType: 'application/pdf', url: `${website.origin}/files/plan.pdf` };
 		website.jobs.files.set('J1', { linked: true, files: [file] });
 		await page.getByRole('button', { name: 'Try again' }).or(page.getByText('No files on this customer yet.')).or(page.getByText('This job names no customer or enquiry, so there are no files to show.')).waitFor();
@@ -212,8 +212,11 @@ describe('job detail', () => {
 		await page.getByRole('dialog', { name: 'Ground floor plan' }).waitFor();
 		assert.equal(website.jobs.fileFetches.get('J1'), fetched);
 		await page.getByRole('dialog', { name: 'Ground floor plan' }).getByRole('button', { name: /^Close/ }).click();
-		const now = await page.evaluate(() => Date.now());
-		await page.clock.setSystemTime(now + 30 * 60_000);
+		// Half an hour on: the page's clock moves, its timers are left alone.
+		await page.evaluate(() => {
+			const real = Date.now;
+			Date.now = () => real() + 30 * 60_000;
+		});
 		await row.click();
 		await page.getByRole('dialog', { name: 'Ground floor plan' }).waitFor();
 		assert.equal(website.jobs.fileFetches.get('J1'), fetched + 1);

@@ -53,7 +53,7 @@ export class JobDetail {
 
 	constructor(
 		readonly id: string,
-		private readonly now: () => number = Date.now
+		private readonly now: () => number = () => Date.now()
 	) {}
 
 	/** The state of every phase, in order. */

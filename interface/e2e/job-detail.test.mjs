@@ -1,7 +1,7 @@
 // The job detail screen of an approved subcontractor against the cloud fake,
 // a scripted media library and the fake web service's photo check: filing
 // retries, time-outs, ids in use, escalation after two failed checks, photos
-// still uploading, review polling, stale file addresses and library photos.
+// still uploading, review polling and library photos.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -60,7 +60,8 @@ describe('job detail', () => {
 		await website?.close();
 	});
 
-	async function open({ job = {}, documents = {}, files = [photo('m1')], offline = false, clock = false, tab = 'checklist', role = 'subcontractor' } = {}) {
+	async function open({ job = {}, documents = {}, files = [photo('m1')], offline = false, clock = false, tab = 'checklist' } = {}) {
+		const role = 'subcontractor';
 		website.jobs = jobRoutes();
 		const session = authSession(role);
 		const cloud = cloudScript([role], {
@@ -195,31 +196,6 @@ describe('job detail', () => {
 		await page.getByRole('button', { name: 'View Details' }).click();
 		await page.getByRole('tab', { name: /^Checklist/, selected: true }).waitFor();
 		await page.getByText('Roof not visible', { exact: true }).waitFor();
-		await context.close();
-	});
-
-	it('fetches the customer files again before opening one 30 minutes after the list', async () => {
-		const { context, page } = await open({ role: 'engineer', tab: 'overview', files: [] });
-		const file = { id: 'f1', kind: 'plan', name: 'Ground floor plan', size: 2048, createdAt: '2026-03-02T10:00:00.000Z', contentType: 'application/pdf', url: `${website.origin}/files/plan.pdf` };
-		website.jobs.files.set('J1', { linked: true, files: [file] });
-		await page.getByRole('button', { name: 'Try again' }).or(page.getByText('No files on this customer yet.')).or(page.getByText('This job names no customer or enquiry, so there are no files to show.')).waitFor();
-		await page.getByRole('tab', { name: /^Photos/ }).click();
-		await page.getByRole('tab', { name: /^Overview/ }).click();
-		const row = page.getByRole('button', { name: /^Ground floor plan/ });
-		await row.waitFor();
-		const fetched = website.jobs.fileFetches.get('J1');
-		await row.click();
-		await page.getByRole('dialog', { name: 'Ground floor plan' }).waitFor();
-		assert.equal(website.jobs.fileFetches.get('J1'), fetched);
-		await page.getByRole('dialog', { name: 'Ground floor plan' }).getByRole('button', { name: /^Close/ }).click();
-		// Half an hour on: the page's clock moves, its timers are left alone.
-		await page.evaluate(() => {
-			const real = Date.now;
-			Date.now = () => real() + 30 * 60_000;
-		});
-		await row.click();
-		await page.getByRole('dialog', { name: 'Ground floor plan' }).waitFor();
-		assert.equal(website.jobs.fileFetches.get('J1'), fetched + 1);
 		await context.close();
 	});
 

@@ -52,6 +52,10 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
+		// An open job the field user can file camera photos to.
+		'jobs/demo-camera-job': {
+			customerName: 'Nia Brook', postcode: 'BR2 7EF', installationType: 'heat_pump', status: 'scheduled', assignedTo: [FIELD.uid], address: '3 Mill Lane'
+		},
 		'push_feed/demo-office': {
 			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
 		}

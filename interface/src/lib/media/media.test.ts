@@ -292,10 +292,11 @@ describe('media store', () => {
 	});
 
 	it('asks for a stored file address once per media id', async () => {
-		const file = { id: 'm1', filename: 'a.jpg' };
+		const file = { id: 'm1', file_path: 'acme/a.jpg' };
 		expect(await store.address(file)).toBe(await store.address(file));
-		expect(sent('get_media_file_path')).toEqual([{ filename: 'a.jpg' }]);
-		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/a.jpg'));
+		// The native side resolves the record's stored path, tenant folder and name.
+		expect(sent('get_media_file_path')).toEqual([{ filename: 'acme/a.jpg' }]);
+		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/acme/a.jpg'));
 	});
 });
 

@@ -98,7 +98,7 @@ export class CameraScreen {
 	/** Listens to the compass; on iOS this asks for permission, so the chip calls it again from a tap. */
 	async enableCompass(): Promise<void> {
 		if (this.stopCompass) return;
-		this.stopCompass = await startCompass(window, (heading) => (this.heading = heading));
+		this.stopCompass = await startCompass(window, (heading) => (this.heading = heading), this.platform === 'ios');
 		this.compassOn = this.stopCompass !== null;
 	}
 

@@ -44,11 +44,13 @@ interface IosOrientation {
 /**
  * Starts listening on `target` (the window); resolves to the stop, or null
  * when there is no compass (no orientation events, or permission refused).
+ * `ask` is for iOS, whose events wait for permission; other engines may
+ * offer the same question but send events without it.
  */
-export async function startCompass(target: Window, onHeading: (heading: number) => void): Promise<(() => void) | null> {
+export async function startCompass(target: Window, onHeading: (heading: number) => void, ask: boolean): Promise<(() => void) | null> {
 	if (!('DeviceOrientationEvent' in target)) return null;
 	const Orientation = (target as unknown as { DeviceOrientationEvent: IosOrientation }).DeviceOrientationEvent;
-	if (typeof Orientation.requestPermission === 'function') {
+	if (ask && typeof Orientation.requestPermission === 'function') {
 		const answer = await Orientation.requestPermission().catch(() => 'denied');
 		if (answer !== 'granted') return null;
 	}

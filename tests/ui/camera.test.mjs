@@ -81,7 +81,7 @@ describe('camera in the real window', () => {
 			const [red, green, blue] = rgb;
 			assert.ok(red <= 60 && green <= 77 && blue >= 55 && blue <= 103, `the band at (4, 2) is ${rgb}`);
 
-			await window.run(`[...document.querySelectorAll('h2')].find((h) => h.innerText === 'Photo Saved').scrollIntoView({ block: 'center' }); return true;`);
+			await window.run(`[...document.querySelectorAll('h2')].find((h) => h.innerText === 'Photo Saved').scrollIntoView({ block: 'center', behavior: 'instant' }); return true;`);
 			await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });
 			await writeFile(join(process.env.SOLVARO_SCREENSHOTS, 'camera.png'), await window.screenshot());
 		} finally {

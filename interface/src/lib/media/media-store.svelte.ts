@@ -86,11 +86,12 @@ export class MediaStore {
 		return file;
 	}
 
-	filePath(filename: string): Promise<string> {
-		return invoke('get_media_file_path', { filename });
+	/** The absolute path of a stored file, from the record's stored `file_path` ("tenant/name"). */
+	filePath(storedPath: string): Promise<string> {
+		return invoke('get_media_file_path', { filename: storedPath });
 	}
 
-	/** The web view's address of a stored file (by its stored `file_path`, "tenant/name"), asked natively once per media id. */
+	/** The web view's address of a stored file, asked natively once per media id. */
 	address(file: Pick<MediaFile, 'id' | 'file_path'>): Promise<string> {
 		let address = this.addresses.get(file.id);
 		if (!address) {

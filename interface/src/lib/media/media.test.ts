@@ -292,11 +292,11 @@ describe('media store', () => {
 	});
 
 	it('asks for a stored file address once per media id', async () => {
-		const file = { id: 'm1', file_path: 'acme/a.jpg' };
+		// The native side takes the stored "tenant/name", not the bare file name.
+		const file = { id: 'm1', file_path: 'morvel-direct/a.jpg' };
 		expect(await store.address(file)).toBe(await store.address(file));
-		// The native side resolves the record's stored path, tenant folder and name.
-		expect(sent('get_media_file_path')).toEqual([{ filename: 'acme/a.jpg' }]);
-		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/acme/a.jpg'));
+		expect(sent('get_media_file_path')).toEqual([{ filename: 'morvel-direct/a.jpg' }]);
+		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/morvel-direct/a.jpg'));
 	});
 });
 

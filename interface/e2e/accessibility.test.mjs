@@ -132,6 +132,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'camera', path: '/camera', role: 'engineer', ready: heading('Stamp Settings') },
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },

@@ -146,6 +146,7 @@ const SCREENS = [
 	},
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
+	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',

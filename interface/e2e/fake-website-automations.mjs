@@ -58,7 +58,8 @@ export function salesAutomations() {
 export function certificateReview() {
 	return {
 		id: 'run-1', runId: 'run-1', revision: 2, stage: 'waiting', jobNumber: 'J-1001', title: 'Solar PV install 1', address: '1 Mill Lane, Southampton',
-		electrician: 'Dan Spark', installDate: '2026-11-28', certificate: 'EIC', canDecide: true, correctionsBy: 'redraft', saved: null,
+		electrician: 'Dan Spark', installDate: '2026-11-28', certificate: 'EIC', canDecide: true, correctionsBy: 'redraft',
+		saved: /** @type {{ taken: boolean, revision: number, corrections: unknown[], note: string } | null} */ (null),
 		sections: [{ title: 'Inspection', boxes: [
 			{ id: 'b-rcd', section: 'inspection', key: 'rcd', label: 'RCD tested', codes: ['4.3'], type: 'tick', value: 'Pass', source: 'sheet', state: 'constant' },
 			{ id: 'b-bond', section: 'inspection', key: 'bonding', label: 'Main bonding present', type: 'check', value: 'yes', source: 'sheet', state: '' },

@@ -169,6 +169,7 @@ const SCREENS = [
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
 	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',

@@ -49,6 +49,11 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
+		// The estimator presets the bill and unit rate from the lead's saved estimate.
+		'leads/demo-lead-1': {
+			firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley BR1 2AB',
+			rawData: { estimateStatus: 'checked', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10 }
+		},
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
@@ -95,7 +100,8 @@ function demoTask(taskType, priority, title, description) {
  *   posts: ReturnType<typeof import('../../interface/e2e/fake-website-posts.mjs').postRoutes>,
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
  *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
- *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>
+ *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
+ *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -141,6 +147,7 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.estimator.leadAddress = '21 Hayes Road, Bromley BR1 2AB';
 	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
 	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
 	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };

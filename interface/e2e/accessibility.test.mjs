@@ -32,7 +32,8 @@ const OFFICE_DOCUMENTS = {
 	'complianceDocuments/d2': { title: 'Ladders', description: 'Before any work at height', isActive: true, fileUrl: '', tradeCategory: 'general' },
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
-	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' }
+	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
+	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' }
 };
 
 /** The company's web service for the role pages: a blog and a training library. */
@@ -119,6 +120,7 @@ const SCREENS = [
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
+	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
 	{
 		screen: 'upload, a category chosen',
@@ -179,6 +181,15 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
+	{
+		screen: 'jobs, one open beside the list',
+		path: '/jobs',
+		role: 'engineer',
+		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
+	},
+	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

@@ -57,6 +57,27 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
+		// The field user's jobs: one under way, one booked.
+		'jobs/BW-1042': {
+			customerName: 'Ella Ember', installationType: 'solar', status: 'in_progress', address: '7 Orchard Row', postcode: 'BR1 4XY',
+			customerPhone: '07700 900104', customerEmail: 'ella.ember@example.com', assignedSubcontractorId: FIELD.uid,
+			scheduledDate: '2026-12-08T08:00:00.000Z', createdAt: '2026-11-20T09:00:00.000Z', notes: 'South-facing roof; battery in the garage.'
+		},
+		'jobs/BW-1038': {
+			customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
+			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
+		},
+		'jobs/BW-1042/tasks/demo-book-labour': { name: 'Book Labour', kind: 'labour', status: 'done', priority: 'high', order: 1 },
+		'jobs/BW-1042/tasks/demo-scaffold': { name: 'Scaffold', kind: 'scaffold', supplierKind: 'scaffold', status: 'todo', dueAt: '2026-12-05T09:00:00.000Z', order: 2 },
+		// The gallery's cloud view of BW-1042: two of its photos the office already holds.
+		'pending_uploads/demo-upload-1': {
+			jobId: 'BW-1042', phase: 'pre_install', filename: 'SOLAR_PIC_P_20261201_101500.jpg', status: 'verified', createdAt: '2026-12-01T10:15:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/roof.jpg', uploadedBy: FIELD.uid
+		},
+		'pending_uploads/demo-upload-2': {
+			jobId: 'BW-1042', phase: 'mid_install', filename: 'SOLAR_PIC_M_20261202_141000.jpg', status: 'pending', createdAt: '2026-12-02T14:10:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/inverter.jpg', uploadedBy: FIELD.uid
+		},
 		'push_feed/demo-office': {
 			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
 		}

@@ -144,6 +144,8 @@ const SCREENS = [
 		// Whatever the office sources answer, the card settles on its foot line.
 		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText(/^(Nothing waiting\.|Couldn't check)/)
 	},
+	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
+	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',

@@ -1,6 +1,7 @@
 // The demo world of `make demo`: one company with an office user and a field
 // user. Screens that need data to show add a few rows of their own here.
 
+import { certificateRun } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 
@@ -122,7 +123,8 @@ function demoTask(taskType, priority, title, description) {
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
  *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
- *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>
+ *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
+ *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -207,6 +209,12 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// Certificates the website is making: one waiting for review, one held up, one done.
+	website.automations.runs = [
+		{ ...certificateRun(1), jobNumber: 'BW-1042', title: 'Solar PV and battery', address: '7 Orchard Row' },
+		{ ...certificateRun(4), jobNumber: 'BW-1038', title: 'Air source heat pump', address: '12 Quay Street' },
+		{ ...certificateRun(3), jobNumber: 'BW-1031', title: 'EV charger', address: '3 Mill Lane' }
+	];
 	// The blog: one live post, one draft with a photo; and the training library with a course to start with.
 	website.posts.add('heat-pump-grants-2026', {
 		frontmatter: { title: 'Heat pump grants in 2026', description: 'What the upgrade grant covers and how to apply.', category: 'Heat pumps', author: 'Brightwell Team', date: '2026-11-20', tags: ['grants', 'heat pumps'], featured: true },

@@ -33,6 +33,15 @@ const OFFICE_DOCUMENTS = {
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
+	'jobs/job-axe-1': {
+		reference: 'BW-2001', customerName: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY', status: 'ready_for_certificate', value: 8200,
+		installationType: 'solar', createdAt: '2026-12-01T09:00:00.000Z', scheduledDate: '2026-12-20T09:00:00.000Z',
+		geminiAnalysis: { analyzed: true, recommendation: 'manual_review', confidence: 0.62, reason: 'Roof edge out of frame', issues: ['Blurred label'] }
+	},
+	'jobs/job-axe-2': { reference: 'BW-2002', customerName: 'Farid Finch', status: 'certificate_issued', installationType: 'heat_pump', createdAt: '2026-11-20T09:00:00.000Z' },
+	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
+	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
+	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
 	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' }
 };
 
@@ -50,6 +59,10 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.reviews.submissions.push({
+		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
+		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
+	});
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -183,6 +196,25 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
+	{
+		screen: 'all jobs, a job open',
+		path: '/admin/jobs?job=job-axe-1',
+		role: 'admin',
+		ready: (page) => page.getByRole('dialog', { name: 'Job Details' }).getByRole('button', { name: 'Approve' }),
+		primary: 'Approve'
+	},
+	{ screen: 'review queue', path: '/admin/submissions', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Mid Install/ }), primary: 'Approve' },
+	{
+		screen: 'review queue, a phase open',
+		path: '/admin/submissions',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Mid Install/ }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Phase Submission' }).getByText('AI Validation Results')
+	},
+	{ screen: 'admin actions test', path: '/admin/test-admin', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Admin Actions Test'), primary: 'Run All Admin Tests' },
+	{ screen: 'storage permission test', path: '/admin/test-storage', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Storage Paths to Test (9)') },
+	{ screen: 'permission tests', path: '/settings/permissions-test', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('HOW TO READ RESULTS'), primary: 'Firestore' },
 	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
 	{
 		screen: 'jobs, one open beside the list',

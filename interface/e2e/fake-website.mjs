@@ -195,11 +195,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
-		const routed =
+		const routed = await (
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
 			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
-			fake.reviews.handle(asked);
+			fake.reviews.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });

@@ -159,7 +159,7 @@ export function mediaFile(changes = {}) {
 		file_type: 'photo',
 		mime_type: 'image/jpeg',
 		file_size: 1024,
-		file_path: '/data/media/morvel-direct/m1_1749114000.jpg',
+		file_path: 'morvel-direct/m1_1749114000.jpg',
 		thumbnail_path: null,
 		title: null,
 		description: null,

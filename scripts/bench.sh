@@ -100,3 +100,6 @@ page_bench "forms renderer" forms-renderer '^forms renderer'
 page_bench "compliance library" compliance-library '^compliance'
 # The website's screens in Chromium: the blog posts list and the tutorials library.
 page_bench "website screens" website-screens '^website'
+
+# The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
+page_bench "admin jobs" admin-jobs '^admin jobs'

@@ -112,7 +112,7 @@ describe('blog posts in the real window', () => {
 			await window.saveScreenshot('website-posts-editor.png');
 
 			await pressInEditor('Publish');
-			await answer('Publish post', () => run('xdotool', ['key', 'alt+o']));
+			await answer('Publish post', () => run('xdotool', ['key', 'alt+y']));
 			await waitFor(() => website.requests.some((r) => r.method === 'PATCH'), 'the publish');
 			const patches = website.requests.filter((r) => r.method === 'PATCH').map((r) => [r.path, JSON.parse(r.body)]);
 			assert.deepEqual(patches, [['/api/admin/posts/solar-in-winter', { published: true }]]);

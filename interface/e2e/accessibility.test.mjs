@@ -132,6 +132,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'camera', path: '/camera', role: 'engineer', ready: heading('Stamp Settings') },
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
@@ -159,6 +160,7 @@ const SCREENS = [
 	},
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
+	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -186,6 +188,7 @@ const SCREENS = [
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
 	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',
@@ -222,6 +225,9 @@ const SCREENS = [
 		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
 		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
 	},
+	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
+	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
+	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];

@@ -12,6 +12,8 @@ import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { salesJob } from './fake-website-pipeline.mjs';
+import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -32,7 +34,9 @@ const OFFICE_DOCUMENTS = {
 	'complianceDocuments/d2': { title: 'Ladders', description: 'Before any work at height', isActive: true, fileUrl: '', tradeCategory: 'general' },
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
-	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' }
+	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
+	...LEADS,
+	...CUSTOMERS
 };
 
 /** The company's web service for the role pages: a blog and a training library. */
@@ -49,6 +53,7 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -178,6 +183,16 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'customers', path: '/customers', role: 'admin', ready: (page) => page.getByRole('link', { name: /Cara Vale/ }) },
+	{ screen: 'customer', path: '/customers/C1', role: 'admin', ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false }) },
+	{
+		screen: 'sales jobs, a job open',
+		path: '/sales-jobs',
+		role: 'admin',
+		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
+		primary: 'Refresh'
+	},
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

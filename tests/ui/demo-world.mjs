@@ -53,6 +53,8 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
+		'leads/demo-lead-1': { firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z' },
+		'leads/demo-lead-2': { firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', status: 'first_call', createdAt: '2026-12-02T14:30:00.000Z' },
 		// The customers list: one sold and on Vantory, one finished and archived.
 		'customers/demo-customer-1': {
 			contact: { fullName: 'Ella Ember', phone: '07700 900104', email: 'ella.ember@example.com' }, property: { address: '7 Orchard Row', postcode: 'BR1 4XY' },

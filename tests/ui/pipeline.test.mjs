@@ -24,6 +24,8 @@ const WORLD = {
 		'lead_index/L2': { ix: { listState: 'active' }, firstName: 'Bo', lastName: 'Ray', postcode: 'LS2 9CD', status: 'contacted', createdAt: '2026-09-09T09:00:00.000Z' }
 	}
 };
+// Each indexed lead has its own document, which the lead's page follows.
+for (const [path, data] of Object.entries(WORLD.documents)) WORLD.documents[path.replace('lead_index/', 'leads/')] = data;
 
 /** The visible window titled exactly `title`, or '' when there is none. */
 async function windowTitled(title) {

@@ -35,6 +35,7 @@ const OFFICE_DOCUMENTS = {
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
+	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' },
 	...LEADS,
 	...CUSTOMERS
 };
@@ -124,6 +125,7 @@ const SCREENS = [
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
+	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
 	{
 		screen: 'upload, a category chosen',
@@ -147,6 +149,8 @@ const SCREENS = [
 		// Whatever the office sources answer, the card settles on its foot line.
 		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText(/^(Nothing waiting\.|Couldn't check)/)
 	},
+	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
+	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -193,6 +197,15 @@ const SCREENS = [
 		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
 		primary: 'Refresh'
 	},
+	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
+	{
+		screen: 'jobs, one open beside the list',
+		path: '/jobs',
+		role: 'engineer',
+		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
+	},
+	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

@@ -64,7 +64,8 @@ export async function startHarness({ folder } = {}) {
 	 * given the bridge's control and `nativeArg`, scripts answers that need code;
 	 * `cloud` installs the in-memory cloud with that script; `storage` seeds
 	 * local storage; `reachable` lists loopback origins (fake services) the
-	 * page may reach besides the test server; `hasTouch` gives it a touch screen. The scripted HTTP plugin fetches
+	 * page may reach besides the test server; `hasTouch` gives it a touch screen; `timezoneId` sets its clock's
+	 * zone. The scripted HTTP plugin fetches
 	 * them from the page, where the shell's plugin would fetch from outside it,
 	 * so such a page is not held to the page's connection policy.
 	 */
@@ -77,9 +78,10 @@ export async function startHarness({ folder } = {}) {
 		colorScheme = 'light',
 		permissions = [],
 		reachable = [],
-		hasTouch = false
+		hasTouch = false,
+		timezoneId
 	} = {}) {
-		const context = await browser.newContext({ colorScheme, permissions, hasTouch, bypassCSP: reachable.length > 0 });
+		const context = await browser.newContext({ colorScheme, permissions, hasTouch, timezoneId, bypassCSP: reachable.length > 0 });
 		await context.route(
 			(url) => url.origin !== server.origin && !reachable.includes(url.origin),
 			(route) => route.abort('blockedbyclient')

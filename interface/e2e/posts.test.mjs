@@ -64,7 +64,7 @@ describe('blog posts', () => {
 		await answerQuestions(page, false);
 		await page.getByRole('button', { name: /^Solar roofs/ }).click();
 		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'plugin:dialog|message'));
-		assert.deepEqual(await questions(page), [{ message: 'Discard unsaved changes to the open post?', title: 'Unsaved changes', kind: 'warning', buttons: 'OkCancel' }]);
+		assert.deepEqual(await questions(page), [{ message: 'Discard unsaved changes to the open post?', title: 'Unsaved changes', kind: 'warning', buttons: 'YesNo' }]);
 		assert.equal(await content.inputValue(), 'Intro.\nOutro. Edited');
 
 		await editor.getByRole('button', { name: 'Publish', exact: true }).first().click();
@@ -98,7 +98,7 @@ describe('blog posts', () => {
 			message: 'Publish "Heat pumps" to morvelenergy.co.uk? It goes live immediately.',
 			title: 'Publish post',
 			kind: 'warning',
-			buttons: 'OkCancel'
+			buttons: 'YesNo'
 		});
 		await context.close();
 	});

@@ -34,14 +34,51 @@ describe('roof designer: design', () => {
 			bridge: { http: { [WEBSITE]: website.origin } },
 			reachable: [website.origin]
 		});
+		const phoneChecked = phoneCheckDone(page);
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
 		await clientGo(page, path);
 		await page.getByRole('application').waitFor({ timeout: 30_000 });
+		await phoneChecked;
 		return { context, page };
+	}
+
+	// The shell's bars (the phone check's error, an update, a notification) can
+	// arrive at any moment and move the picture down the page. So the pointer
+	// waits for the sales user's phone check to be answered and for the picture
+	// to hold still, reads a position just before it uses it, and results are
+	// compared in metres, never in pixels.
+
+	/** Resolves once the sales user's phone check has its answer, or has failed. */
+	function phoneCheckDone(page) {
+		return new Promise((resolve) => {
+			const done = (request) => request.url().endsWith('/api/solvaro/me/call-phone') && resolve();
+			page.on('requestfinished', done);
+			page.on('requestfailed', done);
+		});
+	}
+	/** Waits until the roof picture has kept its place on the page for a few frames. */
+	async function heldStill(page) {
+		await page.getByRole('application').evaluate(
+			(plan) =>
+				new Promise((resolve) => {
+					let last = '';
+					let still = 0;
+					const look = () => {
+						const box = plan.getBoundingClientRect();
+						const now = `${box.x},${box.y},${box.width},${box.height}`;
+						still = now === last ? still + 1 : 0;
+						last = now;
+						if (still >= 3) resolve();
+						else requestAnimationFrame(look);
+					};
+					requestAnimationFrame(look);
+				})
+		);
 	}
 	/** Clicks the roof photo at a point given in metres on its 40 m square. */
 	async function tapAt(page, x, y) {
+		await heldStill(page);
 		const box = await page.getByRole('application').boundingBox();
 		await page.mouse.click(box.x + (x / 40) * box.width, box.y + (y / 40) * box.height);
 	}
@@ -49,10 +86,26 @@ describe('roof designer: design', () => {
 		const box = await locator.boundingBox();
 		return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 	};
+	/** Where a drawn wall's ends lie on the photo, in metres. */
+	const wallEnds = (page) =>
+		page.locator('circle[aria-label^="End "]').evaluateAll((ends) => ends.map((end) => ({ x: Number(end.getAttribute('cx')), y: Number(end.getAttribute('cy')) })));
+	/** Presses on one panel and lets go on another, passing half-way so the drag starts. */
+	async function dropOn(page, panel, target) {
+		await heldStill(page);
+		const from = await centreOf(panel);
+		await page.mouse.move(from.x, from.y);
+		await page.mouse.down();
+		const half = await centreOf(target);
+		await page.mouse.move((from.x + half.x) / 2, (from.y + half.y) / 2, { steps: 4 });
+		const to = await centreOf(target);
+		await page.mouse.move(to.x, to.y);
+		await page.mouse.up();
+	}
 	const save = (page) => page.locator('header').getByRole('button', { name: /^Save/ });
 
 	it('cuts a semi at the drawn wall at the same ends whether or not the photo corners are sent', async () => {
 		const sent = [];
+		const drawn = [];
 		for (const corners of [true, false]) {
 			website.roof.corners = corners;
 			const { context, page } = await open(`/roof/design?address=14%20Elm%20Close&${PIN}&house=semi`);
@@ -63,6 +116,8 @@ describe('roof designer: design', () => {
 			await tapAt(page, 21, 6);
 			await page.getByText('Now tap the other end of the wall.').waitFor();
 			await tapAt(page, 21, 34);
+			await page.getByRole('button', { name: 'End 2 of party wall 1', exact: false }).waitFor();
+			drawn.push(await wallEnds(page));
 			const cuts = website.roof.cuts.length;
 			await page.getByRole('button', { name: 'Lay out the panels' }).click();
 			await page.getByRole('tab', { name: 'Faces' }).waitFor();
@@ -77,13 +132,17 @@ describe('roof designer: design', () => {
 			await page.waitForURL(/\/roof\/design\?id=design-\d+$/);
 			await context.close();
 		}
+		// A tap lands on a whole pixel, so the two runs' ends may lie a pixel apart
+		// on the photo: the ends sent must lie apart by just that much.
 		const [given, derived] = sent;
 		assert.equal(given.type, 'semi');
 		for (let end = 0; end < 2; end++) {
 			const a = given.walls[0][end];
 			const b = derived.walls[0][end];
-			const metres = Math.hypot((a.lat - b.lat) * 111_320, (a.lng - b.lng) * 111_320 * Math.cos((a.lat * Math.PI) / 180));
-			assert.ok(metres < 0.01, `wall end ${end + 1} lies ${metres} m apart`);
+			const east = (b.lng - a.lng) * 111_320 * Math.cos((a.lat * Math.PI) / 180) - (drawn[1][end].x - drawn[0][end].x);
+			const north = (b.lat - a.lat) * 111_320 + (drawn[1][end].y - drawn[0][end].y);
+			const metres = Math.hypot(east, north);
+			assert.ok(metres < 0.01, `wall end ${end + 1} lies ${metres} m from where it was drawn`);
 		}
 		website.roof.corners = true;
 	});
@@ -94,15 +153,10 @@ describe('roof designer: design', () => {
 		await page.getByText('Crown copyright and database rights 2024 Ordnance Survey', { exact: false }).waitFor();
 		const first = page.getByRole('button', { name: 'Panel 1 on the South face: tap to take it off' });
 		const second = page.getByRole('button', { name: 'Panel 2 on the South face: tap to take it off' });
-		const from = await centreOf(first);
-		const to = await centreOf(second);
-		await page.mouse.move(from.x, from.y);
-		await page.mouse.down();
-		await page.mouse.move((from.x + to.x) / 2, from.y, { steps: 4 });
-		await page.mouse.move(to.x, to.y, { steps: 4 });
-		await page.mouse.up();
+		const where = await first.getAttribute('points');
+		await dropOn(page, first, second);
 		await page.getByText('That spot is taken by another panel: moved back.').waitFor();
-		assert.deepEqual(await centreOf(first), from);
+		assert.equal(await first.getAttribute('points'), where);
 
 		await page.getByRole('tab', { name: 'Panels' }).click();
 		await page.getByLabel('Their usage, kWh a year', { exact: true }).last().fill('2000');

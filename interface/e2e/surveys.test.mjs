@@ -101,7 +101,7 @@ describe('surveys', () => {
 			message: 'Delete "12 Acacia Avenue"? The survey and its rooms are removed from this device.',
 			title: 'Delete survey',
 			kind: 'warning',
-			buttons: 'OkCancel'
+			buttons: 'YesNo'
 		});
 		assert.equal(new URL(page.url()).pathname, '/surveys');
 		await context.close();

@@ -55,6 +55,9 @@ void create_web_context(Shell::Impl& impl);
 // Creates the main view inside `impl.window` and loads the page. Fails only
 // in a test build whose page script cannot be read.
 core::Result<void> create_web_view(Shell::Impl& impl);
+// Shows the page's own notifications through the desktop's notification
+// service, with a click reaching the page.
+void show_page_notifications_on_desktop(WebKitWebView* view);
 // Delivers an event to the page's listeners (main thread).
 void deliver_event(Shell::Impl& impl, const std::string& event, const std::string& payload_json);
 

@@ -460,6 +460,7 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   g_signal_connect(impl.view, "decide-policy", G_CALLBACK(on_decide_policy), &impl);
   g_signal_connect(impl.view, "load-changed", G_CALLBACK(on_load_changed), &impl);
   g_signal_connect(impl.view, "permission-request", G_CALLBACK(on_permission_request), &impl);
+  show_page_notifications_on_desktop(impl.view);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);

@@ -1,6 +1,7 @@
 // The demo world of `make demo`: one company with an office user and a field
 // user. Screens that need data to show add a few rows of their own here.
 
+import { certificateRun } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
@@ -65,6 +66,27 @@ export const DEMO_WORLD = {
 			contact: { fullName: 'Jon Jury', phone: '07700 900222' }, property: { address: '2 Elm Close', postcode: 'BR6 7XY' },
 			pipelineStage: 'completed', createdAt: '2026-06-02T10:00:00.000Z', archivedAt: '2026-10-01T10:00:00.000Z', archiveReason: 'Job finished'
 		},
+		// The field user's jobs: one under way, one booked.
+		'jobs/BW-1042': {
+			customerName: 'Ella Ember', installationType: 'solar', status: 'in_progress', address: '7 Orchard Row', postcode: 'BR1 4XY',
+			customerPhone: '07700 900104', customerEmail: 'ella.ember@example.com', assignedSubcontractorId: FIELD.uid,
+			scheduledDate: '2026-12-08T08:00:00.000Z', createdAt: '2026-11-20T09:00:00.000Z', notes: 'South-facing roof; battery in the garage.'
+		},
+		'jobs/BW-1038': {
+			customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
+			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
+		},
+		'jobs/BW-1042/tasks/demo-book-labour': { name: 'Book Labour', kind: 'labour', status: 'done', priority: 'high', order: 1 },
+		'jobs/BW-1042/tasks/demo-scaffold': { name: 'Scaffold', kind: 'scaffold', supplierKind: 'scaffold', status: 'todo', dueAt: '2026-12-05T09:00:00.000Z', order: 2 },
+		// The gallery's cloud view of BW-1042: two of its photos the office already holds.
+		'pending_uploads/demo-upload-1': {
+			jobId: 'BW-1042', phase: 'pre_install', filename: 'SOLAR_PIC_P_20261201_101500.jpg', status: 'verified', createdAt: '2026-12-01T10:15:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/roof.jpg', uploadedBy: FIELD.uid
+		},
+		'pending_uploads/demo-upload-2': {
+			jobId: 'BW-1042', phase: 'mid_install', filename: 'SOLAR_PIC_M_20261202_141000.jpg', status: 'pending', createdAt: '2026-12-02T14:10:00.000Z',
+			downloadUrl: 'https://files.brightwell.test/bw-1042/inverter.jpg', uploadedBy: FIELD.uid
+		},
 		'push_feed/demo-office': {
 			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
 		}
@@ -109,7 +131,8 @@ function demoTask(taskType, priority, title, description) {
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
  *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
- *   pipeline: ReturnType<typeof import('../../interface/e2e/fake-website-pipeline.mjs').pipelineRoutes>
+ *   pipeline: ReturnType<typeof import('../../interface/e2e/fake-website-pipeline.mjs').pipelineRoutes>,
+ *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -200,6 +223,12 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// Certificates the website is making: one waiting for review, one held up, one done.
+	website.automations.runs = [
+		{ ...certificateRun(1), jobNumber: 'BW-1042', title: 'Solar PV and battery', address: '7 Orchard Row' },
+		{ ...certificateRun(4), jobNumber: 'BW-1038', title: 'Air source heat pump', address: '12 Quay Street' },
+		{ ...certificateRun(3), jobNumber: 'BW-1031', title: 'EV charger', address: '3 Mill Lane' }
+	];
 	// The blog: one live post, one draft with a photo; and the training library with a course to start with.
 	website.posts.add('heat-pump-grants-2026', {
 		frontmatter: { title: 'Heat pump grants in 2026', description: 'What the upgrade grant covers and how to apply.', category: 'Heat pumps', author: 'Brightwell Team', date: '2026-11-20', tags: ['grants', 'heat pumps'], featured: true },

@@ -6,6 +6,7 @@ import { tenant } from '$lib/session/stores';
 import { readKey, writeKey } from '$lib/theme/storage';
 import { websiteScreens } from './screens';
 import { ownDockKey, readDockPaths, resolveDock, standardDockKey } from './dock';
+import { automationsRequest } from '$lib/automations/client';
 
 // Bumped on every write through this store, so the bars are read again.
 const written = writable(0);
@@ -25,6 +26,24 @@ export function setUserDock(userId: string, role: string, paths: string[] | null
 export function setStandardDock(role: string, paths: string[]): void {
 	writeKey(standardDockKey(role), paths.length > 0 ? JSON.stringify(paths) : null);
 	bump();
+}
+
+/**
+ * Reads the company's standard bar for the role ("app/dock") and keeps its
+ * paths; an empty list removes it. A failure or an answer that does not read
+ * leaves the kept bar as it was.
+ */
+export async function loadStandardDock(role: string, request = automationsRequest): Promise<void> {
+	let answer: unknown;
+	try {
+		answer = await request('GET', 'app/dock');
+	} catch {
+		return;
+	}
+	if (!answer || typeof answer !== 'object' || Array.isArray(answer)) return;
+	const { tabs } = answer as { tabs?: unknown };
+	if (!Array.isArray(tabs)) return;
+	setStandardDock(role, tabs.filter((tab): tab is string => typeof tab === 'string'));
 }
 
 const inputs = derived([tenant, websiteScreens, written], ([$tenant]) => {

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { ROLES } from './roles';
 import { setWebsiteScreens } from './screens';
 import { defaultDock, dockChoices, resolveDock } from './dock';
-import { dockCustomised, dockTabs, setUserDock, standardDock, setStandardDock } from './dock-store';
+import { dockCustomised, dockTabs, loadStandardDock, setUserDock, standardDock, setStandardDock } from './dock-store';
 import { tenant, type TenantContext } from '$lib/session';
 
 const labels = (entries: { label: string }[]) => entries.map((e) => e.label);
@@ -60,5 +60,22 @@ describe('dock', () => {
 		localStorage.setItem('kowa-dock-standard:sales', '{broken');
 		setStandardDock('sales', []);
 		expect(labels(get(dockTabs))).toEqual(['Activity', 'People', 'Roof Designer', 'Quotes']);
+	});
+});
+
+describe('standard bar from the website', () => {
+	const failing = async () => {
+		throw new Error('The website answered 500');
+	};
+	it.each<[string, (m: string, p: string) => Promise<unknown>, string | null]>([
+		['keeps its texts', async () => ({ tabs: ['/people', 7, '/calendar'] }), '["/people","/calendar"]'],
+		['an empty list removes it', async () => ({ tabs: [] }), null],
+		['a failure leaves it', failing, '["/calls"]'],
+		['an answer that is no object leaves it', async () => ['/people'], '["/calls"]'],
+		['tabs that are no list leave it', async () => ({ tabs: '/people' }), '["/calls"]']
+	])('%s', async (_, answer, kept) => {
+		localStorage.setItem('kowa-dock-standard:sales', '["/calls"]');
+		await loadStandardDock('sales', answer);
+		expect(localStorage.getItem('kowa-dock-standard:sales')).toBe(kept);
 	});
 });

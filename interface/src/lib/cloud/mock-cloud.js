@@ -71,6 +71,10 @@ export function installMockCloud(target, script = {}) {
 				if (force) token = `fake-id.${auth.app.options.projectId}.${uid}.${++generation}`;
 				return token;
 			},
+			async reload() {
+				log('reload', uid);
+				if (disabled.has(uid)) throw fail('auth/user-disabled');
+			},
 			get currentToken() {
 				return token;
 			}
@@ -113,6 +117,8 @@ export function installMockCloud(target, script = {}) {
 	/** @type {Map<string, { documents: Map<string, any>, pending: Map<string, number>, files: Map<string, any> }>} */
 	const stores = new Map();
 	let uploadFailure = /** @type {string | null} */ (null);
+	/** @type {Set<string>} */
+	const silent = new Set();
 
 	const MESSAGES = {
 		'permission-denied': 'Missing or insufficient permissions.',
@@ -193,6 +199,9 @@ export function installMockCloud(target, script = {}) {
 			if (c.kind === 'where' && c.op === 'in' && (!Array.isArray(c.value) || c.value.length === 0 || c.value.length > 30)) {
 				throw storeFail('invalid-argument', "Invalid Query. A non-empty array is required for 'in' filters.");
 			}
+			if (c.kind === 'limit' && !(Number.isInteger(c.count) && c.count > 0)) {
+				throw storeFail('invalid-argument', `Function limit() requires a positive number, but it was: ${c.count}.`);
+			}
 		}
 		const scripted = projects[projectOf(db)]?.queryErrors?.[collection];
 		if (scripted) throw storeFail(scripted, scripted === 'unavailable' ? 'The service is currently unavailable.' : undefined);
@@ -243,7 +252,7 @@ export function installMockCloud(target, script = {}) {
 		// A document without an ordering field is left out of an ordered query.
 		const kept = found.filter(({ data }) => orders.every((o) => fieldAt(data, o.field) !== undefined));
 		const last = orders.at(-1)?.direction ?? 'asc';
-		return kept.sort((a, b) => {
+		const sorted = kept.sort((a, b) => {
 			for (const o of orders) {
 				const order = compare(fieldAt(a.data, o.field), fieldAt(b.data, o.field));
 				if (order !== 0) return o.direction === 'desc' ? -order : order;
@@ -251,6 +260,8 @@ export function installMockCloud(target, script = {}) {
 			const byId = a.path < b.path ? -1 : a.path > b.path ? 1 : 0;
 			return last === 'desc' ? -byId : byId;
 		});
+		const cap = constraints.findLast((c) => c.kind === 'limit')?.count;
+		return cap === undefined ? sorted : sorted.slice(0, cap);
 	}
 
 	const idOf = (/** @type {string} */ path) => path.slice(path.lastIndexOf('/') + 1);
@@ -424,12 +435,25 @@ export function installMockCloud(target, script = {}) {
 	function listen(/** @type {any} */ listener) {
 		listener.last = null;
 		listener.lastMeta = null;
+		const target = listener.kind === 'doc' ? listener.path : listener.collection;
+		// A silent listener is open but never hears anything, as one whose first answer is lost.
+		if (silent.has(target)) return () => log('unsubscribe', target);
 		listeners.add(listener);
 		queueMicrotask(() => deliver(listener));
 		return () => {
 			log('unsubscribe', listener.kind === 'doc' ? listener.path : listener.collection);
 			listeners.delete(listener);
 		};
+	}
+
+	/** Storage refuses what the project's rules refuse, as "storage/unauthorized". */
+	function checkStorage(/** @type {any} */ storage, /** @type {string} */ path, /** @type {'read' | 'write'} */ op) {
+		const refuse = projects[storage.app.options.projectId]?.refuse ?? {};
+		if (Object.entries(refuse).some(([prefix, ops]) => coversPath(prefix, path) && ops.includes(op))) {
+			throw Object.assign(new Error(`Firebase Storage: User does not have permission to access '${path}'. (storage/unauthorized)`), {
+				code: 'storage/unauthorized'
+			});
+		}
 	}
 
 	const storeOps = {
@@ -571,6 +595,7 @@ export function installMockCloud(target, script = {}) {
 			log('deleteFile', path);
 			const files = projectStore(storage.app.options.projectId).files;
 			if (!storage.app.auth?.user) throw Object.assign(new Error('Firebase Storage: User is not authenticated (storage/unauthenticated)'), { code: 'storage/unauthenticated' });
+			checkStorage(storage, path, 'write');
 			if (!files.delete(path)) {
 				throw Object.assign(new Error(`Firebase Storage: Object '${path}' does not exist. (storage/object-not-found)`), {
 					code: 'storage/object-not-found'
@@ -579,6 +604,7 @@ export function installMockCloud(target, script = {}) {
 		},
 		async downloadUrl(/** @type {any} */ storage, /** @type {string} */ path) {
 			log('downloadUrl', path);
+			checkStorage(storage, path, 'read');
 			const file = projectStore(storage.app.options.projectId).files.get(path);
 			if (!file) {
 				throw Object.assign(new Error(`Firebase Storage: Object '${path}' does not exist. (storage/object-not-found)`), {
@@ -679,6 +705,11 @@ export function installMockCloud(target, script = {}) {
 			if (code) (project.queryErrors ??= {})[collection] = code;
 			else delete project.queryErrors?.[collection];
 			schedule();
+		},
+		/** Listeners opened later on the collection (or document path) never answer; false ends it. */
+		silence(/** @type {string} */ target, /** @type {boolean} */ on = true) {
+			if (on) silent.add(target);
+			else silent.delete(target);
 		},
 		/** Uploads fail with the storage code; null ends it. */
 		failUploads: (/** @type {string | null} */ code) => (uploadFailure = code),

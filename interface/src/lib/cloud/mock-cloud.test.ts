@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { installMockCloud } from './mock-cloud.js';
-import { orderBy, where, type CloudDb, type CloudPort, type CloudQuerySnapshot } from './port';
+import { limit, orderBy, where, type CloudDb, type CloudPort, type CloudQuerySnapshot } from './port';
 
 // The cloud fake stands for the service in every test of the page, so what it
 // refuses and how its listeners report changes are pinned here.
@@ -52,11 +52,16 @@ describe('queries', () => {
 		['array-contains', [where('tags', 'array-contains', 'x')], ['a', 'c']],
 		['in', [where('n', 'in', [1, 9])], ['b']],
 		['orderBy leaves out documents without the field', [orderBy('n', 'desc')], ['a', 'b']],
+		['limit takes the first in order', [orderBy('n', 'desc'), limit(1)], ['a']],
 		['nothing', [], ['a', 'b', 'c']]
 	])('%s', async (_, constraints, ids) => {
 		const found = await port.getDocs(db, 'jobs', constraints as never);
 		expect(found.documents.map((d) => d.id)).toEqual(ids);
 		expect(await port.count(db, 'jobs', constraints as never)).toBe(ids.length);
+	});
+
+	it('refuses a limit that is not a positive whole number', async () => {
+		expect(await code(port.getDocs(db, 'jobs', [limit(0)]))).toBe('invalid-argument');
 	});
 
 	it('fails a scripted query error on get and on an open listener', async () => {
@@ -194,6 +199,29 @@ describe('listeners', () => {
 	});
 });
 
+describe('a silent listener', () => {
+	it('stays open without a snapshot or an error; a listener opened after it hears again', async () => {
+		cloud.silence('jobs');
+		const quiet = heard('jobs', []);
+		cloud.setDocument('jobs/a', { open: true });
+		await tick();
+		expect([quiet.snapshots.length, quiet.errors.length]).toEqual([0, 0]);
+		cloud.silence('jobs', false);
+		const loud = heard('jobs', []);
+		await tick();
+		expect(loud.changes()).toEqual(['added:a']);
+	});
+});
+
+describe('the user', () => {
+	it('reloads, and fails a disabled account', async () => {
+		const user = port.currentUser(port.getAuth(cloud.app))!;
+		await user.reload();
+		cloud.disableUser('u1');
+		expect(await code(user.reload())).toBe('auth/user-disabled');
+	});
+});
+
 describe('storage', () => {
 	it('uploads with progress and gives a download address', async () => {
 		const storage = port.getStorage(cloud.app);
@@ -215,6 +243,15 @@ describe('storage', () => {
 		await port.deleteFile(storage, 'docs/u1/a b.pdf');
 		expect(cloud.file('docs/u1/a b.pdf')).toBeUndefined();
 		expect(await code(port.deleteFile(storage, 'docs/u1/a b.pdf'))).toBe('storage/object-not-found');
+	});
+
+	it('refuses a read or delete the rules refuse', async () => {
+		const storage = port.getStorage(cloud.app);
+		await port.uploadResumable(storage, 'tenants/t2/a.txt', new Blob(['1']), {}).done;
+		cloud.refuse('tenants/t2');
+		expect(await code(port.downloadUrl(storage, 'tenants/t2/a.txt'))).toBe('storage/unauthorized');
+		expect(await code(port.deleteFile(storage, 'tenants/t2/a.txt'))).toBe('storage/unauthorized');
+		expect(cloud.files()).toEqual(['tenants/t2/a.txt']);
 	});
 
 	it('refuses metadata that is not text', async () => {

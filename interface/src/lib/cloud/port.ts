@@ -25,6 +25,8 @@ export interface CloudUser {
 	metadata?: { creationTime?: string };
 	refreshToken: string | null;
 	getIdToken(forceRefresh?: boolean): Promise<string>;
+	/** Reads the account again from the identity service. */
+	reload(): Promise<void>;
 }
 
 export interface CloudCredential {
@@ -106,7 +108,8 @@ export type WhereOp = '==' | 'array-contains' | 'in';
 /** Query constraints; a field may be a dotted path into maps. */
 export type QueryConstraint =
 	| { kind: 'where'; field: string; op: WhereOp; value: unknown }
-	| { kind: 'orderBy'; field: string; direction: 'asc' | 'desc' };
+	| { kind: 'orderBy'; field: string; direction: 'asc' | 'desc' }
+	| { kind: 'limit'; count: number };
 
 export const where = (field: string, op: WhereOp, value: unknown): QueryConstraint => ({ kind: 'where', field, op, value });
 export const orderBy = (field: string, direction: 'asc' | 'desc' = 'asc'): QueryConstraint => ({
@@ -114,6 +117,9 @@ export const orderBy = (field: string, direction: 'asc' | 'desc' = 'asc'): Query
 	field,
 	direction
 });
+
+/** At most `count` documents, the first in the query's order. */
+export const limit = (count: number): QueryConstraint => ({ kind: 'limit', count });
 
 export type BatchWrite = { kind: 'update'; path: string; data: Record<string, unknown> } | { kind: 'delete'; path: string };
 

@@ -31,6 +31,7 @@ import {
 	getDocsFromServer,
 	getFirestore,
 	initializeFirestore,
+	limit,
 	memoryLocalCache,
 	onSnapshot,
 	orderBy,
@@ -58,7 +59,9 @@ const DEFAULT_APP = '[DEFAULT]';
 function queryOf(db: unknown, name: string, constraints: QueryConstraint[]): Query {
 	return query(
 		collection(db as Firestore, name),
-		...constraints.map((c) => (c.kind === 'where' ? where(c.field, c.op, c.value) : orderBy(c.field, c.direction)))
+		...constraints.map((c) =>
+			c.kind === 'where' ? where(c.field, c.op, c.value) : c.kind === 'orderBy' ? orderBy(c.field, c.direction) : limit(c.count)
+		)
 	);
 }
 

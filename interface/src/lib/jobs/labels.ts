@@ -39,7 +39,7 @@ const INSTALLATION_TYPE_ALIASES: Readonly<Record<string, string>> = {
 	'air-conditioning': 'air_conditioning'
 };
 
-const own = (table: Readonly<Record<string, string>>, key: string) =>
+const own = <T>(table: Readonly<Record<string, T>>, key: string): T | undefined =>
 	Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
 
 /** The canonical key of an installation type; an unknown one comes back as given. */

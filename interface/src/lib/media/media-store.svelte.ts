@@ -34,7 +34,7 @@ export interface AnalyseInput {
 }
 
 export function defaultFilter(): MediaFilter {
-	return { file_type: null, favorites_only: false, job_id: null, search: null, limit: 50, offset: null };
+	return { file_type: null, favorites_only: false, job_id: null, unassigned_only: false, search: null, limit: 50, offset: null };
 }
 
 /** A null change clears `jobId` and `phase` (sent as ""); an absent one leaves them alone. */

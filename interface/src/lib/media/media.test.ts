@@ -225,7 +225,7 @@ describe('media store', () => {
 
 	it('loads with the filter and keeps the old list for an answer that is no list', async () => {
 		await store.load();
-		expect(sent('list_media_files')).toEqual([{ filter: { file_type: null, favorites_only: false, job_id: null, search: null, limit: 50, offset: null } }]);
+		expect(sent('list_media_files')).toEqual([{ filter: { file_type: null, favorites_only: false, job_id: null, unassigned_only: false, search: null, limit: 50, offset: null } }]);
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
 		bridge.answer('list_media_files', { ok: unchecked({ files: [] }) });
 		await store.load();

@@ -15,6 +15,7 @@ export interface MediaFilter {
 	file_type: string | null;
 	favorites_only: boolean;
 	job_id: string | null;
+	unassigned_only: boolean;
 	search: string | null;
 	limit: number | null;
 	offset: number | null;

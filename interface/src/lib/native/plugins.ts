@@ -78,7 +78,7 @@ export interface SaveDialogOptions {
 export const dialog = {
 	/** A yes/no question; resolves true for yes. */
 	ask: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
-		call<boolean>('dialog', 'message', { message, ...options, buttons: 'OkCancel' }),
+		call<boolean>('dialog', 'message', { message, ...options, buttons: 'YesNo' }),
 	message: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
 		call<boolean>('dialog', 'message', { message, ...options, buttons: 'Ok' }),
 	/** The picked path, or paths with `multiple`; null when the user cancels. */

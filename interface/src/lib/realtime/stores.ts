@@ -15,6 +15,8 @@ export type Doc = { id: string } & Record<string, unknown>;
 export type CustomersLoad = { state: 'idle' | 'loading' | 'ready' | 'error'; error: string };
 
 export const jobs = writable<Doc[]>([]);
+/** Whether the jobs listener has answered since the set started; the jobs list waits for it. */
+export const jobsAnswered = writable(false);
 export const activeJobs = derived(jobs, ($jobs) => $jobs.filter((job) => job.status !== 'completed' && job.status !== 'cancelled'));
 export const userDocuments = writable<Doc[]>([]);
 export const documentTemplates = writable<Doc[]>([]);

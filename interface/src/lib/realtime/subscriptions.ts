@@ -24,6 +24,7 @@ import {
 	customersLoad,
 	documentTemplates,
 	jobs,
+	jobsAnswered,
 	leadIndex,
 	myApplication,
 	myApproval,
@@ -84,25 +85,30 @@ async function linkProfile(uid: string, email: string): Promise<void> {
 
 function watchJobs(uid: string): void {
 	const jobsCollection = collectionName('jobs');
+	// A refused listener has answered too: the list shows what it has rather than loading for ever.
+	const answered = { onError: () => jobsAnswered.set(true) };
 	if (seesAllJobs(role)) {
 		const all = new LiveList(asDoc);
 		manager.subscribe('jobs:all', jobsCollection, [], (_, changes) => {
+			jobsAnswered.set(true);
 			if (!all.apply(changes)) return;
 			const kept = all.values().filter((job) => job.archivedAt === undefined || job.archivedAt === null);
 			console.log(`[Solvaro] Jobs subscription (all) received: ${kept.length} jobs, ${all.values().length - kept.length} archived left out`);
 			jobs.set(kept);
-		});
+		}, answered);
 		return;
 	}
 	const assigned = new LiveList(asDoc);
 	const listed = new LiveList(asDoc);
 	const publish = () => jobs.set([...assigned.values(), ...listed.values().filter((job) => !assigned.has(job.id))]);
 	manager.subscribe('jobs:assigned', jobsCollection, [where('assignedSubcontractorId', '==', uid)], (_, changes) => {
+		jobsAnswered.set(true);
 		if (assigned.apply(changes)) publish();
-	});
+	}, answered);
 	manager.subscribe('jobs:assigned-array', jobsCollection, [where('assignedTo', 'array-contains', uid)], (_, changes) => {
+		jobsAnswered.set(true);
 		if (listed.apply(changes)) publish();
-	});
+	}, answered);
 }
 
 function watchMyDocuments(uid: string): void {
@@ -168,6 +174,7 @@ function startFullSet(uid: string): void {
 function stopFullSet(): void {
 	for (const id of manager.getActiveSubscriptions()) if (!KEPT.has(id)) manager.unsubscribe(id);
 	jobs.set([]);
+	jobsAnswered.set(false);
 	documentTemplates.set([]);
 	acknowledgments.set([]);
 	fullSetOn = false;
@@ -250,6 +257,7 @@ export function cleanupSolvaroSubscriptions(): void {
 	console.log('[Sync] Cleaning up subscriptions');
 	manager.cleanup();
 	jobs.set([]);
+	jobsAnswered.set(false);
 	userDocuments.set([]);
 	documentTemplates.set([]);
 	acknowledgments.set([]);

@@ -2,7 +2,7 @@
 // three characters, only the latest search counting, one session token per
 // address entry (a new one once a suggestion is chosen).
 
-import { RequestSequence } from '$lib/survey/request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import { placesAutocomplete } from './client';
 import { newSessionToken } from './house-query';
 

@@ -6,7 +6,7 @@
 // marks it dirty until `update` answers. The blocking reason keeps a semi or
 // terrace from being saved before its roof is cut at the party wall.
 
-import { RequestSequence } from '$lib/survey/request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import { guardOf, initialChoices, readAnalysis, readChoices, readPartyWalls, readPrices, type Analysis, type PartyWalls } from './analysis';
 import { failureText, roofAnalyse, roofCreate, roofLetter, roofOpen, roofUpdate } from './client';
 import type { Point } from './geometry';

@@ -3,7 +3,7 @@
 // the house type and the party walls drawn on the photo. Photo loads and plot
 // checks keep only their latest answer.
 
-import { RequestSequence } from '$lib/survey/request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import { failureText, roofLocate, roofPlot, roofSatellite } from './client';
 import {
 	houseParams,

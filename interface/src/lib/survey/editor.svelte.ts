@@ -36,7 +36,7 @@ import type { OpeningKind, Tool } from './vocabulary';
 import { DEFAULT_EMITTER_KIND } from './vocabulary';
 import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView, WallTemplate } from './types';
 import { pickFromHit } from './canvas/plan-taps';
-import { RequestSequence } from './request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import { WallCapture } from './capture/capture.svelte';
 import { ItemDrag } from './canvas/item-drag.svelte';
 import { Openings } from './openings/openings.svelte';

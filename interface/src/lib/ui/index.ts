@@ -8,6 +8,7 @@ export { default as DropZone } from './DropZone.svelte';
 export { default as EmptyState } from './EmptyState.svelte';
 export { default as ErrorState } from './ErrorState.svelte';
 export { default as Field, type FieldControl } from './Field.svelte';
+export { default as LinkButton } from './LinkButton.svelte';
 export { default as List } from './List.svelte';
 export { default as LoadingRows } from './LoadingRows.svelte';
 export { default as Select } from './Select.svelte';

@@ -14,6 +14,9 @@ export const endpoints = {
 	roofDesigns: api('roof-designs'),
 	roofDesign: (id: string) => api(`roof-designs/${encodeURIComponent(id)}`),
 	customers: api('customers'),
+	jobFiles: (id: string) => api(`jobs/${encodeURIComponent(id)}/files`),
+	jobTasks: (id: string) => api(`jobs/${encodeURIComponent(id)}/tasks`),
+	phaseCheck: (id: string, phase: string) => api(`jobs/${encodeURIComponent(id)}/phases/${encodeURIComponent(phase)}/validate`),
 	placesAutocomplete: api('places/autocomplete'),
 	roofLocate: api('roof-designs/locate'),
 	roofPlot: api('roof-designs/plot'),
@@ -56,6 +59,10 @@ export const endpoints = {
 	hubCounts: api('v2/hub-counts'),
 	callInbox: api('inbox'),
 	team: (path = '') => api(`team${path}`),
+	phaseSubmissions: api('phase-submissions'),
+	phaseReview: (jobId: string, phase: string) =>
+		api(`jobs/${encodeURIComponent(jobId)}/phases/${encodeURIComponent(phase)}/review`),
+	jobAssign: (jobId: string) => api(`jobs/${encodeURIComponent(jobId)}/assign`),
 	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
 		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

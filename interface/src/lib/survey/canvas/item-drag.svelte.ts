@@ -5,7 +5,7 @@
 
 import { reasonText } from '$lib/native';
 import * as api from '../api';
-import { RequestSequence } from '../request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import type { PlanEditor } from '../editor.svelte';
 import type { PlanPoint } from '../types';
 

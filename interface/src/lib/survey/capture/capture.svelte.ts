@@ -12,7 +12,7 @@ import type { LaserShot, LaserStatus, LaserSweep } from '$lib/laser/records';
 import { laserStatus, removeReading, reading as findReading, setOutcome, type ReadingOutcome } from '$lib/laser/store';
 import * as api from '../api';
 import { formatLength, parseLength } from '../lengths';
-import { RequestSequence } from '../request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import type { PlanEditor, WalkState } from '../editor.svelte';
 import type { ModelWall, PlanPoint } from '../types';
 import type { FixtureFigure } from '../vocabulary';

@@ -5,7 +5,7 @@
 import { reasonText } from '$lib/native';
 import * as api from '../api';
 import { formatLength, parseLength } from '../lengths';
-import { RequestSequence } from '../request-sequence';
+import { RequestSequence } from '$lib/async/request-sequence';
 import type { PlanEditor } from '../editor.svelte';
 import type { RunSetup, Selection } from '../sheet-rules';
 import type { DisplayFixture, FixtureRun, PlanPoint, SurveyOp } from '../types';

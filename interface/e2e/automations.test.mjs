@@ -1,0 +1,118 @@
+// The automations screen and the company's standard bottom bar in a real
+// browser against the fake web service.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeWebsite } from './fake-website.mjs';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+
+describe('automations', () => {
+	let harness;
+	let website;
+	before(async () => {
+		harness = await startHarness();
+		website = await startFakeWebsite();
+		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
+	});
+	after(async () => {
+		await harness?.close();
+		await website?.close();
+	});
+
+	/** A signed-in page of `role` with the website mapped, at `path`. */
+	async function open(role, path, { viewport = { width: 1366, height: 768 }, storage = {} } = {}) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
+		const opened = await harness.newPage({
+			...signedIn(session, { cloud, storage }),
+			bridge: { http: { [WEBSITE]: website.origin }, commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } },
+			reachable: [website.origin]
+		});
+		await opened.page.setViewportSize(viewport);
+		await opened.page.goto(harness.origin + '/');
+		await opened.page.waitForURL(/\/(activity|dashboard)/);
+		if (path !== '/') await clientGo(opened.page, path);
+		return opened;
+	}
+
+	it("shows a sales user his company's standard bar", async () => {
+		website.automations.dock = { sales: ['/people', '/calendar'] };
+		website.automations.dockRole = 'sales';
+		const { context, page } = await open('sales', '/');
+		const dock = page.getByRole('navigation', { name: 'Bottom bar' });
+		await page.waitForFunction(() => localStorage.getItem('kowa-dock-standard:sales') === '["/people","/calendar"]');
+		await dock.getByRole('link', { name: 'Calendar' }).waitFor();
+		assert.deepEqual(await dock.getByRole('link').allInnerTexts(), ['People', 'Calendar']);
+		await context.close();
+	});
+
+	it('saves a rule that was in Send back in Would send, and asks before switching one to Send', async () => {
+		website.automations.sales.rules[0].mode = 'send';
+		const { context, page } = await open('super_admin', '/automations?tab=rules');
+		await page.getByText('Runner: Shadow: records what it would send and sends nothing · Sending hours Mon–Fri 09:00–18:00').waitFor();
+		const card = page.getByRole('listitem').filter({ hasText: 'Still interested?' });
+		await card.getByRole('button', { name: 'Change' }).click();
+		await page.getByRole('dialog', { name: 'Change "Still interested?"' }).getByRole('button', { name: 'Save rule' }).click();
+		await page.getByRole('dialog').waitFor({ state: 'detached' });
+		const patch = website.requests.findLast((r) => r.method === 'PATCH' && r.path.endsWith('/v2/automations/rule-1'));
+		assert.equal(JSON.parse(patch.body).mode, 'would_send');
+		assert.equal(await card.getByRole('button', { name: 'Would send' }).getAttribute('aria-pressed'), 'true');
+		// Send asks first; backing out changes nothing.
+		const before = website.requests.length;
+		await card.getByRole('button', { name: 'Send', exact: true }).click();
+		const ask = page.getByRole('dialog', { name: 'Switch to Send?' });
+		await ask.getByText('Switch "Still interested?" to Send? From now on it will really send a text, once the runner itself is live (it\'s shadow now). Check the runs log first.').waitFor();
+		await ask.getByRole('button', { name: 'Back out' }).click();
+		assert.equal(website.requests.slice(before).filter((r) => r.method === 'PATCH').length, 0);
+		await context.close();
+	});
+
+	it('lists certificate runs a page at a time and shows a run file fetched as bytes', async () => {
+		const { context, page } = await open('admin', '/automations?tab=certificates');
+		await page.getByRole('button', { name: 'All 23' }).click();
+		await page.getByText('1–10 of 23').waitFor();
+		await page.getByRole('button', { name: 'Next' }).click();
+		await page.getByText('11–20 of 23').waitFor();
+		const run = page.getByRole('listitem').filter({ hasText: 'J-1011' });
+		await run.getByRole('button', { name: 'Details' }).click();
+		await run.getByRole('button', { name: 'Certificate PDF' }).click();
+		await page.getByRole('dialog', { name: 'J-1011 · Certificate PDF' }).waitFor();
+		await page.locator('canvas').first().waitFor();
+		// The file name "certificate 11/EIC.pdf" travelled as one segment.
+		assert.deepEqual(website.automations.filesAsked.at(-1), 'certificate 11/EIC.pdf');
+		await context.close();
+	});
+
+	it('starts the backlog only for "RUN", posting the batch size', async () => {
+		const { context, page } = await open('super_admin', '/automations?tab=backlog');
+		await page.getByLabel('Message for the last 3 months').selectOption('tpl-1');
+		await page.getByRole('button', { name: 'Preview' }).click();
+		await page.getByText('What it would do').waitFor();
+		const run = page.getByRole('button', { name: 'Run the backlog' });
+		await page.getByLabel('Type RUN to start it').fill('run');
+		assert.equal(await run.isDisabled(), true);
+		await page.getByLabel('At most … each sweep').fill('40');
+		await page.getByLabel('Type RUN to start it').fill('RUN');
+		await run.click();
+		await page.getByText('The backlog is running.').waitFor();
+		const posted = website.requests.findLast((r) => r.path.endsWith('/automations/backlog/run'));
+		assert.deepEqual(JSON.parse(posted.body), { before: '2026-12-15', templateId: 'tpl-1', perRun: 40, confirm: 'RUN' });
+		await page.getByRole('button', { name: 'Stop the backlog' }).waitFor();
+		await context.close();
+	});
+
+	it('gives an engineer the certificate tabs only, with no group headings and no sales reads', async () => {
+		const before = website.requests.length;
+		const { context, page } = await open('engineer', '/automations');
+		await page.getByRole('tab', { name: 'Certificates', exact: true }).waitFor();
+		await page.getByText('J-1001').first().waitFor();
+		assert.equal(await page.getByRole('heading', { name: 'Sales' }).count(), 0);
+		assert.equal(await page.getByRole('tab', { name: 'Sales rules' }).count(), 0);
+		assert.equal(website.requests.slice(before).filter((r) => r.path.includes('/v2/automations')).length, 0);
+		await context.close();
+	});
+});

@@ -1,0 +1,214 @@
+// The automations routes of the fake web service: the company's standard
+// bottom bar ("app/dock"), the sales automation settings, rules, templates,
+// runs and reps (v2), certificate runs over three pages with a PDF file each,
+// and the backlog sweep (idle → running → stopped). Beyond the bearer and the
+// application header it wants a backlog run with `confirm` "RUN" and `perRun`
+// within 1…`perRunMax`.
+
+import { makePdf } from './document-fixtures.mjs';
+
+const API = '/api/solvaro/';
+const PAGE_SIZE = 10;
+
+/** A certificate run as the website lists it. */
+export function certificateRun(/** @type {number} */ i) {
+	const groups = ['attention', 'review', 'moving', 'done'];
+	return {
+		id: `run-${i}`, jobNumber: `J-${1000 + i}`, title: `Solar PV install ${i}`, address: `${i} Mill Lane, Southampton`,
+		createdAt: new Date(Date.UTC(2026, 11, 1, 9, 0) - i * 3_600_000).toISOString(), createdBy: 'office@morvelenergy.co.uk',
+		attempt: i % 5 === 0 ? 2 : 1, group: groups[i % 4], missing: i % 7 === 0,
+		steps: [
+			{ key: 'packet', label: 'Packet', state: 'done' },
+			{ key: 'draft', label: 'Draft', state: i % 4 === 3 ? 'done' : 'current' },
+			{ key: 'master', label: 'Mastered', state: i % 4 === 3 ? 'done' : 'todo' }
+		],
+		stuckSince: null, why: i % 4 === 0 ? 'The electrician’s sheet has no Ze reading.' : '', blank: i % 4 === 0 ? 2 : 0,
+		vantoryMissing: i % 7 === 0 ? ['install date'] : [], job: null, inReview: i % 4 === 1,
+		canRunAgain: i % 4 === 0, canRetry: false,
+		packet: { state: 'complete', files: 3 }, handoff: { state: 'sent', tries: 1, error: '' },
+		outputs: { certificate: `EIC-${2000 + i}` },
+		files: [{ name: `certificate ${i}/EIC.pdf`, label: 'Certificate PDF' }],
+		writeBack: { state: 'done', note: 'Written back to Vantory' }, note: ''
+	};
+}
+
+/** The sales automation settings as the v2 route answers them. */
+export function salesAutomations() {
+	return {
+		mode: 'shadow',
+		caps: { perDay: 2, perWeek: 5 },
+		sendingHours: { days: [1, 2, 3, 4, 5], startMinute: 540, endMinute: 1080 },
+		distribution: { mode: 'off', untouchedHours: 4 },
+		rules: [
+			{ id: 'rule-1', name: 'Still interested?', enabled: true, mode: 'would_send', when: { kind: 'not_contacted', afterMinutes: 2880 }, for: ['new'], do: { action: 'send', channel: 'sms' }, using: 'tpl-1', who: { arrivedAfter: '2026-01-01T00:00:00.000Z' }, oncePerPerson: true, stopIfReplied: true, clock: 'working', cap: { perRun: 20 } },
+			{ id: 'rule-2', name: 'Close the silent ones', enabled: false, mode: 'would_send', when: { kind: 'before_expiry', beforeMinutes: 0 }, for: [], do: { action: 'close', stage: 'no_response' }, who: {}, oncePerPerson: true, stopIfReplied: true, clock: 'calendar', cap: { perRun: 50 } }
+		],
+		templates: [
+			{ id: 'tpl-1', name: 'Nudge', channel: 'sms', body: 'Hi {first_name}, still thinking about {service}? {keep_open_link}', approvedWhatsApp: false },
+			{ id: 'tpl-2', name: 'Quote follow-up', channel: 'email', subject: 'Your quote', body: 'Hello {first_name}, your quote of {quote_price} is ready.', approvedWhatsApp: false }
+		]
+	};
+}
+
+export function automationRoutes() {
+	const pdf = makePdf(1);
+	const routes = {
+		/** The standard bar per role the website answers; a role without one gets an empty list. */
+		dock: /** @type {Record<string, unknown>} */ ({}),
+		/** The role "app/dock" answers for (the website knows it from the token). */
+		dockRole: 'sales',
+		sales: salesAutomations(),
+		salesRuns: [
+			{ id: 'sr-1', ruleId: 'rule-1', ruleName: 'Still interested?', status: 'would_send', personName: 'Ann Lee', channel: 'sms', at: '2026-12-14T10:00:00.000Z', body: 'Hi Ann, still thinking about solar?', reason: 'Nobody has called in 2 days' }
+		],
+		reps: [{ uid: 'u-rep-1', name: 'Tom Baker', email: 'tom@morvelenergy.co.uk', active: true, available: true, paused: false, pauseReason: null, weight: 1 }],
+		runs: Array.from({ length: 23 }, (_, i) => certificateRun(i + 1)),
+		/** The file names asked for, decoded: "a/b.pdf" arrives as one segment. */
+		filesAsked: /** @type {string[]} */ ([]),
+		backlog: {
+			today: '2026-12-15', defaultPerRun: 25, perRunMax: 200, mode: 'shadow', expiryEnabled: true,
+			templates: [{ id: 'tpl-1', name: 'Nudge', channel: 'sms', hasLink: true }],
+			job: /** @type {any} */ (null), progress: /** @type {any} */ (null), left: /** @type {number | null} */ (null)
+		},
+		/**
+		 * @param {{ method: string, path: string, body: string }} request
+		 * @returns {{ status: number, body?: unknown, bytes?: Buffer, contentType?: string } | null}
+		 */
+		handle({ method, path, body }) {
+			const url = new URL(path, 'http://127.0.0.1');
+			if (!url.pathname.startsWith(API)) return null;
+			const parts = url.pathname.slice(API.length).split('/').map(decodeURIComponent);
+			const sent = body ? JSON.parse(body) : null;
+			const joined = parts.join('/');
+			if (joined === 'app/dock' && method === 'GET') return { status: 200, body: { tabs: routes.dock[routes.dockRole] ?? [] } };
+			if (parts[0] === 'v2') return salesRoute(method, parts.slice(1), url.searchParams, sent);
+			if (parts[0] !== 'automations') return null;
+			if (parts[1] === 'certificates') return certificates(method, parts.slice(2), url.searchParams, sent);
+			if (parts[1] === 'backlog') return backlog(method, parts[2], sent);
+			return null;
+		}
+	};
+
+	/** @param {string} method @param {string[]} parts @param {URLSearchParams} query @param {any} sent */
+	function salesRoute(method, parts, query, sent) {
+		const [head, id] = parts;
+		const s = routes.sales;
+		if (head === 'automations' && !id && method === 'GET') return { status: 200, body: s };
+		if (head === 'automations' && id === 'runs' && method === 'GET') {
+			const ruleId = query.get('ruleId');
+			return { status: 200, body: { runs: routes.salesRuns.filter((r) => !ruleId || r.ruleId === ruleId) } };
+		}
+		if (head === 'automations' && id === 'simulate' && method === 'POST') return { status: 200, body: { timeline: [] } };
+		if (head === 'automations' && !id && method === 'POST') {
+			const rule = { ...sent, id: `rule-${s.rules.length + 1}` };
+			s.rules.push(rule);
+			return { status: 200, body: { rule } };
+		}
+		if (head === 'automations' && id && method === 'PATCH') {
+			const rule = s.rules.find((r) => r.id === id);
+			if (!rule) return { status: 404, body: { error: 'not_found', message: 'No such rule' } };
+			Object.assign(rule, sent);
+			return { status: 200, body: { rule } };
+		}
+		if (head === 'reps' && !id && method === 'GET') return { status: 200, body: { reps: routes.reps } };
+		if (head === 'reps' && id && method === 'PATCH') {
+			const rep = routes.reps.find((r) => r.uid === id);
+			if (!rep) return { status: 404, body: { error: 'not_found', message: 'No sales rep with that id' } };
+			Object.assign(rep, sent);
+			return { status: 200, body: { ok: true } };
+		}
+		if (head === 'templates' && method === 'POST') {
+			const template = { ...sent, id: `tpl-${s.templates.length + 1}` };
+			s.templates.push(template);
+			return { status: 200, body: { template } };
+		}
+		if (head === 'templates' && id && method === 'PATCH') {
+			const template = s.templates.find((t) => t.id === id);
+			if (!template) return { status: 404, body: { error: 'not_found', message: 'No such template' } };
+			Object.assign(template, sent);
+			return { status: 200, body: { template } };
+		}
+		return null;
+	}
+
+	/** @param {string} method @param {string[]} parts @param {URLSearchParams} query @param {any} sent */
+	function certificates(method, parts, query, sent) {
+		if (parts.length === 0 && method === 'GET') {
+			const status = query.get('status') ?? 'open';
+			const q = (query.get('q') ?? '').toLowerCase();
+			const inFilter = (/** @type {any} */ r, /** @type {string} */ f) =>
+				f === 'all' || (f === 'open' ? r.group !== 'done' : f === 'missing' ? r.missing && r.group !== 'done' : r.group === f);
+			const matching = routes.runs.filter((r) => inFilter(r, status) && (!q || `${r.jobNumber} ${r.address}`.toLowerCase().includes(q)));
+			const pageCount = Math.max(1, Math.ceil(matching.length / PAGE_SIZE));
+			const page = Math.min(Math.max(1, Number(query.get('page') ?? 1)), pageCount);
+			const start = (page - 1) * PAGE_SIZE;
+			const counts = Object.fromEntries(['open', 'missing', 'attention', 'review', 'moving', 'done', 'all'].map((f) => [f, routes.runs.filter((r) => inFilter(r, f)).length]));
+			return {
+				status: 200,
+				body: {
+					runs: matching.slice(start, start + PAGE_SIZE),
+					page: { page, pageCount, start, total: matching.length, counts, status, q },
+					kinds: [{ kind: 'eic', title: 'Electrical installation certificate' }],
+					templateKinds: ['eic'],
+					templates: [{ id: 'ct-1', name: 'Solar PV', version: 3 }],
+					jobs: query.get('jobs') === '0' ? null : [{ workItemId: 'w-1', jobNumber: 'J-2001', customer: 'Ann Lee', address: '1 High Street', postcode: 'SO15 2AB' }],
+					jobsCapped: false, capped: false, runCount: routes.runs.length, totalRuns: routes.runs.length, loadError: ''
+				}
+			};
+		}
+		if (parts.length === 0 && method === 'POST') {
+			const run = { ...certificateRun(routes.runs.length + 1), jobNumber: String(sent?.job ?? ''), group: 'moving' };
+			routes.runs.unshift(run);
+			return { status: 200, body: { done: `Started for ${run.jobNumber}.` } };
+		}
+		const [runs, id, what, name] = parts;
+		const run = runs === 'runs' ? routes.runs.find((r) => r.id === id) : undefined;
+		if (!run) return { status: 404, body: { error: 'not_found', message: 'No such run' } };
+		if (what === 'files' && method === 'GET') {
+			routes.filesAsked.push(name);
+			if (!run.files.some((f) => f.name === name)) return { status: 404, body: { error: 'not_found', message: 'No such file' } };
+			return { status: 200, bytes: pdf, contentType: 'application/pdf' };
+		}
+		if ((what === 'again' || what === 'retry') && method === 'POST') return { status: 200, body: { done: what === 'again' ? 'Queued again.' : 'Retrying now.' } };
+		return null;
+	}
+
+	/** @param {string} method @param {string | undefined} action @param {any} sent */
+	function backlog(method, action, sent) {
+		const b = routes.backlog;
+		if (!action && method === 'GET') return { status: 200, body: b };
+		if (action === 'preview' && method === 'POST') {
+			const template = b.templates.find((t) => t.id === sent?.templateId);
+			if (!template) return { status: 400, body: { error: 'invalid', message: 'Choose a template' } };
+			return {
+				status: 200,
+				body: {
+					chosen: { before: sent.before, templateId: template.id },
+					preview: {
+						mode: 'would_send', recentFrom: '2026-09-15', before: sent.before,
+						message: { since: '2026-09-15', count: 12, templateName: template.name, channel: template.channel, reachable: 10, blocked: { sms_opted_out: 2 }, alreadyDone: 0, hasLink: template.hasLink, names: [{ name: 'Ann Lee', arrivedAt: '2026-10-01' }], more: 11 },
+						close: { before: '2026-09-15', count: 30, alreadyDone: 1, names: [{ name: 'Bob Hart' }] }
+					}
+				}
+			};
+		}
+		if (action === 'run' && method === 'POST') {
+			if (b.job?.status === 'running') return { status: 409, body: { error: 'conflict', message: 'The backlog is already running' } };
+			const perRun = sent?.perRun;
+			if (sent?.confirm !== 'RUN' || !Number.isInteger(perRun) || perRun < 1 || perRun > b.perRunMax) {
+				return { status: 400, body: { error: 'invalid', message: 'Type RUN, and a batch size the website allows' } };
+			}
+			b.job = { status: 'running', before: sent.before, recentFrom: '2026-09-15', templateName: 'Nudge', channel: 'sms', perRun, startedAt: '2026-12-15T11:00:00.000Z', startedBy: 'admin@morvelenergy.co.uk', finishedAt: null, note: null };
+			b.progress = { sent: 0, would_send: 3, skipped: 1, failed: 0, unknown: 0 };
+			b.left = 38;
+			return { status: 200, body: { done: 'The backlog is running.' } };
+		}
+		if (action === 'stop' && method === 'POST') {
+			if (b.job) Object.assign(b.job, { status: 'stopped', finishedAt: '2026-12-15T12:00:00.000Z' });
+			return { status: 200, body: { done: 'Stopped.' } };
+		}
+		return null;
+	}
+
+	return routes;
+}

@@ -1,0 +1,97 @@
+// The jobs list and the workflows screen against the cloud fake and the
+// scripted bridge: the status pills, the side panel on a wide window and the
+// empty workflows of this build.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const job = (fields) => ({ customerName: 'Ada Lovelace', installationType: 'solar', status: 'scheduled', address: '3 Mill Lane', postcode: 'QQ1 1AA', createdAt: '2026-03-01T10:00:00.000Z', ...fields });
+
+describe('jobs list', () => {
+	let harness;
+	before(async () => (harness = await startHarness()));
+	after(() => harness?.close());
+
+	async function open(role, documents, commands = {}) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { documents: { [`users/${session.user_id}`]: { role, approvalStatus: 'approved' }, ...documents }, restoredUser: { uid: session.user_id, email: session.user_email } });
+		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { commands } });
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(dashboard|activity)$/);
+		return { context, page };
+	}
+
+	it('counts Active as in progress only, and opens a job beside the list on a wide window only', async () => {
+		const { context, page } = await open('engineer', {
+			'jobs/J1': job({ customerName: 'Ada Lovelace', status: 'in_progress', address: '', scheduledDate: '2026-03-02T10:00:00.000Z' }),
+			'jobs/J2': job({ customerName: 'Brian Bell', status: 'scheduled', installationType: 'heat_pump', customerPhone: '07700 900123', notes: 'Dog in garden' }),
+			'jobs/J3': job({ customerName: 'Cleo Cole', status: 'completed' })
+		});
+		await page.setViewportSize({ width: 1280, height: 800 });
+		await clientGo(page, '/jobs');
+		await page.getByRole('heading', { name: 'My Jobs' }).waitFor();
+		await page.getByText('Jobs assigned to you by Morvel Direct').waitFor();
+		await page.getByRole('button', { name: 'All Jobs (3)' }).waitFor();
+		await page.getByRole('button', { name: 'Active (1)' }).click();
+		const cards = page.getByRole('list', { name: 'Jobs' }).getByRole('listitem');
+		await page.getByRole('button', { name: 'Active (1)', pressed: true }).waitFor();
+		assert.equal(await cards.count(), 1);
+		await cards.first().getByText('Address pending, QQ1 1AA').waitFor();
+		await cards.first().getByText('IN PROGRESS').waitFor();
+		await cards.first().getByText('2 Mar 2026').waitFor();
+
+		await page.getByRole('button', { name: 'Completed (1)' }).click();
+		await page.getByRole('button', { name: 'Scheduled (1)' }).click();
+		const url = page.url();
+		await page.getByRole('link', { name: /^Brian Bell/ }).click();
+		const panel = page.getByRole('complementary', { name: 'Job details' });
+		await panel.getByText('Dog in garden').waitFor();
+		// An engineer does not manage leads: a plain phone link, no call from the company line.
+		assert.equal(await panel.getByRole('link', { name: 'Call customer' }).getAttribute('href'), 'tel:07700 900123');
+		assert.equal(page.url(), url);
+		await panel.getByRole('button', { name: 'Close details' }).click();
+		await panel.waitFor({ state: 'detached' });
+
+		await page.setViewportSize({ width: 800, height: 800 });
+		await page.getByRole('link', { name: /^Brian Bell/ }).click();
+		await page.waitForURL(/\/jobs\/J2$/);
+		await context.close();
+	});
+
+	it('words an empty list by filter', async () => {
+		const { context, page } = await open('engineer', {});
+		await clientGo(page, '/jobs');
+		await page.getByText('No Jobs Assigned Yet').waitFor();
+		await page.getByText('When Morvel Direct assigns jobs to you, they will appear here. Check back soon!').waitFor();
+		await page.getByRole('button', { name: 'Active (0)' }).click();
+		await page.getByText('No in progress jobs').waitFor();
+		await context.close();
+	});
+
+	it('shows the workflows screen empty under every filter, and a locally completed task stays completed', async () => {
+		const refused = { err: 'Not implemented' };
+		const empty = await open('admin', {}, { list_workflows: { ok: [] }, advance_workflow_stage: refused });
+		await clientGo(empty.page, '/workflows');
+		await empty.page.getByText('No active workflows').waitFor();
+		await empty.page.getByRole('button', { name: 'Completed (0)' }).click();
+		await empty.page.getByText('No completed workflows').waitFor();
+		assert.equal(await empty.page.getByText(/\d+ Active/).count(), 0);
+		await empty.context.close();
+
+		// A list the native side might give one day: the screen reads it and keeps its own change.
+		const flow = { id: 'w1', jobRef: 'JOB-J1', customerName: 'Ada Lovelace', installationType: 'Solar PV', status: 'active', address: '3 Mill Lane', progress: 0, tasks: [{ id: 't1', name: 'Check meter', status: 'in_progress', isRequired: true }, { id: 't2', name: 'Roof photos', status: 'pending' }] };
+		const { context, page } = await open('admin', {}, { list_workflows: { ok: [flow] }, advance_workflow_stage: refused });
+		await clientGo(page, '/workflows');
+		await page.getByText('1 Active').waitFor();
+		await page.getByText('Current: Check meter').waitFor();
+		await page.getByRole('button', { name: /Ada Lovelace/ }).click();
+		await page.getByRole('button', { name: 'Mark Complete' }).click();
+		await page.getByText('1/2 tasks').waitFor();
+		await page.getByRole('link', { name: 'Open Camera' }).waitFor();
+		assert.equal(await page.getByRole('link', { name: 'View Job Details' }).getAttribute('href'), '/jobs/j1');
+		await context.close();
+	});
+});

@@ -1,0 +1,180 @@
+// A job as the job detail screen holds it (snake_case), built from the live
+// `jobs` store's record or from a direct read of its document, with the
+// workflow template and state that ride on the document. Mistyped fields read
+// their defaults. Pure: the clock is passed in.
+
+import { documentIso } from '$lib/cloud/document-time';
+
+export interface DetailJob {
+	id: string;
+	tenant_id: string;
+	address: string;
+	postcode: string;
+	customer_name: string;
+	customer_email: string | null;
+	customer_phone: string | null;
+	installation_type: string;
+	status: string;
+	assigned_subcontractor_id: string | null;
+	workflow_id: string | null;
+	created_at: string;
+	updated_at: string;
+	scheduled_date: string | null;
+	completed_at: string | null;
+	notes: string | null;
+}
+
+export interface Requirement {
+	id: string;
+	type: string;
+	name: string;
+	minPhotos: number | null;
+	required: boolean;
+	description: string;
+}
+
+export interface TemplatePhase {
+	id: string;
+	name: string;
+	requirements: Requirement[];
+}
+
+export interface StageExecution {
+	status: string;
+	submittedAt?: string;
+	submittedBy?: string;
+	notes?: string;
+	rejectionReason?: string;
+	rejectedBy?: string;
+	rejectedAt?: string;
+}
+
+export interface WorkflowState {
+	id: string;
+	status: string;
+	currentStage: string;
+	currentStageStatus: string;
+	stageExecutions: Record<string, StageExecution>;
+	lastUpdatedAt: string;
+}
+
+type Fields = Record<string, unknown>;
+
+const isRecord = (value: unknown): value is Fields => !!value && typeof value === 'object' && !Array.isArray(value);
+const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+const textOr = (value: unknown, fallback: string): string => (typeof value === 'string' && value !== '' ? value : fallback);
+const textOrNull = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
+const isoOrNull = (value: unknown): string | null => documentIso(value) || null;
+
+/**
+ * Whether a route id names one document: a single path segment that is
+ * neither "." nor "..". Anything else reads nothing.
+ */
+export const isDocumentId = (id: string): boolean => id !== '' && id !== '.' && id !== '..' && !id.includes('/');
+
+/** The job from the live store's record; `direct` also reads the names only a direct read knows. */
+function buildJob(id: string, data: Fields, tenantId: string, now: number, direct: boolean): DetailJob {
+	const nowIso = new Date(now).toISOString();
+	const either = (plain: string, other: string) => textOr(data[plain], direct ? text(data[other]) : '');
+	return {
+		id,
+		tenant_id: textOr(data.tenantId, tenantId),
+		address: either('address', 'propertyAddress'),
+		postcode: either('postcode', 'propertyPostcode'),
+		customer_name: textOr(data.customerName, 'Unknown'),
+		customer_email: textOrNull(data.customerEmail),
+		customer_phone: textOrNull(data.customerPhone),
+		installation_type: textOr(data.installationType, 'solar'),
+		status: textOr(data.status, 'pending'),
+		assigned_subcontractor_id: textOrNull(data.assignedSubcontractorId) ?? (direct ? textOrNull(data.assignedTo) : null),
+		workflow_id: direct ? textOrNull(data.workflowId) : null,
+		created_at: isoOrNull(data.createdAt) ?? nowIso,
+		updated_at: isoOrNull(data.updatedAt) ?? nowIso,
+		scheduled_date: isoOrNull(data.scheduledDate),
+		completed_at: direct ? isoOrNull(data.completedAt) : null,
+		notes: textOrNull(data.notes)
+	};
+}
+
+export const jobFromStore = (record: { id: string } & Fields, tenantId: string, now: number): DetailJob =>
+	buildJob(record.id, record, tenantId, now, false);
+
+export const jobFromDocument = (id: string, data: Fields, tenantId: string, now: number): DetailJob =>
+	buildJob(id, data, tenantId, now, true);
+
+function readRequirement(value: unknown): Requirement | null {
+	if (!isRecord(value)) return null;
+	const min = value.minPhotos;
+	return {
+		id: text(value.id),
+		type: text(value.type),
+		name: text(value.name),
+		minPhotos: typeof min === 'number' && Number.isFinite(min) && min > 0 ? min : null,
+		required: value.required === true,
+		description: text(value.description)
+	};
+}
+
+/** The template's phases, or null when the document holds no readable template. */
+export function readTemplate(value: unknown): TemplatePhase[] | null {
+	if (!isRecord(value) || !Array.isArray(value.phases)) return null;
+	const phases = value.phases.filter(isRecord).map((phase) => ({
+		id: text(phase.id),
+		name: text(phase.name),
+		requirements: (Array.isArray(phase.requirements) ? phase.requirements : [])
+			.map(readRequirement)
+			.filter((r): r is Requirement => r !== null)
+	}));
+	const usable = phases.filter((phase) => phase.id !== '');
+	return usable.length > 0 ? usable : null;
+}
+
+function readExecution(value: unknown): StageExecution | null {
+	if (!isRecord(value)) return null;
+	const execution: StageExecution = { status: text(value.status) };
+	for (const name of ['submittedAt', 'rejectedAt'] as const) {
+		const at = documentIso(value[name]);
+		if (at) execution[name] = at;
+	}
+	for (const name of ['submittedBy', 'notes', 'rejectionReason', 'rejectedBy'] as const) {
+		if (typeof value[name] === 'string') execution[name] = value[name];
+	}
+	return execution;
+}
+
+export function readWorkflowState(value: unknown): WorkflowState | null {
+	if (!isRecord(value)) return null;
+	const executions: Record<string, StageExecution> = {};
+	if (isRecord(value.stageExecutions)) {
+		for (const [phase, entry] of Object.entries(value.stageExecutions)) {
+			const execution = readExecution(entry);
+			if (execution) executions[phase] = execution;
+		}
+	}
+	return {
+		id: text(value.id),
+		status: text(value.status),
+		currentStage: text(value.currentStage),
+		currentStageStatus: text(value.currentStageStatus),
+		stageExecutions: executions,
+		lastUpdatedAt: documentIso(value.lastUpdatedAt)
+	};
+}
+
+/** The phase `phase` marked submitted, creating the state when the job had none. */
+export function withStageSubmitted(
+	state: WorkflowState | null,
+	jobId: string,
+	phase: string,
+	{ by, notes, now }: { by: string; notes: string; now: number }
+): WorkflowState {
+	const at = new Date(now).toISOString();
+	const base = state ?? { id: `ws_${jobId}`, status: 'active', currentStage: phase, currentStageStatus: '', stageExecutions: {}, lastUpdatedAt: at };
+	return {
+		...base,
+		currentStage: phase,
+		currentStageStatus: 'submitted',
+		lastUpdatedAt: at,
+		stageExecutions: { ...base.stageExecutions, [phase]: { status: 'submitted', submittedAt: at, submittedBy: by, notes } }
+	};
+}

@@ -187,6 +187,21 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },
+	{
+		screen: 'leads board',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board' }).click(),
+		ready: (page) => page.getByRole('button', { name: 'Move to next stage' }).first()
+	},
+	{
+		screen: 'lead open beside the list',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('link', { name: /Ann Lee/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Lead' }).getByText('No activity yet — log the first call.')
+	},
 	{ screen: 'customers', path: '/customers', role: 'admin', ready: (page) => page.getByRole('link', { name: /Cara Vale/ }) },
 	{ screen: 'customer', path: '/customers/C1', role: 'admin', ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false }) },
 	{
@@ -194,8 +209,7 @@ const SCREENS = [
 		path: '/sales-jobs',
 		role: 'admin',
 		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
-		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
-		primary: 'Refresh'
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
 	},
 	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
 	{

@@ -59,7 +59,7 @@ async function dismiss(title, key) {
 
 /** Follows a link inside the page, as the router does for a click. */
 const go = (page, path) =>
-	page.until(`const a = document.createElement('a'); a.href = ${JSON.stringify(path)}; document.body.append(a); a.click(); a.remove(); return true;`, `a link to ${path}`);
+	page.until(`const link = document.createElement('a'); link.href = ${JSON.stringify(path)}; document.body.append(link); link.click(); link.remove(); return true;`, `a link to ${path}`);
 
 describe('pipeline screens in the real window', () => {
 	it('lists the leads; Converted asks natively and Escape keeps the status; a sales job moves on the board', async () => {
@@ -70,7 +70,7 @@ describe('pipeline screens in the real window', () => {
 			await go(page, '/leads?owner=all');
 			await page.shows('Ann Lee');
 			await page.shows('Bo Ray');
-			await page.until(`const a = [...document.querySelectorAll('a')].find((x) => x.innerText.includes('Ann Lee')); if (!a) return false; a.click(); return true;`, 'the lead Ann Lee');
+			await page.until(`const link = [...document.querySelectorAll('a')].find((x) => x.innerText.includes('Ann Lee')); if (!link) return false; link.click(); return true;`, 'the lead Ann Lee');
 			await page.until(`return !!document.querySelector('aside select[aria-label="Lead status"]');`, 'the lead status');
 			await window.saveScreenshot('leads.png');
 			await page.until(

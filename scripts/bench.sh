@@ -28,6 +28,17 @@ if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   grep '^plan export' "$log"
 fi
 
+# Stamping a camera frame, in Chromium and in the real window.
+if [ -x "$build/solvaro" ]; then
+  echo "== camera stamp"
+  log="$build/camera-stamp.log"
+  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/camera-stamp.mjs" "$build/solvaro" >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+  fi
+  grep '^camera stamp' "$log"
+fi
+
 # The interface in the real window: launch to first paint, fresh data each start,
 # and the sign-in page's first paint against the error page's.
 if [ -x "$build/solvaro" ]; then
@@ -89,3 +100,6 @@ page_bench "forms renderer" forms-renderer '^forms renderer'
 page_bench "compliance library" compliance-library '^compliance'
 # The website's screens in Chromium: the blog posts list and the tutorials library.
 page_bench "website screens" website-screens '^website'
+
+# The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
+page_bench "admin jobs" admin-jobs '^admin jobs'

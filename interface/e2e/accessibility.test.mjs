@@ -35,6 +35,15 @@ const OFFICE_DOCUMENTS = {
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
+	'jobs/job-axe-1': {
+		reference: 'BW-2001', customerName: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY', status: 'ready_for_certificate', value: 8200,
+		installationType: 'solar', createdAt: '2026-12-01T09:00:00.000Z', scheduledDate: '2026-12-20T09:00:00.000Z',
+		geminiAnalysis: { analyzed: true, recommendation: 'manual_review', confidence: 0.62, reason: 'Roof edge out of frame', issues: ['Blurred label'] }
+	},
+	'jobs/job-axe-2': { reference: 'BW-2002', customerName: 'Farid Finch', status: 'certificate_issued', installationType: 'heat_pump', createdAt: '2026-11-20T09:00:00.000Z' },
+	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
+	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
+	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
 	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' },
 	...LEADS,
 	...CUSTOMERS
@@ -55,6 +64,10 @@ async function officeWebsite() {
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
 	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
+	website.reviews.submissions.push({
+		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
+		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
+	});
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -124,6 +137,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'camera', path: '/camera', role: 'engineer', ready: heading('Stamp Settings') },
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
@@ -211,6 +225,25 @@ const SCREENS = [
 		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
 		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
 	},
+	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
+	{
+		screen: 'all jobs, a job open',
+		path: '/admin/jobs?job=job-axe-1',
+		role: 'admin',
+		ready: (page) => page.getByRole('dialog', { name: 'Job Details' }).getByRole('button', { name: 'Approve' }),
+		primary: 'Approve'
+	},
+	{ screen: 'review queue', path: '/admin/submissions', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Mid Install/ }), primary: 'Approve' },
+	{
+		screen: 'review queue, a phase open',
+		path: '/admin/submissions',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Mid Install/ }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Phase Submission' }).getByText('AI Validation Results')
+	},
+	{ screen: 'admin actions test', path: '/admin/test-admin', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Admin Actions Test'), primary: 'Run All Admin Tests' },
+	{ screen: 'storage permission test', path: '/admin/test-storage', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Storage Paths to Test (9)') },
+	{ screen: 'permission tests', path: '/settings/permissions-test', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('HOW TO READ RESULTS'), primary: 'Firestore' },
 	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
 	{
 		screen: 'jobs, one open beside the list',
@@ -219,6 +252,9 @@ const SCREENS = [
 		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
 		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
 	},
+	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
+	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
+	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];

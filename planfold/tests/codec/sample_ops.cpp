@@ -64,7 +64,6 @@ class Filler {
   requires core::json::Record<T>
   void fill(T& v) { v = record<T>(); }
 
-
  private:
   bool filled_;
   std::uint64_t& k_;

@@ -165,6 +165,7 @@ const SCREENS = [
 	},
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
+	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -192,6 +193,7 @@ const SCREENS = [
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
 	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',

@@ -51,6 +51,11 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
+		// The estimator presets the bill and unit rate from the lead's saved estimate.
+		'leads/demo-lead-1': {
+			firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley BR1 2AB',
+			rawData: { estimateStatus: 'checked', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10 }
+		},
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
@@ -156,6 +161,7 @@ function demoTask(taskType, priority, title, description) {
  *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
  *   pipeline: ReturnType<typeof import('../../interface/e2e/fake-website-pipeline.mjs').pipelineRoutes>,
+ *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
  *   reviews: ReturnType<typeof import('../../interface/e2e/fake-website-reviews.mjs').reviewRoutes>,
  *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>
  * }} website
@@ -210,6 +216,7 @@ export function seedDemoWebsite(website) {
 	});
 	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
+	website.estimator.leadAddress = '21 Hayes Road, Bromley BR1 2AB';
 	// The mid-install phase of BW-1050 waits for the office; Priya's assignments reach her by e-mail.
 	website.reviews.submissions.push({
 		id: 'demo-review-ps-1', jobId: 'demo-review-job-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:30:00.000Z',

@@ -12,6 +12,8 @@ import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { salesJob } from './fake-website-pipeline.mjs';
+import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -33,7 +35,18 @@ const OFFICE_DOCUMENTS = {
 	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
-	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' }
+	'jobs/job-axe-1': {
+		reference: 'BW-2001', customerName: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY', status: 'ready_for_certificate', value: 8200,
+		installationType: 'solar', createdAt: '2026-12-01T09:00:00.000Z', scheduledDate: '2026-12-20T09:00:00.000Z',
+		geminiAnalysis: { analyzed: true, recommendation: 'manual_review', confidence: 0.62, reason: 'Roof edge out of frame', issues: ['Blurred label'] }
+	},
+	'jobs/job-axe-2': { reference: 'BW-2002', customerName: 'Farid Finch', status: 'certificate_issued', installationType: 'heat_pump', createdAt: '2026-11-20T09:00:00.000Z' },
+	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
+	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
+	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
+	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' },
+	...LEADS,
+	...CUSTOMERS
 };
 
 /** The company's web service for the role pages: a blog and a training library. */
@@ -50,6 +63,11 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
+	website.reviews.submissions.push({
+		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
+		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
+	});
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -119,6 +137,7 @@ const SCREENS = [
 		},
 		ready: (page) => page.getByText('Max file size: 10MB per file')
 	},
+	{ screen: 'camera', path: '/camera', role: 'engineer', ready: heading('Stamp Settings') },
 	{ screen: 'awaiting approval', path: '/awaiting-approval', role: 'subcontractor', ready: heading("We're reviewing your account"), primary: 'Choose file' },
 	{ screen: 'photo gallery', path: '/photos', role: 'admin', ready: (page) => page.getByText('No photos found'), primary: 'Add Photo' },
 	{ screen: 'upload', path: '/upload', role: 'admin', ready: heading('SELECT DOCUMENT TYPE') },
@@ -146,6 +165,7 @@ const SCREENS = [
 	},
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
+	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -173,6 +193,7 @@ const SCREENS = [
 	{ screen: 'roof designer', path: '/roof', role: 'sales', ready: (page) => page.locator('#main').getByRole('heading', { name: 'Roof designer' }) },
 	{ screen: 'roof design, no property', path: '/roof/design', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
+	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',
@@ -182,6 +203,49 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },
+	{
+		screen: 'leads board',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board' }).click(),
+		ready: (page) => page.getByRole('button', { name: 'Move to next stage' }).first()
+	},
+	{
+		screen: 'lead open beside the list',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('link', { name: /Ann Lee/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Lead' }).getByText('No activity yet — log the first call.')
+	},
+	{ screen: 'customers', path: '/customers', role: 'admin', ready: (page) => page.getByRole('link', { name: /Cara Vale/ }) },
+	{ screen: 'customer', path: '/customers/C1', role: 'admin', ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false }) },
+	{
+		screen: 'sales jobs, a job open',
+		path: '/sales-jobs',
+		role: 'admin',
+		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
+	},
+	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
+	{
+		screen: 'all jobs, a job open',
+		path: '/admin/jobs?job=job-axe-1',
+		role: 'admin',
+		ready: (page) => page.getByRole('dialog', { name: 'Job Details' }).getByRole('button', { name: 'Approve' }),
+		primary: 'Approve'
+	},
+	{ screen: 'review queue', path: '/admin/submissions', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Mid Install/ }), primary: 'Approve' },
+	{
+		screen: 'review queue, a phase open',
+		path: '/admin/submissions',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: /^Mid Install/ }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Phase Submission' }).getByText('AI Validation Results')
+	},
+	{ screen: 'admin actions test', path: '/admin/test-admin', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Admin Actions Test'), primary: 'Run All Admin Tests' },
+	{ screen: 'storage permission test', path: '/admin/test-storage', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Storage Paths to Test (9)') },
+	{ screen: 'permission tests', path: '/settings/permissions-test', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('HOW TO READ RESULTS'), primary: 'Firestore' },
 	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
 	{
 		screen: 'jobs, one open beside the list',
@@ -190,6 +254,9 @@ const SCREENS = [
 		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
 		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
 	},
+	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
+	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
+	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];

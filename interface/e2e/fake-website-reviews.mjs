@@ -22,14 +22,30 @@ export function reviewRoutes() {
 		assignments: /** @type {any[]} */ ([]),
 		/** Whether the installer's app is told (push "triggered"). */
 		push: true,
+		/** While set, decisions wait for it: `hold()` sets it and answers the function that lets them go. */
+		held: /** @type {Promise<void> | null} */ (null),
+		hold() {
+			let release = () => {};
+			routes.held = new Promise((resolve) => (release = () => resolve(undefined)));
+			return () => {
+				routes.held = null;
+				release();
+			};
+		},
 		/** Called with each decision that changed something; tests mirror it into the cloud. */
 		onDecision: (/** @type {{ jobId: string, submission: any, decision: string }} */ _decided) => {},
 		/**
 		 * Answers a review request, or null when the path is none of ours.
 		 * @param {{ method: string, path: string, body: string }} request
-		 * @returns {null | { status: number, body?: unknown }}
+		 * @returns {null | { status: number, body?: unknown } | Promise<{ status: number, body?: unknown } | null>}
 		 */
 		handle({ method, path, body }) {
+			const url = new URL(path, 'http://127.0.0.1');
+			if (routes.held && REVIEW.test(url.pathname)) return routes.held.then(() => routes.answer({ method, path, body }));
+			return routes.answer({ method, path, body });
+		},
+		/** @param {{ method: string, path: string, body: string }} request @returns {null | { status: number, body?: unknown }} */
+		answer({ method, path, body }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			if (url.pathname === LIST && method === 'GET') {
 				return { status: 200, body: { submissions: routes.submissions.filter((s) => s.status === 'submitted' || s.status === 'escalated') } };

@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { makeNoisePng } from '../../tests/ui/png.mjs';
+import { seriousViolations } from './axe.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { analysisExport, analysisResult, authSession, cloudScript, mediaFile, photoCheck } from '../src/lib/native/mock-replies.js';
@@ -25,13 +26,13 @@ describe('photo gallery', () => {
 	after(() => harness?.close());
 
 	/** The gallery signed in as `role`, with the library answering `files` and the cloud holding `documents`. */
-	async function openPhotos({ role = 'admin', files, commands = {}, documents = {}, storage = {}, viewport = { width: 1366, height: 768 }, assets = false } = {}) {
+	async function openPhotos({ role = 'admin', files, commands = {}, documents = {}, storage = {}, viewport = { width: 1366, height: 768 }, assets = false, hasTouch = false } = {}) {
 		const own = authSession(role);
 		const cloud = cloudScript([role], {
 			documents: { 'jobs/J1': JOB, 'jobs/J2': { ...JOB, customerName: 'Done Dan', status: 'completed' }, [`users/${own.user_id}`]: { role }, ...documents },
 			restoredUser: { uid: own.user_id, email: own.user_email }
 		});
-		const opened = await harness.newPage({ ...signedIn(own, { cloud, storage }), timezoneId: 'Europe/London' });
+		const opened = await harness.newPage({ ...signedIn(own, { cloud, storage }), timezoneId: 'Europe/London', hasTouch });
 		const { context, page } = opened;
 		if (assets) {
 			await context.addInitScript((photo) => {
@@ -129,6 +130,7 @@ describe('photo gallery', () => {
 		assert.deepEqual(await calls(page, 'update_media_cloud_filename'), [{ fileId: 'm1', cloudFilename: 'SOLAR_PIC_P_20250605_120309.jpg' }]);
 		await page.getByText('Photo Metadata (from overlay)').waitFor();
 		assert.ok(await fitsWidth(page));
+		assert.deepEqual(await seriousViolations(page), []);
 		await context.close();
 	});
 
@@ -192,6 +194,7 @@ describe('photo gallery', () => {
 		await dialog.getByLabel('Select Job').selectOption('J1');
 		await dialog.getByLabel('Select Phase').selectOption('mid_install');
 		await dialog.getByText('AB12CD_MID_001, 002, 003...').waitFor();
+		assert.deepEqual(await seriousViolations(page), []);
 		await dialog.getByRole('button', { name: 'Assign' }).click();
 		await dialog.waitFor({ state: 'detached' });
 		assert.deepEqual(
@@ -264,6 +267,7 @@ describe('photo gallery', () => {
 		const { context, page } = await openPhotos({
 			files: [photo],
 			assets: true,
+			hasTouch: true,
 			documents: { 'jobs/J1': { ...JOB, photoAnalysis: { m1: { detected_objects: [{ label: 'inverter', confidence: 0.9, box_2d: [100, 200, 400, 600] }] } } } }
 		});
 		await page.getByRole('button', { name: 'Open roof.jpg' }).click();
@@ -285,25 +289,46 @@ describe('photo gallery', () => {
 		const canvas = page.getByRole('application', { name: 'Photo with detection boxes' });
 		await page.waitForFunction(() => (document.querySelector('.editor img')?.naturalWidth ?? 0) > 0);
 		const area = await canvas.boundingBox();
-		const at = (ux, uy) => [area.x + (ux / 1000) * area.width, area.y + (uy / 1000) * area.height];
-		async function drag(from, to) {
-			await page.mouse.move(...at(...from));
-			await page.mouse.down();
-			await page.mouse.move(...at(...to), { steps: 4 });
-			await page.mouse.up();
+		const at = (ux, uy) => ({ x: area.x + (ux / 1000) * area.width, y: area.y + (uy / 1000) * area.height });
+		const touch = await context.newCDPSession(page);
+		/** A drag in photo units, by mouse or by one finger. */
+		async function drag(pointer, from, to) {
+			const [start, end] = [at(...from), at(...to)];
+			if (pointer === 'mouse') {
+				await page.mouse.move(start.x, start.y);
+				await page.mouse.down();
+				await page.mouse.move(end.x, end.y, { steps: 4 });
+				await page.mouse.up();
+				return;
+			}
+			await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [start] });
+			for (let step = 1; step <= 4; step++) {
+				const point = { x: start.x + ((end.x - start.x) * step) / 4, y: start.y + ((end.y - start.y) * step) / 4 };
+				await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [point] });
+			}
+			await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 		}
-		await drag([700, 700], [715, 715]);
-		assert.equal(await page.getByText('New Object').count(), 0);
-		await drag([500, 500], [800, 900]);
-		await page.locator('.editor input').waitFor();
-		await page.keyboard.press('Enter');
-		await page.locator('.editor .tag', { hasText: 'New Object' }).waitFor();
+		const labels = () => page.locator('.editor .tag').allInnerTexts();
+		await drag('mouse', [700, 700], [715, 715]);
+		await drag('touch', [700, 100], [715, 115]);
+		assert.deepEqual(await labels(), ['inverter']);
+		for (const [pointer, from, to] of [['mouse', [500, 500], [800, 900]], ['touch', [50, 600], [250, 950]]]) {
+			await drag(pointer, from, to);
+			await page.locator('.editor input').waitFor();
+			await page.keyboard.press('Enter');
+			await page.locator('.editor input').waitFor({ state: 'detached' });
+		}
+		assert.deepEqual(await labels(), ['inverter', 'New Object', 'New Object']);
 		await page.locator('.editor').getByRole('button', { name: 'Save' }).click();
-		await page.waitForFunction(() => window.__SOLVARO_CLOUD_MOCK__.document('jobs/J1').photoAnalysis.m1.detected_objects.length === 2);
-		const [kept, drawn] = await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.document('jobs/J1').photoAnalysis.m1.detected_objects);
+		await page.waitForFunction(() => window.__SOLVARO_CLOUD_MOCK__.document('jobs/J1').photoAnalysis.m1.detected_objects.length === 3);
+		const [kept, ...drawn] = await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.document('jobs/J1').photoAnalysis.m1.detected_objects);
 		assert.deepEqual(kept.box_2d, [100, 200, 400, 600]);
-		assert.equal(drawn.label, 'New Object');
-		assert.deepEqual(drawn.box_2d.map((n) => Math.round(n / 10) * 10), [500, 500, 900, 800]);
+		// box_2d is [ymin, xmin, ymax, xmax]; the drawn corners land within a pixel of where the pointer went.
+		const rounded = (box) => box.map((n) => Math.round(n / 10) * 10);
+		assert.deepEqual(drawn.map((box) => [box.label, rounded(box.box_2d)]), [
+			['New Object', [500, 500, 900, 800]],
+			['New Object', [600, 50, 950, 250]]
+		]);
 		await context.close();
 	});
 });

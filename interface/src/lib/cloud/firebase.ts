@@ -41,7 +41,10 @@ const COLLECTIONS = {
 	customers: 'customers',
 	pushFeed: 'push_feed',
 	subcontractorApplications: 'subcontractorApplications',
-	pendingUploads: 'pending_uploads'
+	pendingUploads: 'pending_uploads',
+	documents: 'documents',
+	expenses: 'expenses',
+	timesheets: 'timesheets'
 } as const;
 
 export type CollectionKey = keyof typeof COLLECTIONS;

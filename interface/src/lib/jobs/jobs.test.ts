@@ -2,6 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { bookingTaskTags, readBookingTask, refusedTickText, toggledStatus } from './booking-tasks';
 import { checklistToSave, completeTask, defaultChecklist, shownChecklist, type Checklist } from './checklist';
 import { fileLine, fileSizeText, listingIsStale, opensInViewer, readFilesReply } from './customer-files';
+import { joinLibrary, libraryPhotoTitle } from './library-photos';
+import { mediaFile } from '$lib/native/mock-replies.js';
 import { isDocumentId, jobFromDocument, jobFromStore, readTemplate, readWorkflowState } from './job-view';
 import { addressLine, badgeKind, emptyText, filterJobs, jobDate, listJob, pillCounts, typeText } from './list';
 import { acceptsPhotos, maySubmit, phaseList, phaseState } from './phases';
@@ -244,5 +246,18 @@ describe('workflows', () => {
 		const next = completeTask(flow, 't1', NOW);
 		expect([next.progress, next.tasks[1].status, next.status]).toEqual([50, 'in_progress', 'active']);
 		expect(workflowJobId(flow.jobRef)).toBe('j1');
+	});
+});
+
+describe('library photos filed to a phase', () => {
+	it('titles a photo by type, phase and the UTC time', () => {
+		expect(libraryPhotoTitle('ashp', 'mid', Date.parse('2026-05-04T09:08:07Z'))).toBe('ASHP_PIC_M_20260504_090807');
+		expect(libraryPhotoTitle('heat_pump', 'snagging', NOW)).toBe('PHOTO_PIC_X_20260504_090000');
+	});
+
+	it('offers each photo once, leaving out this job\'s own', () => {
+		const file = (id: string, job_id: string | null) => mediaFile({ id, job_id });
+		const offered = joinLibrary([[file('a', null)], [file('b', 'J1'), file('a', null), file('c', 'J9')]], 'J1');
+		expect(offered.map((f) => f.id)).toEqual(['a', 'c']);
 	});
 });

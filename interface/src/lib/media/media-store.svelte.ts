@@ -86,15 +86,16 @@ export class MediaStore {
 		return file;
 	}
 
-	filePath(filename: string): Promise<string> {
-		return invoke('get_media_file_path', { filename });
+	/** The absolute path of a stored file, from the record's stored `file_path` ("tenant/name"). */
+	filePath(storedPath: string): Promise<string> {
+		return invoke('get_media_file_path', { filename: storedPath });
 	}
 
 	/** The web view's address of a stored file, asked natively once per media id. */
-	address(file: Pick<MediaFile, 'id' | 'filename'>): Promise<string> {
+	address(file: Pick<MediaFile, 'id' | 'file_path'>): Promise<string> {
 		let address = this.addresses.get(file.id);
 		if (!address) {
-			address = this.filePath(file.filename).then((path) => convertFileSrc(path));
+			address = this.filePath(file.file_path).then((path) => convertFileSrc(path));
 			// A refusal is not remembered, so a later view asks again.
 			address.catch(() => this.addresses.delete(file.id));
 			this.addresses.set(file.id, address);

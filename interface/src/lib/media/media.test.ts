@@ -292,10 +292,11 @@ describe('media store', () => {
 	});
 
 	it('asks for a stored file address once per media id', async () => {
-		const file = { id: 'm1', filename: 'a.jpg' };
+		// The native side takes the stored "tenant/name", not the bare file name.
+		const file = { id: 'm1', file_path: 'morvel-direct/a.jpg' };
 		expect(await store.address(file)).toBe(await store.address(file));
-		expect(sent('get_media_file_path')).toEqual([{ filename: 'a.jpg' }]);
-		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/a.jpg'));
+		expect(sent('get_media_file_path')).toEqual([{ filename: 'morvel-direct/a.jpg' }]);
+		expect(await store.address(file)).toContain(encodeURIComponent('/data/media/morvel-direct/a.jpg'));
 	});
 });
 

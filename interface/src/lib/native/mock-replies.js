@@ -159,7 +159,7 @@ export function mediaFile(changes = {}) {
 		file_type: 'photo',
 		mime_type: 'image/jpeg',
 		file_size: 1024,
-		file_path: '/data/media/morvel-direct/m1_1749114000.jpg',
+		file_path: 'morvel-direct/m1_1749114000.jpg',
 		thumbnail_path: null,
 		title: null,
 		description: null,
@@ -340,3 +340,33 @@ export function phaseManifest(changes = {}) {
 export function unchecked(value) {
 	return value;
 }
+
+/**
+ * A job's photo checklist as `save_job_workflow` stores it and
+ * `get_job_workflow` gives it back (null until one is stored): the default
+ * checklist of job "J1".
+ */
+export function jobChecklist() {
+	const task = (/** @type {number} */ n, /** @type {string} */ phase, /** @type {string} */ label) => ({
+		id: `J1_t${n}`,
+		name: `${label} Photos`,
+		status: n === 1 ? 'in_progress' : 'pending',
+		isRequired: true,
+		phase,
+		requiresPhoto: true
+	});
+	return {
+		id: 'wf_J1',
+		jobId: 'J1',
+		status: 'active',
+		progress: 0,
+		startedAt: '2025-06-05T09:00:00.000Z',
+		tasks: [task(1, 'pre_install', 'Pre Install'), task(2, 'mid_install', 'Mid Install'), task(3, 'post_install', 'Post Install')]
+	};
+}
+
+/** What `list_workflows` answers in this build: no workflows. @type {import('./commands.gen').WorkflowInstance[]} */
+export const workflows = [];
+
+/** The refusal of `advance_workflow_stage` in this build. */
+export const WORKFLOW_STAGE_REFUSAL = 'Not implemented';

@@ -17,13 +17,16 @@ import {
 	compressionSettings,
 	firebaseConfig,
 	fullSyncResult,
+	jobChecklist,
 	mediaFile,
 	morvelDirect,
 	PASSWORD,
 	phaseManifest,
 	photoCheck,
 	storedAnalysis,
-	syncStatus
+	syncStatus,
+	WORKFLOW_STAGE_REFUSAL,
+	workflows
 } from './mock-replies.js';
 
 // Tests run from interface/; the ci build sits beside it unless the run names another.
@@ -228,5 +231,26 @@ describe('the documented native replies', () => {
 		const exportPaths = ['description_path', 'detection_path', 'export_dir'];
 		expect(parsed(exported.ok, exportPaths)).toEqual(parsed(analysisExport(), exportPaths));
 		expect(parsed(manifest.ok, ['filename', 'path'])).toEqual(parsed(phaseManifest(), ['filename', 'path']));
+	});
+
+	it('match what the job workflow commands answer, signed in', () => {
+		const answers = inTurn([
+			signIn,
+			{ cmd: 'get_job_workflow', args: { jobId: 'J1' } },
+			{ cmd: 'save_job_workflow', args: { jobId: 'J1', checklist: jobChecklist() } },
+			{ cmd: 'get_job_workflow', args: { jobId: 'J1' } },
+			{ cmd: 'list_workflows', args: { jobId: null } },
+			{ cmd: 'advance_workflow_stage', args: { workflowId: 'w1', stageId: 't1', action: 'completed' } },
+			{ cmd: 'retry_refused_uploads', args: { jobId: 'J1' } }
+		]);
+		expect(answers[0]).toHaveProperty('ok');
+		expect(answers.slice(1)).toEqual([
+			{ ok: null },
+			{ ok: null },
+			{ ok: jobChecklist() },
+			{ ok: workflows },
+			{ err: WORKFLOW_STAGE_REFUSAL },
+			{ ok: 0 }
+		]);
 	});
 });

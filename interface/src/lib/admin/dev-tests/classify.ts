@@ -1,0 +1,28 @@
+// What a developer test made of a thrown error: blocked by the access rules
+// ("fail"), or something else went wrong ("error").
+
+const BLOCKED = [
+	'permission-denied',
+	'PERMISSION_DENIED',
+	'Missing or insufficient permissions',
+	'storage/unauthorized',
+	'User does not have permission',
+	'Forbidden',
+	'403'
+];
+
+export const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export function outcomeOf(error: unknown): 'fail' | 'error' {
+	const message = errorMessage(error);
+	return BLOCKED.some((word) => message.includes(word)) ? 'fail' : 'error';
+}
+
+/** A row's colour by its status. */
+export const ROW_COLOURS: Readonly<Record<string, string>> = {
+	success: '#22c55e',
+	error: '#ef4444',
+	warning: '#f59e0b',
+	running: '#3b82f6',
+	pending: 'var(--ui-text-muted)'
+};

@@ -1,0 +1,104 @@
+// The review queue's documents, expenses and timesheets, read from their
+// documents, and the fields and texts of a decision on them. Pure.
+
+import { byNewest, readGeminiAnalysis, timeText, type GeminiAnalysis } from './job-view';
+
+export type QueueKind = 'documents' | 'expenses' | 'timesheets';
+export const QUEUE_KINDS: readonly QueueKind[] = ['documents', 'expenses', 'timesheets'];
+
+interface QueueItemBase {
+	id: string;
+	jobId: string | null;
+	jobReference: string | null;
+	submittedBy: string | null;
+	submittedByName: string;
+	submittedAt: string | null;
+	reviewStatus: string;
+	photos: string[];
+	geminiAnalysis: GeminiAnalysis | null;
+}
+
+export interface DocumentItem extends QueueItemBase {
+	kind: 'documents';
+	name: string;
+	type: string;
+	url: string | null;
+}
+
+export interface ExpenseItem extends QueueItemBase {
+	kind: 'expenses';
+	description: string;
+	/** Pounds. */
+	amount: number;
+	category: string;
+	receiptUrl: string | null;
+}
+
+export interface TimesheetItem extends QueueItemBase {
+	kind: 'timesheets';
+	date: string;
+	hours: number;
+	notes: string;
+}
+
+export type QueueItem = DocumentItem | ExpenseItem | TimesheetItem;
+
+type Fields = Record<string, unknown>;
+
+const text = (value: unknown) => (typeof value === 'string' ? value : '');
+const filled = (value: unknown, fallback: string) => (typeof value === 'string' && value !== '' ? value : fallback);
+const textOrNull = (value: unknown) => (typeof value === 'string' && value !== '' ? value : null);
+const number = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+
+function base(id: string, data: Fields): QueueItemBase {
+	return {
+		id,
+		jobId: textOrNull(data.jobId),
+		jobReference: textOrNull(data.jobReference),
+		submittedBy: textOrNull(data.submittedBy) ?? textOrNull(data.createdBy),
+		submittedByName: filled(data.submittedByName, 'Unknown'),
+		submittedAt: timeText(data.submittedAt) ?? timeText(data.createdAt),
+		reviewStatus: filled(data.reviewStatus, 'pending_review'),
+		photos: Array.isArray(data.photos) ? data.photos.filter((p): p is string => typeof p === 'string') : [],
+		geminiAnalysis: readGeminiAnalysis(data.geminiAnalysis)
+	};
+}
+
+export function readQueueItem(kind: QueueKind, id: string, data: Fields): QueueItem {
+	if (kind === 'documents') {
+		return { ...base(id, data), kind, name: filled(data.name, 'Untitled Document'), type: filled(data.type, 'other'), url: textOrNull(data.url) };
+	}
+	if (kind === 'expenses') {
+		return {
+			...base(id, data),
+			kind,
+			description: filled(data.description, 'No description'),
+			amount: number(data.amount),
+			category: filled(data.category, 'other'),
+			receiptUrl: textOrNull(data.receiptUrl)
+		};
+	}
+	return { ...base(id, data), kind, date: text(data.date), hours: number(data.hours), notes: text(data.notes) };
+}
+
+/** A listener's documents as its list, newest first. */
+export const readQueue = (kind: QueueKind, documents: readonly { id: string; data: Fields | null }[]): QueueItem[] =>
+	byNewest(
+		documents.map((d) => readQueueItem(kind, d.id, d.data ?? {})),
+		(item) => item.submittedAt
+	);
+
+export function clearAllQuestion(count: number): string {
+	return `Dismiss ${count} pending document, expense and timesheet submission${count === 1 ? '' : 's'}? They stay in Firestore but leave this queue. Phases stay.`;
+}
+
+/** The review dialog's title for each kind. */
+export const KIND_TITLES: Readonly<Record<QueueKind | 'phases', string>> = {
+	phases: 'Phase Submission',
+	documents: 'Document Submission',
+	expenses: 'Expense Submission',
+	timesheets: 'Timesheet Submission'
+};
+
+/** The first 100 characters and "..." when longer. */
+export const cut = (text: string, length = 100) => (text.length > length ? `${text.slice(0, length)}...` : text);

@@ -6,6 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
+import { certificateReview } from './fake-website-automations.mjs';
 import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
@@ -102,6 +103,41 @@ describe('automations', () => {
 		const posted = website.requests.findLast((r) => r.path.endsWith('/automations/backlog/run'));
 		assert.deepEqual(JSON.parse(posted.body), { before: '2026-12-15', templateId: 'tpl-1', perRun: 40, confirm: 'RUN' });
 		await page.getByRole('button', { name: 'Stop the backlog' }).waitFor();
+		await context.close();
+	});
+
+	it('keeps unsaved review edits on the device for the same draft only, and blocks approval until they are saved', async () => {
+		website.automations.review = certificateReview();
+		const { context, page } = await open('admin', '/automations?tab=reviews&review=run-1');
+		await page.getByRole('heading', { name: 'J-1001 · Solar PV install 1' }).waitFor();
+		assert.equal(await page.getByRole('radio', { name: '✓' }).isChecked(), true);
+		await page.getByRole('img', { name: 'Page 1' }).waitFor();
+		await page.getByLabel('Ze (ohms)', { exact: true }).fill('0.32');
+		await page.getByText('Save your changes: the M5 puts them in the next draft').waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Approve' }).isDisabled(), true);
+		assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('review-edits:run-1:2'))), { v: 1, edits: { 'b-ze': '0.32' }, note: '' });
+
+		// Reopened, the same draft brings the edit back; a newer draft does not.
+		await page.getByRole('button', { name: '← All reviews' }).click();
+		await page.getByRole('button', { name: /^J-1001 · Solar PV install 1 · Draft 2/ }).click();
+		await page.getByText('Your unsaved changes were restored').waitFor();
+		assert.equal(await page.getByLabel('Ze (ohms)', { exact: true }).inputValue(), '0.32');
+		website.automations.review.revision = 3;
+		await page.getByRole('button', { name: '← All reviews' }).click();
+		await page.getByRole('button', { name: /^J-1001 · Solar PV install 1 · Draft 3/ }).click();
+		await page.getByText('Electrician Dan Spark · installed 2026-11-28 · draft 3 · EIC').waitFor();
+		assert.equal(await page.getByLabel('Ze (ohms)', { exact: true }).inputValue(), '0.35');
+		assert.equal(await page.getByText('Your unsaved changes were restored').count(), 0);
+
+		// Saved, but the hand-off failed: said plainly, and the kept copy is forgotten.
+		await page.getByLabel('Ze (ohms)', { exact: true }).fill('0.31');
+		website.automations.reviewReply = { sent: 'failed', text: '' };
+		await page.getByRole('button', { name: 'Save', exact: true }).click();
+		await page.getByText("Saved, but the message didn't reach the M5: send it again below.").waitFor();
+		const saved = website.requests.findLast((r) => r.method === 'POST' && r.path.endsWith('/automations/reviews/run-1'));
+		assert.deepEqual(JSON.parse(saved.body), { action: 'save', revision: 3, edits: [{ section: 'inspection', key: 'ze', to: '0.31' }], note: '' });
+		assert.equal(await page.evaluate(() => localStorage.getItem('review-edits:run-1:3')), null);
+		await page.getByText('1 saved change not yet in the certificate').waitFor();
 		await context.close();
 	});
 

@@ -1,13 +1,17 @@
 // The automations routes of the fake web service: the company's standard
 // bottom bar ("app/dock"), the sales automation settings, rules, templates,
 // runs and reps (v2), certificate runs over three pages with a PDF file each,
-// and the backlog sweep (idle → running → stopped). Beyond the bearer and the
-// application header it wants a backlog run with `confirm` "RUN" and `perRun`
-// within 1…`perRunMax`.
+// a certificate review with tick, check and text boxes whose corrections go
+// back through a redraft, and the backlog sweep (idle → running → stopped).
+// Beyond the bearer and the application header it wants a review action with
+// the review's current `revision` (else 409), and a backlog run with
+// `confirm` "RUN" and `perRun` within 1…`perRunMax`.
 
 import { makePdf } from './document-fixtures.mjs';
 
 const API = '/api/solvaro/';
+// A 1×1 PNG: the draft's page preview.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
 const PAGE_SIZE = 10;
 
 /** A certificate run as the website lists it. */
@@ -50,6 +54,21 @@ export function salesAutomations() {
 	};
 }
 
+/** A draft certificate waiting for review. */
+export function certificateReview() {
+	return {
+		id: 'run-1', runId: 'run-1', revision: 2, stage: 'waiting', jobNumber: 'J-1001', title: 'Solar PV install 1', address: '1 Mill Lane, Southampton',
+		electrician: 'Dan Spark', installDate: '2026-11-28', certificate: 'EIC', canDecide: true, correctionsBy: 'redraft',
+		saved: /** @type {{ taken: boolean, revision: number, corrections: unknown[], note: string } | null} */ (null),
+		sections: [{ title: 'Inspection', boxes: [
+			{ id: 'b-rcd', section: 'inspection', key: 'rcd', label: 'RCD tested', codes: ['4.3'], type: 'tick', value: 'Pass', source: 'sheet', state: 'constant' },
+			{ id: 'b-bond', section: 'inspection', key: 'bonding', label: 'Main bonding present', type: 'check', value: 'yes', source: 'sheet', state: '' },
+			{ id: 'b-ze', section: 'inspection', key: 'ze', label: 'Ze (ohms)', type: 'text', value: '0.35', hint: 'e.g. 0.35', source: 'sheet', state: 'differs', expected: '0.32' }
+		] }],
+		corrections: [], unsent: [], toType: [], issues: [], otherNotes: [], hasDraft: true, draftError: '', previews: [{ n: 1, title: 'Page 1' }]
+	};
+}
+
 export function automationRoutes() {
 	const pdf = makePdf(1);
 	const routes = {
@@ -63,6 +82,9 @@ export function automationRoutes() {
 		],
 		reps: [{ uid: 'u-rep-1', name: 'Tom Baker', email: 'tom@morvelenergy.co.uk', active: true, available: true, paused: false, pauseReason: null, weight: 1 }],
 		runs: Array.from({ length: 23 }, (_, i) => certificateRun(i + 1)),
+		review: certificateReview(),
+		/** What the next review action answers besides its text, e.g. { sent: 'failed' }. */
+		reviewReply: /** @type {Record<string, unknown>} */ ({}),
 		/** The file names asked for, decoded: "a/b.pdf" arrives as one segment. */
 		filesAsked: /** @type {string[]} */ ([]),
 		backlog: {
@@ -85,6 +107,7 @@ export function automationRoutes() {
 			if (parts[0] !== 'automations') return null;
 			if (parts[1] === 'certificates') return certificates(method, parts.slice(2), url.searchParams, sent);
 			if (parts[1] === 'backlog') return backlog(method, parts[2], sent);
+			if (parts[1] === 'reviews') return reviews(method, parts[2], sent);
 			return null;
 		}
 	};
@@ -169,8 +192,38 @@ export function automationRoutes() {
 			if (!run.files.some((f) => f.name === name)) return { status: 404, body: { error: 'not_found', message: 'No such file' } };
 			return { status: 200, bytes: pdf, contentType: 'application/pdf' };
 		}
+		if (what === 'preview' && method === 'GET') return { status: 200, bytes: PNG, contentType: 'image/png' };
 		if ((what === 'again' || what === 'retry') && method === 'POST') return { status: 200, body: { done: what === 'again' ? 'Queued again.' : 'Retrying now.' } };
 		return null;
+	}
+
+	/** @param {string} method @param {string | undefined} id @param {any} sent */
+	function reviews(method, id, sent) {
+		const r = routes.review;
+		if (!id && method === 'GET') {
+			return { status: 200, body: { items: [{ id: r.id, stage: r.stage, jobNumber: r.jobNumber, title: r.title, address: r.address, electrician: r.electrician, revision: r.revision, updatedAt: '2026-12-14T09:00:00.000Z', savedChanges: r.saved?.corrections.length ?? 0, corrections: 0, readyToMaster: false, decidedBy: '', decidedAt: '' }] } };
+		}
+		if (id !== r.id) return { status: 404, body: { error: 'not_found', message: 'No such review' } };
+		if (method === 'GET') return { status: 200, body: r };
+		if (method !== 'POST') return null;
+		if (sent?.action !== 'resend' && sent?.action !== 'send_back' && sent?.revision !== r.revision) {
+			return { status: 409, body: { error: 'conflict', message: 'A newer draft has arrived: read it again.' } };
+		}
+		const extra = routes.reviewReply;
+		routes.reviewReply = {};
+		if (sent.action === 'save') {
+			r.saved = { taken: false, revision: r.revision, corrections: sent.edits, note: sent.note ?? '' };
+			return { status: 200, body: { text: 'Saved', ...extra } };
+		}
+		if (sent.action === 'approve') {
+			Object.assign(r, { stage: 'approved', canDecide: false, decidedBy: 'admin@acme.test' });
+			return { status: 200, body: { text: `Draft ${r.revision} approved`, ...extra } };
+		}
+		if (sent.action === 'send_back') {
+			Object.assign(r, { stage: 'sent_back', canDecide: false, reason: sent.reason });
+			return { status: 200, body: { text: 'Rejected', ...extra } };
+		}
+		return { status: 200, body: { text: 'Sent again', ...extra } };
 	}
 
 	/** @param {string} method @param {string | undefined} action @param {any} sent */

@@ -43,8 +43,8 @@ async function startServer(folder) {
 	};
 }
 
-/** `folder` serves another built page in place of the interface. */
-export async function startHarness({ folder } = {}) {
+/** `folder` serves another built page in place of the interface; `args` are more Chromium switches (a fake camera, say). */
+export async function startHarness({ folder, args = [] } = {}) {
 	const server = await startServer(folder ?? process.env.SOLVARO_UI_BUILD ?? buildFolder);
 	const browser = await chromium.launch({
 		executablePath: process.env.SOLVARO_CHROMIUM ?? '/usr/bin/chromium',
@@ -54,7 +54,8 @@ export async function startHarness({ folder } = {}) {
 			'--disable-gpu',
 			'--disable-background-networking',
 			// Nothing but the test server is reachable, whatever the page asks for.
-			'--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'
+			'--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1',
+			...args
 		]
 	});
 

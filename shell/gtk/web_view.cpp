@@ -321,10 +321,25 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   guard_callback("a load event", [&] { load_changed(*static_cast<Shell::Impl*>(data), view, event); });
 }
 
-// The page may ask for notifications while the app's own page shows; every
-// other request (and any request from a page of another origin) is refused.
+// What the app's page may have: notifications, the camera (picture only)
+// and the position, for compliance photos. Anything else is refused.
+bool grantable(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
+    return true;
+  }
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
+    auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+    return webkit_user_media_permission_is_for_video_device(media) &&
+           !webkit_user_media_permission_is_for_audio_device(media) &&
+           !webkit_user_media_permission_is_for_display_device(media);
+  }
+  return false;
+}
+
+// Granted only while the app's own page shows; a request from a page of
+// another origin is refused whatever it asks for.
 bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
-  if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return false;
+  if (!grantable(request)) return false;
   const char* uri = webkit_web_view_get_uri(view);
   return impl.app_page_showing && uri != nullptr && same_origin(uri, kAppOrigin);
 }
@@ -463,6 +478,15 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   show_page_notifications_on_desktop(impl.view);
 
   WebKitSettings* settings = webkit_web_view_get_settings(impl.view);
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+#ifdef SOLVARO_TESTS
+  // Test builds only: SOLVARO_TEST_MOCK_CAMERA=1, read once here, gives the
+  // page WebKit's own stand-in camera, so the camera screen runs on a
+  // machine without one.
+  if (const char* mock = std::getenv("SOLVARO_TEST_MOCK_CAMERA"); mock != nullptr && std::string_view(mock) == "1") {
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+  }
+#endif
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, impl.automation);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 

@@ -5,6 +5,8 @@ import { setCheck, setTick, shownValue, tickMeaning } from './certificates/ticks
 import { keptEditsText, readKeptEdits, restorable } from './certificates/review-edits';
 import { inFilter } from './certificates/run-filters';
 import { checkDefinition, isFormId } from './forms/definition-check';
+import { actionOutcome, approvalBlock, readReview, savedValues } from './certificates/reviews';
+import { readRunsPage, runsPath, UnreadableAnswer } from './certificates/runs';
 
 describe('sales rules', () => {
 	it.each<[number[], string]>([
@@ -113,5 +115,48 @@ describe('form definitions', () => {
 
 	it('finds nothing wrong with a good definition', () => {
 		expect(checkDefinition(JSON.stringify({ ...definition, id: 'site-check' }), 'site-check').problems).toEqual([]);
+	});
+});
+
+describe('certificate reviews and runs as the website sends them', () => {
+	const base = {
+		id: 'r', revision: 2, correctionsBy: 'redraft',
+		sections: [{ title: 'S', boxes: [{ id: 'a', section: 's', key: 'a', type: 'text', value: '1' }] }]
+	};
+
+	it('starts from saved corrections only of this revision, not yet taken', () => {
+		const saved = (taken: boolean, revision: number) => savedValues(readReview({ ...base, saved: { taken, revision, corrections: [{ section: 's', key: 'a', to: '9' }] } }));
+		expect([saved(false, 2).a, saved(true, 2).a, saved(false, 1).a]).toEqual(['9', '1', '1']);
+	});
+
+	it.each<[string, Record<string, unknown>, number, string | null]>([
+		['unsaved edits under redraft', {}, 1, 'Save your changes: the M5 puts them in the next draft'],
+		['saved changes under redraft', { saved: { taken: false, revision: 2, corrections: [{ section: 's', key: 'a', to: '2' }, { section: 's', key: 'b', to: '3' }] } }, 0, '2 saved changes not yet in the certificate'],
+		['edits typed by hand', { correctionsBy: 'by_hand' }, 3, null]
+	])('approval: %s', (_, change, unsaved, block) => expect(approvalBlock(readReview({ ...base, ...change }), unsaved)).toBe(block));
+
+	it.each<[unknown, string]>([
+		[{ sent: 'failed' }, "Saved, but the message didn't reach the M5: send it again below."],
+		[{ sent: 'failed', text: 'Draft 2 approved' }, "Draft 2 approved, but the message didn't reach the M5: send it again below."],
+		[{ text: 'Rejected' }, 'Rejected'],
+		[null, 'Sent again']
+	])('after an action %j says "%s"', (answer, text) => expect(actionOutcome(answer, 'Sent again')).toBe(text));
+
+	it.each<[string, unknown]>([
+		['sections not a list', { ...base, sections: {} }],
+		['a box without a key', { ...base, sections: [{ title: 'S', boxes: [{ section: 's' }] }] }],
+		['boxes not a list', { ...base, sections: [{ title: 'S', boxes: 'x' }] }],
+		['a revision that is no number', { ...base, revision: '2' }]
+	])('a review with %s does not read', (_, answer) => expect(() => readReview(answer)).toThrow(UnreadableAnswer));
+
+	it.each<[string, unknown]>([
+		['runs not a list', { runs: {} }],
+		['counts not numbers', { runs: [], page: { page: 1, pageCount: 1, start: 0, total: 0, counts: { all: 'x' } } }]
+	])('a runs answer with %s does not read', (_, answer) => expect(() => readRunsPage(answer)).toThrow(UnreadableAnswer));
+
+	it('keeps unknown steps and states as their words, and builds the list address', () => {
+		const page = readRunsPage({ runs: [{ id: 'x', group: 'mystery', steps: [{ key: 'k', label: 'L', state: 'odd' }] }] });
+		expect([page.runs[0].group, page.runs[0].steps[0].state]).toEqual(['mystery', 'odd']);
+		expect(runsPath('open', 2, 'a&b', false)).toBe('automations/certificates?status=open&page=2&q=a%26b&jobs=0');
 	});
 });

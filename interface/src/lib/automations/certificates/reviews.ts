@@ -1,0 +1,184 @@
+// Certificate reviews as the website sends them, read strictly (sections and
+// boxes must be lists, each box with a section and key), and the words of
+// their stages and box states.
+
+import { UnreadableAnswer, type Json } from './runs';
+
+export const REVIEW_STAGES: Record<string, string> = { waiting: 'Waiting for review', revising: 'With the M5', approved: 'Approved', sent_back: 'Rejected' };
+export const STAGE_ORDER = ['waiting', 'revising', 'approved', 'sent_back'];
+export const BOX_STATES: Record<string, string> = {
+	not_entered: 'not in FastTest yet',
+	differs: 'differs from the job',
+	blank: 'the job doesn’t give it',
+	constant: 'a default, not this job’s'
+};
+export const TO_TYPE_REASONS: Record<string, string> = { not_entered: 'not entered by the automation', by_hand: 'no automation for it yet', changed: 'changed by the reviewer' };
+export const UNSENT_STATES: Record<string, string> = { pending: 'Not sent yet', failed: "Didn't reach the M5", not_configured: 'Not sent' };
+
+export interface Box {
+	id: string;
+	section: string;
+	key: string;
+	label: string;
+	codes: string;
+	type: string;
+	value: string;
+	hint: string;
+	source: string;
+	state: string;
+	expected: string;
+}
+
+export interface Review {
+	id: string;
+	revision: number;
+	stage: string;
+	jobNumber: string;
+	title: string;
+	address: string;
+	electrician: string;
+	installDate: string;
+	certificate: string;
+	canDecide: boolean;
+	correctionsBy: string;
+	saved: { taken: boolean; revision: number; corrections: { section: string; key: string; to: string }[]; note: string } | null;
+	sections: { title: string; boxes: Box[] }[];
+	corrections: { section: string; key: string; from: string; to: string }[];
+	correctionsNote: string;
+	decidedBy: string;
+	decidedAt: string;
+	reason: string;
+	readyToMaster: boolean;
+	unsent: { eventId: string; state: string; error: string }[];
+	toType: { section: string; key: string; label: string; value: string; why: string }[];
+	hasDraft: boolean;
+	draftError: string;
+	previews: { n: number; title: string }[];
+	runId: string;
+}
+
+const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
+const text = (v: unknown) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
+const list = (v: unknown): unknown[] => {
+	if (v === undefined || v === null) return [];
+	if (!Array.isArray(v)) throw new UnreadableAnswer();
+	return v;
+};
+const num = (v: unknown) => {
+	if (v === undefined || v === null) return 0;
+	if (typeof v !== 'number') throw new UnreadableAnswer();
+	return v;
+};
+
+function readBox(v: unknown): Box {
+	const b = obj(v);
+	if (typeof b.section !== 'string' || typeof b.key !== 'string' || !b.section || !b.key) throw new UnreadableAnswer();
+	return {
+		id: text(b.id) || `${b.section}.${b.key}`,
+		section: b.section,
+		key: b.key,
+		label: text(b.label),
+		codes: Array.isArray(b.codes) ? b.codes.map(text).join(', ') : text(b.codes),
+		type: text(b.type) || 'text',
+		value: text(b.value),
+		hint: text(b.hint),
+		source: text(b.source),
+		state: text(b.state),
+		expected: text(b.expected)
+	};
+}
+
+const change = (v: unknown) => ({ section: text(obj(v).section), key: text(obj(v).key), to: text(obj(v).to) });
+
+export function readReview(answer: unknown): Review {
+	const r = obj(obj(answer).review ?? answer);
+	const saved = r.saved ? obj(r.saved) : null;
+	return {
+		id: text(r.id),
+		revision: num(r.revision),
+		stage: text(r.stage),
+		jobNumber: text(r.jobNumber),
+		title: text(r.title),
+		address: text(r.address),
+		electrician: text(r.electrician),
+		installDate: text(r.installDate),
+		certificate: text(r.certificate),
+		canDecide: r.canDecide === true,
+		correctionsBy: text(r.correctionsBy),
+		saved: saved ? { taken: saved.taken === true, revision: num(saved.revision), corrections: list(saved.corrections).map(change), note: text(saved.note) } : null,
+		sections: list(r.sections).map((s) => ({ title: text(obj(s).title), boxes: list(obj(s).boxes).map(readBox) })),
+		corrections: list(r.corrections).map((c) => ({ ...change(c), from: text(obj(c).from) })),
+		correctionsNote: text(r.correctionsNote),
+		decidedBy: text(r.decidedBy),
+		decidedAt: text(r.decidedAt),
+		reason: text(r.reason),
+		readyToMaster: r.readyToMaster === true,
+		unsent: list(r.unsent).map((u) => ({ eventId: text(obj(u).eventId), state: text(obj(u).state), error: text(obj(u).error) })),
+		toType: list(r.toType).map((t) => ({ section: text(obj(t).section), key: text(obj(t).key), label: text(obj(t).label), value: text(obj(t).value), why: text(obj(t).why) })),
+		hasDraft: r.hasDraft !== false,
+		draftError: text(r.draftError),
+		previews: list(r.previews).map((p) => ({ n: num(obj(p).n), title: text(obj(p).title) })),
+		runId: text(r.runId) || text(r.id)
+	};
+}
+
+export interface ReviewItem {
+	id: string;
+	stage: string;
+	jobNumber: string;
+	title: string;
+	address: string;
+	electrician: string;
+	revision: number;
+	updatedAt: string;
+	savedChanges: number;
+	corrections: number;
+	readyToMaster: boolean;
+	decidedBy: string;
+	decidedAt: string;
+}
+
+export function readReviewList(answer: unknown): ReviewItem[] {
+	const items = obj(answer).items;
+	if (!Array.isArray(items)) throw new UnreadableAnswer();
+	return items.map((v) => {
+		const i = obj(v);
+		return {
+			id: text(i.id), stage: text(i.stage), jobNumber: text(i.jobNumber), title: text(i.title), address: text(i.address), electrician: text(i.electrician),
+			revision: num(i.revision), updatedAt: text(i.updatedAt), savedChanges: num(i.savedChanges), corrections: num(i.corrections),
+			readyToMaster: i.readyToMaster === true, decidedBy: text(i.decidedBy), decidedAt: text(i.decidedAt)
+		};
+	});
+}
+
+/** The saved state of each box: its value, or the saved correction when it belongs to this revision and is not yet taken. */
+export function savedValues(review: Review): Record<string, string> {
+	const values: Record<string, string> = {};
+	const boxes = review.sections.flatMap((s) => s.boxes);
+	for (const box of boxes) values[box.id] = box.value;
+	if (review.saved && !review.saved.taken && review.saved.revision === review.revision) {
+		for (const c of review.saved.corrections) {
+			const box = boxes.find((b) => b.section === c.section && b.key === c.key);
+			if (box) values[box.id] = c.to;
+		}
+	}
+	return values;
+}
+
+/** Why approval is blocked now, or null. */
+export function approvalBlock(review: Review, unsavedChanges: number): string | null {
+	if (unsavedChanges > 0 && review.correctionsBy === 'redraft') return 'Save your changes: the M5 puts them in the next draft';
+	const saved = review.saved && !review.saved.taken ? review.saved.corrections.length : 0;
+	if (review.correctionsBy === 'redraft' && saved > 0) return `${saved} saved change${saved === 1 ? '' : 's'} not yet in the certificate`;
+	return null;
+}
+
+/** The part of an address before "@". */
+export const who = (email: string) => email.split('@')[0];
+
+/** The text after an action: the failed hand-off to the M5 is said plainly. */
+export function actionOutcome(answer: unknown, fallback: string): string {
+	const a = obj(answer);
+	if (a.sent === 'failed') return `${text(a.text) || 'Saved'}, but the message didn't reach the M5: send it again below.`;
+	return text(a.text) || text(a.done) || fallback;
+}

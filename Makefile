@@ -33,9 +33,13 @@ demo: deps
 	@cmake --build --preset ci --target solvaro solvaro-fakes
 	@node tests/ui/demo.mjs build/ci/solvaro build/ci/tests/fakes/solvaro-fakes
 
+# The bench build, and the test build's program and fakes for the benchmarks
+# that time a signed-in screen in the real window.
 bench: deps
 	@cmake --preset bench >/dev/null
 	@cmake --build --preset bench
+	@cmake --preset ci >/dev/null
+	@cmake --build --preset ci --target solvaro solvaro-fakes ui-serve
 	@bash scripts/bench.sh build/bench
 
 clean:

@@ -63,13 +63,15 @@ if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
 fi
 
-# One page benchmark: its log kept in the build folder, shown whole if it fails,
-# its figure lines printed.
+# One page benchmark (under a display, for those that also time the real
+# window): its log kept in the build folder, shown whole if it fails, its
+# figure lines printed. Arguments after the first three go to the script.
 page_bench() {
   local title=$1 script=$2 lines=$3
+  shift 3
   echo "== $title"
   local log="$build/$script.log"
-  if ! node "$(dirname "$0")/../interface/bench/$script.mjs" >"$log" 2>&1; then
+  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/$script.mjs" "$@" >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
   fi
@@ -102,6 +104,14 @@ page_bench "forms renderer" forms-renderer '^forms renderer'
 page_bench "compliance library" compliance-library '^compliance'
 # The website's screens in Chromium: the blog posts list and the tutorials library.
 page_bench "website screens" website-screens '^website'
-
+# The document viewer on a 50-page PDF: Chromium, then the real window of the
+# test build beside this one (only a test build signs a subcontractor in
+# against the fakes; `make bench` builds it).
+tests="$(dirname "$build")/ci"
+if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
+  page_bench "pdf viewer" pdf-viewer '^pdf viewer' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
+else
+  page_bench "pdf viewer" pdf-viewer '^pdf viewer'
+fi
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'

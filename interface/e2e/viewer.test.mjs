@@ -89,11 +89,14 @@ describe('document viewer', () => {
 		await context.close();
 	});
 
-	it('shows a PDF that pdf.js cannot read in the frame, and renders a Word file with only its safe link', async () => {
+	it('shows a PDF that pdf.js cannot read in the frame, draws the next one, and renders a Word file with only its safe link', async () => {
 		const { context, page } = await viewerPage();
 		await show(page, { address: `${FILES}/docs/cut.pdf`, title: 'Cut short' });
 		await page.locator('iframe.frame[src^="blob:"]').waitFor();
 		assert.equal(await page.locator('canvas').count(), 0);
+		// Documents share one pdf.js worker: the one that could not be read leaves it working for the next.
+		await show(page, { address: `${FILES}/docs/three.pdf`, title: 'Sound' });
+		await page.getByText(`Page ${pages} of ${pages}`).waitFor();
 
 		await show(page, { address: `${FILES}/docs/induction.docx`, title: 'Induction' });
 		await page.locator('.docx').getByText('Site induction: read before starting work.').waitFor();

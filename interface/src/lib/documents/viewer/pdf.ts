@@ -1,10 +1,15 @@
 // PDF pages drawn one under another, each on its own canvas, by pdf.js. The
 // worker is packed with the interface and served from the app's own origin.
 
-import { GlobalWorkerOptions, getDocument } from 'pdfjs-dist';
+import { GlobalWorkerOptions, PDFWorker, getDocument } from 'pdfjs-dist';
 import workerUrl from 'pdfjs-dist/build/pdf.worker.min.mjs?url';
 
 GlobalWorkerOptions.workerSrc = workerUrl;
+
+// One worker for every document: starting a worker (fetching and compiling
+// pdf.js's parser) costs far more than parsing a document, and a document
+// given a worker leaves it running when it is destroyed.
+let worker: PDFWorker | undefined;
 
 // Narrower pages are unreadable; wider ones only cost memory.
 const MIN_PAGE_WIDTH = 280;
@@ -26,7 +31,8 @@ export function pageWidth(containerWidth: number): number {
  */
 export async function drawPdf(container: HTMLElement, bytes: Uint8Array, signal?: AbortSignal): Promise<() => void> {
 	// pdf.js takes the buffer over; the caller may still need its bytes.
-	const task = getDocument({ data: bytes.slice(), isEvalSupported: false });
+	if (!worker || worker.destroyed) worker = new PDFWorker();
+	const task = getDocument({ data: bytes.slice(), isEvalSupported: false, worker });
 	const drawn: HTMLElement[] = [];
 	const release = () => {
 		for (const page of drawn) page.remove();

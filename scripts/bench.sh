@@ -90,6 +90,8 @@ page_bench "sales api" sales-api '^sales api'
 page_bench "call inbox" call-inbox '^call inbox'
 # The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.
 page_bench "roof rules" roof-rules '^roof'
+# The photo gallery in Chromium: 1,000 photos painted after the library answers, and the addresses asked for.
+page_bench "photo gallery" gallery '^gallery'
 # The page's analysis cache in Chromium: its size, filling it, one write.
 page_bench "media cache" media-cache '^media cache'
 # Test results: the check and form validation in Node, the record's first paint in Chromium.

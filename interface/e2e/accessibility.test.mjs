@@ -12,6 +12,8 @@ import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { salesJob } from './fake-website-pipeline.mjs';
+import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
@@ -42,7 +44,9 @@ const OFFICE_DOCUMENTS = {
 	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
 	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
 	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
-	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' }
+	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' },
+	...LEADS,
+	...CUSTOMERS
 };
 
 /** The company's web service for the role pages: a blog and a training library. */
@@ -59,6 +63,7 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.reviews.submissions.push({
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
 		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
@@ -198,6 +203,30 @@ const SCREENS = [
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },
+	{
+		screen: 'leads board',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board' }).click(),
+		ready: (page) => page.getByRole('button', { name: 'Move to next stage' }).first()
+	},
+	{
+		screen: 'lead open beside the list',
+		path: '/leads?owner=all',
+		role: 'admin',
+		act: (page) => page.getByRole('link', { name: /Ann Lee/ }).click(),
+		ready: (page) => page.getByRole('complementary', { name: 'Lead' }).getByText('No activity yet — log the first call.')
+	},
+	{ screen: 'customers', path: '/customers', role: 'admin', ready: (page) => page.getByRole('link', { name: /Cara Vale/ }) },
+	{ screen: 'customer', path: '/customers/C1', role: 'admin', ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false }) },
+	{
+		screen: 'sales jobs, a job open',
+		path: '/sales-jobs',
+		role: 'admin',
+		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
+	},
 	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
 	{
 		screen: 'all jobs, a job open',

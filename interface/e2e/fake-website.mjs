@@ -3,7 +3,7 @@
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the post, tutorial,
-// hub, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
+// hub, pipeline, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -30,6 +30,7 @@ import { postRoutes } from './fake-website-posts.mjs';
 import { tutorialRoutes } from './fake-website-tutorials.mjs';
 import { hubRoutes } from './fake-website-hub.mjs';
 import { roofRoutes } from './fake-website-roof.mjs';
+import { pipelineRoutes } from './fake-website-pipeline.mjs';
 import { estimatorRoutes } from './fake-website-estimator.mjs';
 import { jobRoutes } from './fake-website-jobs.mjs';
 import { reviewRoutes } from './fake-website-reviews.mjs';
@@ -99,6 +100,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		/** Hub counts, the call inbox and the team service. */
 		hub: hubRoutes(),
 		roof: roofRoutes(),
+		/** Message templates, the lead archive, sales jobs and installation jobs. */
+		pipeline: pipelineRoutes(),
 		/** The quick estimate for a lead. */
 		estimator: estimatorRoutes(),
 		/** A job's customer files, booking-task ticks and the office's phase check. */
@@ -201,7 +204,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const routed = await (
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
 			fake.reviews.handle(asked) ?? fake.jobs.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

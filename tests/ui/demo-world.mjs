@@ -4,6 +4,7 @@
 import { certificateRun } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
+import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
@@ -57,6 +58,18 @@ export const DEMO_WORLD = {
 		},
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
+		},
+		'leads/demo-lead-1': { firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z' },
+		'leads/demo-lead-2': { firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', status: 'first_call', createdAt: '2026-12-02T14:30:00.000Z' },
+		// The customers list: one sold and on Vantory, one finished and archived.
+		'customers/demo-customer-1': {
+			contact: { fullName: 'Ella Ember', phone: '07700 900104', email: 'ella.ember@example.com' }, property: { address: '7 Orchard Row', postcode: 'BR1 4XY' },
+			pipelineStage: 'won', leadIds: ['demo-lead-1'], createdAt: '2026-11-20T10:00:00.000Z',
+			vantory: { contactId: 'V-2201', sales: [{ kind: 'job', jobNumber: '1042', jobType: 'Solar PV', stage: 'Survey booked', board: 'Installs', since: '2026-11-28T09:00:00.000Z' }] }
+		},
+		'customers/demo-customer-2': {
+			contact: { fullName: 'Jon Jury', phone: '07700 900222' }, property: { address: '2 Elm Close', postcode: 'BR6 7XY' },
+			pipelineStage: 'completed', createdAt: '2026-06-02T10:00:00.000Z', archivedAt: '2026-10-01T10:00:00.000Z', archiveReason: 'Job finished'
 		},
 		// The office's all-jobs screen and review queue: two jobs, one with a mid-install phase waiting,
 		// and a certificate and an expense to decide.
@@ -147,6 +160,7 @@ function demoTask(taskType, priority, title, description) {
  *   tutorials: ReturnType<typeof import('../../interface/e2e/fake-website-tutorials.mjs').tutorialRoutes>,
  *   hub: ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>,
  *   roof: ReturnType<typeof import('../../interface/e2e/fake-website-roof.mjs').roofRoutes>,
+ *   pipeline: ReturnType<typeof import('../../interface/e2e/fake-website-pipeline.mjs').pipelineRoutes>,
  *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
  *   reviews: ReturnType<typeof import('../../interface/e2e/fake-website-reviews.mjs').reviewRoutes>,
  *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>
@@ -173,6 +187,13 @@ export function seedDemoWebsite(website) {
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	// Won sales on the jobs board, and a saved text template for the lead composer.
+	website.pipeline.jobs.push(
+		salesJob('BW-2001', { personKey: 'm:07700900104', personName: 'Ella Ember', address: '7 Orchard Row, Bromley BR1 4XY', installStage: 'book_install', items: [{ label: 'Solar panels', qty: 12, unitPrice: 450 }], price: 5400 }),
+		salesJob('BW-2002', { personName: 'Grace Gale', address: '12 Station Street, Bromley BR3 1QA', installStage: 'deposit_survey' })
+	);
+	website.pipeline.sales.set('BW-2002', { saleId: 'sale-2002', address: '12 Station Street', postcode: 'BR3 1QA', measures: [{ type: 'solar' }, { type: 'ev_charger' }], fieldJobs: [] });
+	website.pipeline.templates.push({ id: 'demo-tpl-1', name: 'Survey reminder', channel: 'sms', subject: '', body: 'Hi {name}, just a reminder of your survey tomorrow.' });
 	// Calling: the office's phone is linked, and two leads wait in the dialler's queue.
 	website.calls.phone = { ...website.calls.phone, phone: '07700 900321' };
 	website.calls.queue.push(

@@ -9,6 +9,8 @@ export const LEAD_EDIT_HOLD_MS = 60_000;
 
 export interface LeadPatch {
 	status?: string;
+	/** Sent beside a new status, so the website can tell a move from a stale write. */
+	previousStatus?: string;
 	notes?: string;
 }
 

@@ -494,6 +494,7 @@ export interface SalesJob {
 	vantoryStage?: string;
 	vantoryWorkItemId?: string;
 	fieldJobId?: string;
+	fieldJobIds?: string[];
 }
 
 export function readSalesJob(value: unknown): SalesJob {
@@ -517,6 +518,7 @@ export function readSalesJob(value: unknown): SalesJob {
 		const value = text(v[key]);
 		if (value !== null) job[key] = value;
 	}
+	if (Array.isArray(v.fieldJobIds)) job.fieldJobIds = v.fieldJobIds.filter((id): id is string => typeof id === 'string' && id !== '');
 	return job;
 }
 

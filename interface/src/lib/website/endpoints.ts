@@ -34,6 +34,9 @@ export const endpoints = {
 	leadGoToCalls: (id: string) => api(`${lead(id)}/goto-calls`),
 	leadEmail: (id: string) => api(`${lead(id)}/email`),
 	leadSms: (id: string) => api(`${lead(id)}/sms`),
+	leadSearch: api('leads/search'),
+	messageTemplates: api('message-templates'),
+	fieldJobs: (jobId: string) => api(`v2/jobs/${encodeURIComponent(jobId)}/field-jobs`),
 	testResults: api('test-results'),
 	testResult: (id: string) => api(`test-results/${encodeURIComponent(id)}`),
 	testResultPhotos: (id: string, boardId: string) =>

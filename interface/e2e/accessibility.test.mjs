@@ -160,8 +160,11 @@ const SCREENS = [
 		path: '/settings',
 		role: 'admin',
 		act: (page) => page.getByRole('button', { name: /^Notifications/ }).click(),
-		// Whatever the office sources answer, the card settles on its foot line.
-		ready: (page) => page.getByRole('region', { name: 'Notifications' }).getByText(/^(Nothing waiting\.|Couldn't check)/)
+		// Whatever the office sources answer, the card settles on its rows or its foot line.
+		ready: (page) => {
+			const card = page.getByRole('region', { name: 'Notifications' });
+			return card.getByText(/^(Nothing waiting\.|Couldn't check)/).or(card.locator('button.row')).first();
+		}
 	},
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },

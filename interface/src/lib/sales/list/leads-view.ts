@@ -9,7 +9,7 @@ import { leadMatches, matchesOwner, ownerGroupLabel, OWNER_FILTERS, type OwnerFi
 import type { LeadRecord } from '../leads/record';
 import { CAMPAIGN_GROUPS, inCampaignGroup, listSourceType, sourceColour, sourceCounts, sourceLabel, type CampaignGroup } from '../leads/sources';
 import { LEGACY_STATUSES, legacyStatusLabel, PIPELINE_STATUSES } from '../leads/statuses';
-import { acrossFiltersNote, createdBadge, stageBadge, type AgeBadge, type RowCells, type StatusCell } from './row-pieces';
+import { acrossFiltersNote, createdBadge, stageBadge, type AgeBadge, type RowCells, type StatusCell } from './row-cells';
 
 export const STAGE_CHIPS = [
 	{ key: 'pipeline', label: 'Pipeline' },

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { customerToPerson } from '$lib/realtime/person';
 import { leadFromDocument } from '../leads/record';
-import { acrossFiltersNote, createdBadge, stageBadge } from './row-pieces';
+import { acrossFiltersNote, createdBadge, stageBadge } from './row-cells';
 import { boardColumns, leadsView, neighbours, storedGroup, type LeadsChoice } from './leads-view';
 import { fillTemplate } from './templates';
 import { customersView, showMoreLabel } from './customers-view';

@@ -1,4 +1,4 @@
-// The pieces both older lists (leads and customers) draw in their rows: age
+// What both older lists (leads and customers) draw in their rows: age
 // badges, the address and status cells, and the note that says why a search
 // shows records the filters would hide.
 

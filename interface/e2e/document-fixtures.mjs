@@ -3,8 +3,12 @@
 
 import JSZip from 'jszip';
 
-/** A valid PDF of `pages` Letter pages, each saying its number in large type. @param {number} pages */
-export function makePdf(pages) {
+/**
+ * A valid PDF of `pages` Letter pages, each saying its number in large type,
+ * or `words` (plain letters, no brackets) when given.
+ * @param {number} pages @param {string} [words]
+ */
+export function makePdf(pages, words) {
 	/** @type {string[]} */
 	const objects = [];
 	const add = (/** @type {string} */ body) => objects.push(body) && objects.length;
@@ -13,7 +17,7 @@ export function makePdf(pages) {
 	const font = add('<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>');
 	const kids = [];
 	for (let number = 1; number <= pages; number++) {
-		const text = `BT /F1 48 Tf 72 680 Td (Page ${number}) Tj ET`;
+		const text = `BT /F1 ${words ? 28 : 48} Tf 72 680 Td (${words ?? `Page ${number}`}) Tj ET`;
 		const content = add(`<< /Length ${text.length} >>\nstream\n${text}\nendstream`);
 		kids.push(
 			add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 612 792] /Contents ${content} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`)

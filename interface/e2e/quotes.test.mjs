@@ -1,0 +1,125 @@
+// Quotes, the product list and the analytics screen in a real browser against
+// the fake web service: a quote written with no connection is kept, sent on
+// the next open under the same key and stored once.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeWebsite } from './fake-website.mjs';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+
+/** Waits for a condition on the test's side, checked every 50 ms, for up to 30 s. */
+async function until(condition) {
+	for (const end = Date.now() + 30_000; !condition(); ) {
+		if (Date.now() > end) throw new Error('timed out waiting');
+		await new Promise((resolve) => setTimeout(resolve, 50));
+	}
+}
+
+describe('quotes and analytics', () => {
+	let harness;
+	let website;
+	before(async () => {
+		harness = await startHarness();
+		website = await startFakeWebsite();
+		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
+		website.sales.seed(3);
+	});
+	after(async () => {
+		await harness?.close();
+		await website?.close();
+	});
+
+	async function open(role, path, { viewport = { width: 1366, height: 768 }, storage = {} } = {}) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
+		const opened = await harness.newPage({
+			...signedIn(session, { cloud, storage }),
+			bridge: { http: { [WEBSITE]: website.origin }, commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } },
+			reachable: [website.origin]
+		});
+		await opened.page.setViewportSize(viewport);
+		await opened.page.goto(harness.origin + '/');
+		await opened.page.waitForURL(/\/(activity|dashboard)/);
+		await clientGo(opened.page, path);
+		return opened;
+	}
+
+	it('keeps a quote written with no connection and sends it once, under the same key, on the next open', async () => {
+		const { context, page } = await open('sales', '/quotes?person=m%3A07700900001');
+		await page.getByRole('heading', { name: 'New quote' }).waitFor();
+		await page.getByText('Person 1').first().waitFor();
+		await page.getByLabel('Search: name or code').fill('430');
+		await page.getByRole('button', { name: /Solar panel 430 W/ }).click();
+		await page.getByRole('button', { name: /Solar panel 430 W/ }).click();
+		await page.getByLabel('Count').fill('1,5');
+		await page.getByText('£2,775').first().waitFor();
+		website.refuse(true);
+		await page.getByRole('button', { name: 'Save and mark as sent' }).click();
+		await page.getByText("No connection: Person 1's quote is kept on this device and will be sent when you're back online").waitFor();
+		await page.getByRole('heading', { name: 'Waiting to send · 1' }).waitFor();
+		const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('kowa-quote-waiting:u-sales') ?? '[]'));
+		assert.equal(kept.length, 1);
+		assert.deepEqual(kept[0].input.lines, [{ productId: 'pv-430', description: 'Solar panel 430 W', quantity: 15, unitPrice: 185 }]);
+
+		// Back online, the next open sends it; the website stores it but the answer is lost, so it stays waiting.
+		website.refuse(false);
+		website.quotes.dropNextCreate = true;
+		await clientGo(page, '/activity');
+		await clientGo(page, '/quotes');
+		await page.waitForFunction(() => document.querySelector('h1')?.textContent === 'Quotes');
+		await page.getByRole('heading', { name: 'Waiting to send · 1' }).waitFor();
+		await until(() => website.quotes.created.length === 1);
+		// Sent again under the same key, the website answers the quote it already holds.
+		await page.getByRole('button', { name: 'Send now' }).click();
+		await page.getByText('1 quote written offline is now saved').waitFor();
+		await page.getByRole('heading', { name: /Waiting to send/ }).waitFor({ state: 'detached' });
+		const creates = website.quotes.created.filter((c) => c.person === 'm:07700900001');
+		assert.equal(creates.length, 2);
+		assert.ok(creates.every((c) => c.key === kept[0].localId));
+		assert.equal(website.quotes.quotes.filter((q) => q.customerName === 'm:07700900001').length, 1);
+		assert.equal(await page.evaluate(() => localStorage.getItem('kowa-quote-waiting:u-sales')), null);
+		await context.close();
+	});
+
+	it('names the product form problems and keeps the list as it was', async () => {
+		const { context, page } = await open('admin', '/quotes/products');
+		await page.getByRole('button', { name: 'Add product' }).click();
+		const form = page.getByRole('dialog', { name: 'Add product' });
+		await form.getByLabel('Price, before VAT').fill('-2');
+		await form.getByRole('button', { name: 'Add to the list' }).click();
+		await form.getByText('A product needs a name').waitFor();
+		await form.getByText('The price must be £0 or more').waitFor();
+		assert.equal(website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/quote-products/manage')).length, 0);
+		await form.getByLabel('Name').fill('  Bird guard  ');
+		await form.getByLabel('Price, before VAT').fill('£1,200');
+		await form.getByRole('button', { name: 'Add to the list' }).click();
+		await page.getByText('Bird guard is on the list at £1,200').waitFor();
+		assert.equal(website.quotes.products.at(-1).name, 'Bird guard');
+		await context.close();
+	});
+
+	it('shows a rep only their own figures, and an admin the charts by arrow key', async () => {
+		const rep = await open('sales', '/analytics');
+		await rep.page.getByRole('heading', { name: 'You', exact: true }).waitFor();
+		assert.equal(await rep.page.getByLabel('Whose').count(), 0);
+		assert.equal(await rep.page.getByRole('tab', { name: 'Charts' }).count(), 0);
+		await rep.page.getByText('Your figures').waitFor();
+		await rep.page.getByText('Sam Reed (you)').waitFor();
+		await rep.context.close();
+
+		const admin = await open('admin', '/analytics', { viewport: { width: 400, height: 844 }, storage: { 'kowa.analytics.view': 'charts' } });
+		const chart = admin.page.getByRole('img', { name: /from our campaigns and .* paid\. Use the arrow keys to read each day\./ });
+		await chart.waitFor();
+		await admin.page.getByText('Last 14 days').waitFor();
+		await chart.focus();
+		await admin.page.keyboard.press('End');
+		await admin.page.getByRole('img', { name: /^Today, Tue 15 Dec: \d+ from our campaigns, \d+ paid$/ }).waitFor();
+		await admin.page.keyboard.press('ArrowLeft');
+		await admin.page.getByRole('img', { name: /^Mon 14 Dec: / }).waitFor();
+		await admin.context.close();
+	});
+});

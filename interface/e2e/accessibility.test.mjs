@@ -261,7 +261,14 @@ const SCREENS = [
 	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
 	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
-	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
+	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading },
+	{ screen: 'quotes', path: '/quotes', role: 'sales', ready: (page) => page.getByRole('button', { name: /^Ann Lee/ }), primary: 'New quote' },
+	{ screen: 'quote editor', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: 'New quote' }).click(), ready: (page) => page.getByText('Lines show here as they are added.') },
+	{ screen: 'saved quote', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: /^Ann Lee/ }).click(), ready: (page) => page.getByRole('img', { name: 'Page 1 of 1' }) },
+	{ screen: 'product list', path: '/quotes/products', role: 'admin', ready: heading('Large systems'), primary: 'Add product' },
+	{ screen: 'analytics', path: '/analytics', role: 'sales', ready: (page) => page.getByText('Sam Reed (you)') },
+	{ screen: 'analytics, charts', path: '/analytics', role: 'admin', storage: { 'kowa.analytics.view': 'charts' }, ready: (page) => page.getByRole('img', { name: /Use the arrow keys/ }) },
+	{ screen: 'rep page', path: '/team/u-sales', role: 'admin', ready: (page) => page.getByText('Given to them') }
 ];
 
 /** Tabs from the top of the page until `name` has focus; fails if it never does or shows no ring. */

@@ -122,4 +122,13 @@ describe('quotes and analytics', () => {
 		await admin.page.getByRole('img', { name: /^Mon 14 Dec: / }).waitFor();
 		await admin.context.close();
 	});
+
+	it('opens a rep page asked for 90 days on 7 days', async () => {
+		const { context, page } = await open('admin', '/team/u-sales?range=90d');
+		await page.getByRole('heading', { name: 'Sam Reed' }).waitFor();
+		await page.getByText('Given to them').waitFor();
+		assert.equal(await page.getByRole('button', { name: '7 days' }).getAttribute('aria-pressed'), 'true');
+		assert.deepEqual(website.quotes.analyticsAsked.at(-1), { range: '7d', uid: 'u-sales' });
+		await context.close();
+	});
 });

@@ -316,4 +316,16 @@ export function seedDemoWebsite(website) {
 			}
 		]
 	};
+	// Quotes for the office's people, and the figures of the sales team.
+	website.quotes.quotes.unshift(
+		{ id: 'demo-q-1', customerName: 'Ella Ember', createdAt: '2026-12-03T10:00:00.000Z', createdByName: 'Sam Seller', status: 'viewed', notes: 'Battery fitted with the panels.', validUntil: '2027-01-02T10:00:00.000Z',
+			lines: [{ description: 'Solar panel 430 W', quantity: 12, unitPrice: 185, total: 2220 }, { description: 'Battery 5 kWh', quantity: 1, unitPrice: 2150.5, total: 2150.5 }], total: 4370.5 },
+		{ id: 'demo-q-2', customerName: 'Grace Gale', createdAt: '2026-12-01T14:00:00.000Z', createdByName: 'Olivia Office', status: 'draft', notes: '', validUntil: '',
+			lines: [{ description: 'Solar panel 430 W', quantity: 8, unitPrice: 185, total: 1480 }], total: 1480 }
+	);
+	website.quotes.analytics.team = [
+		{ uid: 'demo-sales-1', name: 'Sam Seller', assigned: 9, contacted: 7, calls: 12, talkSec: 2520, messages: 5, surveysBooked: 2, won: 1, speedToFirstContactMs: 540_000 },
+		{ uid: OFFICE.uid, name: 'Olivia Office', assigned: 3, contacted: 3, calls: 4, talkSec: 600, messages: 2, surveysBooked: 1, won: 0, speedToFirstContactMs: 1_200_000 }
+	];
+	website.quotes.teamWork = [{ uid: 'demo-sales-1', name: 'Sam Seller', available: true, open: 6, waiting: 2, overdue: 1, contactedToday: 4 }];
 }

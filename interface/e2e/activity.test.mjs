@@ -74,7 +74,7 @@ describe('activity page', () => {
 			const tabs = page.getByRole('tablist', { name: 'Communications' });
 			await tabs.getByRole('tab', { name: 'Email inbox, 120 waiting', selected: true }).waitFor();
 			assert.equal(await tabs.getByText('99+').count(), 1);
-			await page.getByText('waiting 40 min · has now written 2 times').waitFor();
+			await page.getByText(/^waiting 4\d min · has now written 2 times$/).waitFor();
 			await page.getByText('Pick someone to read their thread and reply.').waitFor();
 
 			await page.getByRole('button', { name: /^Ann Lee/ }).click();

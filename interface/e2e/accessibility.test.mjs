@@ -223,6 +223,14 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{
+		screen: 'person, booking a hand-over',
+		path: '/people/m%3A7700900100',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
+	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },

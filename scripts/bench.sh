@@ -90,6 +90,8 @@ page_bench "sales api" sales-api '^sales api'
 page_bench "person panel" person-panel '^person panel'
 # The call inbox in Chromium: reading 5,000 items against parsing their text.
 page_bench "call inbox" call-inbox '^call inbox'
+# The activity page in Chromium: the work lists of 500 items, a call log's first page merged into 500 rows.
+page_bench activity activity '^activity'
 # The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.
 page_bench "roof rules" roof-rules '^roof'
 # The photo gallery in Chromium: 1,000 photos painted after the library answers, and the addresses asked for.
@@ -117,3 +119,5 @@ else
 fi
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'
+# The leads list in Chromium: 5,000 lead index documents read, a search keystroke with its note, the list's first paint.
+page_bench "leads list" leads '^leads'

@@ -283,7 +283,10 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-for (const colorScheme of ['light', 'dark']) {
+// CI runs each scheme as its own test, side by side.
+const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
+
+for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
 		let native;

@@ -204,6 +204,8 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
+	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },

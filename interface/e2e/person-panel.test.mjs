@@ -81,6 +81,40 @@ describe('person panel', () => {
 		}
 	});
 
+	it('calls from the panel: links a phone by text, places the same call, and keeps typed digits in the write-up note', async () => {
+		const key = 'm:07700900303';
+		website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));
+		website.calls.phone = { ...website.calls.phone, phone: null };
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Call', exact: true }).click();
+			await page.getByRole('dialog', { name: 'Call Cal Bell?' }).getByRole('button', { name: 'Call' }).click();
+			const bar = page.getByRole('region', { name: 'Call' });
+			await bar.getByText('To call Cal Bell from the company number, link the phone it rings first', { exact: false }).waitFor();
+			await bar.getByLabel('Your phone number').fill('07700 900123');
+			await bar.getByRole('button', { name: 'Text me a code' }).click();
+			await bar.getByText('Enter the code we texted to 07700 900123.').waitFor();
+			await bar.getByLabel('Code').fill(website.calls.code);
+			await bar.getByRole('button', { name: 'Link and call' }).click();
+			await bar.getByText('On the call').waitFor();
+			const placed = website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/calls');
+			assert.equal(placed.length, 2, 'refused once for the unlinked phone, then placed');
+			assert.deepEqual(website.calls.bridged, [{ number: '07700 900303' }]);
+
+			await bar.getByRole('button', { name: 'End call' }).click();
+			const note = bar.getByLabel('What was said (optional)');
+			await note.pressSequentially('3 kids');
+			assert.equal(await note.inputValue(), '3 kids');
+			assert.equal(await bar.getByRole('group', { name: 'Next step' }).count(), 0, 'a digit typed in the note picks no outcome');
+			await bar.getByText('How did it go?').click();
+			await page.keyboard.press('3');
+			await bar.getByRole('group', { name: 'Next step' }).waitFor();
+			assert.equal(await bar.getByRole('button', { name: /Voicemail/, pressed: true }).count(), 1);
+		} finally {
+			await context.close();
+		}
+	});
+
 	it('shows a formatted e-mail without loading its remote image', async () => {
 		const key = 'm:07700900302';
 		website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));

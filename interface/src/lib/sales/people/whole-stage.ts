@@ -54,7 +54,8 @@ export class WholeStages {
 		do {
 			const { stages: _, ...rest } = base;
 			const page = await this.people({ ...rest, stage, limit: WHOLE_STAGE_PAGE, cursor });
-			rows.push(...page.rows);
+			// Only the stage's own people, whatever else an answer holds.
+			rows.push(...page.rows.filter((r) => r.sales.stage === stage));
 			cursor = page.nextCursor ?? undefined;
 		} while (cursor);
 		return rows;

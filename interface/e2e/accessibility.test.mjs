@@ -11,8 +11,10 @@ import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
+import { inboxPerson } from './fake-website-activity.mjs';
 import { colleague } from './fake-website-hub.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
+import { sentBoardCheck } from './fake-website-automations.mjs';
 import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
@@ -63,6 +65,9 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	const boardCheck = sentBoardCheck();
+	website.forms.addForm(boardCheck.definition);
+	website.forms.addSubmission(boardCheck.submission);
 	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.reviews.submissions.push({
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
@@ -80,6 +85,15 @@ async function officeWebsite() {
 		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
 		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
 	]);
+	const ann = inboxPerson('e:ann@home.test', { name: 'Ann Lee', email: 'ann@home.test', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000 });
+	website.activity.people = [ann];
+	website.activity.threads.set(ann.key, {
+		...ann,
+		latest: { subject: 'Quote', source: 'email' },
+		thread: [{ at: '2026-12-14T09:00:00.000Z', message: { id: 'mail-1', source: 'email', mailbox: 'hello@acme.test', subject: 'Quote', body: 'Is the cylinder included?' } }],
+		canEmail: true,
+		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
+	});
 	return website;
 }
 
@@ -169,6 +183,21 @@ const SCREENS = [
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
+	{ screen: 'automations, certificate templates', path: '/automations?tab=certificate_templates', role: 'admin', ready: (page) => page.getByText('Covers Solar PV').first() },
+	{
+		screen: 'automations, a sent form under review',
+		path: '/automations?tab=forms',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board check' }).click(),
+		ready: (page) => page.getByText('Say what needs changing first')
+	},
+	{
+		screen: 'automations, the form editor',
+		path: '/automations?tab=form_editor',
+		role: 'super_admin',
+		act: (page) => page.getByRole('listitem').filter({ hasText: 'Heat pump commissioning' }).getByRole('button', { name: 'Edit' }).click(),
+		ready: (page) => page.getByText('Check: no problems.')
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -206,6 +235,14 @@ const SCREENS = [
 	},
 	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
 	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
+	{
+		screen: 'person, booking a hand-over',
+		path: '/people/m%3A7700900100',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
+	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
 	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },
@@ -263,6 +300,13 @@ const SCREENS = [
 	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
 	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
+	{
+		screen: 'activity, an e-mail thread',
+		path: '/activity?tab=email-inbox&person=e%3Aann%40home.test',
+		role: 'sales',
+		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
+	},
+	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 

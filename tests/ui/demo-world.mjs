@@ -1,9 +1,10 @@
 // The demo world of `make demo`: one company with an office user and a field
 // user. Screens that need data to show add a few rows of their own here.
 
-import { certificateRun } from '../../interface/e2e/fake-website-automations.mjs';
+import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
+import { inboxPerson } from '../../interface/e2e/fake-website-activity.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
@@ -149,7 +150,8 @@ function demoTask(taskType, priority, title, description) {
  * and a lead's house the roof designer finds; the blog's posts, the
  * training library and the colleagues of the team screen; what waits
  * for staff (the bell's rows, the communication counts, a text from an
- * unknown number); and a linked phone and two leads to dial.
+ * unknown number); a linked phone and two leads to dial; and the shared
+ * e-mail inbox with one person waiting and a to-do for the office.
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
@@ -164,7 +166,8 @@ function demoTask(taskType, priority, title, description) {
  *   pipeline: ReturnType<typeof import('../../interface/e2e/fake-website-pipeline.mjs').pipelineRoutes>,
  *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
  *   reviews: ReturnType<typeof import('../../interface/e2e/fake-website-reviews.mjs').reviewRoutes>,
- *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>
+ *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>,
+ *   activity: ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -274,6 +277,10 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// A board check an electrician sent, waiting for the office's review.
+	const boardCheck = sentBoardCheck();
+	website.forms.addForm(boardCheck.definition);
+	website.forms.addSubmission({ ...boardCheck.submission, subject: { kind: 'job', jobNumber: 'BW-1038', customerName: 'Farid Finch', address: '12 Quay Street', postcode: 'BR2 7QS' }, submittedByName: 'Priya Heat' });
 	// Certificates the website is making: one waiting for review, one held up, one done.
 	website.automations.runs = [
 		{ ...certificateRun(1), jobNumber: 'BW-1042', title: 'Solar PV and battery', address: '7 Orchard Row' },
@@ -327,4 +334,29 @@ export function seedDemoWebsite(website) {
 			}
 		]
 	};
+	seedDemoActivity(website.activity);
+}
+
+/** @param {ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>} activity */
+function seedDemoActivity(activity) {
+	const key = 'e:ella.ember@example.com';
+	activity.people = [
+		inboxPerson(key, { name: 'Ella Ember', email: 'ella.ember@example.com', latestWords: 'Battery with the panels?', latestMs: Date.parse('2026-12-02T14:20:00.000Z'), waitingSinceMs: Date.parse('2026-12-02T14:20:00.000Z'), leadName: 'Ella Ember' }),
+		inboxPerson('e:hello@spam.test', { email: 'hello@spam.test', latestWords: 'SEO for your website', state: 'likely_spam', screenSummary: 'Sells marketing' })
+	];
+	activity.threads.set(key, {
+		...activity.people[0],
+		latest: { subject: 'Battery with the panels?', source: 'email' },
+		lead: { id: 'demo-lead-1', name: 'Ella Ember' },
+		thread: [
+			{ at: '2026-12-02T14:20:00.000Z', message: { id: 'demo-mail-1', source: 'email', mailbox: 'hello@brightwell.test', subject: 'Battery with the panels?', body: 'Hello, could the battery go in on the same day as the panels? Thanks, Ella', handled: false } },
+			{ at: '2026-12-02T14:25:00.000Z', event: { id: 'demo-ev-1', kind: 'take', byName: 'Sam Seller' } }
+		],
+		canEmail: true,
+		senders: [{ id: 'hello', label: 'Brightwell Homes', email: 'hello@brightwell.test' }],
+		sender: 'hello',
+		replying: []
+	});
+	activity.me = OFFICE.uid;
+	activity.todos.set(OFFICE.uid, [{ id: 'demo-todo-1', what: 'Send Ella the revised battery quote', group: 'Quotes', uid: OFFICE.uid, dueAt: '2026-12-04T09:00:00.000Z', fromCall: true, leadId: 'demo-lead-1', leadName: 'Ella Ember' }]);
 }

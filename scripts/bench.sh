@@ -121,3 +121,5 @@ else
 fi
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'
+# The leads list in Chromium: 5,000 lead index documents read, a search keystroke with its note, the list's first paint.
+page_bench "leads list" leads '^leads'

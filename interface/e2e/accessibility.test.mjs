@@ -244,6 +244,8 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
+	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{
 		screen: 'person, booking a hand-over',
 		path: '/people/m%3A7700900100',
@@ -347,7 +349,10 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-for (const colorScheme of ['light', 'dark']) {
+// CI runs each scheme as its own test, side by side.
+const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
+
+for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
 		let native;

@@ -25,6 +25,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { peopleRoutes } from './fake-website-people.mjs';
 import { callRoutes } from './fake-website-calls.mjs';
 import { postRoutes } from './fake-website-posts.mjs';
 import { tutorialRoutes } from './fake-website-tutorials.mjs';
@@ -95,6 +96,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		/** The hand-over pool, surveys, templates by channel and bulk messages of the people page. */
+		people: peopleRoutes(),
 		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
 		calls: callRoutes(),
 		posts: postRoutes(),
@@ -210,7 +213,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const routed = await (
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.calendar.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.calendar.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.people.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
 			fake.reviews.handle(asked) ?? fake.jobs.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

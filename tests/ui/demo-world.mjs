@@ -156,6 +156,7 @@ function demoTask(taskType, priority, title, description) {
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
+ *   people: ReturnType<typeof import('../../interface/e2e/fake-website-people.mjs').peopleRoutes>,
  *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
  *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>,
  *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
@@ -192,6 +193,16 @@ export function seedDemoWebsite(website) {
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	// The people page: a lead waiting for a closer, a survey booked with the user, and a text template for a whole stage.
+	website.people.pool.push({
+		leadId: 'lead-107', personKey: 'm:07700900107', name: 'Holly Heath', appointment: { kind: 'virtual', at: '2026-12-18T10:00:00.000Z' },
+		from: { name: 'Office Demo' }, pooledAt: '2026-12-14T09:00:00.000Z', note: 'Wants a battery quote too', take: 'take'
+	});
+	website.people.surveys.push({
+		leadId: 'lead-108', personKey: 'm:07700900108', name: 'Ian Ives', appointment: { kind: 'onsite', at: '2026-12-17T14:00:00.000Z' },
+		owner: { name: 'Office Demo' }, from: { name: 'Office Demo' }, note: 'Side gate code 4411'
+	});
+	website.people.templates.push({ id: 'demo-bulk-1', name: 'Still interested?', channel: 'sms', body: 'Hi {first_name}, are you still looking at solar for your home?' });
 	// Won sales on the jobs board, and a saved text template for the lead composer.
 	website.pipeline.jobs.push(
 		salesJob('BW-2001', { personKey: 'm:07700900104', personName: 'Ella Ember', address: '7 Orchard Row, Bromley BR1 4XY', installStage: 'book_install', items: [{ label: 'Solar panels', qty: 12, unitPrice: 450 }], price: 5400 }),

@@ -86,6 +86,8 @@ page_bench alerts alerts '^alerts'
 page_bench "sales rules" sales-rules '^sales'
 # The sales API in Chromium: a fresh read of 100 people through the cache.
 page_bench "sales api" sales-api '^sales api'
+# The person panel in Chromium: a long conversation's timeline rows, a long text's length.
+page_bench "person panel" person-panel '^person panel'
 # The call inbox in Chromium: reading 5,000 items against parsing their text.
 page_bench "call inbox" call-inbox '^call inbox'
 # The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.

@@ -13,6 +13,7 @@ import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { colleague } from './fake-website-hub.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
+import { sentBoardCheck } from './fake-website-automations.mjs';
 import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
 import { authSession, cloudScript, firebaseConfig, mediaFile, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
@@ -63,6 +64,9 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	const boardCheck = sentBoardCheck();
+	website.forms.addForm(boardCheck.definition);
+	website.forms.addSubmission(boardCheck.submission);
 	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.reviews.submissions.push({
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
@@ -170,6 +174,21 @@ const SCREENS = [
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
+	{ screen: 'automations, certificate templates', path: '/automations?tab=certificate_templates', role: 'admin', ready: (page) => page.getByText('Covers Solar PV').first() },
+	{
+		screen: 'automations, a sent form under review',
+		path: '/automations?tab=forms',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board check' }).click(),
+		ready: (page) => page.getByText('Say what needs changing first')
+	},
+	{
+		screen: 'automations, the form editor',
+		path: '/automations?tab=form_editor',
+		role: 'super_admin',
+		act: (page) => page.getByRole('listitem').filter({ hasText: 'Heat pump commissioning' }).getByRole('button', { name: 'Edit' }).click(),
+		ready: (page) => page.getByText('Check: no problems.')
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -204,6 +223,14 @@ const SCREENS = [
 		role: 'admin',
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
+	},
+	{
+		screen: 'person, booking a hand-over',
+		path: '/people/m%3A7700900100',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },

@@ -3,7 +3,7 @@
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the post, tutorial,
-// hub, pipeline, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
+// hub, activity, pipeline, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -35,6 +35,7 @@ import { estimatorRoutes } from './fake-website-estimator.mjs';
 import { jobRoutes } from './fake-website-jobs.mjs';
 import { reviewRoutes } from './fake-website-reviews.mjs';
 import { automationRoutes } from './fake-website-automations.mjs';
+import { activityRoutes } from './fake-website-activity.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -110,6 +111,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		reviews: reviewRoutes(),
 		/** The standard bottom bar, certificate runs and reviews, the backlog and managed forms. */
 		automations: automationRoutes(),
+		/** Reps' to-dos, the shared e-mail inbox and the activity figures. */
+		activity: activityRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -204,7 +207,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const routed = await (
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
 			fake.reviews.handle(asked) ?? fake.jobs.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

@@ -1,7 +1,7 @@
 // The demo world of `make demo`: one company with an office user and a field
 // user. Screens that need data to show add a few rows of their own here.
 
-import { certificateRun } from '../../interface/e2e/fake-website-automations.mjs';
+import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
@@ -263,6 +263,10 @@ export function seedDemoWebsite(website) {
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
 	});
+	// A board check an electrician sent, waiting for the office's review.
+	const boardCheck = sentBoardCheck();
+	website.forms.addForm(boardCheck.definition);
+	website.forms.addSubmission({ ...boardCheck.submission, subject: { kind: 'job', jobNumber: 'BW-1038', customerName: 'Farid Finch', address: '12 Quay Street', postcode: 'BR2 7QS' }, submittedByName: 'Priya Heat' });
 	// Certificates the website is making: one waiting for review, one held up, one done.
 	website.automations.runs = [
 		{ ...certificateRun(1), jobNumber: 'BW-1042', title: 'Solar PV and battery', address: '7 Orchard Row' },

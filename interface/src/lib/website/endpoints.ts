@@ -57,6 +57,18 @@ export const endpoints = {
 	tutorials: api('v2/tutorials'),
 	tutorialWatched: (id: string) => api(`v2/tutorials/${encodeURIComponent(id)}/watched`),
 	hubCounts: api('v2/hub-counts'),
+	myTodos: api('v2/me/todos?state=open'),
+	repTodos: (uid: string, state: string) => api(`v2/reps/${encodeURIComponent(uid)}/todos?state=${encodeURIComponent(state)}`),
+	repTodo: (uid: string, id: string, action: 'move' | 'take') =>
+		api(`v2/reps/${encodeURIComponent(uid)}/todos/${encodeURIComponent(id)}/${action}`),
+	myTodoDone: (id: string) => api(`v2/me/todos/${encodeURIComponent(id)}/done`),
+	emailInbox: (view: string, box: string | null) =>
+		api(`v2/email-inbox?view=${encodeURIComponent(view)}${box ? `&box=${encodeURIComponent(box)}` : ''}`),
+	emailThread: (key: string) => api(`v2/email-inbox/${encodeURIComponent(key)}`),
+	emailReply: (key: string) => api(`v2/email-inbox/${encodeURIComponent(key)}/reply`),
+	emailRead: (mailId: string) => api(`v2/email-inbox/emails/${encodeURIComponent(mailId)}`),
+	activityFigures: (kind: 'summary' | 'profile' | 'team', period?: string) =>
+		api(`activity/${kind}${period ? `?period=${encodeURIComponent(period)}` : ''}`),
 	callInbox: api('inbox'),
 	team: (path = '') => api(`team${path}`),
 	phaseSubmissions: api('phase-submissions'),

@@ -1,0 +1,142 @@
+// The sales figures of a range as the analytics answer carries them, and the
+// tiles, stage bars and team rows made from them.
+
+import { money } from '$lib/sales/wording/money';
+import { plainLength, secondsAsPlainLength } from '$lib/sales/wording/durations';
+import { OPEN_STAGES, stageLabel } from '$lib/sales/vocabulary';
+
+export interface Figures {
+	newLeads: number;
+	contacted: number;
+	speedToFirstContactMs: number | null;
+	connected: number;
+	surveysBooked: number;
+	quotesSent: number;
+	won: number;
+	wonValue: number;
+	lost: number;
+	noResponse: number;
+	reopened: number;
+	calls: number;
+	talkSec: number;
+	messages: number;
+	automaticSends: number;
+}
+
+export interface TeamRow {
+	uid: string;
+	name: string;
+	assigned: number;
+	contacted: number;
+	calls: number;
+	talkSec: number;
+	messages: number;
+	surveysBooked: number;
+	won: number;
+	speedToFirstContactMs: number | null;
+}
+
+export interface Analytics {
+	figures: Figures;
+	team: TeamRow[];
+	funnel: Record<string, number>;
+}
+
+type Loose = Record<string, unknown>;
+const object = (value: unknown): Loose => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Loose) : {});
+const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+const length = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : null);
+
+export function readAnalytics(value: unknown): Analytics {
+	const answer = object(value);
+	const f = object(answer.figures);
+	const figures: Figures = {
+		newLeads: count(f.newLeads), contacted: count(f.contacted), speedToFirstContactMs: length(f.speedToFirstContactMs),
+		connected: count(f.connected), surveysBooked: count(f.surveysBooked), quotesSent: count(f.quotesSent), won: count(f.won),
+		wonValue: count(f.wonValue), lost: count(f.lost), noResponse: count(f.noResponse), reopened: count(f.reopened),
+		calls: count(f.calls), talkSec: count(f.talkSec), messages: count(f.messages), automaticSends: count(f.automaticSends)
+	};
+	const team = (Array.isArray(answer.team) ? answer.team : [])
+		.map((r) => {
+			const row = object(r);
+			return {
+				uid: typeof row.uid === 'string' ? row.uid : '', name: typeof row.name === 'string' ? row.name : '',
+				assigned: count(row.assigned), contacted: count(row.contacted), calls: count(row.calls), talkSec: count(row.talkSec),
+				messages: count(row.messages), surveysBooked: count(row.surveysBooked), won: count(row.won), speedToFirstContactMs: length(row.speedToFirstContactMs)
+			};
+		})
+		.filter((r) => r.uid);
+	const funnel = Object.fromEntries(Object.entries(object(answer.funnel)).map(([stage, n]) => [stage, count(n)]));
+	return { figures, team, funnel };
+}
+
+export interface Tile {
+	label: string;
+	value: string;
+	note: string;
+}
+
+/** The figure tiles; `oneRep` words them for the rep page. */
+export function tiles(f: Figures, oneRep: boolean): Tile[] {
+	return [
+		{ label: oneRep ? 'Given to them' : 'New enquiries', value: String(f.newLeads), note: oneRep ? 'enquiries assigned' : 'arrived' },
+		{ label: 'People contacted', value: String(f.contacted), note: 'rung, texted or emailed by a person' },
+		{ label: 'Speed to first contact', value: f.speedToFirstContactMs === null ? 'none yet' : plainLength(f.speedToFirstContactMs), note: 'median, working hours' },
+		{ label: 'Conversations', value: String(f.connected), note: 'calls of 30 s or more' },
+		{ label: 'Surveys booked', value: String(f.surveysBooked), note: '' },
+		{ label: 'Quotes sent', value: String(f.quotesSent), note: '' },
+		{ label: 'Won', value: String(f.won), note: f.wonValue > 0 ? money(f.wonValue) : '' },
+		{ label: 'Calls made', value: String(f.calls), note: `${secondsAsPlainLength(f.talkSec)} talking` },
+		{ label: oneRep ? 'Messages sent' : 'Messages by people', value: String(f.messages), note: oneRep ? '' : `${f.automaticSends} sent by automations` },
+		{ label: 'Closed', value: String(f.lost + f.noResponse), note: `${f.lost} lost · ${f.noResponse} no response · ${f.reopened} reopened` }
+	];
+}
+
+/** One bar per open stage, each a share of the largest. */
+export function stageBars(funnel: Record<string, number>): { id: string; label: string; count: number; share: number }[] {
+	const largest = Math.max(0, ...OPEN_STAGES.map((s) => funnel[s] ?? 0));
+	return OPEN_STAGES.map((id) => {
+		const n = funnel[id] ?? 0;
+		return { id, label: stageLabel(id), count: n, share: largest > 0 ? n / largest : 0 };
+	});
+}
+
+export function closedLine(funnel: Record<string, number>): string {
+	return `Closed: ${['won', 'lost', 'no_response', 'cancelled'].map((id) => `${stageLabel(id)} ${funnel[id] ?? 0}`).join(' · ')}`;
+}
+
+export const RANGES = [
+	{ id: 'today', label: 'Today' },
+	{ id: '7d', label: '7 days' },
+	{ id: '30d', label: '30 days' }
+] as const;
+export type Range = (typeof RANGES)[number]['id'];
+
+/** A range other than the three reads 7 days. */
+export const readRange = (value: string | null | undefined): Range => (RANGES.some((r) => r.id === value) ? (value as Range) : '7d');
+
+export const VIEW_KEY = 'kowa.analytics.view';
+export const LEAD_CHART_KEY = 'kowa.analytics.leadChart';
+export type View = 'stats' | 'charts';
+export type LeadChart = 'days' | 'weeks' | 'pipeline';
+
+type Store = Pick<Storage, 'getItem' | 'setItem'>;
+const read = (store: Store, key: string) => {
+	try {
+		return store.getItem(key);
+	} catch {
+		return null;
+	}
+};
+export const storedView = (store: Store): View => (read(store, VIEW_KEY) === 'charts' ? 'charts' : 'stats');
+export const storedLeadChart = (store: Store): LeadChart => {
+	const value = read(store, LEAD_CHART_KEY);
+	return value === 'weeks' || value === 'pipeline' ? value : 'days';
+};
+export function remember(store: Store, key: string, value: string): void {
+	try {
+		store.setItem(key, value);
+	} catch {
+		// The choice holds for this visit.
+	}
+}

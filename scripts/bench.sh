@@ -86,10 +86,14 @@ page_bench alerts alerts '^alerts'
 page_bench "sales rules" sales-rules '^sales'
 # The sales API in Chromium: a fresh read of 100 people through the cache.
 page_bench "sales api" sales-api '^sales api'
+# The people page in Chromium: one announced change over 2,000 listed people.
+page_bench people people '^people'
 # The person panel in Chromium: a long conversation's timeline rows, a long text's length.
 page_bench "person panel" person-panel '^person panel'
 # The call inbox in Chromium: reading 5,000 items against parsing their text.
 page_bench "call inbox" call-inbox '^call inbox'
+# The activity page in Chromium: the work lists of 500 items, a call log's first page merged into 500 rows.
+page_bench activity activity '^activity'
 # The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.
 page_bench "roof rules" roof-rules '^roof'
 # The page's analysis cache in Chromium: its size, filling it, one write.
@@ -127,3 +131,5 @@ else
 fi
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'
+# The leads list in Chromium: 5,000 lead index documents read, a search keystroke with its note, the list's first paint.
+page_bench "leads list" leads '^leads'

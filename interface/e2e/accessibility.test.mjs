@@ -11,6 +11,7 @@ import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
+import { inboxPerson } from './fake-website-activity.mjs';
 import { colleague } from './fake-website-hub.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
 import { sentBoardCheck } from './fake-website-automations.mjs';
@@ -84,6 +85,15 @@ async function officeWebsite() {
 		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
 		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
 	]);
+	const ann = inboxPerson('e:ann@home.test', { name: 'Ann Lee', email: 'ann@home.test', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000 });
+	website.activity.people = [ann];
+	website.activity.threads.set(ann.key, {
+		...ann,
+		latest: { subject: 'Quote', source: 'email' },
+		thread: [{ at: '2026-12-14T09:00:00.000Z', message: { id: 'mail-1', source: 'email', mailbox: 'hello@acme.test', subject: 'Quote', body: 'Is the cylinder included?' } }],
+		canEmail: true,
+		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
+	});
 	return website;
 }
 
@@ -224,6 +234,8 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
+	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{
 		screen: 'person, booking a hand-over',
 		path: '/people/m%3A7700900100',
@@ -302,6 +314,13 @@ const SCREENS = [
 		primary: 'Validate & Submit'
 	},
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
+	{
+		screen: 'activity, an e-mail thread',
+		path: '/activity?tab=email-inbox&person=e%3Aann%40home.test',
+		role: 'sales',
+		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
+	},
+	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading }
 ];
 
@@ -324,7 +343,10 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-for (const colorScheme of ['light', 'dark']) {
+// CI runs each scheme as its own test, side by side.
+const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
+
+for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
 		let native;

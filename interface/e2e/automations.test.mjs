@@ -217,6 +217,7 @@ describe('automations', () => {
 		await source.fill('{"roles": ');
 		await page.getByText(/^Not valid JSON: /).waitFor();
 		await preview.getByText('The preview shows once the definition has no problems.').waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Publish' }).isDisabled(), true);
 		await source.fill(JSON.stringify({ ...managedDefinition('heat-pump-v2'), roles: [] }, null, 2));
 		await page.getByText('Check: 2 problems').waitFor();
 		assert.deepEqual(await page.getByRole('status').filter({ hasText: 'Check:' }).getByRole('listitem').allInnerTexts(), ['id must be "heat-pump"', 'no role may fill it in']);

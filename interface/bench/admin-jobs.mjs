@@ -90,11 +90,12 @@ try {
 			(count) =>
 				new Promise((resolve) => {
 					const check = () => {
+						// Seen in a frame's callback: the task queued here runs once that frame is painted.
 						if (window.__jobsSnapshotAt && document.querySelectorAll('main ul[aria-label="Jobs"] > li').length > 0) {
-							requestAnimationFrame(() => resolve(performance.now() - window.__jobsSnapshotAt));
+							setTimeout(() => resolve(performance.now() - window.__jobsSnapshotAt));
 						} else requestAnimationFrame(check);
 					};
-					check();
+					requestAnimationFrame(check);
 				}),
 			COUNT
 		);

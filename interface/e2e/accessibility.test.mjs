@@ -11,10 +11,13 @@ import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
 import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
+import { inboxPerson } from './fake-website-activity.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { appointmentRequest } from './fake-website-calendar.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
+import { sentBoardCheck } from './fake-website-automations.mjs';
 import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
-import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+import { authSession, cloudScript, firebaseConfig, mediaFile, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
 const mainHeading = (page) => page.locator('main h1, main h2').first();
@@ -63,11 +66,24 @@ async function officeWebsite() {
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
 	};
+	const boardCheck = sentBoardCheck();
+	website.forms.addForm(boardCheck.definition);
+	website.forms.addSubmission(boardCheck.submission);
 	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.reviews.submissions.push({
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
 		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
 	});
+	// The calendar's week: cards of several kinds (one missed, so dimmed) and a request to confirm.
+	const noon = new Date().setUTCHours(12, 0, 0, 0);
+	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+	website.calendar.caps = { me: 'u-sales', sources: ['survey', 'install'], salesOn: true };
+	website.calendar.items.push(
+		{ id: 'cal-1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-3), endAt: at(-2), withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }], postcode: 'br1 2ab' },
+		{ id: 'cal-2', source: 'install', type: 'loft_install', title: 'Loft', startAt: at(-3), endAt: at(0), status: 'missed', warnings: ['No access'] },
+		{ id: 'cal-3', source: 'install', type: 'ventilation_install', title: 'Fans', startAt: at(1), endAt: at(3), allDay: false }
+	);
+	website.calendar.requests.push(appointmentRequest('req-axe', { name: 'Hana Hart', preferredAt: at(24) }));
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -80,6 +96,15 @@ async function officeWebsite() {
 		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
 		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
 	]);
+	const ann = inboxPerson('e:ann@home.test', { name: 'Ann Lee', email: 'ann@home.test', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000 });
+	website.activity.people = [ann];
+	website.activity.threads.set(ann.key, {
+		...ann,
+		latest: { subject: 'Quote', source: 'email' },
+		thread: [{ at: '2026-12-14T09:00:00.000Z', message: { id: 'mail-1', source: 'email', mailbox: 'hello@acme.test', subject: 'Quote', body: 'Is the cylinder included?' } }],
+		canEmail: true,
+		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
+	});
 	return website;
 }
 
@@ -89,7 +114,8 @@ const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedA
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
  * the sign-in pages (`storage` seeds the page's local storage, signed out or with a role), `ready` the element that shows the screen has drawn,
  * `act` what to do on it first, `primary` the name of its primary action;
- * `role` opens it in a page of its own signed in with that role.
+ * `role` opens it in a page of its own signed in with that role, `documents`
+ * adding to the office's world and `commands` answering native commands for that row only.
  */
 const SCREENS = [
 	{ screen: 'terms', path: '/', signedOut: true, ready: heading('Welcome'), primary: 'Continue' },
@@ -169,6 +195,21 @@ const SCREENS = [
 	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
+	{ screen: 'automations, certificate templates', path: '/automations?tab=certificate_templates', role: 'admin', ready: (page) => page.getByText('Covers Solar PV').first() },
+	{
+		screen: 'automations, a sent form under review',
+		path: '/automations?tab=forms',
+		role: 'admin',
+		act: (page) => page.getByRole('button', { name: 'Board check' }).click(),
+		ready: (page) => page.getByText('Say what needs changing first')
+	},
+	{
+		screen: 'automations, the form editor',
+		path: '/automations?tab=form_editor',
+		role: 'super_admin',
+		act: (page) => page.getByRole('listitem').filter({ hasText: 'Heat pump commissioning' }).getByRole('button', { name: 'Edit' }).click(),
+		ready: (page) => page.getByText('Check: no problems.')
+	},
 	{ screen: 'blog posts', path: '/admin/posts', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Solar in winter/ }), primary: 'New Post' },
 	{
 		screen: 'blog posts, a post open',
@@ -203,6 +244,25 @@ const SCREENS = [
 		role: 'admin',
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
+	},
+	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
+	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
+	{
+		screen: 'person, booking a hand-over',
+		path: '/people/m%3A7700900100',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
+	},
+	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
+	{
+		screen: 'calendar, a request to confirm',
+		path: '/calendar',
+		role: 'sales',
+		act: (page) => page.getByRole('button', { name: "Confirm Hana Hart's appointment" }).click(),
+		ready: (page) => page.getByRole('dialog', { name: "Confirm Hana Hart's appointment" }).getByLabel("The confirmation they're sent"),
+		primary: 'Confirm'
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
@@ -260,7 +320,27 @@ const SCREENS = [
 	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
 	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
 	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
+	{
+		screen: 'job detail, submit dialog',
+		path: '/jobs/J1?tab=checklist',
+		role: 'subcontractor',
+		documents: {
+			'users/u-subcontractor': { role: 'subcontractor', approvalStatus: 'approved' },
+			'jobs/J1': { ...OFFICE_DOCUMENTS['jobs/J1'], assignedSubcontractorId: 'u-subcontractor' }
+		},
+		commands: { list_media_files: { ok: [mediaFile({ id: 'm1', job_id: 'J1', phase: 'pre_install', file_type: 'compliance', title: 'Roof' })] } },
+		act: async (page) => page.getByRole('button', { name: 'Submit Pre Install for Review' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Submit for Review' }),
+		primary: 'Validate & Submit'
+	},
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
+	{
+		screen: 'activity, an e-mail thread',
+		path: '/activity?tab=email-inbox&person=e%3Aann%40home.test',
+		role: 'sales',
+		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
+	},
+	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading },
 	{ screen: 'quotes', path: '/quotes', role: 'sales', ready: (page) => page.getByRole('button', { name: /^Ann Lee/ }), primary: 'New quote' },
 	{ screen: 'quote editor', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: 'New quote' }).click(), ready: (page) => page.getByText('Lines show here as they are added.') },
@@ -290,7 +370,10 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-for (const colorScheme of ['light', 'dark']) {
+// CI runs each scheme as its own test, side by side.
+const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
+
+for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
 		let native;
@@ -326,7 +409,7 @@ for (const colorScheme of ['light', 'dark']) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, role, ready, act, primary } of SCREENS) {
+		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of SCREENS) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;
@@ -342,11 +425,11 @@ for (const colorScheme of ['light', 'dark']) {
 					await page.goto(harness.origin + to);
 				} else if (role) {
 					const own = authSession(role);
-					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
+					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents }, restoredUser: { uid: own.user_id, email: own.user_email } });
 					({ context, page } = await harness.newPage({
 						colorScheme,
 						...signedIn(own, { cloud, storage }),
-						bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
+						bridge: { http: { 'https://morvelenergy.co.uk': website.origin }, commands },
 						reachable: [website.origin]
 					}));
 					await page.goto(harness.origin + '/');

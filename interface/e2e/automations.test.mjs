@@ -6,7 +6,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
-import { certificateReview } from './fake-website-automations.mjs';
+import { certificateReview, managedDefinition, sentBoardCheck } from './fake-website-automations.mjs';
 import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
@@ -138,6 +138,97 @@ describe('automations', () => {
 		assert.deepEqual(JSON.parse(saved.body), { action: 'save', revision: 3, edits: [{ section: 'inspection', key: 'ze', to: '0.31' }], note: '' });
 		assert.equal(await page.evaluate(() => localStorage.getItem('review-edits:run-1:3')), null);
 		await page.getByText('1 saved change not yet in the certificate').waitFor();
+		await context.close();
+	});
+
+	it('makes a certificate template from FastTest, saves it as its next version and deletes it', async () => {
+		const { context, page } = await open('admin', '/automations?tab=certificate_templates');
+		const solar = page.getByRole('listitem').filter({ hasText: 'Solar PV' });
+		await solar.getByText('v3 · 2 boxes filled · 10 Dec 2026, 14:30').waitFor();
+		await solar.getByText('Covers Solar PV').waitFor();
+		await page.getByLabel('Name', { exact: true }).fill('Battery');
+		await page.getByRole('button', { name: 'New template' }).click();
+		await page.getByRole('heading', { name: 'Battery' }).waitFor();
+		const save = page.getByRole('button', { name: 'Save as version 2' });
+		assert.equal(await save.isDisabled(), true);
+		await page.getByRole('checkbox', { name: 'Battery storage' }).check();
+		await page.getByLabel('Find a box').fill('ZE');
+		await page.getByRole('region', { name: 'supply' }).getByText('Ze (ohms)').waitFor();
+		assert.equal(await page.getByText('Earthing arrangement').count(), 0);
+		await page.getByPlaceholder('e.g. 0.35').fill('0.3');
+		await save.click();
+		await page.getByText('Saved as version 2.').waitFor();
+		const put = website.requests.findLast((r) => r.method === 'PUT' && r.path.includes('/automations/certificate-templates/'));
+		assert.deepEqual(JSON.parse(put.body), {
+			name: 'Battery', jobTypes: ['Battery storage'],
+			values: [{ section: 'supply', key: 'earthing', value: 'TN-C-S' }, { section: 'supply', key: 'ze', value: '0.3' }]
+		});
+		await page.getByRole('button', { name: 'Delete…' }).click();
+		await page.getByRole('dialog', { name: 'Delete “Battery”? No new run will use it.' }).getByRole('button', { name: 'Yes, delete' }).click();
+		await page.getByText('Deleted. Runs that already used it keep the version they used.').waitFor();
+		await page.getByRole('listitem').filter({ hasText: 'Heat pump' }).getByText('Covers no job type yet').waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Battery' }).count(), 0);
+		await context.close();
+	});
+
+	it('sends a form back with a note against one answer of a repeated section', async () => {
+		const { definition, submission } = sentBoardCheck();
+		website.forms.addForm(definition);
+		website.forms.addSubmission(submission);
+		const { context, page } = await open('admin', '/automations?tab=forms');
+		await page.getByRole('heading', { name: 'Waiting for review · 1' }).waitFor();
+		await page.getByRole('region', { name: 'Waiting for review' }).getByText('Dan Spark · sent 16 Oct 2026, 11:00').waitFor();
+		await page.getByRole('button', { name: 'Board check' }).click();
+		const detail = page.getByRole('region', { name: 'Sent form' });
+		await detail.getByText('Dan Spark · sent 16 Oct 2026, 11:00 · v1 of the form').waitFor();
+		await detail.getByText('J-1001 · Ann Lee, 1 Mill Lane, SO15 2AB').waitFor();
+		await detail.getByText('Sent with 1 warning, shown beside the answers.').waitFor();
+		assert.equal(await detail.getByRole('textbox', { name: 'Location' }).nth(1).inputValue(), 'Garage');
+		const giveBack = detail.getByRole('button', { name: 'Return' });
+		assert.equal(await giveBack.isDisabled(), true);
+		await detail.getByText('Say what needs changing first').waitFor();
+		await detail.getByLabel('Answer', { exact: true }).selectOption({ label: 'Boards · Board 2 · Location' });
+		await detail.getByLabel('What needs changing').fill('Which garage?');
+		await detail.getByRole('button', { name: 'Add note' }).click();
+		await giveBack.click();
+		await detail.getByText('Sent back.').waitFor();
+		const posted = website.requests.findLast((r) => r.method === 'POST' && r.path.endsWith('/forms/submissions/sub-board-1/review'));
+		assert.deepEqual(JSON.parse(posted.body), { action: 'return', note: '', fieldNotes: [{ path: { section: 'boards', index: 1, field: 'location' }, note: 'Which garage?' }] });
+		await page.getByRole('heading', { name: 'Sent back · 1' }).waitFor();
+		await detail.getByText('Sent back by Office Admin · 15 Dec 2026, 12:00').waitFor();
+		await context.close();
+	});
+
+	it('edits a managed form: refuses a bad id, checks as typed, previews, and lists the id problem first when publishing', async () => {
+		const { context, page } = await open('super_admin', '/automations?tab=form_editor');
+		const seeded = page.getByRole('listitem').filter({ hasText: 'Site check' });
+		await seeded.getByText('Not published: no one sees it yet.').waitFor();
+		await seeded.getByRole('button', { name: 'Publish v1 from the site' }).click();
+		await page.getByText('Site check is published as version 1.').waitFor();
+		await page.getByLabel('New form').fill('1-form');
+		await page.getByRole('button', { name: 'Start' }).click();
+		await page.getByText('A form id is lower case letters, digits and dashes, starting with a letter.').waitFor();
+
+		await page.getByRole('listitem').filter({ hasText: 'Heat pump commissioning' }).getByRole('button', { name: 'Edit' }).click();
+		const source = page.getByLabel('Definition (JSON)');
+		await page.getByText('Check: no problems.').waitFor();
+		const preview = page.getByRole('region', { name: 'Preview' });
+		assert.equal(await preview.getByRole('textbox', { name: 'Site' }).inputValue(), '1 Sample Street, Sampleton');
+		await source.fill('{"roles": ');
+		await page.getByText(/^Not valid JSON: /).waitFor();
+		await preview.getByText('The preview shows once the definition has no problems.').waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Publish' }).isDisabled(), true);
+		await source.fill(JSON.stringify({ ...managedDefinition('heat-pump-v2'), roles: [] }, null, 2));
+		await page.getByText('Check: 2 problems').waitFor();
+		assert.deepEqual(await page.getByRole('status').filter({ hasText: 'Check:' }).getByRole('listitem').allInnerTexts(), ['id must be "heat-pump"', 'no role may fill it in']);
+		await page.getByRole('button', { name: 'Publish' }).click();
+		const refusal = page.getByRole('alert').filter({ hasText: 'Not published: The definition has problems' });
+		assert.equal(await refusal.getByRole('listitem').first().innerText(), 'id must be "heat-pump"');
+		await source.fill(JSON.stringify({ ...managedDefinition('heat-pump'), title: 'Heat pump handover' }, null, 2));
+		await page.getByRole('button', { name: 'Publish' }).click();
+		await page.getByText('Published as version 2.').waitFor();
+		await page.getByRole('button', { name: '‹ Form editor' }).click();
+		await page.getByRole('button', { name: /^v2 \(current\)/ }).waitFor();
 		await context.close();
 	});
 

@@ -21,8 +21,8 @@ describe('calling screens', () => {
 		await harness?.close();
 	});
 
-	/** A page signed in as `role`, its website the fake; `storage` seeds local storage. */
-	async function open(role, path, { storage = {}, setUp = () => {} } = {}) {
+	/** A page signed in as `role`, its website the fake; `storage` seeds local storage; `init` runs in the page before it loads. */
+	async function open(role, path, { storage = {}, setUp = () => {}, init } = {}) {
 		const website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: `u-${role}` } });
 		setUp(website);
 		const own = authSession(role);
@@ -32,6 +32,7 @@ describe('calling screens', () => {
 			bridge: { http: { [WEBSITE]: website.origin }, commands: { 'plugin:dialog|message': { ok: false } } },
 			reachable: [website.origin]
 		});
+		if (init) await context.addInitScript(init);
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard|jobs)/, LONG);
 		await clientGo(page, path);
@@ -143,6 +144,54 @@ describe('calling screens', () => {
 		await bar.getByText('Session ended').waitFor({ timeout: 30_000 });
 		await bar.getByRole('button', { name: 'Dismiss' }).click();
 		await bar.waitFor({ state: 'detached' });
+		await close();
+	});
+
+	it('hanging up the call in the app during a dialler session asks first', async () => {
+		const { page, website, close } = await open('sales', '/settings', {
+			setUp: (w) => {
+				w.calls.phone = { ...w.calls.phone, phone: '07700 900123', ringTarget: 'app' };
+				w.calls.queue = [{ id: 'lead-1', name: 'Lead 1' }];
+				w.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'k' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+			},
+			// A scripted voice device: `__ringApp(from)` brings in a call.
+			init: () => {
+				const on = (/** @type {Record<string, Function[]>} */ handlers) => (/** @type {string} */ event, /** @type {Function} */ f) => (handlers[event] ??= []).push(f);
+				const fire = (/** @type {Record<string, Function[]>} */ handlers, /** @type {string} */ event, /** @type {unknown[]} */ ...args) => (handlers[event] ?? []).forEach((f) => f(...args));
+				/** @type {any} */ (window).__SOLVARO_CLOUD__.voice = {
+					createDevice() {
+						const device = {};
+						/** @type {any} */ (window).__ringApp = (/** @type {string} */ from) => {
+							const call = {};
+							fire(device, 'incoming', {
+								parameters: { From: from },
+								accept: () => fire(call, 'accept'),
+								reject: () => fire(call, 'reject'),
+								disconnect: () => fire(call, 'disconnect'),
+								mute() {},
+								sendDigits() {},
+								on: on(call)
+							});
+						};
+						return { register: async () => fire(device, 'registered'), unregister: async () => {}, destroy() {}, updateToken() {}, on: on(device) };
+					}
+				};
+			}
+		});
+		await pushLine(page, website);
+		await page.getByRole('region', { name: 'Dialler session' }).getByText('Ringing your phone').waitFor(LONG);
+		await page.waitForFunction(() => typeof (/** @type {any} */ (window).__ringApp) === 'function', null, LONG);
+		// The session rings this app: the call is answered at once.
+		await page.evaluate(() => /** @type {any} */ (window).__ringApp('+447700900123'));
+		const voice = page.getByRole('region', { name: 'Call in the app' });
+		await voice.getByText('On a call in the app').waitFor(LONG);
+		await voice.getByRole('button', { name: 'Hang up' }).click();
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'plugin:dialog|message'), null, LONG);
+		const asked = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.find((c) => c.command === 'plugin:dialog|message').args);
+		assert.equal(asked.title, 'Hang up');
+		assert.equal(asked.message, 'This is your dialler session line. Hanging up ends the session. Hang up?');
+		// The native answer was no: the call stays.
+		await voice.getByText('On a call in the app').waitFor();
 		await close();
 	});
 

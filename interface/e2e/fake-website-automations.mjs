@@ -2,7 +2,10 @@
 // bottom bar ("app/dock"), the sales automation settings, rules, templates,
 // runs and reps (v2), certificate runs over three pages with a PDF file each,
 // a certificate review with tick, check and text boxes whose corrections go
-// back through a redraft, and the backlog sweep (idle → running → stopped).
+// back through a redraft, certificate templates, the managed forms (they
+// answer before the forms routes take "forms/<id>"; a definition whose id is
+// not the form's is refused with 422 and `problems`), and the backlog sweep
+// (idle → running → stopped).
 // Beyond the bearer and the application header it wants a review action with
 // the review's current `revision` (else 409), and a backlog run with
 // `confirm` "RUN" and `perRun` within 1…`perRunMax`.
@@ -65,8 +68,53 @@ export function certificateReview() {
 			{ id: 'b-bond', section: 'inspection', key: 'bonding', label: 'Main bonding present', type: 'check', value: 'yes', source: 'sheet', state: '' },
 			{ id: 'b-ze', section: 'inspection', key: 'ze', label: 'Ze (ohms)', type: 'text', value: '0.35', hint: 'e.g. 0.35', source: 'sheet', state: 'differs', expected: '0.32' }
 		] }],
-		corrections: [], unsent: [], toType: [], issues: [], otherNotes: [], hasDraft: true, draftError: '', previews: [{ n: 1, title: 'Page 1' }]
+		corrections: [], unsent: [], toType: [],
+		issues: [{ kind: 'decide', code: 'C2', meaning: 'RCD trip time over 300 ms', about: 'Circuit 3', values: { tripTime: '320 ms' } }],
+		otherNotes: ['The electrician signed the sheet on paper.'], hasDraft: true, draftError: '', previews: [{ n: 1, title: 'Page 1' }]
 	};
+}
+
+/** A certificate template as the website keeps it. */
+export function certificateTemplate(/** @type {Record<string, unknown>} */ fields = {}) {
+	return {
+		id: 'ct-1', name: 'Solar PV', version: 3, jobTypes: ['Solar PV'],
+		values: [{ section: 'supply', key: 'earthing', value: 'TN-C-S' }, { section: 'circuit', key: 'rcd_type', value: 'A' }],
+		updatedAt: '2026-12-10T14:30:00.000Z', updatedBy: 'office@morvelenergy.co.uk', ...fields
+	};
+}
+
+/** The boxes a certificate template can fill. */
+const TEMPLATE_BOXES = [
+	{ section: 'supply', key: 'earthing', label: 'Earthing arrangement', hint: 'e.g. TN-C-S' },
+	{ section: 'supply', key: 'ze', label: 'Ze (ohms)', hint: 'e.g. 0.35' },
+	{ section: 'circuit', key: 'rcd_type', label: 'RCD type', hint: 'A, AC or B' },
+	{ section: 'circuit', key: 'cable', label: 'Cable size (mm²)', hint: '' }
+];
+
+/** A form definition the office manages; `fields` of its one section. */
+export function managedDefinition(/** @type {string} */ id, version = 1) {
+	return {
+		schema: 1, id, version, title: 'Heat pump commissioning', subject: 'job', roles: ['engineer'],
+		sections: [{ id: 'unit', title: 'Unit', fields: [{ id: 'serial', type: 'text', label: 'Serial number', required: true }, { id: 'site', type: 'text', label: 'Site', prefill: 'job.address' }] }]
+	};
+}
+
+/** A board check sent by an electrician and waiting for review: its definition (with a repeated section) and the submission. */
+export function sentBoardCheck() {
+	const definition = {
+		schema: 1, id: 'board-check', version: 1, title: 'Board check', subject: 'job', roles: ['engineer'],
+		sections: [
+			{ id: 'site', title: 'Site', fields: [{ id: 'intro', type: 'heading', label: 'Before you start' }, { id: 'earthing', type: 'text', label: 'Earthing' }] },
+			{ id: 'boards', title: 'Boards', repeat: { min: 1, max: 4, itemLabel: 'Board' }, fields: [{ id: 'location', type: 'text', label: 'Location' }] }
+		]
+	};
+	const submission = {
+		id: 'sub-board-1', formId: 'board-check', title: 'Board check', status: 'submitted', version: 1, revision: 1, clientId: '', warningCount: 1,
+		submittedByName: 'Dan Spark', submittedAt: '2026-10-16T10:00:00.000Z',
+		subject: { kind: 'job', jobNumber: 'J-1001', customerName: 'Ann Lee', address: '1 Mill Lane', postcode: 'SO15 2AB' },
+		answers: { site: { earthing: 'TN-C-S' }, boards: [{ location: 'Hall' }, { location: 'Garage' }] }
+	};
+	return { definition, submission };
 }
 
 export function automationRoutes() {
@@ -83,6 +131,14 @@ export function automationRoutes() {
 		reps: [{ uid: 'u-rep-1', name: 'Tom Baker', email: 'tom@morvelenergy.co.uk', active: true, available: true, paused: false, pauseReason: null, weight: 1 }],
 		runs: Array.from({ length: 23 }, (_, i) => certificateRun(i + 1)),
 		review: certificateReview(),
+		certificateTemplates: [certificateTemplate(), certificateTemplate({ id: 'ct-2', name: 'Heat pump', version: 1, jobTypes: [], values: [], updatedAt: '2026-11-02T08:15:00.000Z' })],
+		/** Managed forms by id: the list entry and each published definition by version. */
+		managedForms: /** @type {Map<string, { form: any, definitions: Map<number, any> }>} */ (new Map([
+			['heat-pump', { form: { id: 'heat-pump', title: 'Heat pump commissioning', current: 1, roles: ['engineer'], subject: 'job', versions: [{ version: 1, publishedAt: '2026-11-20T10:00:00.000Z', publishedBy: 'office@morvelenergy.co.uk' }], seeded: false }, definitions: new Map([[1, managedDefinition('heat-pump')]]) }],
+			['site-check', { form: { id: 'site-check', title: 'Site check', current: 0, roles: [], subject: 'none', versions: [], seeded: true }, definitions: new Map() }]
+		])),
+		/** The Vantory job types a template can cover. */
+		jobTypes: ['Solar PV', 'Battery storage', 'Air source heat pump'],
 		/** What the next review action answers besides its text, e.g. { sent: 'failed' }. */
 		reviewReply: /** @type {Record<string, unknown>} */ ({}),
 		/** The file names asked for, decoded: "a/b.pdf" arrives as one segment. */
@@ -104,10 +160,12 @@ export function automationRoutes() {
 			const joined = parts.join('/');
 			if (joined === 'app/dock' && method === 'GET') return { status: 200, body: { tabs: routes.dock[routes.dockRole] ?? [] } };
 			if (parts[0] === 'v2') return salesRoute(method, parts.slice(1), url.searchParams, sent);
+			if (parts[0] === 'forms' && parts[1] === 'managed') return managedForms(method, parts[2], parts[3], url.searchParams, sent);
 			if (parts[0] !== 'automations') return null;
 			if (parts[1] === 'certificates') return certificates(method, parts.slice(2), url.searchParams, sent);
 			if (parts[1] === 'backlog') return backlog(method, parts[2], sent);
 			if (parts[1] === 'reviews') return reviews(method, parts[2], sent);
+			if (parts[1] === 'certificate-templates') return certificateTemplates(method, parts[2], sent);
 			return null;
 		}
 	};
@@ -224,6 +282,78 @@ export function automationRoutes() {
 			return { status: 200, body: { text: 'Rejected', ...extra } };
 		}
 		return { status: 200, body: { text: 'Sent again', ...extra } };
+	}
+
+	/** @param {string} method @param {string | undefined} id @param {string | undefined} action @param {URLSearchParams} query @param {any} sent */
+	function managedForms(method, id, action, query, sent) {
+		const forms = routes.managedForms;
+		if (!id && method === 'GET') return { status: 200, body: { forms: [...forms.values()].map((f) => f.form) } };
+		const held = id ? forms.get(id) : undefined;
+		/** Publishes a definition as the form's next version. */
+		const publish = (/** @type {any} */ definition) => {
+			const entry = held ?? { form: { id, title: definition.title || id, current: 0, roles: [], subject: 'none', versions: [], seeded: false }, definitions: new Map() };
+			const version = entry.form.current + 1;
+			entry.definitions.set(version, { ...definition, version });
+			Object.assign(entry.form, { current: version, title: definition.title || id, roles: definition.roles, subject: definition.subject ?? 'none' });
+			entry.form.versions.push({ version, publishedAt: '2026-12-15T12:00:00.000Z', publishedBy: 'admin@morvelenergy.co.uk' });
+			forms.set(String(id), entry);
+			return version;
+		};
+		if (action === 'seed' && method === 'POST') {
+			if (!held?.form.seeded || held.form.current !== 0) return { status: 409, body: { error: 'conflict', message: 'That form is already published' } };
+			return { status: 200, body: { version: publish({ ...managedDefinition(String(id)), title: held.form.title }) } };
+		}
+		if (action) return null;
+		if (method === 'GET') {
+			const version = Number(query.get('version') ?? held?.form.current ?? 0);
+			const definition = held?.definitions.get(version);
+			return definition ? { status: 200, body: { form: held?.form, definition } } : { status: 404, body: { error: 'not_found', message: 'No such form' } };
+		}
+		if (method === 'POST') {
+			let definition;
+			try {
+				definition = JSON.parse(sent?.definition);
+			} catch {
+				return { status: 400, body: { error: 'invalid', message: 'The definition is not JSON' } };
+			}
+			/** @type {string[]} */
+			const problems = [];
+			if (definition?.id !== id) problems.push(`id must be "${id}"`);
+			if (!Array.isArray(definition?.roles) || definition.roles.length === 0) problems.push('no role may fill it in');
+			if (!Array.isArray(definition?.sections) || definition.sections.length === 0) problems.push('no sections');
+			if (problems.length) return { status: 422, body: { error: 'invalid', message: 'The definition has problems', problems } };
+			return { status: 200, body: { version: publish(definition) } };
+		}
+		return null;
+	}
+
+	/** @param {string} method @param {string | undefined} id @param {any} sent */
+	function certificateTemplates(method, id, sent) {
+		const list = routes.certificateTemplates;
+		if (!id && method === 'GET') return { status: 200, body: { templates: list } };
+		if (!id && method === 'POST') {
+			if (typeof sent?.name !== 'string' || !sent.name.trim() || sent.name.length > 80) return { status: 400, body: { error: 'invalid', message: 'Give it a name of up to 80 characters' } };
+			const fromFastTest = sent.start === 'fasttest';
+			const template = certificateTemplate({
+				id: `ct-${list.length + 1}`, name: sent.name, version: 1, jobTypes: [],
+				values: fromFastTest ? [{ section: 'supply', key: 'earthing', value: 'TN-C-S' }] : [], updatedBy: 'admin@morvelenergy.co.uk'
+			});
+			list.push(template);
+			return { status: 200, body: { template } };
+		}
+		const template = list.find((t) => t.id === id);
+		if (!template) return { status: 404, body: { error: 'not_found', message: 'No such template' } };
+		if (method === 'GET') return { status: 200, body: { template, boxes: TEMPLATE_BOXES, jobTypes: routes.jobTypes, canDelete: template.id !== 'ct-1' } };
+		if (method === 'PUT') {
+			if (typeof sent?.name !== 'string' || !sent.name.trim() || !Array.isArray(sent.jobTypes) || !Array.isArray(sent.values)) return { status: 400, body: { error: 'invalid', message: 'A template needs a name, job types and values' } };
+			Object.assign(template, { name: sent.name, jobTypes: sent.jobTypes, values: sent.values, version: template.version + 1, updatedAt: '2026-12-15T12:00:00.000Z', updatedBy: 'admin@morvelenergy.co.uk' });
+			return { status: 200, body: { done: `Saved as version ${template.version}.` } };
+		}
+		if (method === 'DELETE') {
+			list.splice(list.indexOf(template), 1);
+			return { status: 200, body: { done: 'Deleted.' } };
+		}
+		return null;
 	}
 
 	/** @param {string} method @param {string | undefined} action @param {any} sent */

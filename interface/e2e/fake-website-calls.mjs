@@ -54,7 +54,7 @@ export function callRoutes() {
 		writeUps: /** @type {{ attemptId: string, body: any }[]} */ ([]),
 		/** What the store holds, as the website writes it. */
 		documents: /** @type {Map<string, Record<string, unknown>>} */ (new Map()),
-		/** The rep the sessions belong to; a lead call answers 409 call_phone_unverified while no phone is linked. */
+		/** The rep the sessions belong to; a call answers 409 call_phone_unverified while no phone is linked. */
 		uid: 'sales-1',
 		/** The number a code was last sent to. */
 		pendingPhone: /** @type {unknown} */ (null),
@@ -134,6 +134,7 @@ export function callRoutes() {
 			}
 			if (area === 'calls' && !a && method === 'POST') {
 				if (!keyed) return needKey();
+				if (!routes.phone.phone) return { status: 409, body: { code: 'call_phone_unverified', error: 'Link your phone first' } };
 				routes.bridged.push({ number: sent.number });
 				return { status: 200, body: { ringing: String(routes.phone.phone ?? 'your phone') } };
 			}

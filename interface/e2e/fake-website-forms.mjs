@@ -107,6 +107,15 @@ export function formsRoutes({ uploadOrigin }) {
 				const submission = routes.submissions.get(rest[1]);
 				if (!submission) return { status: 404, body: { error: 'Not found' } };
 				if (method === 'GET') return { status: 200, body: { submission, definition: routes.definitions.get(submission.formId) } };
+				if (rest[2] === 'review' && method === 'POST') {
+					if (submission.status !== 'submitted') return { status: 409, body: { error: 'It was reviewed meanwhile.' } };
+					if (sent?.action === 'return' && !String(sent.note ?? '').trim() && !(sent.fieldNotes ?? []).length) return { status: 400, body: { error: 'Say what needs changing.' } };
+					const status = sent?.action === 'accept' ? 'accepted' : sent?.action === 'return' ? 'returned' : null;
+					if (!status) return { status: 400, body: { error: 'action must be accept or return' } };
+					submission.status = status;
+					submission.review = { status, note: sent.note ?? '', fieldNotes: sent.fieldNotes ?? [], at: '2026-12-15T12:00:00.000Z', byName: 'Office Admin' };
+					return { status: 200, body: { submission: listed(submission) } };
+				}
 				if (method === 'PUT') {
 					if (sent.revision !== submission.revision) return { status: 409, body: { error: 'The office changed it meanwhile.' } };
 					Object.assign(submission, { answers: sent.answers, status: 'submitted', revision: submission.revision + 1, review: null });

@@ -2,8 +2,9 @@
 // upload host. People are kept in order and read a page at a time (the
 // cursor is the offset); writes on a person answer a state change; a keyed
 // write without "Idempotency-Key" is refused, and a repeat of a key gets the
-// first answer. The upload host takes PUTs under a bucket's "person-files/"
-// folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s.
+// first successful answer. The upload host takes PUTs under a bucket's "person-files/"
+// folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s,
+// refusals of a write, extra fields of an answer.
 
 const V2 = '/api/solvaro/v2/';
 const KEYED = new Set([
@@ -53,6 +54,10 @@ export function salesRoutes() {
 		files: /** @type {Map<string, any[]>} */ (new Map()),
 		/** Stored e-mails by event id, as the e-mail route answers them. */
 		emails: /** @type {Map<string, unknown>} */ (new Map()),
+		/** Refusals scripted per write action, each answered once before the write is done. */
+		refusals: /** @type {{ action: string, status: number, body: unknown }[]} */ ([]),
+		/** Extra fields a write's answer carries, per action (e.g. `followOns`). */
+		answerExtras: /** @type {Record<string, Record<string, unknown>>} */ ({}),
 		/** Whether the call service is on the website: without it "/api/calls/*" answers 404. */
 		callService: true,
 		seed(/** @type {number} */ n) {
@@ -95,7 +100,7 @@ export function salesRoutes() {
 			const done = typeof key === 'string' ? answered.get(key) : undefined;
 			if (done) return done;
 			const answer = route(method, parts, url.searchParams, sent, headers);
-			if (typeof key === 'string' && method !== 'GET') answered.set(key, answer);
+			if (typeof key === 'string' && method !== 'GET' && answer.status < 400) answered.set(key, answer);
 			return answer;
 		}
 	};
@@ -139,11 +144,16 @@ export function salesRoutes() {
 		if (method !== 'POST') return { status: 405, body: { error: 'invalid', message: 'Method' } };
 		if (KEYED.has(action) && !headers['idempotency-key'])
 			return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
+		const refusal = routes.refusals.findIndex((r) => r.action === action);
+		if (refusal >= 0) {
+			const { status, body: answer } = routes.refusals.splice(refusal, 1)[0];
+			return { status, body: answer };
+		}
 		routes.writes.push({ personKey, action, body: sent });
 		const event = { id: `ev-${++seq}`, type: action === 'messages' ? 'message.out' : 'note', occurredAt: new Date().toISOString(), body: sent?.body ?? action };
 		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
 		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
-		return { status: 200, body: { sales: person.sales, view: person.view, event } };
+		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
 	}
 
 	/**

@@ -26,13 +26,13 @@ describe('person panel', () => {
 	});
 
 	/** A signed-in page on `path`; `sample` reads the sample data, else the fake website. */
-	async function open(path, { role = 'sales', sample = false, viewport } = {}) {
+	async function open(path, { role = 'sales', sample = false, viewport, site = website } = {}) {
 		const session = authSession(role);
 		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 		const { context, page } = await harness.newPage({
 			...signedIn(session, { cloud, storage: sample ? { 'kowa-sales-api': 'fixtures' } : {} }),
-			bridge: { http: { [WEBSITE]: website.origin } },
-			reachable: [website.origin]
+			bridge: { http: { [WEBSITE]: site.origin } },
+			reachable: [site.origin]
 		});
 		if (viewport) await page.setViewportSize(viewport);
 		await page.goto(`${harness.origin}/`);
@@ -41,7 +41,7 @@ describe('person panel', () => {
 		return { context, page };
 	}
 
-	const writes = (key, action) => website.sales.writes.filter((w) => w.personKey === key && w.action === action);
+	const writes = (key, action, site = website) => site.sales.writes.filter((w) => w.personKey === key && w.action === action);
 
 	it('opens on the Chat tab with the Text composer when asked to compose, and shows an admin the way back from the sample data', async () => {
 		const { context, page } = await open(`/people/${encodeURIComponent(SAMPLE_KEY)}?compose=sms&tab=files`, { role: 'admin', sample: true });
@@ -78,6 +78,133 @@ describe('person panel', () => {
 			assert.ok(request.headers['idempotency-key']);
 		} finally {
 			await context.close();
+		}
+	});
+
+	it('calls from the panel: links a phone by text, places the same call, and keeps typed digits in the write-up note', async () => {
+		const key = 'm:07700900303';
+		website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));
+		website.calls.phone = { ...website.calls.phone, phone: null };
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Call', exact: true }).click();
+			await page.getByRole('dialog', { name: 'Call Cal Bell?' }).getByRole('button', { name: 'Call' }).click();
+			const bar = page.getByRole('region', { name: 'Call' });
+			await bar.getByText('To call Cal Bell from the company number, link the phone it rings first', { exact: false }).waitFor();
+			await bar.getByLabel('Your phone number').fill('07700 900123');
+			await bar.getByRole('button', { name: 'Text me a code' }).click();
+			await bar.getByText('Enter the code we texted to 07700 900123.').waitFor();
+			await bar.getByLabel('Code').fill(website.calls.code);
+			await bar.getByRole('button', { name: 'Link and call' }).click();
+			await bar.getByText('On the call').waitFor();
+			const placed = website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/calls');
+			assert.equal(placed.length, 2, 'refused once for the unlinked phone, then placed');
+			assert.deepEqual(website.calls.bridged, [{ number: '07700 900303' }]);
+
+			await bar.getByRole('button', { name: 'End call' }).click();
+			const note = bar.getByLabel('What was said (optional)');
+			await note.pressSequentially('3 kids');
+			assert.equal(await note.inputValue(), '3 kids');
+			assert.equal(await bar.getByRole('group', { name: 'Next step' }).count(), 0, 'a digit typed in the note picks no outcome');
+			await bar.getByText('How did it go?').click();
+			await page.keyboard.press('3');
+			await bar.getByRole('group', { name: 'Next step' }).waitFor();
+			assert.equal(await bar.getByRole('button', { name: /Voicemail/, pressed: true }).count(), 1);
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('hands a person over after a clash, and records a moved appointment with no next step', async () => {
+		const day = new Date(Date.now() + 3 * 86_400_000).toISOString().slice(0, 10);
+		website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
+		website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
+		website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
+		const { context, page } = await open(`/people/${encodeURIComponent('m:07700900304')}`);
+		try {
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Sam Hand' });
+			await dialog.getByLabel('Date and time').fill(`${day}T10:00`);
+			await dialog.getByLabel('Handover note').fill('Wants panels');
+			await dialog.getByText('The handover note needs at least a sentence: what they want and what to do next.').waitFor();
+			const submit = dialog.getByRole('button', { name: 'Book appointment' });
+			assert.ok(await submit.isDisabled());
+			await dialog.getByLabel('Handover note').fill('Wants panels on the south roof; ring before ten.');
+			await dialog.getByLabel('Put it in the pool for a closer to claim').uncheck();
+			await dialog.getByLabel('Send to').selectOption({ label: 'Ann Lee' });
+			await submit.click();
+			await dialog.getByText(`Ann Lee already has an appointment with Sam Hand at ${day} 10:00.`, { exact: true }).waitFor();
+			await dialog.getByLabel('Date and time').fill(`${day}T11:30`);
+			await dialog.getByRole('button', { name: 'Book it anyway' }).waitFor({ state: 'detached' });
+			await submit.click();
+			await page.getByText('Sam Hand moved from your leads to Ann Lee.').waitFor();
+			const [handover] = writes('m:07700900304', 'handover');
+			assert.deepEqual({ ...handover.body, appointment: { ...handover.body.appointment, at: typeof handover.body.appointment.at } }, {
+				appointment: { kind: 'virtual', at: 'string' }, note: 'Wants panels on the south roof; ring before ten.', to: { uid: 'u-ann' }
+			});
+		} finally {
+			await context.close();
+		}
+
+		const at = new Date(Date.now() + 86_400_000).toISOString();
+		website.sales.people.push(salesRow(305, { name: 'Ada Moved', sales: { stage: 'survey_booked' }, appointment: { id: 'ap-5', kind: 'onsite', at, canRecordOutcome: true } }));
+		website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
+		const second = await open(`/people/${encodeURIComponent('m:07700900305')}`);
+		try {
+			await second.page.getByRole('button', { name: /^Appointment / }).click();
+			const dialog = second.page.getByRole('dialog', { name: 'Appointment' });
+			await dialog.getByText('Home appointment · Nobody yet').waitFor();
+			await dialog.getByLabel(/Moved/).check();
+			await dialog.getByText('Give the new date and time.').waitFor();
+			await dialog.getByLabel('New date and time').fill(`${day}T14:00`);
+			await dialog.getByRole('button', { name: 'Record it' }).click();
+			await dialog.getByText('The office was told: Ada moved.').waitFor();
+			const [recorded] = writes('m:07700900305', 'appointment-outcome');
+			assert.equal(recorded.body.outcome, 'rescheduled');
+			assert.equal(recorded.body.appointmentId, 'ap-5');
+			assert.equal(recorded.body.newKind, 'onsite');
+			assert.equal('nextStep' in recorded.body, false, 'a moved appointment is its own next step');
+		} finally {
+			await second.context.close();
+		}
+	});
+
+	it('lets an admin allow contact again, reassign a closed enquiry and open a new one', async () => {
+		const key = 'm:07700900306';
+		// The admin signs in to a website of their own.
+		const site = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-admin' } });
+		site.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
+		site.sales.people.push(salesRow(306, {
+			name: 'Lou Stop', sales: { stage: 'lost' }, contactStopped: true,
+			contactStop: { reason: 'Asked on a call', at: at(120), how: 'call', note: 'Said not now' }
+		}));
+		site.sales.answerExtras.owner = { owner: { uid: 'u-ann', name: 'Ann Lee' } };
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`, { role: 'admin', site });
+		try {
+			await page.getByText('Said not now').waitFor();
+			await page.getByRole('button', { name: 'Allow contact again…' }).click();
+			await page.getByLabel('Why contact is allowed again').fill('They rang the office to ask for a quote');
+			await page.getByRole('button', { name: 'Allow contact', exact: true }).click();
+			await page.getByText('Contact allowed again').waitFor();
+			assert.deepEqual(writes(key, 'contact-stop', site).map((w) => w.body), [{ reason: 'They rang the office to ask for a quote', lifted: true }]);
+
+			await page.getByRole('button', { name: 'Reassign' }).click();
+			const menu = page.getByRole('menu', { name: 'Reassign' });
+			assert.ok(await menu.getByRole('menuitem', { name: 'No owner' }).isDisabled(), 'nobody owns them yet');
+			await menu.getByLabel('Note (optional)').fill('Ann knows them');
+			await menu.getByRole('menuitem', { name: /Ann Lee/ }).click();
+			await page.getByText("Now Ann Lee's").waitFor();
+			assert.deepEqual(writes(key, 'owner', site).map((w) => w.body), [{ uid: 'u-ann', note: 'Ann knows them' }]);
+
+			await page.getByRole('tab', { name: /^Jobs/ }).click();
+			await page.getByRole('button', { name: 'New enquiry' }).click();
+			await page.getByLabel("What they're after (battery, EV charger…)").fill('Battery');
+			await page.getByRole('button', { name: 'Open the enquiry' }).click();
+			await page.getByText('New enquiry opened').waitFor();
+			assert.deepEqual(writes(key, 'enquiries', site).map((w) => w.body), [{ interest: 'Battery' }]);
+		} finally {
+			await context.close();
+			await site.close();
 		}
 	});
 

@@ -5,8 +5,13 @@ import { setCheck, setTick, shownValue, tickMeaning } from './certificates/ticks
 import { keptEditsText, readKeptEdits, restorable } from './certificates/review-edits';
 import { inFilter } from './certificates/run-filters';
 import { checkDefinition, isFormId } from './forms/definition-check';
-import { actionOutcome, approvalBlock, readReview, savedValues } from './certificates/reviews';
+import { actionOutcome, approvalBlock, readReview, savedValues, stageLines } from './certificates/reviews';
 import { readRunsPage, runsPath, UnreadableAnswer } from './certificates/runs';
+import { boxKey, filledValues, matchingBoxes, readTemplateDetail, readTemplateList, sectionTitle } from './certificates/templates';
+import { ukWhen } from './when';
+import { answerChoices, readSentForms, undrawable, withNote } from './forms/submissions';
+import { formLine, readManagedForms, sampleContext } from './forms/managed';
+import type { FormDefinition } from '$lib/forms/engine';
 
 describe('sales rules', () => {
 	it.each<[number[], string]>([
@@ -118,6 +123,59 @@ describe('form definitions', () => {
 	});
 });
 
+describe('sent forms under review', () => {
+	const definition = {
+		schema: 1, id: 'boards', version: 1, title: 'Boards', roles: ['engineer'],
+		sections: [
+			{ id: 'intro', title: 'Intro', fields: [{ id: 'h', type: 'heading', label: 'Read me' }, { id: 'site', type: 'text', label: 'Site' }, { id: 'n', type: 'note', label: 'Note' }] },
+			{ id: 'boards', title: 'Boards', repeat: { min: 0, max: 5, itemLabel: 'Board' }, fields: [{ id: 'location', type: 'text', label: 'Location' }] }
+		]
+	} as unknown as FormDefinition;
+
+	it('offers every answer but headings and notes, once per entry of a repeated section', () => {
+		const choices = answerChoices(definition, { intro: {}, boards: [{}, {}] });
+		expect(choices.map((c) => c.label)).toEqual(['Intro · Site', 'Boards · Board 1 · Location', 'Boards · Board 2 · Location']);
+		expect(choices[2].path).toEqual({ section: 'boards', index: 1, field: 'location' });
+	});
+
+	it('replaces an earlier note on the same answer and keeps the others', () => {
+		const first = { path: { section: 'boards', index: 0, field: 'location' }, note: 'Which room?' };
+		const other = { path: { section: 'boards', index: 1, field: 'location' }, note: 'Spell it out' };
+		const notes = withNote(withNote([first], other), { path: { section: 'boards', index: 0, field: 'location' }, note: 'Say the room' });
+		expect(notes.map((n) => n.note)).toEqual(['Spell it out', 'Say the room']);
+	});
+
+	it.each<[string, unknown, string | null]>([
+		['none', null, "The website doesn't have the version of the form this answered."],
+		['a newer schema', { ...definition, schema: 2 }, 'Update the app to draw this form.'],
+		['no sections', { ...definition, sections: 'x' }, "The website sent a form this app can't draw."],
+		['a good one', definition, null]
+	])('a sent form with %s as definition', (_, value, problem) => expect(undrawable(value)).toBe(problem));
+
+	it('keeps who sent each form, drops records that do not read, and refuses a list that is not one', () => {
+		const forms = readSentForms({ submissions: [{ id: 's1', formId: 'boards', status: 'submitted', submittedByName: 'Dan Spark' }, { id: 's2', formId: 'boards', status: 'lost' }] });
+		expect(forms.map((f) => [f.id, f.submittedByName])).toEqual([['s1', 'Dan Spark']]);
+		expect(() => readSentForms({ submissions: {} })).toThrow(UnreadableAnswer);
+	});
+});
+
+describe('managed forms', () => {
+	it('reads a never-published form with its defaults and words its line', () => {
+		const [form] = readManagedForms({ forms: [{ id: 'site-check', seeded: true }] });
+		expect(form).toMatchObject({ title: 'site-check', current: 0, versions: [], seeded: true });
+		expect(formLine(form)).toBe('site-check · for no one · about nothing in particular');
+		expect(formLine({ ...form, roles: ['engineer', 'subcontractor'], subject: 'job' })).toBe('site-check · for engineer, subcontractor · about a job');
+		expect(() => readManagedForms({ forms: [{ id: 'x', current: '1' }] })).toThrow(UnreadableAnswer);
+	});
+
+	it('fills a preview from a sample job installed today', () => {
+		const context = sampleContext(Date.UTC(2026, 11, 15, 23, 30));
+		expect(context.today).toBe('2026-12-15');
+		expect(context.job).toMatchObject({ installDate: '2026-12-15', type: 'Solar PV' });
+		expect(context.job?.number && context.job.customerName && context.job.address && context.job.postcode && context.user.email).toBeTruthy();
+	});
+});
+
 describe('certificate reviews and runs as the website sends them', () => {
 	const base = {
 		id: 'r', revision: 2, correctionsBy: 'redraft',
@@ -159,4 +217,62 @@ describe('certificate reviews and runs as the website sends them', () => {
 		expect([page.runs[0].group, page.runs[0].steps[0].state]).toEqual(['mystery', 'odd']);
 		expect(runsPath('open', 2, 'a&b', false)).toBe('automations/certificates?status=open&page=2&q=a%26b&jobs=0');
 	});
+});
+
+describe('the stage of a review', () => {
+	const base = { id: 'r', revision: 3, correctionsBy: 'redraft', decidedBy: 'jo@firm.test', decidedAt: '2026-12-14T09:05:00.000Z', sections: [] };
+	const saved = { taken: false, revision: 3, corrections: [{ section: 's', key: 'a', to: '1' }, { section: 's', key: 'b', to: '2' }] };
+	it.each<[string, Record<string, unknown>, string[]]>([
+		['waiting with saved changes', { stage: 'waiting', saved }, ['Not mastered', 'Draft 3 ready', '2 saved changes']],
+		['with the M5', { stage: 'revising', saved }, ['Waiting for draft 4', '2 changes to draft 4']],
+		['approved, ready, quickly', { stage: 'approved', readyToMaster: true, approvedRevision: 2, reviewSeconds: 89 }, ['Ready to master', 'Draft 2 · jo 14 Dec 2026, 09:05 · reviewed in 89 seconds']],
+		['approved with saved changes not in yet', { stage: 'approved', saved, reviewSeconds: 90 }, ['2 saved changes not yet in the certificate', 'Draft 3 · jo 14 Dec 2026, 09:05 · reviewed in 2 minutes']],
+		['approved by hand with corrections', { stage: 'approved', correctionsBy: 'by_hand', corrections: [{ section: 's', key: 'a', from: '', to: '1' }] }, ['1 correction not applied', 'Draft 3 · jo 14 Dec 2026, 09:05']],
+		['rejected', { stage: 'sent_back', reason: 'No Ze' }, ['Rejected by jo 14 Dec 2026, 09:05.', 'No Ze']]
+	])('%s', (_, fields, lines) => expect(stageLines(readReview({ ...base, ...fields }))).toEqual(lines));
+
+	it('reads issues with their fields or values as one line', () => {
+		const review = readReview({ ...base, issues: [{ kind: 'decide', code: 'C2', meaning: 'Potentially dangerous', fields: ['zs', 'r1'], values: { zs: '1.9' } }], otherNotes: ['Signed on paper', { note: 'Seen' }] });
+		expect(review.issues[0]).toEqual({ kind: 'decide', code: 'C2', meaning: 'Potentially dangerous', about: 'zs, r1', values: 'zs: 1.9' });
+		expect(review.otherNotes).toEqual(['Signed on paper', 'Seen']);
+	});
+});
+
+describe('certificate templates', () => {
+	const boxes = [
+		{ section: 'supply', key: 'earthing', label: 'Earthing arrangement', hint: '' },
+		{ section: 'circuit', key: 'rcd_type', label: 'RCD type', hint: '' }
+	];
+
+	it('finds a box by section, label or value, whatever the case', () => {
+		const values = { [boxKey(boxes[0])]: 'TN-C-S' };
+		expect(matchingBoxes(boxes, values, 'CIRCUIT').map((b) => b.key)).toEqual(['rcd_type']);
+		expect(matchingBoxes(boxes, values, 'earthing arr').map((b) => b.key)).toEqual(['earthing']);
+		expect(matchingBoxes(boxes, values, 'tn-c').map((b) => b.key)).toEqual(['earthing']);
+		expect(matchingBoxes(boxes, values, 'nothing like it')).toEqual([]);
+		expect(sectionTitle('circuit')).toBe('circuits (each circuit)');
+	});
+
+	it('saves only filled boxes, and keeps values of boxes the website no longer lists', () => {
+		const stored = [{ section: 'old', key: 'gone', value: 'kept' }, { section: 'supply', key: 'earthing', value: 'TT' }];
+		const values = { [boxKey(boxes[0])]: '  ', [boxKey(boxes[1])]: 'A' };
+		expect(filledValues(boxes, values, stored)).toEqual([{ section: 'old', key: 'gone', value: 'kept' }, { section: 'circuit', key: 'rcd_type', value: 'A' }]);
+	});
+
+	it.each<[string, unknown]>([
+		['templates not a list', { templates: {} }],
+		['a template without an id', { templates: [{ name: 'x' }] }],
+		['a version that is no number', { templates: [{ id: 'a', version: '2' }] }]
+	])('a list with %s does not read', (_, answer) => expect(() => readTemplateList(answer)).toThrow(UnreadableAnswer));
+
+	it('a template whose boxes lack a section does not read', () =>
+		expect(() => readTemplateDetail({ template: { id: 'a' }, boxes: [{ key: 'k' }] })).toThrow(UnreadableAnswer));
+});
+
+describe('times from the website', () => {
+	it.each<[string, string]>([
+		['2026-12-14T09:05:00.000Z', '14 Dec 2026, 09:05'],
+		['2026-07-01T23:30:00.000Z', '2 Jul 2026, 00:30'],
+		['soon', 'soon']
+	])('%s shows as "%s" in UK time', (iso, text) => expect(ukWhen(iso)).toBe(text));
 });

@@ -368,6 +368,8 @@ export interface ContactStop {
 	how: string | null;
 	note: string | null;
 	by: { uid: string; name: string } | null;
+	/** A stop that may never be lifted. */
+	permanent?: boolean;
 }
 
 export interface ReplyWindow {
@@ -396,7 +398,8 @@ export interface Person extends PersonRow {
 	canHandOver: boolean | null;
 	handoverTo: { uid: string; name: string }[];
 	handoverProblem: string | null;
-	appointment: { id: string; kind: string; at: string | null; canRecordOutcome: boolean } | null;
+	/** `canRecordOutcome` is null when the website does not say. */
+	appointment: { id: string; kind: string; at: string | null; canRecordOutcome: boolean | null } | null;
 	appointmentProblem: string | null;
 	survey: { at: string; kind: string; with: string; ownerPassesAt: string | null } | null;
 	youAreSurveyor: boolean;
@@ -424,7 +427,8 @@ export function readPerson(value: unknown): Person {
 			leadId: text(c.leadId),
 			how: text(c.how),
 			note: text(c.note),
-			by: orNull(c.by, readPeer)
+			by: orNull(c.by, readPeer),
+			permanent: bool(c.permanent)
 		})),
 		replyWindows: list(v.replyWindows, (w) => {
 			const x = obj(w);
@@ -439,7 +443,7 @@ export function readPerson(value: unknown): Person {
 			id: text(a.id) ?? '',
 			kind: text(a.kind) ?? '',
 			at: text(a.at),
-			canRecordOutcome: bool(a.canRecordOutcome)
+			canRecordOutcome: typeof a.canRecordOutcome === 'boolean' ? a.canRecordOutcome : null
 		})),
 		appointmentProblem: text(v.appointmentProblem),
 		survey: orNull(v.survey, (s) => ({
@@ -461,9 +465,23 @@ export interface StateChange {
 	handover?: Handover;
 	standingNote?: string;
 	appointment?: unknown;
-	followOns?: string[];
+	followOns?: FollowOn[];
 	replayed?: boolean;
 }
+
+/** Who was told of a recorded appointment outcome, and how that went. */
+export interface FollowOn {
+	key: string;
+	status: 'done' | 'failed' | 'none' | string;
+	text: string;
+}
+
+const readFollowOn = (value: unknown): FollowOn | null => {
+	if (typeof value === 'string') return { key: '', status: 'none', text: value };
+	const v = obj(value);
+	const words = text(v.text);
+	return words === null ? null : { key: text(v.key) ?? '', status: text(v.status) ?? 'none', text: words };
+};
 
 export function readStateChange(value: unknown): StateChange {
 	const v = obj(value);
@@ -473,7 +491,7 @@ export function readStateChange(value: unknown): StateChange {
 	if (isObject(v.handover)) change.handover = readHandover(v.handover);
 	if (text(v.standingNote) !== null) change.standingNote = text(v.standingNote) ?? '';
 	if ('appointment' in v) change.appointment = v.appointment;
-	if (Array.isArray(v.followOns)) change.followOns = texts(v.followOns);
+	if (Array.isArray(v.followOns)) change.followOns = v.followOns.map(readFollowOn).filter((f): f is FollowOn => f !== null);
 	if (v.replayed === true) change.replayed = true;
 	return change;
 }

@@ -2,7 +2,9 @@
 // boxes must be lists, each box with a section and key), and the words of
 // their stages and box states.
 
+import { ukWhen } from '../when';
 import { UnreadableAnswer, type Json } from './runs';
+import { plural } from './wording';
 
 export const REVIEW_STAGES: Record<string, string> = { waiting: 'Waiting for review', revising: 'With the M5', approved: 'Approved', sent_back: 'Rejected' };
 export const STAGE_ORDER = ['waiting', 'revising', 'approved', 'sent_back'];
@@ -51,10 +53,24 @@ export interface Review {
 	readyToMaster: boolean;
 	unsent: { eventId: string; state: string; error: string }[];
 	toType: { section: string; key: string; label: string; value: string; why: string }[];
+	issues: ReviewIssue[];
+	otherNotes: string[];
+	approvedRevision: number;
+	reviewSeconds: number | null;
+	awaitingRedraft: number | null;
 	hasDraft: boolean;
 	draftError: string;
 	previews: { n: number; title: string }[];
 	runId: string;
+}
+
+export interface ReviewIssue {
+	kind: string;
+	code: string;
+	meaning: string;
+	/** What it is about: its own words, else the fields it names. */
+	about: string;
+	values: string;
 }
 
 const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
@@ -88,6 +104,21 @@ function readBox(v: unknown): Box {
 	};
 }
 
+/** Values as one line: a list joined, an object as "name: value" pairs. */
+function valuesText(v: unknown): string {
+	if (Array.isArray(v)) return v.map(text).filter(Boolean).join(', ');
+	if (v && typeof v === 'object') return Object.entries(v as Json).map(([k, x]) => `${k}: ${text(x)}`).join('; ');
+	return text(v);
+}
+
+function readIssue(v: unknown): ReviewIssue {
+	const i = obj(v);
+	return { kind: text(i.kind), code: text(i.code), meaning: text(i.meaning), about: text(i.about) || valuesText(i.fields), values: valuesText(i.values) };
+}
+
+const noteText = (v: unknown) => text(v) || text(obj(v).note) || text(obj(v).text) || text(obj(v).meaning);
+const numberOrNull = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : null);
+
 const change = (v: unknown) => ({ section: text(obj(v).section), key: text(obj(v).key), to: text(obj(v).to) });
 
 export function readReview(answer: unknown): Review {
@@ -115,6 +146,11 @@ export function readReview(answer: unknown): Review {
 		readyToMaster: r.readyToMaster === true,
 		unsent: list(r.unsent).map((u) => ({ eventId: text(obj(u).eventId), state: text(obj(u).state), error: text(obj(u).error) })),
 		toType: list(r.toType).map((t) => ({ section: text(obj(t).section), key: text(obj(t).key), label: text(obj(t).label), value: text(obj(t).value), why: text(obj(t).why) })),
+		issues: list(r.issues).map(readIssue),
+		otherNotes: list(r.otherNotes).map(noteText).filter(Boolean),
+		approvedRevision: numberOrNull(r.approvedRevision) ?? 0,
+		reviewSeconds: numberOrNull(r.reviewSeconds),
+		awaitingRedraft: numberOrNull(r.awaitingRedraft),
 		hasDraft: r.hasDraft !== false,
 		draftError: text(r.draftError),
 		previews: list(r.previews).map((p) => ({ n: num(obj(p).n), title: text(obj(p).title) })),
@@ -173,6 +209,9 @@ export function approvalBlock(review: Review, unsavedChanges: number): string | 
 	return null;
 }
 
+/** How long a review took: seconds under 90, else whole minutes. */
+export const reviewedIn = (seconds: number) => (seconds < 90 ? `${Math.round(seconds)} seconds` : `${Math.round(seconds / 60)} minutes`);
+
 /** The part of an address before "@". */
 export const who = (email: string) => email.split('@')[0];
 
@@ -181,4 +220,23 @@ export function actionOutcome(answer: unknown, fallback: string): string {
 	const a = obj(answer);
 	if (a.sent === 'failed') return `${text(a.text) || 'Saved'}, but the message didn't reach the M5: send it again below.`;
 	return text(a.text) || text(a.done) || fallback;
+}
+
+/** The lines under a review's stage: where it stands, and for an approved one who approved which draft. */
+export function stageLines(r: Review): string[] {
+	const pending = r.saved && !r.saved.taken ? r.saved.corrections.length : 0;
+	const next = r.awaitingRedraft ?? r.revision + 1;
+	if (r.stage === 'waiting') return ['Not mastered', `Draft ${r.revision} ready`, pending ? plural(pending, 'saved change') : ''].filter(Boolean);
+	if (r.stage === 'revising') return [`Waiting for draft ${next}`, `${plural(pending, 'change')} to draft ${next}`];
+	if (r.stage === 'sent_back') return [`Rejected by ${who(r.decidedBy)} ${ukWhen(r.decidedAt)}.`, r.reason].filter(Boolean);
+	if (r.stage !== 'approved') return [];
+	const state = r.readyToMaster
+		? 'Ready to master'
+		: pending && r.correctionsBy === 'redraft'
+			? `${plural(pending, 'saved change')} not yet in the certificate`
+			: r.corrections.length
+				? `${plural(r.corrections.length, 'correction')} not applied`
+				: '';
+	const took = r.reviewSeconds !== null ? ` · reviewed in ${reviewedIn(r.reviewSeconds)}` : '';
+	return [state, `Draft ${r.approvedRevision || r.revision} · ${who(r.decidedBy)} ${ukWhen(r.decidedAt)}${took}`].filter(Boolean);
 }

@@ -1,22 +1,8 @@
-// A lead's call history and activity as its page lists them: the dialler's
-// latest attempts at the lead, and the words of an activity row.
+// A lead's call history and activity as its page lists them: call lengths,
+// times, and the words of an activity row.
 
-import { cloud, getDb } from '$lib/cloud/firebase';
-import { orderBy, where } from '$lib/cloud/port';
-import { readCallAttempt, type CallAttempt } from '$lib/calls/dialler/readers';
 import { isObject } from '../records';
 import { clock, dayMonth, instantOf } from '../wording/times';
-
-export const ATTEMPTS_SHOWN = 50;
-
-/** The dialler's latest attempts at the lead, newest first. */
-export async function leadAttempts(leadId: string): Promise<CallAttempt[]> {
-	const found = await cloud().getDocs(getDb(), 'call_attempts', [where('leadId', '==', leadId), orderBy('dialStartedAt', 'desc')]);
-	return found.documents
-		.map((doc) => readCallAttempt(doc.path.split('/').pop() ?? '', doc.data))
-		.filter((a): a is CallAttempt => a !== null)
-		.slice(0, ATTEMPTS_SHOWN);
-}
 
 /** "3m 05s" or "42s"; '' for none. */
 export function talkLength(seconds: number): string {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { ev } from '../testing/fixtures';
-import { jobHref, latestNotes, readPersonJob, saleId, shortId } from './details';
+import { readHandover, readPerson, readStateChange } from '../records';
+import { handoverToShow, jobHref, latestNotes, readPersonJob, saleId, shortId } from './details';
 
 describe('details', () => {
 	it.each([
@@ -31,5 +32,31 @@ describe('details', () => {
 		const notes = latestNotes(events);
 		expect(notes.map((n) => n.id)).toEqual(['r1', 'c1', 'n1']);
 		expect(notes[1].text).toBe('Wants a quote\nNext step: Send it');
+	});
+});
+
+describe('the hand-over note card', () => {
+	const now = Date.parse('2026-12-15T12:00:00.000Z');
+	const handover = (fields: Record<string, unknown>) =>
+		readHandover({ id: 'h', pool: true, note: 'Wants a battery', appointment: { kind: 'onsite', at: '2026-12-16T10:00:00.000Z' }, ...fields });
+	it.each([
+		['an appointment to come', {}, {}, true],
+		['an appointment past', { appointment: { kind: 'onsite', at: '2026-12-15T10:00:00.000Z' } }, {}, false],
+		['an appointment ended', { appointmentEnded: { how: 'cancelled', at: '2026-12-15T09:00:00.000Z' } }, {}, false],
+		['a closed enquiry', {}, { sales: { stage: 'lost' } }, false],
+		['archived here', {}, { archive: { self: true } }, false]
+	])('%s', (_, h, fields, shows) => {
+		const person = readPerson({ personKey: 'm:1', sales: { stage: 'survey_booked' }, view: {}, ...fields, handover: handover(h) });
+		expect(handoverToShow(person, now) !== null).toBe(shows);
+	});
+});
+
+describe('an appointment outcome answer', () => {
+	it('keeps who was told and how, and takes plain lines', () => {
+		const change = readStateChange({ sales: {}, view: {}, followOns: [{ key: 'owner', status: 'failed', text: 'Ann was not reached' }, 'No reminder will go', { status: 'done' }] });
+		expect(change.followOns).toEqual([
+			{ key: 'owner', status: 'failed', text: 'Ann was not reached' },
+			{ key: '', status: 'none', text: 'No reminder will go' }
+		]);
 	});
 });

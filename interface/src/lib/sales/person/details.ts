@@ -1,7 +1,8 @@
 // The Details tab's derived lists: the short ids of linked records, the
 // latest notes, and a job's title, detail and link.
 
-import type { SalesEvent } from '../records';
+import type { Handover, Person, SalesEvent } from '../records';
+import { isOpenStage } from '../vocabulary';
 import { instantOf, dayMonthYear } from '../wording/times';
 import { reportedLine } from './timeline';
 
@@ -116,4 +117,13 @@ export function jobDetail(job: PersonJob): string {
 export function saleId(job: Pick<PersonJob, 'key' | 'link'>): string | null {
 	if (job.key.startsWith('sale:')) return job.key.slice(5) || null;
 	return job.link?.to === 'board' ? job.link.id : null;
+}
+
+/** The hand-over whose note still shows on Details: its appointment to come, the enquiry open, not archived here. */
+export function handoverToShow(person: Pick<Person, 'handover' | 'sales' | 'archive'>, now: number): Handover | null {
+	const h = person.handover;
+	const at = instantOf(h?.appointment?.at);
+	if (!h || at === null || at <= now || h.appointmentEnded) return null;
+	if (!isOpenStage(person.sales.stage) || person.archive?.self) return null;
+	return h;
 }

@@ -91,6 +91,7 @@ export class PersonLoader {
 		}
 		if (withHandover && change.handover) next.handover = change.handover;
 		if (change.standingNote !== undefined) next.standingNote = change.standingNote;
+		if ('appointment' in change) next.appointment = answeredAppointment(change.appointment, person.appointment);
 		this.person = next;
 		if (change.event && !this.events.some((e) => e.id === change.event!.id)) this.events = sorted([...this.events, change.event]);
 		tellPersonChanged(key, { sales: change.sales, view: change.view, owner: next.owner });
@@ -100,4 +101,17 @@ export class PersonLoader {
 	take(state: { sales: Person['sales']; view: Person['view']; owner: Person['owner'] }): void {
 		if (this.person) this.person = { ...this.person, sales: state.sales, view: state.view, owner: state.owner };
 	}
+}
+
+/** An answered appointment, keeping whether the viewer may record its outcome. */
+function answeredAppointment(value: unknown, before: Person['appointment']): Person['appointment'] {
+	if (!value || typeof value !== 'object') return null;
+	const a = value as Record<string, unknown>;
+	if (typeof a.id !== 'string') return null;
+	return {
+		id: a.id,
+		kind: typeof a.kind === 'string' ? a.kind : '',
+		at: typeof a.at === 'string' ? a.at : null,
+		canRecordOutcome: before?.canRecordOutcome ?? null
+	};
 }

@@ -6,6 +6,7 @@ import {
 	contactDelivery,
 	dayGroups,
 	elsewhereLine,
+	gotoNoteShows,
 	eventText,
 	mediaLine,
 	readContactMessage,
@@ -133,4 +134,16 @@ describe('elsewhereLine', () => {
 		expect(elsewhereLine(events, 'sms', v)).toBe('Elsewhere: Ann Lee rang them 11:00 · they WhatsApped 09:30 · you emailed them 09:00');
 		expect(elsewhereLine(events, 'all', v)).toBe('');
 	});
+});
+
+describe('the GoTo call note', () => {
+	const started = Date.parse('2026-12-15T11:50:00.000Z');
+	it.each([
+		['no call placed', null, [], false],
+		['just placed', started, [], true],
+		['placed 31 minutes ago', now - 31 * 60_000, [], false],
+		['an older call only', started, [ev('call.out', '2026-12-15T11:48:00.000Z')], true],
+		['the call arrived, dated a little before the start', started, [ev('call.out', '2026-12-15T11:49:30.000Z')], false],
+		['a message is not the call', started, [ev('message.out', '2026-12-15T11:55:00.000Z')], true]
+	])('%s', (_, at, events, shows) => expect(gotoNoteShows(events, at, now)).toBe(shows));
 });

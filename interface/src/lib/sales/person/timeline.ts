@@ -375,3 +375,14 @@ export function elsewhereLine(events: readonly SalesEvent[], filter: TimelineFil
 	parts.sort((a, b) => b.at - a.at);
 	return parts.length ? `Elsewhere: ${parts.slice(0, 3).map((p) => p.text).join(' · ')}` : '';
 }
+
+const GOTO_NOTE_MS = 1_800_000;
+
+/** Whether "Your GoTo call goes on this lead…" still shows: up to 30 minutes, until the call is in the timeline. */
+export function gotoNoteShows(events: readonly Pick<SalesEvent, 'type' | 'occurredAt'>[], startedAt: number | null, now: number): boolean {
+	if (startedAt === null || now - startedAt > GOTO_NOTE_MS) return false;
+	return !events.some((e) => {
+		const at = instantOf(e.occurredAt);
+		return (e.type === 'call.out' || e.type === 'call.in') && at !== null && at >= startedAt - 60_000;
+	});
+}

@@ -1,0 +1,147 @@
+// The activity page in a real browser against the fake web service: the hub's
+// tabs and badges, the e-mail inbox with its thread and a reply that collides
+// with a colleague's, the to-dos, and the older hub of users who do not see
+// People.
+
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startFakeWebsite } from './fake-website.mjs';
+import { hubCounts } from './fake-website-hub.mjs';
+import { inboxPerson } from './fake-website-activity.mjs';
+import { startHarness } from './harness.mjs';
+import { clientGo, signedIn } from './native-session.mjs';
+import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+
+const WEBSITE = 'https://morvelenergy.co.uk';
+const ANN = 'e:ann/lee@home.test';
+const ago = (minutes) => new Date(Date.now() - minutes * 60_000).toISOString();
+
+/** A thread as the website sends one. */
+function annThread(fields = {}) {
+	return {
+		...inboxPerson(ANN, { name: 'Ann Lee', email: 'ann@home.test', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000 }),
+		latest: { subject: 'RE: Quote', source: 'email' },
+		lead: { id: 'lead-7', name: 'Ann Lee', archived: true },
+		thread: [
+			{ at: ago(45), message: { id: 'm1', source: 'email', mailbox: 'hello@acme.test', subject: 'RE: Quote', body: 'Is the <b>cylinder</b> included?', handled: false } },
+			{ at: ago(44), event: { id: 'e1', kind: 'take', byName: 'Sam Taylor' } },
+			{ at: ago(43), message: { id: 'm2', source: 'email', mailbox: 'info@acme.test', subject: 'Photos', body: '' } }
+		],
+		canEmail: true,
+		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }],
+		sender: 'hello',
+		replying: [],
+		...fields
+	};
+}
+
+describe('activity page', () => {
+	let harness;
+	let website;
+	before(async () => {
+		harness = await startHarness();
+		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-sales' } });
+	});
+	after(async () => {
+		await harness?.close();
+		await website?.close();
+	});
+
+	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 } } = {}) {
+		const session = authSession(role);
+		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
+		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
+		const { context, page } = await harness.newPage({
+			...signedIn(session, { cloud }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin]
+		});
+		await page.setViewportSize(viewport);
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard)/);
+		await clientGo(page, path);
+		return { context, page };
+	}
+
+	it('shows the tabs with their badges, reads a thread and sends a colliding reply only with "Send anyway"', async () => {
+		website.hub.counts = hubCounts({ comms: { conversations: 3, chips: null, calls: 0, emailInbox: 120, stamps: { conversations: 1, calls: null, emailInbox: 's1' } } });
+		website.activity.people = [inboxPerson(ANN, { name: 'Ann Lee', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000, timesWritten: 2 })];
+		website.activity.threads.set(ANN, annThread());
+		website.activity.colliding.add(ANN);
+		website.activity.emailReading = false;
+		const { context, page } = await open('/activity?tab=email-inbox');
+		try {
+			const tabs = page.getByRole('tablist', { name: 'Communications' });
+			await tabs.getByRole('tab', { name: 'Email inbox, 120 waiting', selected: true }).waitFor();
+			assert.equal(await tabs.getByText('99+').count(), 1);
+			await page.getByText(/^waiting 4\d min · has now written 2 times$/).waitFor();
+			await page.getByText('Pick someone to read their thread and reply.').waitFor();
+
+			await page.getByRole('button', { name: /^Ann Lee/ }).click();
+			await page.waitForURL(/person=e%3Aann%2Flee%40home\.test/);
+			const thread = page.getByRole('region', { name: 'Thread' });
+			await thread.getByText('Is the <b>cylinder</b> included?').waitFor();
+			await thread.getByText('Sam Taylor took it').waitFor();
+			assert.equal(await thread.getByText(/^Enquiry:/).count(), 0, 'an archived lead shows no Enquiry line');
+
+			await thread.getByRole('button', { name: 'Show email' }).click();
+			await thread.getByText("Email reading isn't set up yet").waitFor();
+
+			assert.equal(await thread.getByRole('textbox', { name: 'Subject' }).inputValue(), 'RE: Quote');
+			await thread.getByRole('textbox', { name: 'Message' }).fill('Yes, the cylinder is included.');
+			await thread.getByRole('button', { name: 'Send', exact: true }).click();
+			await thread.getByText('Sam Taylor replied to them 2 minutes ago. Nothing was sent.').waitFor();
+			assert.equal(website.activity.replies.length, 0);
+
+			await thread.getByRole('button', { name: 'Send anyway' }).click();
+			await page.getByText('Email sent').waitFor();
+			assert.equal(website.activity.replies.length, 1);
+			const [sent] = website.activity.replies;
+			assert.deepEqual(sent.body, { subject: 'RE: Quote', body: 'Yes, the cylinder is included.', sender: 'hello', seen: 'seen-1', anyway: true });
+			const posts = website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/reply'));
+			assert.equal(posts.length, 2);
+			assert.ok(posts.every((r) => r.headers['idempotency-key']));
+			assert.notEqual(posts[0].headers['idempotency-key'], posts[1].headers['idempotency-key']);
+			assert.equal(await thread.getByRole('textbox', { name: 'Message' }).inputValue(), '');
+		} finally {
+			website.activity.colliding.clear();
+			website.activity.emailReading = true;
+			await context.close();
+		}
+	});
+
+	it('ticks off a to-do and keeps the Conversations panel when coming back to it', async () => {
+		website.hub.counts = hubCounts();
+		website.activity.me = authSession('admin').user_id;
+		website.activity.todos.set(website.activity.me, [{ id: 'td/1', what: 'Ring Ann about the grant', group: 'Follow-ups', uid: website.activity.me, dueAt: ago(-60 * 24) }]);
+		const { context, page } = await open('/activity', { role: 'admin' });
+		try {
+			await page.getByRole('heading', { name: 'Open to-dos (1)' }).waitFor();
+			await page.getByRole('checkbox', { name: 'Mark done: Ring Ann about the grant' }).check();
+			await page.getByRole('heading', { name: 'Open to-dos (1)' }).waitFor({ state: 'detached' });
+			const done = website.requests.find((r) => r.method === 'POST' && r.path.includes('/done'));
+			assert.match(done.path, /\/v2\/me\/todos\/td%2F1\/done$/);
+			assert.ok(done.headers['idempotency-key']);
+
+			const tabs = page.getByRole('tablist', { name: 'Communications' });
+			await tabs.getByRole('tab', { name: 'Calls' }).click();
+			await page.waitForURL(/tab=calls/);
+			await tabs.getByRole('tab', { name: 'Conversations' }).click();
+			await page.getByRole('heading', { name: 'Open to-dos (1)' }).waitFor({ state: 'detached' });
+			assert.equal(website.requests.filter((r) => r.path.startsWith('/api/solvaro/v2/me/todos?')).length, 1, 'the kept panel is not read again');
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('gives a user who sees only Conversations no tablist, and the older hub', async () => {
+		const { context, page } = await open('/activity?show=stats', { role: 'engineer', viewport: { width: 390, height: 844 } });
+		try {
+			await page.getByRole('heading', { name: 'Messages are on Team' }).waitFor();
+			assert.equal(await page.getByRole('tablist', { name: 'Communications' }).count(), 0);
+			assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+		} finally {
+			await context.close();
+		}
+	});
+});

@@ -1,0 +1,64 @@
+// The Calls tab's list: what a fresh first page does to the rows already
+// shown, and the figure strip of the answer.
+
+import type { CallLogRow } from '../records';
+import type { CallLogFigures } from '../rules/call-log';
+import { instantOf } from '../wording/times';
+
+export const FIRST_PAGE = 50;
+
+/** The first page replaces the first 50 rows shown; the rest are merged by id; newest first. */
+export function mergeFirstPage(shown: readonly CallLogRow[], first: readonly CallLogRow[]): CallLogRow[] {
+	const byId = new Map<string, CallLogRow>();
+	for (const row of shown.slice(FIRST_PAGE)) byId.set(row.id, row);
+	for (const row of first) byId.set(row.id, row);
+	const at = (row: CallLogRow) => instantOf(row.at) ?? 0;
+	return [...byId.values()].sort((a, b) => at(b) - at(a));
+}
+
+/** Adds a further page, keeping the first copy of any row already shown. */
+export function appendPage(shown: readonly CallLogRow[], page: readonly CallLogRow[]): CallLogRow[] {
+	const ids = new Set(shown.map((row) => row.id));
+	return [...shown, ...page.filter((row) => !ids.has(row.id))];
+}
+
+export interface StripWindow {
+	from: number;
+	to: number;
+	figures: CallLogFigures;
+}
+
+type Json = Record<string, unknown>;
+const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
+const whole = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : 0);
+
+function readWindow(value: unknown): StripWindow | null {
+	if (!isObject(value)) return null;
+	const from = instantOf(typeof value.from === 'string' ? value.from : null);
+	const to = instantOf(typeof value.to === 'string' ? value.to : null);
+	const f = isObject(value.figures) ? value.figures : value;
+	if (from === null || to === null) return null;
+	return {
+		from,
+		to,
+		figures: {
+			callsIn: whole(f.callsIn),
+			callsOut: whole(f.callsOut),
+			answeredIn: whole(f.answeredIn),
+			missedIn: whole(f.missedIn),
+			waiting: whole(f.waiting),
+			rungBack: whole(f.rungBack),
+			talkSeconds: whole(f.talkSeconds),
+			medianRingBackSeconds: typeof f.medianRingBackSeconds === 'number' ? f.medianRingBackSeconds : null
+		}
+	};
+}
+
+/** The day and week windows of an answer's strip, and the team members it lists. */
+export function readStrip(value: unknown): { day: StripWindow | null; week: StripWindow | null; team: { key: string; name: string }[] } {
+	if (!isObject(value)) return { day: null, week: null, team: [] };
+	const team = (Array.isArray(value.team) ? value.team : []).flatMap((m) =>
+		isObject(m) && typeof m.key === 'string' && typeof m.name === 'string' ? [{ key: m.key, name: m.name }] : []
+	);
+	return { day: readWindow(value.day), week: readWindow(value.week), team };
+}

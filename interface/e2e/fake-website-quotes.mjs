@@ -61,7 +61,7 @@ export function quoteRoutes() {
 		analyticsAsked: [],
 		/** Each rep's open work now, for the needs-you answer of the sales view. */
 		teamWork: [{ uid: 'u-sales', name: 'Sam Reed', available: true, open: 4, waiting: 1, overdue: 0, contactedToday: 3 }],
-		/** The next create is stored and then its connection dropped, as when the line goes before the answer arrives. */
+		/** The next create is stored (or found stored) and then its connection dropped, as when the line goes before the answer arrives. */
 		dropNextCreate: false,
 		/**
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }} request
@@ -117,12 +117,19 @@ export function quoteRoutes() {
 	const listed = () =>
 		routes.categories.map((c) => ({ ...c, products: routes.products.filter((p) => p.active && p.category === c.id).map(({ id, name, sku, unit, price }) => ({ id, name, sku, unit, price })) }));
 
+	/** The stored answer, or a dropped connection once when asked. @param {unknown} answer */
+	function answered(answer) {
+		if (!routes.dropNextCreate) return { status: 200, body: answer };
+		routes.dropNextCreate = false;
+		return { status: 200, drop: true };
+	}
+
 	/** @param {string} person @param {string} key @param {any} sent */
 	function create(person, key, sent) {
 		routes.created.push({ key, person, body: sent });
 		if (!key) return { status: 400, body: { message: 'An Idempotency-Key header is needed' } };
 		const stored = routes.byKey.get(key);
-		if (stored) return { status: 200, body: stored };
+		if (stored) return answered(stored);
 		if (!Array.isArray(sent?.lines) || sent.lines.length === 0) return { status: 422, body: { message: 'A quote needs at least one line' } };
 		const lines = sent.lines.map((/** @type {any} */ l) => ({ ...l, total: Math.round(l.quantity * l.unitPrice * 100) / 100 }));
 		const total = Math.round(lines.reduce((/** @type {number} */ s, /** @type {any} */ l) => s + l.total, 0) * 100) / 100;
@@ -134,11 +141,7 @@ export function quoteRoutes() {
 		routes.quotes.unshift(quote);
 		const answer = { quote, state: { stage: sent.record ? 'quoted' : 'connected' } };
 		routes.byKey.set(key, answer);
-		if (routes.dropNextCreate) {
-			routes.dropNextCreate = false;
-			return { status: 200, drop: true };
-		}
-		return { status: 200, body: answer };
+		return answered(answer);
 	}
 	return routes;
 }

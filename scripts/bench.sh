@@ -88,6 +88,8 @@ page_bench "sales rules" sales-rules '^sales'
 page_bench "sales api" sales-api '^sales api'
 # The people page in Chromium: one announced change over 2,000 listed people.
 page_bench people people '^people'
+# The calendar in Chromium: a month of 600 items and a week of 200 overlapping ones laid out.
+page_bench calendar calendar '^calendar'
 # The person panel in Chromium: a long conversation's timeline rows, a long text's length.
 page_bench "person panel" person-panel '^person panel'
 # The call inbox in Chromium: reading 5,000 items against parsing their text.

@@ -13,6 +13,7 @@ import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { appointmentRequest } from './fake-website-calendar.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
 import { sentBoardCheck } from './fake-website-automations.mjs';
 import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
@@ -73,6 +74,16 @@ async function officeWebsite() {
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
 		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
 	});
+	// The calendar's week: cards of several kinds (one missed, so dimmed) and a request to confirm.
+	const noon = new Date().setUTCHours(12, 0, 0, 0);
+	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+	website.calendar.caps = { me: 'u-sales', sources: ['survey', 'install'], salesOn: true };
+	website.calendar.items.push(
+		{ id: 'cal-1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-3), endAt: at(-2), withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }], postcode: 'br1 2ab' },
+		{ id: 'cal-2', source: 'install', type: 'loft_install', title: 'Loft', startAt: at(-3), endAt: at(0), status: 'missed', warnings: ['No access'] },
+		{ id: 'cal-3', source: 'install', type: 'ventilation_install', title: 'Fans', startAt: at(1), endAt: at(3), allDay: false }
+	);
+	website.calendar.requests.push(appointmentRequest('req-axe', { name: 'Hana Hart', preferredAt: at(24) }));
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -243,6 +254,15 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
 		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
+	},
+	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
+	{
+		screen: 'calendar, a request to confirm',
+		path: '/calendar',
+		role: 'sales',
+		act: (page) => page.getByRole('button', { name: "Confirm Hana Hart's appointment" }).click(),
+		ready: (page) => page.getByRole('dialog', { name: "Confirm Hana Hart's appointment" }).getByLabel("The confirmation they're sent"),
+		primary: 'Confirm'
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },

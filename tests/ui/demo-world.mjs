@@ -3,6 +3,7 @@
 
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
+import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 import { inboxPerson } from '../../interface/e2e/fake-website-activity.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
@@ -167,7 +168,8 @@ function demoTask(taskType, priority, title, description) {
  *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
  *   reviews: ReturnType<typeof import('../../interface/e2e/fake-website-reviews.mjs').reviewRoutes>,
  *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>,
- *   activity: ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>
+ *   activity: ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>,
+ *   calendar: ReturnType<typeof import('../../interface/e2e/fake-website-calendar.mjs').calendarRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -335,6 +337,26 @@ export function seedDemoWebsite(website) {
 		]
 	};
 	seedDemoActivity(website.activity);
+	seedDemoCalendar(website.calendar);
+}
+
+/**
+ * This week on the calendar (around today, so the demo always has a week to
+ * show): a survey, an install with a warning, a site visit, someone off, and
+ * a customer's request to confirm.
+ * @param {ReturnType<typeof import('../../interface/e2e/fake-website-calendar.mjs').calendarRoutes>} calendar
+ */
+function seedDemoCalendar(calendar) {
+	const noon = new Date().setUTCHours(12, 0, 0, 0);
+	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+	calendar.caps = { me: OFFICE.uid, sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true };
+	calendar.items.push(
+		{ id: 'demo-cal-1', source: 'survey', type: 'home_survey', title: 'Hana Hart', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: OFFICE.uid, name: 'Office Demo' }], address: '21 Hayes Road, Bromley', postcode: 'BR1 2AB', lead: { id: 'demo-lead-1', personKey: 'm:07700900611' } },
+		{ id: 'demo-cal-2', source: 'install', type: 'solar_install', title: 'Ella Ember', startAt: at(-4), endAt: at(4), withPeople: [{ uid: FIELD.uid, name: 'Finn Field' }], address: '7 Orchard Row', postcode: 'BR1 4XY', job: { id: 'BW-1042', number: '1042' }, warnings: ['Scaffold not booked'] },
+		{ id: 'demo-cal-3', source: 'visit', title: 'Loft check', startAt: at(25), endAt: at(26), address: '3 Mill Lane', postcode: 'BR2 6PL' }
+	);
+	calendar.blocks.push({ id: 'demo-off-1', uid: FIELD.uid, name: 'Finn Field', startAt: at(45), endAt: at(50), reason: 'Dentist' });
+	calendar.requests.push(appointmentRequest('demo-req-1', { personKey: 'm:07700900105', name: 'Farid Finch', preferredAt: at(48), preferredText: 'Thursday afternoon' }));
 }
 
 /** @param {ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>} activity */

@@ -1,7 +1,7 @@
 // A card's colours from its kind: the text that reads best on it, a darker
 // edge, and in dark mode a background deepened until light text reads on it.
 
-import { contrast, mix } from '$lib/ui';
+import { contrast, mix } from '$lib/ui/contrast';
 
 export interface CardColours {
 	background: string;

@@ -86,6 +86,10 @@ page_bench alerts alerts '^alerts'
 page_bench "sales rules" sales-rules '^sales'
 # The sales API in Chromium: a fresh read of 100 people through the cache.
 page_bench "sales api" sales-api '^sales api'
+# The people page in Chromium: one announced change over 2,000 listed people.
+page_bench people people '^people'
+# The calendar in Chromium: a month of 600 items and a week of 200 overlapping ones laid out.
+page_bench calendar calendar '^calendar'
 # The person panel in Chromium: a long conversation's timeline rows, a long text's length.
 page_bench "person panel" person-panel '^person panel'
 # The call inbox in Chromium: reading 5,000 items against parsing their text.
@@ -94,8 +98,6 @@ page_bench "call inbox" call-inbox '^call inbox'
 page_bench activity activity '^activity'
 # The roof layout rules in Chromium: a dragged panel, filling to a usage, the sunlight readout.
 page_bench "roof rules" roof-rules '^roof'
-# The photo gallery in Chromium: 1,000 photos painted after the library answers, and the addresses asked for.
-page_bench "photo gallery" gallery '^gallery'
 # The page's analysis cache in Chromium: its size, filling it, one write.
 page_bench "media cache" media-cache '^media cache'
 # Test results: the check and form validation in Node, the record's first paint in Chromium.
@@ -116,6 +118,18 @@ if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
   page_bench "pdf viewer" pdf-viewer '^pdf viewer' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
 else
   page_bench "pdf viewer" pdf-viewer '^pdf viewer'
+fi
+# The photo gallery: 1,000 photos painted after the library answers and the
+# addresses asked for, the summaries over 1,000 analyses, in Chromium; then,
+# given the test build, the real window against Chromium.
+# The jobs list: 5,000 jobs painted after the store answers and a pill
+# switch, in the real window of the test build and in Chromium.
+if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
+  page_bench "photo gallery" gallery '^gallery' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
+  page_bench "jobs list" jobs '^jobs list' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
+else
+  page_bench "photo gallery" gallery '^gallery'
+  page_bench "jobs list" jobs '^jobs list'
 fi
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'

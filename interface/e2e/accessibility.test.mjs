@@ -13,10 +13,11 @@ import { SurveyNative } from './survey-native.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
 import { colleague } from './fake-website-hub.mjs';
+import { appointmentRequest } from './fake-website-calendar.mjs';
 import { salesJob } from './fake-website-pipeline.mjs';
 import { sentBoardCheck } from './fake-website-automations.mjs';
 import { CUSTOMERS, LEADS } from './pipeline-fixtures.mjs';
-import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+import { authSession, cloudScript, firebaseConfig, mediaFile, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
 const heading = (name) => (page) => page.getByRole('heading', { name, exact: typeof name === 'string' }).first();
 const mainHeading = (page) => page.locator('main h1, main h2').first();
@@ -73,6 +74,16 @@ async function officeWebsite() {
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
 		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
 	});
+	// The calendar's week: cards of several kinds (one missed, so dimmed) and a request to confirm.
+	const noon = new Date().setUTCHours(12, 0, 0, 0);
+	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+	website.calendar.caps = { me: 'u-sales', sources: ['survey', 'install'], salesOn: true };
+	website.calendar.items.push(
+		{ id: 'cal-1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-3), endAt: at(-2), withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }], postcode: 'br1 2ab' },
+		{ id: 'cal-2', source: 'install', type: 'loft_install', title: 'Loft', startAt: at(-3), endAt: at(0), status: 'missed', warnings: ['No access'] },
+		{ id: 'cal-3', source: 'install', type: 'ventilation_install', title: 'Fans', startAt: at(1), endAt: at(3), allDay: false }
+	);
+	website.calendar.requests.push(appointmentRequest('req-axe', { name: 'Hana Hart', preferredAt: at(24) }));
 	website.hub.people = [
 		colleague('ann', 'Ann Able', { unread: 2, waitingOnMe: true }),
 		colleague('bob', 'Bob Brick', { role: 'engineer', group: 'engineers', email: null, callable: false, callWhy: 'No phone line' })
@@ -103,7 +114,8 @@ const TERMS_ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedA
  * One row a screen: `path` (":survey" is the test survey), `signedOut` for
  * the sign-in pages (`storage` seeds the page's local storage, signed out or with a role), `ready` the element that shows the screen has drawn,
  * `act` what to do on it first, `primary` the name of its primary action;
- * `role` opens it in a page of its own signed in with that role.
+ * `role` opens it in a page of its own signed in with that role, `documents`
+ * adding to the office's world and `commands` answering native commands for that row only.
  */
 const SCREENS = [
 	{ screen: 'terms', path: '/', signedOut: true, ready: heading('Welcome'), primary: 'Continue' },
@@ -233,6 +245,8 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
+	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{
 		screen: 'person, booking a hand-over',
 		path: '/people/m%3A7700900100',
@@ -240,6 +254,15 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		act: (page) => page.getByRole('button', { name: 'Book appointment' }).click(),
 		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
+	},
+	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
+	{
+		screen: 'calendar, a request to confirm',
+		path: '/calendar',
+		role: 'sales',
+		act: (page) => page.getByRole('button', { name: "Confirm Hana Hart's appointment" }).click(),
+		ready: (page) => page.getByRole('dialog', { name: "Confirm Hana Hart's appointment" }).getByLabel("The confirmation they're sent"),
+		primary: 'Confirm'
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
 	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
@@ -297,6 +320,19 @@ const SCREENS = [
 	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
 	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
 	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
+	{
+		screen: 'job detail, submit dialog',
+		path: '/jobs/J1?tab=checklist',
+		role: 'subcontractor',
+		documents: {
+			'users/u-subcontractor': { role: 'subcontractor', approvalStatus: 'approved' },
+			'jobs/J1': { ...OFFICE_DOCUMENTS['jobs/J1'], assignedSubcontractorId: 'u-subcontractor' }
+		},
+		commands: { list_media_files: { ok: [mediaFile({ id: 'm1', job_id: 'J1', phase: 'pre_install', file_type: 'compliance', title: 'Roof' })] } },
+		act: async (page) => page.getByRole('button', { name: 'Submit Pre Install for Review' }).click(),
+		ready: (page) => page.getByRole('dialog', { name: 'Submit for Review' }),
+		primary: 'Validate & Submit'
+	},
 	{ screen: 'workflows', path: '/workflows', role: 'admin', ready: (page) => page.getByText('No active workflows') },
 	{
 		screen: 'activity, an e-mail thread',
@@ -327,7 +363,10 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-for (const colorScheme of ['light', 'dark']) {
+// CI runs each scheme as its own test, side by side.
+const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
+
+for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
 		let harness;
 		let native;
@@ -363,7 +402,7 @@ for (const colorScheme of ['light', 'dark']) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, role, ready, act, primary } of SCREENS) {
+		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of SCREENS) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;
@@ -379,11 +418,11 @@ for (const colorScheme of ['light', 'dark']) {
 					await page.goto(harness.origin + to);
 				} else if (role) {
 					const own = authSession(role);
-					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
+					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents }, restoredUser: { uid: own.user_id, email: own.user_email } });
 					({ context, page } = await harness.newPage({
 						colorScheme,
 						...signedIn(own, { cloud, storage }),
-						bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
+						bridge: { http: { 'https://morvelenergy.co.uk': website.origin }, commands },
 						reachable: [website.origin]
 					}));
 					await page.goto(harness.origin + '/');

@@ -3,7 +3,7 @@
 // header its service requires instead), with a token it does not accept, with
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the post, tutorial,
-// hub, activity, pipeline, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
+// hub, activity, calendar, pipeline, lead, calling, test-results, sales, forms, roof, review, automations and job routes (fake-website-*.mjs),
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -25,6 +25,7 @@ import { subcontractorRoutes } from './fake-website-subcontractors.mjs';
 import { testResultsRoutes } from './fake-website-test-results.mjs';
 import { formsRoutes } from './fake-website-forms.mjs';
 import { salesRoutes } from './fake-website-sales.mjs';
+import { peopleRoutes } from './fake-website-people.mjs';
 import { callRoutes } from './fake-website-calls.mjs';
 import { postRoutes } from './fake-website-posts.mjs';
 import { tutorialRoutes } from './fake-website-tutorials.mjs';
@@ -36,6 +37,7 @@ import { jobRoutes } from './fake-website-jobs.mjs';
 import { reviewRoutes } from './fake-website-reviews.mjs';
 import { automationRoutes } from './fake-website-automations.mjs';
 import { activityRoutes } from './fake-website-activity.mjs';
+import { calendarRoutes } from './fake-website-calendar.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -94,6 +96,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
 		sales: salesRoutes(),
+		/** The hand-over pool, surveys, templates by channel and bulk messages of the people page. */
+		people: peopleRoutes(),
 		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
 		calls: callRoutes(),
 		posts: postRoutes(),
@@ -113,6 +117,8 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		automations: automationRoutes(),
 		/** Reps' to-dos, the shared e-mail inbox and the activity figures. */
 		activity: activityRoutes(),
+		/** The schedule of a range of days and the appointment requests. */
+		calendar: calendarRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -207,7 +213,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		const routed = await (
 			(await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
+			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.calendar.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.people.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
 			fake.reviews.handle(asked) ?? fake.jobs.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {

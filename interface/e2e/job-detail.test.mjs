@@ -60,17 +60,17 @@ describe('job detail', () => {
 		await website?.close();
 	});
 
-	async function open({ job = {}, documents = {}, files = [photo('m1')], offline = false, clock = false, tab = 'checklist' } = {}) {
-		const role = 'subcontractor';
+	async function open({ role = 'subcontractor', job = {}, documents = {}, files = [photo('m1')], offline = false, clock = false, tab = 'checklist', customerFiles } = {}) {
 		website.jobs = jobRoutes();
+		if (customerFiles) website.jobs.files.set('J1', customerFiles);
 		const session = authSession(role);
 		const cloud = cloudScript([role], {
 			documents: { [`users/${session.user_id}`]: { role, approvalStatus: 'approved' }, 'jobs/J1': { ...JOB, ...job }, ...documents },
-			restoredUser: { uid: UID, email: session.user_email }
+			restoredUser: { uid: session.user_id, email: session.user_email }
 		});
 		const { context, page } = await harness.newPage({
 			...signedIn(session, { cloud }),
-			bridge: { http: { 'https://morvelenergy.co.uk': website.origin } },
+			bridge: { http: { 'https://morvelenergy.co.uk': website.origin }, commands: { 'plugin:opener|open_url': { ok: null } } },
 			reachable: [website.origin]
 		});
 		await context.addInitScript(mediaLibrary, { files, offline, manifest: phaseManifest() });
@@ -210,6 +210,27 @@ describe('job detail', () => {
 		const [moved] = await page.evaluate(() => JSON.parse(sessionStorage.getItem('fake-media') ?? '[]'));
 		assert.deepEqual({ job: moved.job_id, phase: moved.phase, type: moved.file_type }, { job: 'J1', phase: 'pre_install', type: 'compliance' });
 		assert.match(moved.title, /^ASHP_PIC_P_\d{8}_\d{6}$/);
+		await context.close();
+	});
+
+	it('lists the customer files again before opening one listed over 29 minutes ago', async () => {
+		const customerFile = (url) => ({ id: 'f1', kind: 'other', name: 'Survey sheet.xlsx', size: 2048, createdAt: '2026-03-01T10:00:00.000Z', contentType: 'application/vnd.ms-excel', url, source: null });
+		const { context, page } = await open({ role: 'engineer', tab: 'overview', clock: true, customerFiles: { linked: true, files: [customerFile('https://files.test/sheet?sig=old')] } });
+		const sheet = page.getByRole('button', { name: /Survey sheet\.xlsx/ });
+		await sheet.waitFor();
+		const opened = () => page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => c.args.url));
+		const fetches = () => website.jobs.fileFetches.get('J1');
+		const listed = fetches();
+		// Within the signed addresses' life the listing is used as it is.
+		await sheet.click();
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'plugin:opener|open_url'));
+		assert.equal(fetches(), listed);
+		website.jobs.files.set('J1', { linked: true, files: [customerFile('https://files.test/sheet?sig=new')] });
+		await page.clock.runFor(30 * 60_000);
+		await sheet.click();
+		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:opener|open_url').length === 2);
+		assert.equal(fetches(), listed + 1);
+		assert.deepEqual(await opened(), ['https://files.test/sheet?sig=old', 'https://files.test/sheet?sig=new']);
 		await context.close();
 	});
 });

@@ -92,6 +92,9 @@ describe('jobs list', () => {
 		await page.getByText('1/2 tasks').waitFor();
 		await page.getByRole('link', { name: 'Open Camera' }).waitFor();
 		assert.equal(await page.getByRole('link', { name: 'View Job Details' }).getAttribute('href'), '/jobs/j1');
+		// On a phone the opened workflow fits the width.
+		await page.setViewportSize({ width: 390, height: 844 });
+		assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth <= innerWidth), 'no sideways scroll at 390 px');
 		await context.close();
 	});
 });

@@ -41,7 +41,7 @@ describe('subcontractors', () => {
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
 		await clientGo(page, path);
-		await page.getByRole('heading', { name: 'Subcontractors' }).waitFor();
+		await page.getByRole('main').getByRole('heading', { name: 'Subcontractors', level: 1 }).waitFor();
 		return { context, page };
 	}
 	const decisions = () => website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/applications').map((r) => JSON.parse(r.body));

@@ -21,6 +21,7 @@
 #include "shell/frontend.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
+#include "shell/permissions.hpp"
 
 namespace shell {
 namespace gtk {
@@ -321,27 +322,22 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   guard_callback("a load event", [&] { load_changed(*static_cast<Shell::Impl*>(data), view, event); });
 }
 
-// What the app's page may have: notifications, the camera (picture only)
-// and the position, for compliance photos. Anything else is refused.
-bool grantable(WebKitPermissionRequest* request) {
-  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request) || WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) {
-    return true;
-  }
+// WebKit's request in the terms of the shell's permission rules.
+PermissionRequest permission_request(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return {.kind = PermissionKind::notifications};
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return {.kind = PermissionKind::position};
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
-    return webkit_user_media_permission_is_for_video_device(media) &&
-           !webkit_user_media_permission_is_for_audio_device(media) &&
-           !webkit_user_media_permission_is_for_display_device(media);
+    return {.kind = PermissionKind::user_media,
+            .video = webkit_user_media_permission_is_for_video_device(media) != FALSE,
+            .audio = webkit_user_media_permission_is_for_audio_device(media) != FALSE,
+            .display = webkit_user_media_permission_is_for_display_device(media) != FALSE};
   }
-  return false;
+  return {};
 }
 
-// Granted only while the app's own page shows; a request from a page of
-// another origin is refused whatever it asks for.
 bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
-  if (!grantable(request)) return false;
-  const char* uri = webkit_web_view_get_uri(view);
-  return impl.app_page_showing && uri != nullptr && same_origin(uri, kAppOrigin);
+  return grants_permission(permission_request(request), impl.app_page_showing, webkit_web_view_get_uri(view));
 }
 
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {

@@ -3,6 +3,7 @@
 
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
+import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
 import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
 import { inboxPerson } from '../../interface/e2e/fake-website-activity.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
@@ -155,6 +156,7 @@ function demoTask(taskType, priority, title, description) {
  * @param {{
  *   testResults: ReturnType<typeof import('../../interface/e2e/fake-website-test-results.mjs').testResultsRoutes>,
  *   sales: ReturnType<typeof import('../../interface/e2e/fake-website-sales.mjs').salesRoutes>,
+ *   people: ReturnType<typeof import('../../interface/e2e/fake-website-people.mjs').peopleRoutes>,
  *   subcontractors: ReturnType<typeof import('../../interface/e2e/fake-website-subcontractors.mjs').subcontractorRoutes>,
  *   calls: ReturnType<typeof import('../../interface/e2e/fake-website-calls.mjs').callRoutes>,
  *   forms: ReturnType<typeof import('../../interface/e2e/fake-website-forms.mjs').formsRoutes>,
@@ -166,7 +168,8 @@ function demoTask(taskType, priority, title, description) {
  *   estimator: ReturnType<typeof import('../../interface/e2e/fake-website-estimator.mjs').estimatorRoutes>,
  *   reviews: ReturnType<typeof import('../../interface/e2e/fake-website-reviews.mjs').reviewRoutes>,
  *   automations: ReturnType<typeof import('../../interface/e2e/fake-website-automations.mjs').automationRoutes>,
- *   activity: ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>
+ *   activity: ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>,
+ *   calendar: ReturnType<typeof import('../../interface/e2e/fake-website-calendar.mjs').calendarRoutes>
  * }} website
  */
 export function seedDemoWebsite(website) {
@@ -190,6 +193,16 @@ export function seedDemoWebsite(website) {
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
 		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
 	);
+	// The people page: a lead waiting for a closer, a survey booked with the user, and a text template for a whole stage.
+	website.people.pool.push({
+		leadId: 'lead-107', personKey: 'm:07700900107', name: 'Holly Heath', appointment: { kind: 'virtual', at: '2026-12-18T10:00:00.000Z' },
+		from: { name: 'Office Demo' }, pooledAt: '2026-12-14T09:00:00.000Z', note: 'Wants a battery quote too', take: 'take'
+	});
+	website.people.surveys.push({
+		leadId: 'lead-108', personKey: 'm:07700900108', name: 'Ian Ives', appointment: { kind: 'onsite', at: '2026-12-17T14:00:00.000Z' },
+		owner: { name: 'Office Demo' }, from: { name: 'Office Demo' }, note: 'Side gate code 4411'
+	});
+	website.people.templates.push({ id: 'demo-bulk-1', name: 'Still interested?', channel: 'sms', body: 'Hi {first_name}, are you still looking at solar for your home?' });
 	// Won sales on the jobs board, and a saved text template for the lead composer.
 	website.pipeline.jobs.push(
 		salesJob('BW-2001', { personKey: 'm:07700900104', personName: 'Ella Ember', address: '7 Orchard Row, Bromley BR1 4XY', installStage: 'book_install', items: [{ label: 'Solar panels', qty: 12, unitPrice: 450 }], price: 5400 }),
@@ -324,6 +337,26 @@ export function seedDemoWebsite(website) {
 		]
 	};
 	seedDemoActivity(website.activity);
+	seedDemoCalendar(website.calendar);
+}
+
+/**
+ * This week on the calendar (around today, so the demo always has a week to
+ * show): a survey, an install with a warning, a site visit, someone off, and
+ * a customer's request to confirm.
+ * @param {ReturnType<typeof import('../../interface/e2e/fake-website-calendar.mjs').calendarRoutes>} calendar
+ */
+function seedDemoCalendar(calendar) {
+	const noon = new Date().setUTCHours(12, 0, 0, 0);
+	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+	calendar.caps = { me: OFFICE.uid, sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true };
+	calendar.items.push(
+		{ id: 'demo-cal-1', source: 'survey', type: 'home_survey', title: 'Hana Hart', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: OFFICE.uid, name: 'Office Demo' }], address: '21 Hayes Road, Bromley', postcode: 'BR1 2AB', lead: { id: 'demo-lead-1', personKey: 'm:07700900611' } },
+		{ id: 'demo-cal-2', source: 'install', type: 'solar_install', title: 'Ella Ember', startAt: at(-4), endAt: at(4), withPeople: [{ uid: FIELD.uid, name: 'Finn Field' }], address: '7 Orchard Row', postcode: 'BR1 4XY', job: { id: 'BW-1042', number: '1042' }, warnings: ['Scaffold not booked'] },
+		{ id: 'demo-cal-3', source: 'visit', title: 'Loft check', startAt: at(25), endAt: at(26), address: '3 Mill Lane', postcode: 'BR2 6PL' }
+	);
+	calendar.blocks.push({ id: 'demo-off-1', uid: FIELD.uid, name: 'Finn Field', startAt: at(45), endAt: at(50), reason: 'Dentist' });
+	calendar.requests.push(appointmentRequest('demo-req-1', { personKey: 'm:07700900105', name: 'Farid Finch', preferredAt: at(48), preferredText: 'Thursday afternoon' }));
 }
 
 /** @param {ReturnType<typeof import('../../interface/e2e/fake-website-activity.mjs').activityRoutes>} activity */

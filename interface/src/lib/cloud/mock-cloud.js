@@ -5,7 +5,7 @@
 //
 // script.projects maps a project id to what the cloud knows of it:
 //   accounts:  [{uid, email, password, error?}] (error: an SDK code every sign-in of it fails with)
-//   documents: {"users/u1": {...}}
+//   documents: {"users/u1": {...}}; a value { $ts: ms } is seeded as a timestamp
 //   restoredUser: {uid, email}, the user the SDK restores from its storage
 //   hang: true, sign-ins never settle
 //   pendingWrites: true, the document store never reports its writes sent
@@ -160,6 +160,15 @@ export function installMockCloud(target, script = {}) {
 		return value;
 	}
 
+	/** Seeded documents cross into the page as JSON: there `{ $ts: ms }` stands for a timestamp. @returns {any} */
+	function seedTimes(/** @type {any} */ value) {
+		if (Array.isArray(value)) return value.map(seedTimes);
+		if (value === null || typeof value !== 'object') return value;
+		const keys = Object.keys(value);
+		if (keys.length === 1 && keys[0] === '$ts' && typeof value.$ts === 'number') return timestamp(value.$ts);
+		return Object.fromEntries(keys.map((k) => [k, seedTimes(value[k])]));
+	}
+
 	/** A text that two equal values share: for comparisons and change detection. */
 	function keyOf(/** @type {any} */ value) {
 		return JSON.stringify(value, (_, v) => (isTimestamp(v) ? { $ts: v.toMillis() } : v));
@@ -169,7 +178,7 @@ export function installMockCloud(target, script = {}) {
 		let store = stores.get(projectId);
 		if (!store) {
 			const seeded = Object.entries(projects[projectId]?.documents ?? {}).map(
-				([path, data]) => /** @type {[string, any]} */ ([path, clone(data)])
+				([path, data]) => /** @type {[string, any]} */ ([path, clone(seedTimes(data))])
 			);
 			store = { documents: new Map(seeded), pending: new Map(), files: new Map() };
 			stores.set(projectId, store);
@@ -237,6 +246,9 @@ export function installMockCloud(target, script = {}) {
 		if (c.op === '==') return value !== undefined && compare(value, c.value) === 0 && rank(value) === rank(c.value);
 		if (c.op === 'array-contains') return Array.isArray(value) && value.some((item) => keyOf(item) === keyOf(c.value));
 		if (c.op === 'in') return value !== undefined && c.value.some((/** @type {any} */ item) => keyOf(item) === keyOf(value));
+		// A range matches only values of the bound's own kind, as the service's does.
+		if (c.op === '>=') return value !== undefined && rank(value) === rank(c.value) && compare(value, c.value) >= 0;
+		if (c.op === '<=') return value !== undefined && rank(value) === rank(c.value) && compare(value, c.value) <= 0;
 		return false;
 	}
 

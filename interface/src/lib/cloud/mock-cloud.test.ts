@@ -51,6 +51,8 @@ describe('queries', () => {
 		['==, dotted', [where('ix.state', '==', 'active')], ['a', 'b']],
 		['array-contains', [where('tags', 'array-contains', 'x')], ['a', 'c']],
 		['in', [where('n', 'in', [1, 9])], ['b']],
+		['a range, both ends kept', [where('n', '>=', 1), where('n', '<=', 1)], ['b']],
+		['a range of another kind matches nothing', [where('n', '>=', '0')], []],
 		['orderBy leaves out documents without the field', [orderBy('n', 'desc')], ['a', 'b']],
 		['limit takes the first in order', [orderBy('n', 'desc'), limit(1)], ['a']],
 		['nothing', [], ['a', 'b', 'c']]
@@ -58,6 +60,12 @@ describe('queries', () => {
 		const found = await port.getDocs(db, 'jobs', constraints as never);
 		expect(found.documents.map((d) => d.id)).toEqual(ids);
 		expect(await port.count(db, 'jobs', constraints as never)).toBe(ids.length);
+	});
+
+	it('seeds { $ts } as a timestamp and ranges over timestamps in order', async () => {
+		await signedIn({ 'ev/a': { t: { $ts: 2000 } }, 'ev/b': { t: { $ts: 1000 } }, 'ev/c': { t: { $ts: 5000 } } });
+		const found = await port.getDocs(db, 'ev', [where('t', '>=', port.timestamp(1000)), where('t', '<=', port.timestamp(2000)), orderBy('t')]);
+		expect(found.documents.map((d) => d.id)).toEqual(['b', 'a']);
 	});
 
 	it('refuses a limit that is not a positive whole number', async () => {

@@ -103,7 +103,8 @@ export interface CloudPort {
 	callFunction(functions: CloudFunctions, name: string, data: unknown): Promise<unknown>;
 }
 
-export type WhereOp = '==' | 'array-contains' | 'in';
+/** Range operators order values as the store does (timestamps by time); a range needs an `orderBy` on its field first. */
+export type WhereOp = '==' | 'array-contains' | 'in' | '>=' | '<=';
 
 /** Query constraints; a field may be a dotted path into maps. */
 export type QueryConstraint =

@@ -1,6 +1,8 @@
 // The words the job screens show for a job's installation type, its install
 // phases, its status badge and a phase's state. Pure tables, no I/O.
 
+import { installationTypeName } from '$lib/media/installation-codes';
+
 /** The install phases of a job without a workflow template, in order. */
 export const DEFAULT_PHASES: readonly { id: string; label: string }[] = [
 	{ id: 'pre_install', label: 'Pre Install' },
@@ -10,18 +12,6 @@ export const DEFAULT_PHASES: readonly { id: string; label: string }[] = [
 
 /** A default phase's label; any other phase id reads as written. */
 export const phaseLabel = (phase: string): string => DEFAULT_PHASES.find(({ id }) => id === phase)?.label ?? phase;
-
-const INSTALLATION_TYPE_LABELS: Readonly<Record<string, string>> = {
-	solar: 'Solar PV',
-	heat_pump: 'Air Source Heat Pump',
-	hybrid_heat_pump: 'Hybrid Heat Pump',
-	electric_storage_heater: 'Electric Storage Heater',
-	dmev: 'Demand Extract Ventilation',
-	ventilation: 'MVHR Ventilation',
-	loft_insulation: 'Loft/Roof Insulation',
-	ev_charger: 'EV Charger',
-	air_conditioning: 'Air Conditioning'
-};
 
 // Other spellings jobs arrive with, read as the canonical type.
 const INSTALLATION_TYPE_ALIASES: Readonly<Record<string, string>> = {
@@ -48,7 +38,7 @@ export const canonicalInstallationType = (type: string): string => own(INSTALLAT
 /** The installation type as the job's details show it: an unknown type as given, a missing one "Unknown". */
 export function installationTypeLabel(type: string | null | undefined): string {
 	if (!type) return 'Unknown';
-	return own(INSTALLATION_TYPE_LABELS, canonicalInstallationType(type)) ?? type;
+	return installationTypeName(canonicalInstallationType(type));
 }
 
 const JOB_STATUS_BADGES: Readonly<Record<string, string>> = {

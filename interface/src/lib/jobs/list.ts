@@ -71,6 +71,9 @@ const BADGES: Readonly<Record<string, BadgeKind>> = {
 };
 
 export const badgeKind = (status: string): BadgeKind => (Object.prototype.hasOwnProperty.call(BADGES, status) ? BADGES[status] : 'neutral');
+/** The address of a job's screen, opened on `tab` when given. */
+export const jobLink = (job: { id: string }, tab?: string) => `/jobs/${encodeURIComponent(job.id)}${tab ? `?tab=${tab}` : ''}`;
+
 export const badgeText = (status: string) => status.replaceAll('_', ' ').toUpperCase();
 
 export type TypeIcon = 'sun' | 'thermometer' | 'bolt' | 'building';

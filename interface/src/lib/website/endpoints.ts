@@ -57,6 +57,7 @@ export const endpoints = {
 	tutorials: api('v2/tutorials'),
 	tutorialWatched: (id: string) => api(`v2/tutorials/${encodeURIComponent(id)}/watched`),
 	hubCounts: api('v2/hub-counts'),
+	calendar: (from: string, to: string) => api(`v2/calendar?from=${encodeURIComponent(from)}&to=${encodeURIComponent(to)}`),
 	myTodos: api('v2/me/todos?state=open'),
 	repTodos: (uid: string, state: string) => api(`v2/reps/${encodeURIComponent(uid)}/todos?state=${encodeURIComponent(state)}`),
 	repTodo: (uid: string, id: string, action: 'move' | 'take') =>

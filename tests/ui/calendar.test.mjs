@@ -1,0 +1,54 @@
+// The calendar in the real window: a sales user confirms a customer's
+// appointment request from "/calendar" and is told when it is booked.
+// Needs SOLVARO_PROGRAM, SOLVARO_FAKES and SOLVARO_SCREENSHOTS.
+
+import assert from 'node:assert/strict';
+import { describe, it } from 'node:test';
+import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
+import { startSignedIn } from './signed-in.mjs';
+
+/** Resolves once the page has painted two more frames, so a screenshot shows what the page holds. */
+const painted = (window) => window.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));');
+
+const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
+const SALES = { uid: 'u-cal-sales', email: 'sam@acme.test', password: 'book it please', role: 'sales' };
+const WORLD = { project: 'acme-calendar', apiKey: 'AIzaSyFakeCal00Web0Api0Key000000000000', company: { id: 'solvaro', name: 'Acme' }, users: [SALES] };
+
+const noon = new Date().setUTCHours(12, 0, 0, 0);
+const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+
+/** Clicks the element the script finds, as a pointer does. */
+async function click(road, find, what) {
+	const spot = await road.page.until(`const el = ${find}; if (!el) return null; el.scrollIntoView({ block: 'center' }); return centre(el);`, what);
+	await road.window.actions([
+		{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(spot.x), y: Math.round(spot.y) }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }
+	]);
+}
+
+describe('calendar in the real window', () => {
+	it('confirms an appointment request and says when it is booked', async () => {
+		const road = await startSignedIn(programs, WORLD, { user: SALES });
+		try {
+			const { window, page, website } = road;
+			website.calendar.caps = { me: SALES.uid, sources: ['survey', 'install'], salesOn: true };
+			website.calendar.items.push(
+				{ id: 'w1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: SALES.uid, name: 'Sam Sales' }] },
+				{ id: 'w2', source: 'install', type: 'solar_install', title: 'Roof array', startAt: at(0), endAt: at(3), withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }] }
+			);
+			website.calendar.requests.push(appointmentRequest('wr1', { name: 'Hana Hart', preferredAt: at(24) }));
+			await window.run(`const link = document.createElement('a'); link.href = '/calendar'; document.body.append(link); link.click(); link.remove(); return true;`);
+			await page.shows('Hart survey');
+
+			await click(road, `document.querySelector('button[aria-label="Confirm Hana Hart\\'s appointment"]')`, 'the request’s Confirm');
+			await page.shows("The confirmation they're sent");
+			await click(road, `[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Confirm')`, 'the dialog’s Confirm');
+			await page.shows('Booked: ');
+			assert.equal(website.calendar.answers.length, 1);
+			assert.equal(Date.parse(website.calendar.answers[0].body.at), noon + 24 * 3_600_000);
+			await painted(window);
+			await window.saveScreenshot('calendar.png');
+		} finally {
+			await road.close();
+		}
+	});
+});

@@ -135,3 +135,5 @@ fi
 page_bench "admin jobs" admin-jobs '^admin jobs'
 # The leads list in Chromium: 5,000 lead index documents read, a search keystroke with its note, the list's first paint.
 page_bench "leads list" leads '^leads'
+# The dialler in Chromium: its first paint against the settings page's, and one tick of the call bar's timer.
+page_bench dialler dialler '^dialler'

@@ -45,6 +45,7 @@ describe('calendar', () => {
 				{ id: 'i1', source: 'install', type: 'solar_install', title: 'Roof array', startAt: iso(noon), endAt: iso(noon + 2 * HOUR), status: 'cancelled', withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }] },
 				{ id: 'v1', source: 'visit', title: 'Look at the loft', startAt: iso(noon + HOUR) }
 			);
+			cal.blocks.push({ id: 'b1', uid: 'u-bo', name: 'Bo Builder', startAt: iso(noon + HOUR), endAt: iso(noon + 3 * HOUR), reason: 'Dentist', repeat: 'weekly' });
 			cal.failed = ['install'];
 			const booking = appointmentRequest('r1', { name: 'Hana Hart', preferredAt: iso(noon + 24 * HOUR) });
 			const taken = appointmentRequest('r2', { name: 'Ivo Ince', kind: 'virtual', channel: 'whatsapp', by: { kind: 'assistant' } });
@@ -57,13 +58,18 @@ describe('calendar', () => {
 			await main.getByText('Installs could not be read. Everything else is shown.').waitFor();
 
 			const whose = main.getByLabel('Whose calendar');
-			assert.deepEqual(await whose.locator('option').allTextContents(), ['Everyone', 'Me', 'Unassigned (1)', 'Ann Fitter']);
+			assert.deepEqual(await whose.locator('option').allTextContents(), ['Everyone', 'Me', 'Unassigned (1)', 'Ann Fitter', 'Bo Builder']);
 			await whose.selectOption({ label: 'Unassigned (1)' });
 			await main.getByRole('button', { name: /Hart survey/ }).waitFor({ state: 'detached' });
 			await main.getByRole('button', { name: /Look at the loft/ }).waitFor();
 			await whose.selectOption({ label: 'Everyone' });
 			await main.getByLabel('Show cancelled').check();
 			await main.getByRole('button', { name: /Roof array.*Cancelled/ }).waitFor();
+			await main.getByRole('button', { name: /^Bo Builder off .*: Dentist$/ }).click();
+			const off = page.getByRole('dialog', { name: 'Time off' });
+			await off.getByText('Every week').waitFor();
+			await off.getByRole('button', { name: 'Close' }).click();
+			await off.waitFor({ state: 'detached' });
 
 			// Booking Hana's request: the dialog's words follow her time and kind; the website gets one keyed confirm.
 			await main.getByRole('region', { name: /Requests/ }).getByText('via WhatsApp assistant').waitFor();

@@ -236,6 +236,22 @@ describe('admin review screens', () => {
 			await context.close();
 		});
 
+		it('refuses a decision when the cloud user is gone, writing nothing', async () => {
+			const one = { ...JOBS, 'documents/d1': { name: 'Only one', reviewStatus: 'pending_review' } };
+			const { context, page } = await open('/admin/submissions', { documents: one });
+			await page.getByRole('tab', { name: /Docs/ }).click();
+			const approve = page.getByRole('list', { name: 'Docs waiting' }).getByRole('button', { name: 'Approve' });
+			await approve.waitFor();
+			await page.evaluate(() => {
+				window.__SOLVARO_CLOUD_MOCK__.app.auth.user = null;
+			});
+			await approve.click();
+			await page.getByText('Failed to approve submission').waitFor();
+			assert.deepEqual(await cloudCalls(page, 'updateDoc'), []);
+			assert.equal((await cloudDocument(page, 'documents/d1')).reviewStatus, 'pending_review');
+			await context.close();
+		});
+
 		it('ends loading after ten seconds when a listener never answers', async () => {
 			const { context, page } = await open('/admin/submissions', {
 				before: (p) => p.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.silence('timesheets'))

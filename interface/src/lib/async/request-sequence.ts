@@ -10,6 +10,11 @@ export class RequestSequence {
 		return this.latest;
 	}
 
+	/** The token of the request begun last. */
+	get current(): number {
+		return this.latest;
+	}
+
 	isCurrent(token: number): boolean {
 		return token === this.latest;
 	}

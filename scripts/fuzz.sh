@@ -10,18 +10,30 @@ seconds=${1:-20}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target fuzz
 mapfile -t targets < <(find build/fuzz -type f -name '*_fuzz' -perm -u+x | sort)
-status=0
-for target in "${targets[@]}"; do
+# One fuzzer per core at a time; reports are printed in target order.
+run_one() {
+  local target=$1 name corpus log
   name=$(basename "$target")
   corpus=build/fuzz/corpus/$name
   log=build/fuzz/$name.log
   mkdir -p "$corpus"
   if "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 "$corpus" >"$log" 2>&1; then
-    echo "fuzz: $name ran ${seconds}s over $(find "$corpus" -type f | wc -l) corpus entries, no failure"
+    echo "fuzz: $name ran ${seconds}s over $(find "$corpus" -type f | wc -l) corpus entries, no failure" >"$log.result"
   else
-    echo "fuzz: $name FAILED, see $log"
-    tail -n 40 "$log"
-    status=1
+    { echo "fuzz: $name FAILED, see $log"; tail -n 40 "$log"; } >"$log.result"
   fi
+}
+slots=$(nproc)
+rm -f build/fuzz/*.log.result
+for target in "${targets[@]}"; do
+  while (( $(jobs -rp | wc -l) >= slots )); do wait -n; done
+  run_one "$target" &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  result=build/fuzz/$(basename "$target").log.result
+  if [[ -f $result ]]; then cat "$result"; else echo "fuzz: $(basename "$target") gave no result"; status=1; fi
+  if grep -q '^fuzz: .* FAILED' "$result" 2>/dev/null; then status=1; fi
 done
 exit $status

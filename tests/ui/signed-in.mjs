@@ -237,7 +237,8 @@ const HELPERS = `
 		return l && (l.querySelector('input') ?? (l.htmlFor ? document.getElementById(l.htmlFor) : null));
 	};
 	const button = (name) => [...document.querySelectorAll('button')].find((b) => b.innerText.replace(/\\s+/g, ' ').trim() === name && !b.disabled);
-	const centre = (el) => { if (!el) return null; const r = el.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
+	// As a user would, a control below the fold is scrolled to first.
+	const centre = (el) => { if (!el) return null; el.scrollIntoView({ block: 'nearest', inline: 'nearest' }); const r = el.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
 `;
 
 /** The layout's alert that the page's own cloud session failed. */

@@ -110,6 +110,8 @@ page_bench "forms renderer" forms-renderer '^forms renderer'
 page_bench "compliance library" compliance-library '^compliance'
 # The website's screens in Chromium: the blog posts list and the tutorials library.
 page_bench "website screens" website-screens '^website'
+# The quotes list in Chromium: 1,000 quotes in month groups against 100, first paint.
+page_bench "quotes list" quotes '^quotes list'
 # The document viewer on a 50-page PDF: Chromium, then the real window of the
 # test build beside this one (only a test build signs a subcontractor in
 # against the fakes; `make bench` builds it).
@@ -118,6 +120,11 @@ if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
   page_bench "pdf viewer" pdf-viewer '^pdf viewer' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
 else
   page_bench "pdf viewer" pdf-viewer '^pdf viewer'
+fi
+# A 25 MB upload through the real window's HTTP plugin against curl's PUT of
+# the same bytes to the same fake, given the test build (it honours the test transport).
+if [ -x "$tests/solvaro" ]; then
+  page_bench "sales upload" sales-upload '^sales upload' "$tests/solvaro"
 fi
 # The photo gallery: 1,000 photos painted after the library answers and the
 # addresses asked for, the summaries over 1,000 analyses, in Chromium; then,

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <stop_token>
 
+#include "core/base/base64.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "shell/acl/url_scope.hpp"
@@ -19,6 +20,7 @@ constexpr auto json_record(const HttpRequestConfig*) {
   using C = HttpRequestConfig;
   return core::json::record<C>("ClientConfig", field("method", &C::method), field("url", &C::url),
                                field("headers", &C::headers).defaulted(), field("data", &C::data),
+                               field("dataBase64", &C::data_base64),
                                field("connectTimeout", &C::connect_timeout),
                                field("maxRedirections", &C::max_redirections));
 }
@@ -85,6 +87,17 @@ core::Result<void> check_headers(const HttpRequestConfig& config) {
       return core::fail(fmt::format("invalid header: {}", name));
     }
   }
+  return {};
+}
+
+// The body in one form, whichever the page chose.
+core::Result<void> decode_body(HttpRequestConfig& config) {
+  if (!config.data_base64) return {};
+  if (config.data) return core::fail("the body is given twice: send `data` or `dataBase64`, not both");
+  auto bytes = core::base64_decode(*config.data_base64, core::kBase64Standard);
+  if (!bytes) return core::fail(fmt::format("invalid base64 body: {}", bytes.error().message));
+  config.data = std::move(*bytes);
+  config.data_base64.reset();
   return {};
 }
 
@@ -263,6 +276,7 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
   request->url = TRY(acl::check_fetch_url(config.url, request->scopes));
   config.method = TRY(request_method(config.method));
   TRY(check_headers(config));
+  TRY(decode_body(config));
   request->config = std::move(config);
   std::lock_guard guard(lock_);
   const std::uint64_t rid = next_id();

@@ -3,7 +3,9 @@
 // requested, every redirect again before it is followed.
 //
 // fetch {clientConfig: {method, url, headers: [[name, value]], data?: bytes,
-//        connectTimeout?: ms, maxRedirections?}} → request id
+//        dataBase64?: text, connectTimeout?: ms, maxRedirections?}} → request id
+//   (a body as standard Base64 is a third the size of its list of numbers,
+//   and is decoded here before anything is sent)
 // fetch_send {rid} → {status, statusText, url, headers, rid: body id}
 // fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
 #pragma once
@@ -34,6 +36,7 @@ struct HttpRequestConfig {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::optional<std::vector<std::uint8_t>> data;
+  std::optional<std::string> data_base64;
   std::optional<std::uint64_t> connect_timeout;  // ms
   std::optional<std::uint32_t> max_redirections;
 };

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/base/base64.hpp"
 #include "core/json/reader.hpp"
 #include "shell/tests/plugins/call.hpp"
 
@@ -40,6 +41,10 @@ class HttpPluginTest : public ::testing::Test {
     });
     server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "application/octet-stream");
+    });
+    server_.Put("/store", [this](const httplib::Request& req, httplib::Response& res) {
+      stored_ = req.body;
+      res.set_content(std::to_string(req.body.size()), "text/plain");
     });
     server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_seen_; });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -83,6 +88,7 @@ class HttpPluginTest : public ::testing::Test {
   std::string pattern_;
   acl::ScopeEntry entries_[1];
   std::atomic<int> requests_seen_ = 0;
+  std::string stored_;  // the last PUT's body
 };
 
 TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
@@ -149,6 +155,38 @@ TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
       refused("invalid args `rid` for command `fetch_send`: command fetch_send missing required key rid"));
   EXPECT_EQ(run(http, "fetch_all", "{}"), refused("Command plugin:http|fetch_all not found"));
   EXPECT_EQ(requests_seen_, 0);
+}
+
+// A body as Base64 arrives as the very bytes it stands for, every byte value
+// included; text that is not strict Base64 is refused before anything is sent.
+TEST_F(HttpPluginTest, TakesTheBodyAsBase64AndRefusesBadTextBeforeSending) {
+  HttpPlugin http = plugin();
+  std::string bytes;
+  for (int i = 0; i < 3 * 256 + 1; ++i) bytes.push_back(static_cast<char>(i % 256));
+  const std::string put = R"({"method":"PUT","url":")" + base_ + R"(/store",)";
+  const auto stored = send(http, put + R"("dataBase64":")" + core::base64_encode(bytes, core::kBase64Standard) + R"("})");
+  ASSERT_TRUE(stored) << stored.error().message;
+  EXPECT_EQ(stored->find("status")->as_u64(), 200u);
+  EXPECT_EQ(stored_, bytes);
+  const int seen = requests_seen_;
+
+  struct Case {
+    std::string body;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{R"("dataBase64":"aGk")", "invalid base64 body: Invalid padding"},
+           Case{R"("dataBase64":"a*k=")", "invalid base64 body: Invalid symbol 42, offset 1."},
+           Case{R"("dataBase64":"aGk-")", "invalid base64 body: Invalid symbol 45, offset 3."},
+           Case{R"("dataBase64":"aGl=")", "invalid base64 body: Invalid last symbol 108, offset 2."},
+           Case{R"("dataBase64":"aGk=","data":[104,105])",
+                "the body is given twice: send `data` or `dataBase64`, not both"},
+           Case{R"("dataBase64":[104,105])",
+                "invalid args `clientConfig` for command `fetch`: invalid type: sequence, expected a string"},
+       }) {
+    EXPECT_EQ(run(http, "fetch", R"({"clientConfig":)" + put + c.body + "}}"), refused(c.message)) << c.body;
+  }
+  EXPECT_EQ(requests_seen_, seen);
 }
 
 // The client writes the headers that frame the request and name its host;

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { installMockBridge } from './mock-bridge.js';
+import { base64Of } from './base64';
 import { http, REQUEST_CANCELLED } from './http';
 
 /** A shell that answers one request with `sent` and `body`. */
@@ -44,7 +45,7 @@ describe('http.fetch', () => {
 							['content-type', 'application/json'],
 							['idempotency-key', 'k1']
 						],
-						data: [...new TextEncoder().encode('{"name":"Zoë"}')],
+						dataBase64: Buffer.from('{"name":"Zoë"}').toString('base64'),
 						connectTimeout: 5000,
 						maxRedirections: undefined
 					}
@@ -93,5 +94,20 @@ describe('http.fetch', () => {
 		]);
 		expect(bridge.calls[2].args).toEqual({ rid: 7 });
 		expect(bridge.calls[3].args).toEqual({ rid: 8 });
+	});
+
+	it('sends a binary body as the Base64 of its very bytes', async () => {
+		const bridge = shellAnswering({ status: 200 });
+		const bytes = Uint8Array.from({ length: 0x6000 + 5 }, (_, i) => (i * 7) % 256);
+		await http.fetch('https://x.test/', { method: 'PUT', body: bytes.buffer });
+		const sent = (bridge.calls[0].args as { clientConfig: { dataBase64: string } }).clientConfig.dataBase64;
+		expect(Buffer.from(sent, 'base64').equals(Buffer.from(bytes))).toBe(true);
+	});
+});
+
+describe('base64Of', () => {
+	it.each([0, 1, 2, 3, 4, 0x6000 - 1, 0x6000, 0x6000 + 1, 0x6000 * 2 + 2])('encodes %i bytes as Node does', (length) => {
+		const bytes = Uint8Array.from({ length }, (_, i) => (i * 131 + 17) % 256);
+		expect(base64Of(bytes)).toBe(Buffer.from(bytes).toString('base64'));
 	});
 });

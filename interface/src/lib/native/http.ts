@@ -2,6 +2,7 @@
 // addresses the page may not fetch itself; the shell holds them to its HTTP
 // scope. One request takes three calls: register it, send it, read its body.
 
+import { base64Of } from './base64';
 import { pluginCall } from './plugins';
 
 export interface HttpInit {
@@ -31,10 +32,12 @@ const bodiless = new Set([101, 103, 204, 205, 304]);
 
 const call = <T>(command: string, args: Record<string, unknown>) => pluginCall<T>('http', command, args);
 
-function bodyBytes(body: HttpInit['body']): number[] | undefined {
+// The body as Base64 text: a list of numbers is up to three times larger
+// again, and slow to build and to read for a file of megabytes.
+function bodyBase64(body: HttpInit['body']): string | undefined {
 	if (body === undefined || body === null) return undefined;
-	const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : new Uint8Array(body);
-	return Array.from(bytes);
+	if (typeof body === 'string') return base64Of(new TextEncoder().encode(body));
+	return base64Of(body instanceof Uint8Array ? body : new Uint8Array(body));
 }
 
 /**
@@ -49,7 +52,7 @@ async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Res
 			method: (init.method ?? 'GET').toUpperCase(),
 			url: String(input),
 			headers: [...new Headers(init.headers).entries()],
-			data: bodyBytes(init.body),
+			dataBase64: bodyBase64(init.body),
 			connectTimeout: init.connectTimeout,
 			maxRedirections: init.maxRedirections
 		}

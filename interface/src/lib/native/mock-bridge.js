@@ -53,13 +53,19 @@ export function installMockBridge(target, script = {}) {
 			},
 			'plugin:http|fetch_send': async (/** @type {any} */ { rid }) => {
 				const request = held.get(rid);
-				const { method, headers, data } = request.config;
+				const { method, headers, data, dataBase64 } = request.config;
+				const body =
+					typeof dataBase64 === 'string'
+						? Uint8Array.from(atob(dataBase64), (c) => c.charCodeAt(0))
+						: data
+							? new Uint8Array(data)
+							: undefined;
 				let response;
 				try {
 					response = await fetch(request.target, {
 						method,
 						headers,
-						body: data ? new Uint8Array(data) : undefined,
+						body,
 						signal: request.controller.signal
 					});
 				} catch (error) {

@@ -97,6 +97,22 @@ describe('tabs and buttons', () => {
 		expect(tabs[1].getAttribute('aria-selected')).toBe('true');
 	});
 
+	it('a clearable chip choice presses one chip at a time, and pressing the chosen one chooses none', () => {
+		show({ rows: [] });
+		const group = document.querySelector('[role="group"][aria-label="Direction"]')!;
+		const [chipIn, chipOut] = group.querySelectorAll('button');
+		const seen = () => [document.getElementById('direction')!.textContent, chipIn.getAttribute('aria-pressed'), chipOut.getAttribute('aria-pressed')];
+		for (const [chip, expected] of [
+			[chipIn, ['in', 'true', 'false']],
+			[chipOut, ['out', 'false', 'true']],
+			[chipOut, ['none', 'false', 'false']]
+		] as const) {
+			chip.click();
+			flushSync();
+			expect(seen()).toEqual(expected);
+		}
+	});
+
 	it('an icon button carries its label and a busy one cannot be pressed', () => {
 		show({ rows: [] });
 		const button = document.querySelector<HTMLButtonElement>('button[aria-label="Delete survey"]')!;

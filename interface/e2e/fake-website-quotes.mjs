@@ -24,7 +24,8 @@ function leadVolume() {
 	};
 }
 
-export function quoteRoutes() {
+/** @param {{ nameOf?: (personKey: string) => string | undefined }} [people] who each person key names, as the website knows them */
+export function quoteRoutes({ nameOf = () => undefined } = {}) {
 	let next = 3;
 	const routes = {
 		categories: [
@@ -134,7 +135,7 @@ export function quoteRoutes() {
 		const lines = sent.lines.map((/** @type {any} */ l) => ({ ...l, total: Math.round(l.quantity * l.unitPrice * 100) / 100 }));
 		const total = Math.round(lines.reduce((/** @type {number} */ s, /** @type {any} */ l) => s + l.total, 0) * 100) / 100;
 		const quote = {
-			id: `q-${next++}`, customerName: person === 'p-ann' ? 'Ann Lee' : person, createdAt: new Date().toISOString(), createdByName: 'Sam Reed',
+			id: `q-${next++}`, customerName: nameOf(person) ?? '', createdAt: new Date().toISOString(), createdByName: 'Sam Reed',
 			lines, total, status: sent.record ? 'sent' : 'draft', notes: sent.notes ?? '',
 			validUntil: sent.validDays ? new Date(Date.now() + sent.validDays * 86_400_000).toISOString() : ''
 		};

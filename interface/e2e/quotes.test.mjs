@@ -3,42 +3,18 @@
 // the next open under the same key and stored once.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
-import { clientGo, signedIn } from './native-session.mjs';
-import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
-
-const WEBSITE = 'https://morvelenergy.co.uk';
+import { before, describe, it } from 'node:test';
+import { clientGo } from './native-session.mjs';
+import { websitePages } from './website-pages.mjs';
 
 describe('quotes and analytics', () => {
-	let harness;
+	const pages = websitePages();
+	const open = pages.open;
 	let website;
-	before(async () => {
-		harness = await startHarness();
-		website = await startFakeWebsite();
-		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
+	before(() => {
+		website = pages.website;
 		website.sales.seed(3);
 	});
-	after(async () => {
-		await harness?.close();
-		await website?.close();
-	});
-
-	async function open(role, path, { viewport = { width: 1366, height: 768 }, storage = {} } = {}) {
-		const session = authSession(role);
-		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
-		const opened = await harness.newPage({
-			...signedIn(session, { cloud, storage }),
-			bridge: { http: { [WEBSITE]: website.origin }, commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } },
-			reachable: [website.origin]
-		});
-		await opened.page.setViewportSize(viewport);
-		await opened.page.goto(harness.origin + '/');
-		await opened.page.waitForURL(/\/(activity|dashboard)/);
-		await clientGo(opened.page, path);
-		return opened;
-	}
 
 	it('keeps a quote written with no connection and sends it once, under the same key, on the next open', async () => {
 		const { context, page } = await open('sales', '/quotes?person=m%3A07700900001');
@@ -67,7 +43,7 @@ describe('quotes and analytics', () => {
 		const creates = website.quotes.created.filter((c) => c.person === 'm:07700900001');
 		assert.ok(creates.length >= 1);
 		assert.ok(creates.every((c) => c.key === kept[0].localId));
-		assert.equal(website.quotes.quotes.filter((q) => q.customerName === 'm:07700900001').length, 1);
+		assert.equal(website.quotes.quotes.filter((q) => q.customerName === 'Person 1').length, 1);
 		assert.equal(await page.evaluate(() => localStorage.getItem('kowa-quote-waiting:u-sales')), null);
 		await context.close();
 	});

@@ -7,6 +7,8 @@ import type { Bucket } from './lead-volume';
 
 export const CHART_HEIGHT = 246;
 export const PLOT_HEIGHT = 220;
+/** Room above the plot for the top line's label, which sits centred on it. */
+export const PLOT_TOP = 7;
 export const LEFT_MARGIN = 28;
 const LABEL_GAP = 46;
 const NARROW = 480;

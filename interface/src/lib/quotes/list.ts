@@ -47,3 +47,15 @@ export function monthGroups(quotes: Quote[], now: number): MonthGroup[] {
 			summary: `${counted(group.quotes.length, 'quote')} · ${quoteMoney(pennies(group.quotes.reduce((sum, q) => sum + q.total, 0)))}`
 		}));
 }
+
+/** The groups as far as the first `count` rows reach; each keeps the summary of all its quotes. */
+export function firstRows(groups: MonthGroup[], count: number): MonthGroup[] {
+	const shown: MonthGroup[] = [];
+	let left = count;
+	for (const group of groups) {
+		if (left <= 0) break;
+		shown.push(group.quotes.length <= left ? group : { ...group, quotes: group.quotes.slice(0, left) });
+		left -= group.quotes.length;
+	}
+	return shown;
+}

@@ -4,7 +4,7 @@ import { addProduct, canMarkSent, firstProblem, lineTotal, quoteInput, quoteTota
 import { pennies, quoteMoney, typedNumber } from './money';
 import { devicePeople, keepWaiting, keptProducts, rememberPeople, waitingKey, waitingQuotes, type WaitingQuote } from './device';
 import { sendWaiting } from './waiting';
-import { monthGroups, searchQuotes } from './list';
+import { firstRows, monthGroups, searchQuotes } from './list';
 import { readQuote, type Quote } from './records';
 import { pricingProblems, productForm, productProblems } from './products';
 
@@ -158,6 +158,13 @@ describe('the quotes list', () => {
 			['November 2026', '1 quote · £5'],
 			['Undated', '1 quote · £1']
 		]);
+	});
+
+	it('builds only the first rows while each month keeps the summary of all its quotes', () => {
+		const groups = monthGroups(quotes, Date.parse('2026-12-15T12:00:00Z'));
+		expect(firstRows(groups, 1).map((g) => [g.summary, g.quotes.map((q) => q.customerName)])).toEqual([['2 quotes · £1,200.25', ['Ann Lee']]]);
+		expect(firstRows(groups, 3).map((g) => g.quotes.length)).toEqual([2, 1]);
+		expect(firstRows(groups, 40)).toEqual(groups);
 	});
 
 	it('finds customers with every word in their name', () => {

@@ -1,5 +1,6 @@
 // The quick estimate's routes of the fake web service: a measured roof (or
-// typical figures for a direction, or none found), estimates for every panel
+// typical figures for a direction, or none found), a hand-placed layout priced
+// per face, estimates for every panel
 // count with and without a battery, saving to the lead (refused once with
 // `address_mismatch` while a lead address is set), the PDF as a real file with
 // a Content-Disposition name, and the e-mail.
@@ -43,6 +44,35 @@ function option(/** @type {number} */ panels, /** @type {number} */ batteries) {
 	};
 }
 
+/** Where the photo's roof lies: the pin at the centre of a 40 m photo. */
+export const ROOF_PLAN = {
+	south: rect(15.9, 18, 8.2, 4.2),
+	/** A west slope the automatic layout leaves out. */
+	west: rect(11, 17, 4, 5.5)
+};
+/** Next door lies east of this line, away from the pin. */
+const PARTY_WALL = [
+	{ x: 25, y: 15 },
+	{ x: 25, y: 25 }
+];
+
+/** Two rows of six portrait panels on the south face, 35° (1.72 m up the slope is 1.41 m on the photo). */
+function measuredRoof() {
+	return {
+		photo: { png: plainPng([90, 110, 80], 32).toString('base64'), widthM: 40, heightM: 40 },
+		panel: { lengthM: 1.72, widthM: 1.13 },
+		faces: [
+			{ outline: ROOF_PLAN.south, compass: 'South', azimuthDeg: 180, pitchDeg: 35, used: true },
+			{ outline: ROOF_PLAN.west, compass: 'West', azimuthDeg: 270, pitchDeg: 30, used: false }
+		],
+		panels: Array.from({ length: 12 }, (_, i) => ({ corners: rect(16.3 + (i % 6) * 1.2, 18.4 + Math.floor(i / 6) * 1.45, 1.13, 1.41) })),
+		walls: null,
+		beyond: null
+	};
+}
+
+const COMPASS = ['South', 'West'];
+
 export function estimatorRoutes() {
 	let serial = 0;
 	const tokens = new Set();
@@ -82,19 +112,25 @@ export function estimatorRoutes() {
 				if (sent.direction) {
 					return { status: 200, body: { found: true, token, roof: null, summary: { source: 'table', fits: 12, faces: [], imageryDate: null, house: null }, tariff, plot: null, sunlight: null } };
 				}
-				const panels = Array.from({ length: 12 }, (_, i) => ({ corners: rect(8 + (i % 6) * 1.2, 8 + Math.floor(i / 6) * 1.8, 1.13, 1.72) }));
 				const walls = sent.house?.walls?.length ?? (sent.plot ? 1 : 0);
-				const roof = {
-					photo: { png: plainPng([90, 110, 80], 32).toString('base64'), widthM: 40, heightM: 40 },
-					panel: { lengthM: 1.72, widthM: 1.13 },
-					faces: [{ outline: rect(7.6, 7.6, 7.6, 4.2), compass: 'South', azimuthDeg: 180, pitchDeg: 35, used: true }],
-					panels,
-					walls: null,
-					beyond: null
-				};
 				const summary = { source: 'roof', fits: 14, faces: [{ compass: 'South', pitchDeg: 35, panels: 12 }], imageryDate: '2024-05', house: walls ? { walls, setbackM: 0.3 } : null };
+				const roof = { ...measuredRoof(), walls: walls ? [PARTY_WALL] : null };
 				const plot = sent.plot ? { id: sent.plot, published: '2024-06', sharedWalls: 1, house: 'semi', suggested: null, note: '', attribution: null } : null;
 				return { status: 200, body: { found: true, token, roof, summary, tariff, plot, sunlight: null } };
+			}
+			if (url.pathname === `${P}/estimator/layout`) {
+				if (!tokens.has(sent.token)) return expired;
+				const panels = sent.panels;
+				if (!Array.isArray(panels) || !panels.length) return bad('Place at least one panel');
+				if (panels.some((p) => p?.face !== null && !COMPASS[p?.face])) return bad('A panel names a face the roof does not have');
+				const offFace = panels.filter((p) => p.face === null).length;
+				if (offFace && !['South', 'South East', 'South West', 'East', 'West'].includes(sent.offFace)) return bad('Say which way the panels off the roof face');
+				if (!offFace && sent.offFace !== null) return bad('offFace is only for panels off the roof');
+				const token = `est-${++serial}`;
+				tokens.add(token);
+				const faces = COMPASS.map((compass, face) => ({ compass, pitchDeg: face ? 30 : 35, panels: panels.filter((p) => p.face === face).length })).filter((f) => f.panels);
+				if (offFace) faces.push({ compass: sent.offFace, pitchDeg: 35, panels: offFace });
+				return { status: 200, body: { token, summary: { source: 'roof', fits: panels.length, faces, imageryDate: '2024-05', house: null } } };
 			}
 			if (url.pathname === `${P}/estimator/estimate`) {
 				if (!tokens.has(sent.token)) return expired;

@@ -72,6 +72,9 @@ describe('roof designer: estimate for a lead', () => {
 		assert.equal(await page.getByLabel('Roughly what do they spend on electricity a year?').inputValue(), '963');
 		assert.equal(await page.getByLabel('Their unit rate, pence per kWh').inputValue(), '24.86');
 		await page.getByText('10 panels · 4.6 kWp').waitFor();
+		// The roof plan lights the ten priced panels of the twelve that fit.
+		await page.getByRole('img', { name: 'Roof plan with 10 panels' }).waitFor();
+		assert.equal(await page.locator('svg.plan .panel:not(.lit)').count(), 2);
 		await page.getByText('£5,850').first().waitFor();
 		await page.getByText('No VAT: home solar and batteries are zero-rated until 31 March 2027.').waitFor();
 		await page.getByRole('button', { name: 'More panels' }).click();
@@ -122,6 +125,74 @@ describe('roof designer: estimate for a lead', () => {
 		await page.getByRole('button', { name: 'No battery' }).click();
 		await page.getByRole('button', { name: 'Save to lead' }).waitFor();
 		website.estimator.leadAddress = '';
+		await context.close();
+	});
+
+	/** Taps the plan being edited at a point of the photo, in metres, on whatever is drawn there. */
+	const tapPlan = (page, x, y) =>
+		page.evaluate(([x, y]) => {
+			const svg = document.querySelector('svg.plan.editing');
+			svg.scrollIntoView({ block: 'center' });
+			const at = new DOMPoint(x, y).matrixTransform(svg.getScreenCTM());
+			const target = document.elementFromPoint(at.x, at.y);
+			target.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: at.x, clientY: at.y }));
+		}, [x, y]);
+
+	it('places panels by hand and prices that layout', async () => {
+		const { context, page } = await open('/roof/estimate?leadId=L-elm');
+		await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent?.trim() === 'Calculate' && !b.disabled));
+		await page.getByRole('button', { name: 'Calculate' }).click();
+		await page.getByRole('heading', { name: 'The estimate' }).waitFor();
+		await page.getByRole('button', { name: 'Change the panels on the roof' }).click();
+		await page.getByRole('button', { name: 'Edit panels' }).click();
+		await page.getByRole('heading', { name: 'Place the panels' }).waitFor();
+		await page.getByText('12 panels placed').waitFor();
+		for (const n of [12, 11, 10]) await page.getByRole('button', { name: `Panel ${n}: tap to remove it` }).click();
+		await page.getByText('9 panels placed').waitFor();
+
+		// One panel on the west slope the layout left out is too few for a string; a second on top of it is refused.
+		await tapPlan(page, 13, 19.75);
+		await page.getByText('Each part of the roof with panels needs at least 3 of them, one string for the inverter.').waitFor();
+		await tapPlan(page, 13, 20.5);
+		await page.getByText('That overlaps a panel already there. Remove it first, or place it beside it.').waitFor();
+		await tapPlan(page, 13, 19.75);
+		await page.getByText('9 panels placed').waitFor();
+		assert.equal(await page.getByText('needs at least 3 of them').count(), 0);
+
+		// Off the outlined faces the panel faces the way chosen; at the foot of the south face it is too near the edge.
+		await page.getByRole('group', { name: 'Where the survey missed the roof, it faces' }).getByRole('button', { name: 'West', exact: true }).click();
+		await tapPlan(page, 20, 28);
+		await page.getByText('priced from typical figures for that direction. (1 now)').waitFor();
+		await tapPlan(page, 21, 21.5);
+		await page.getByText('1 panel is closer than 40 cm to the edge of the roof (outlined in amber). MCS needs that gap; the surveyor will check.').waitFor();
+		await page.getByRole('button', { name: 'Undo last' }).click();
+		await page.getByText('10 panels placed').waitFor();
+		assert.equal(await page.getByText('closer than 40 cm').count(), 0);
+		for (const n of [9, 8]) await page.getByRole('button', { name: `Panel ${n}: tap to remove it` }).click();
+		await page.getByText('8 panels placed').waitFor();
+
+		await page.getByRole('button', { name: 'Done' }).click();
+		await page.getByText('8 panels placed by hand: 7 on the south-facing side (35° slope) and 1 on the west-facing side (35° slope).').waitFor();
+		const layout = website.estimator.asked.findLast((a) => a.path.endsWith('/estimator/layout')).body;
+		assert.deepEqual([layout.panels.map((p) => p.face), layout.offFace], [[0, 0, 0, 0, 0, 0, 0, null], 'West']);
+		await page.getByRole('button', { name: 'Back', exact: true }).click();
+		await page.getByText('8 panels · 3.6 kWp').waitFor();
+		await page.getByRole('img', { name: 'Roof plan with 8 panels' }).waitFor();
+		await page.getByRole('button', { name: 'Save to lead' }).click();
+		await page.getByText(/^Saved to Hana Hart/).waitFor();
+		assert.equal(website.estimator.saves.at(-1).scene.handPlaced, true);
+
+		// The automatic layout comes back; a layout on an expired measurement is not priced.
+		await page.getByRole('button', { name: 'Change the panels on the roof' }).click();
+		await page.getByRole('button', { name: 'Back to the automatic layout' }).click();
+		await page.getByText('12 panels fit: 12 on the south-facing side (35° slope), clear of the edges as the MCS rules require.').waitFor();
+		await page.getByRole('button', { name: 'Edit panels' }).click();
+		await page.getByText('12 panels placed').waitFor();
+		website.estimator.expire();
+		await page.getByRole('button', { name: 'Done' }).click();
+		await page.getByText('The roof measurement has expired. Go back and measure the roof again.').waitFor();
+		await page.getByRole('button', { name: 'Cancel' }).click();
+		await page.getByRole('heading', { name: 'Here’s the roof' }).waitFor();
 		await context.close();
 	});
 

@@ -5,7 +5,7 @@
 
 import { RequestSequence } from '$lib/async/request-sequence';
 import { watchLead } from '$lib/sales/leads/watch';
-import { emailEstimate, estimatorEstimate, estimatorRoof, exportEstimate, saveEstimate, type Reply } from './client';
+import { emailEstimate, estimatorEstimate, estimatorLayout, estimatorRoof, exportEstimate, saveEstimate, type Reply } from './client';
 import {
 	billProblem,
 	BILL_RANGE,
@@ -17,6 +17,7 @@ import {
 	readAddressMismatch,
 	readEmailAnswer,
 	readEstimate,
+	readLayoutAnswer,
 	readRoofAnswer,
 	readSaveAnswer,
 	START_BILL,
@@ -26,6 +27,8 @@ import {
 	type MeasuredRoof,
 	type RoofSummary
 } from './estimate';
+import { byFace, handList, layoutRequest, tapAt, type HandPanel, type Orientation } from './hand-placement';
+import type { Point } from './geometry';
 import type { HouseType } from './house-query';
 import { LocateState } from './locate.svelte';
 
@@ -50,6 +53,13 @@ const ownText = (reply: Reply) => (reply.error && !reply.error.startsWith('Reque
 export function sendFailure(reply: Reply, what: 'save' | 'send'): string {
 	if (reply.status === 0) return NO_ANSWER;
 	return ownText(reply) || `It didn’t ${what} (HTTP ${reply.status}). Try again.`;
+}
+
+/** The words for a hand-placed layout that was not priced. */
+export function layoutFailure(reply: Reply): string {
+	if (reply.status === 409) return 'The roof measurement has expired. Go back and measure the roof again.';
+	const text = ownText(reply);
+	return text ? `${text}.` : 'The layout could not be priced. Try again.';
 }
 
 export interface Delivery {
@@ -100,6 +110,17 @@ export class EstimatorState {
 	emailResult = $state('');
 	exporting = $state(false);
 	pdfMessage = $state('');
+
+	/** Placing panels by hand: the list being placed, and the lists before each change. */
+	editing = $state(false);
+	hand = $state.raw<HandPanel[]>([]);
+	undoable = $state.raw<HandPanel[][]>([]);
+	orientation = $state<Orientation>('portrait');
+	offDirection = $state<Direction>('South');
+	handMessage = $state('');
+	pricingLayout = $state(false);
+	handPlaced = $state(false);
+	private automatic: { token: string | null; roof: MeasuredRoof | null; summary: RoofSummary | null } | null = null;
 
 	private readonly estimates = new RequestSequence();
 	private estimateTimer: ReturnType<typeof setTimeout> | undefined;
@@ -170,6 +191,9 @@ export class EstimatorState {
 		if (answer.plot?.house) this.houseType = answer.plot.house;
 		else if (locate.house) this.houseType = locate.house;
 		this.estimate = null;
+		this.automatic = null;
+		this.handPlaced = false;
+		this.editing = false;
 		if (answer.tariff && !this.rateSet) this.rate = Math.round(answer.tariff.unitRatePence * 100) / 100;
 		if (!answer.roof) {
 			this.step = 'bill';
@@ -251,9 +275,18 @@ export class EstimatorState {
 		if (this.estimate) this.showPrice();
 	}
 
+	/** "Back" from the roof: the price again, chosen afresh when the layout changed it. */
+	async backToPrice(): Promise<void> {
+		await this.settled();
+		if (!this.estimate) this.step = 'bill';
+		else if (this.option) this.step = 'price';
+		else this.showPrice();
+	}
+
 	private showPrice(): void {
 		const estimate = this.estimate!;
-		this.panels = estimate.recommended?.panels ?? estimate.panelCounts.at(-1) ?? 0;
+		const placed = this.handPlaced ? (this.roof?.panels.length ?? 0) : -1;
+		this.panels = estimate.panelCounts.includes(placed) ? placed : (estimate.recommended?.panels ?? estimate.panelCounts.at(-1) ?? 0);
 		this.battery = (estimate.recommended?.batteries ?? 0) > 0;
 		this.step = 'price';
 	}
@@ -271,6 +304,89 @@ export class EstimatorState {
 	setBattery(on: boolean): void {
 		this.battery = on;
 		this.clearResult();
+	}
+
+	/** "Edit panels": the roof's panels become a hand list; the automatic layout is kept the first time. */
+	editPanels(): void {
+		if (!this.roof) return;
+		this.automatic ??= { token: this.token, roof: this.roof, summary: this.summary };
+		this.hand = handList(this.roof);
+		this.undoable = [];
+		this.handMessage = '';
+		const chosen = DIRECTIONS.find((d) => d.direction === this.direction);
+		if (chosen?.placeable) this.offDirection = chosen.direction;
+		this.editing = true;
+	}
+
+	/** A tap on the roof plan while placing panels. */
+	tapPlan(at: Point): void {
+		if (!this.roof || this.pricingLayout) return;
+		const result = tapAt(this.hand, at, { roof: this.roof, orientation: this.orientation, direction: this.offDirection });
+		if ('refused' in result) {
+			this.handMessage = result.refused;
+			return;
+		}
+		this.changeHand(result.panels);
+	}
+
+	removePanel(index: number): void {
+		if (!this.pricingLayout) this.changeHand(this.hand.filter((_, i) => i !== index));
+	}
+
+	clearHand(): void {
+		if (this.hand.length) this.changeHand([]);
+	}
+
+	undoHand(): void {
+		const last = this.undoable.at(-1);
+		if (!last || this.pricingLayout) return;
+		this.undoable = this.undoable.slice(0, -1);
+		this.hand = last;
+		this.handMessage = '';
+	}
+
+	private changeHand(panels: HandPanel[]): void {
+		this.undoable = [...this.undoable, this.hand];
+		this.hand = panels;
+		this.handMessage = '';
+	}
+
+	cancelEditing(): void {
+		this.editing = false;
+		this.handMessage = '';
+	}
+
+	/** "Done": prices the hand-placed layout, which becomes the roof's panels. */
+	async finishEditing(): Promise<void> {
+		if (!this.roof || !this.token || this.pricingLayout) return;
+		this.pricingLayout = true;
+		this.handMessage = '';
+		const reply = await estimatorLayout(layoutRequest(this.token, this.hand, this.offDirection));
+		this.pricingLayout = false;
+		const answer = reply.ok ? readLayoutAnswer(reply.body) : null;
+		if (!answer) {
+			this.handMessage = layoutFailure(reply);
+			return;
+		}
+		this.token = answer.token;
+		this.summary = answer.summary;
+		this.roof = { ...this.roof, panels: byFace(this.hand).map((panel) => ({ corners: panel.corners })) };
+		this.panels = this.roof.panels.length;
+		this.handPlaced = true;
+		this.editing = false;
+		this.estimate = null;
+		this.clearResult();
+		this.askEstimate(false);
+	}
+
+	/** "Back to the automatic layout". */
+	backToAutomatic(): void {
+		if (!this.automatic) return;
+		({ token: this.token, roof: this.roof, summary: this.summary } = this.automatic);
+		this.handPlaced = false;
+		this.estimate = null;
+		this.clearResult();
+		this.askEstimate(false);
 	}
 
 	chooseCovering(covering: string): void {
@@ -309,7 +425,7 @@ export class EstimatorState {
 			plot: this.plot,
 			imageryDate: summary?.imageryDate ?? null,
 			view: { sun: this.sunlight ? 'both' : 'photo', opacity: 0.7, whole: false },
-			handPlaced: false,
+			handPlaced: this.handPlaced,
 			...(!this.roof && this.direction ? { direction: this.direction } : {})
 		};
 		return { ...body, scene };

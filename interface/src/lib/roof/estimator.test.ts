@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { houseStop, sendFailure } from './estimator.svelte';
+import { houseStop, layoutFailure, sendFailure } from './estimator.svelte';
 
 describe('what stops measuring a house without a plot', () => {
 	it.each([
@@ -25,5 +25,17 @@ describe('a save or send that did not go through', () => {
 		[reply(403, 'That lead belongs to another rep'), 'save', 'That lead belongs to another rep']
 	] as const)('%o', (r, what, text) => {
 		expect(sendFailure(r, what)).toBe(text);
+	});
+});
+
+describe('a hand-placed layout that was not priced', () => {
+	const reply = (status: number, error = '') => ({ status, ok: false, body: null, error });
+	it.each([
+		[reply(409, 'Token expired'), 'The roof measurement has expired. Go back and measure the roof again.'],
+		[reply(0), 'The layout could not be priced. Try again.'],
+		[reply(500, 'Request failed: 500'), 'The layout could not be priced. Try again.'],
+		[reply(400, 'Place at least one panel'), 'Place at least one panel.']
+	] as const)('%o', (r, text) => {
+		expect(layoutFailure(r)).toBe(text);
 	});
 });

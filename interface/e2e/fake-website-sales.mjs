@@ -58,8 +58,12 @@ export function salesRoutes() {
 		refusals: /** @type {{ action: string, status: number, body: unknown }[]} */ ([]),
 		/** Extra fields a write's answer carries, per action (e.g. `followOns`). */
 		answerExtras: /** @type {Record<string, Record<string, unknown>>} */ ({}),
-		/** Whether the call service is on the website: without it "/api/calls/*" answers 404. */
-		callService: true,
+		/** What "Suggest actions" hands out for any call, the staff named with them, and each decision sent. */
+		suggestions: /** @type {any[]} */ ([]),
+		suggestionStaff: /** @type {{ uid: string, name: string }[]} */ ([]),
+		decisions: /** @type {{ callId: string, actionId: string, body: any }[]} */ ([]),
+		/** Decisions refused once, per suggestion id. */
+		decisionRefusals: /** @type {Record<string, { status: number, body: unknown }>} */ ({}),
 		seed(/** @type {number} */ n) {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
@@ -92,7 +96,6 @@ export function salesRoutes() {
 				routes.sessions.push(sent);
 				return { status: 200, body: { sessionId: 'session-1', ringing: 'Person 1' } };
 			}
-			if (url.pathname.startsWith('/api/calls/')) return calls(url.pathname.slice('/api/calls/'.length), headers, sent);
 			if (!url.pathname.startsWith(V2)) return null;
 			// Segments are split before decoding, so an encoded "/" stays inside its segment.
 			const parts = url.pathname.slice(V2.length).split('/').map(decodeURIComponent);
@@ -141,6 +144,7 @@ export function salesRoutes() {
 			const email = routes.emails.get(fileId ?? '');
 			return email ? { status: 200, body: email } : { status: 404, body: { error: 'not_found', message: 'Not in the mailbox' } };
 		}
+		if (action === 'calls' && parts[4] === 'actions') return callActions(method, personKey, fileId ?? '', parts[5], sent, headers);
 		if (method !== 'POST') return { status: 405, body: { error: 'invalid', message: 'Method' } };
 		if (KEYED.has(action) && !headers['idempotency-key'])
 			return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
@@ -156,20 +160,35 @@ export function salesRoutes() {
 		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
 	}
 
+	/** @type {Map<string, any[]>} */
+	const suggested = new Map();
 	/**
-	 * The call service as far as the panel goes: `start` and `staff` need the
-	 * bearer; no peer token is live, so everything else is refused.
-	 * @param {string} operation @param {Record<string, string | string[] | undefined>} headers @param {any} sent
+	 * A call's suggested actions: read, suggested (keyed) and decided (keyed);
+	 * an approval marks it approved, a rejection rejected.
+	 * @param {string} method @param {string} personKey @param {string} callId @param {string | undefined} actionId @param {any} sent
+	 * @param {Record<string, string | string[] | undefined>} headers
+	 * @returns {Answer}
 	 */
-	function calls(operation, headers, sent) {
-		if (!routes.callService) return { status: 404, body: { error: 'not_found', message: 'No call service' } };
-		if (String(headers['content-type'] ?? '').split(';')[0] !== 'application/json' || headers.accept !== 'application/json')
-			return { status: 400, body: { error: 'bad_request', message: 'JSON only' } };
-		if (operation === 'start' || operation === 'staff') {
-			if (!String(headers.authorization ?? '').startsWith('Bearer ')) return { status: 401, body: { error: 'unauthorized', message: 'Sign in again' } };
-			return { status: 503, body: { error: 'unavailable', message: 'Calls are not taken in this fake yet' } };
+	function callActions(method, personKey, callId, actionId, sent, headers) {
+		const id = `${personKey}|${callId}`;
+		const set = () => ({ status: 200, body: { actions: suggested.get(id) ?? [], staff: routes.suggestionStaff, askedBy: 'Sam Sales', costUsd: 0.0042, customersCall: true } });
+		if (method === 'GET') return set();
+		if (!headers['idempotency-key']) return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
+		if (!actionId) {
+			suggested.set(id, structuredClone(routes.suggestions));
+			return set();
 		}
-		return { status: 401, body: { error: 'unauthorized', message: 'No such peer' } };
+		const action = (suggested.get(id) ?? []).find((a) => a.id === actionId);
+		if (!action) return { status: 404, body: { error: 'not_found', message: 'no such suggestion' } };
+		routes.decisions.push({ callId, actionId, body: sent });
+		const refusal = routes.decisionRefusals[actionId];
+		if (refusal) {
+			delete routes.decisionRefusals[actionId];
+			return refusal;
+		}
+		Object.assign(action, sent.edits ?? {}, { state: sent.decision === 'approve' ? 'approved' : 'rejected', decidedBy: 'Sam Sales', outcome: sent.decision === 'approve' ? 'Done' : '' });
+		const draft = sent.decision === 'approve' && action.kind === 'draft_message' ? { channel: action.how, text: action.text } : null;
+		return { status: 200, body: { ...set().body, draft } };
 	}
 
 	/** @param {string} method @param {any} person @param {string | undefined} fileId @param {string | undefined} finish @param {any} sent */

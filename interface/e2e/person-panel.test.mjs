@@ -208,6 +208,44 @@ describe('person panel', () => {
 		}
 	});
 
+	it('approves every ready suggestion from a call in order, stopping at the first refusal, and puts an approved draft in the composer', async () => {
+		const key = 'm:07700900304';
+		website.sales.people.push(salesRow(304, { name: 'Di Vale' }));
+		const summary = { text: 'Wants a battery quote; ring back Thursday.' };
+		website.sales.events.set(key, [{ id: 'ev-call', type: 'call.out', occurredAt: at(30), by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' }, outcome: 'answered', talkSec: 200, data: { callSummary: summary } }]);
+		website.sales.suggestionStaff = [{ uid: 'u-ann', name: 'Ann Lee' }];
+		website.sales.suggestions = [
+			{ id: 'one', kind: 'note', state: null, text: 'Wants a battery quote', because: 'They asked about batteries' },
+			{ id: 'two', kind: 'next_step', state: null, how: 'call', whenIso: null, whenSaid: 'Thursday', text: 'Ring back' },
+			{ id: 'three', kind: 'draft_message', state: null, how: 'sms', text: 'Thanks for the chat, Di.' }
+		];
+		website.sales.decisionRefusals = { one: { status: 500, body: { error: 'server', message: 'The notes store is down' } } };
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Actions from this call' }).click();
+			const panel = page.getByRole('region', { name: 'Actions from this call' });
+			await panel.getByRole('button', { name: 'Suggest actions' }).click();
+			await panel.getByText('Because: They asked about batteries').waitFor();
+			await panel.getByText('Suggested for Sam Sales · $0.0042').waitFor();
+			await panel.getByText('First, set a date and time.').waitFor();
+
+			await panel.getByRole('button', { name: 'Approve all shown' }).click();
+			await panel.getByText('The notes store is down').waitFor();
+			await panel.getByRole('button', { name: 'Approve all shown' }).and(page.locator(':enabled')).waitFor();
+			assert.deepEqual(website.sales.decisions.map((d) => d.actionId), ['one'], 'stops at the first failure');
+
+			await panel.getByRole('button', { name: 'Approve all shown' }).click();
+			await page.getByRole('textbox', { name: 'Text message' }).and(page.locator('textarea')).waitFor();
+			await panel.getByText('Approved by Sam Sales: Done').first().waitFor();
+			assert.deepEqual(website.sales.decisions.map((d) => [d.actionId, d.body.decision]), [['one', 'approve'], ['one', 'approve'], ['three', 'approve']]);
+			assert.equal(await page.getByRole('textbox', { name: 'Text message' }).inputValue(), 'Thanks for the chat, Di.');
+			const keys = website.requests.filter((r) => r.method === 'POST' && r.path.includes('/calls/ev-call/actions/')).map((r) => r.headers['idempotency-key']);
+			assert.equal(new Set(keys).size, keys.length, 'a fresh key for each press');
+		} finally {
+			await context.close();
+		}
+	});
+
 	it('shows a formatted e-mail without loading its remote image', async () => {
 		const key = 'm:07700900302';
 		website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));

@@ -13,6 +13,7 @@ import {
 	readSalesEvent,
 	readSalesJob,
 	readStateChange,
+	type Handover,
 	type PersonFile,
 	type SalesEvent,
 	type StateChange
@@ -23,11 +24,33 @@ import { DEFAULT_WORKING_HOURS } from '../rules/working-time';
 import { contactStatuses } from '../rules/contact-status';
 import { callHold, type DiallerPerson } from '../rules/dialler';
 import { needsYou } from '../rules/needs-you';
-import { isContactEvent, isOpenStage, isOfficeRole, stageLabel, type PeopleQuery } from '../vocabulary';
+import { canOwnEnquiries, isContactEvent, isOpenStage, isOfficeRole, stageLabel, type PeopleQuery } from '../vocabulary';
 import { ukDateKey, startOfUkDay } from '$lib/time/uk-time';
 import { SalesApiFailure, type SalesFailureCode } from '../api/failure';
 import type { CallingPreview, Changes, FileDescription, Json, Keyed, PeoplePage, Progress, SalesBackend, TimelineQuery } from '../api/types';
+import { contactedToday, sampleAnalytics, sampleStrip, type AnalyticsPerson } from './analytics';
 import { sampleReference } from './reference';
+import { simulateEnquiry } from './simulation';
+import {
+	APPOINTMENT_CHANGED,
+	closerSurvey,
+	NO_APPOINTMENT,
+	NOTHING_TO_RETRY,
+	OFFICE_WHY,
+	outcomeFollowOns,
+	outcomeFormProblem,
+	surveyDoer,
+	surveyPendingForCloser,
+	type OutcomeForm,
+	type Told
+} from '../rules/appointments';
+import { alertSentence } from '../wording/appointments';
+import { CANNOT_TAKE, clashQuestion, closerChoices, handoverFormProblem, handoverRefusal, isWaitingInPool, NOT_POOLED, ownershipPassesAt, takeAction, takeRaceRefusal } from '../rules/handover';
+import { ownershipPassedText, takenFromPoolNote, TAKEN_NOTE_ACTIVITY } from '../wording/handover';
+import { appointmentTime } from '../wording/times';
+import { approvedOutcome, editedAction, sampleSuggestions, type SuggestedAction } from './call-actions';
+import { alreadyDecided } from '../rules/call-actions';
+import { ENQUIRY_CHANGING_KINDS } from '../wording/call-actions';
 import {
 	sampleReps,
 	samplePeople,
@@ -104,6 +127,7 @@ export class SampleSalesBackend implements SalesBackend {
 
 	private async answer<T>(work: () => T): Promise<T> {
 		await this.sleep(this.delayMs);
+		this.passDueOwnership();
 		return structuredClone(work());
 	}
 
@@ -184,7 +208,7 @@ export class SampleSalesBackend implements SalesBackend {
 			view,
 			isCustomer: p.isCustomer || folded.sales.stage === 'won',
 			lastEvent: last ? { ...last } : null,
-			handover: null,
+			handover: this.handovers.get(p.key) ?? null,
 			qualifiedBy: null,
 			reference: sampleReference(p.leadId),
 			archive: this.archives.get(p.key) ?? null
@@ -305,6 +329,7 @@ export class SampleSalesBackend implements SalesBackend {
 			const row = this.row(p);
 			const folded = this.fold(p);
 			const canAct = this.mayAct(p);
+			const closing = this.isCloser(p);
 			return readPerson({
 				...row,
 				phones: [p.phone],
@@ -321,9 +346,11 @@ export class SampleSalesBackend implements SalesBackend {
 				canMessage: this.mayContact(p),
 				canAct,
 				canHandOver: canAct && isOpenStage(folded.sales.stage),
-				handoverTo: this.world.reps.filter((r) => r.uid !== this.viewer.uid && r.active).map((r) => ({ uid: r.uid, name: r.name })),
-				appointment: folded.sales.surveyAt ? { id: folded.sales.surveyId ?? '', kind: folded.sales.surveyKind, at: folded.sales.surveyAt, canRecordOutcome: canAct } : null,
-				youAreSurveyor: false
+				handoverTo: closerChoices(this.world.reps.map((r) => readRep(r)), this.viewer.uid, folded.owner?.uid ?? null).map(this.peer),
+				appointment: folded.sales.surveyAt ? { id: folded.sales.surveyId ?? '', kind: folded.sales.surveyKind, at: folded.sales.surveyAt, canRecordOutcome: canAct || closing } : null,
+				appointmentProblem: this.appointmentProblem(p),
+				survey: closing ? closerSurvey(this.handovers.get(p.key)!, folded.owner) : null,
+				youAreSurveyor: closing
 			});
 		});
 	}
@@ -418,7 +445,7 @@ export class SampleSalesBackend implements SalesBackend {
 		return this.answer(() =>
 			this.once('next-step', key, o, () => {
 				const p = this.find(key);
-				this.mustAct(p);
+				this.mustActOrClose(p);
 				return this.change(p, this.write(p, 'next_step.set', { data: step ?? { clear: true } }));
 			})
 		);
@@ -455,6 +482,8 @@ export class SampleSalesBackend implements SalesBackend {
 	claim(key: string) {
 		return this.answer(() => {
 			const p = this.find(key);
+			const pooled = this.pooled(p);
+			if (pooled) return this.take(p, pooled);
 			const owner = this.ownerOf(p);
 			if (owner && owner.uid !== this.viewer.uid) fail(409, `${owner.name ?? 'Someone'} already owns this enquiry`, 'forbidden');
 			if (owner) return this.change(p);
@@ -469,6 +498,8 @@ export class SampleSalesBackend implements SalesBackend {
 				if (!this.isAdmin) fail(403, 'Only an admin can reassign people');
 				const rep = body.uid ? this.world.reps.find((r) => r.uid === body.uid) : null;
 				if (body.uid && !rep) fail(400, 'Not one of the sales team');
+				const pooled = this.pooled(p);
+				if (pooled) pooled.pool = false;
 				return this.change(p, this.write(p, 'owner.set', { body: body.note ?? null, data: rep ? { uid: rep.uid, name: rep.name } : {} }));
 			})
 		);
@@ -480,7 +511,8 @@ export class SampleSalesBackend implements SalesBackend {
 				const p = this.find(key);
 				const kind = String(body.kind ?? '');
 				if (kind !== 'note') {
-					if (kind === 'call' ? !this.mayContact(p) : !this.mayAct(p)) this.mustAct(p);
+					const closing = (kind === 'call' || kind === 'survey_done') && this.isCloser(p);
+					if (!closing && (kind === 'call' ? !this.mayContact(p) : !this.mayAct(p))) this.mustAct(p);
 				}
 				const entry = kind === 'log' ? String(body.entry ?? '') : '';
 				const [type, fields] = this.reportedEvent(kind, entry, body);
@@ -492,7 +524,9 @@ export class SampleSalesBackend implements SalesBackend {
 					if (near) fail(409, 'The system already has one at that time', 'invalid', 'duplicate');
 				}
 				const mark = { reported: true, via: 'manual', reportedBy: this.viewer.uid, reportedAt: new Date(this.now()).toISOString() };
+				const closerBefore = kind === 'survey_done' && this.isCloser(p) ? surveyDoer(this.handovers.get(p.key)!) : null;
 				const event = this.write(p, type, { ...fields, occurredAt: at, data: { ...((fields.data as Json) ?? {}), ...mark } });
+				if (closerBefore) this.passOwnership(p, closerBefore, true);
 				return this.change(p, event);
 			})
 		);
@@ -619,43 +653,301 @@ export class SampleSalesBackend implements SalesBackend {
 		);
 	}
 
-	// Handovers are the website's; the sample keeps none and says so plainly.
-	handover(key: string, _body: Json, _o?: Keyed): Promise<StateChange> {
-		return this.answer(() => {
-			this.mustAct(this.find(key));
-			return fail(404, "Handing over isn't on the website yet", 'handover_unavailable');
+	// Handing an appointment to a closer, and the pool.
+
+	/** Each person's latest handover. */
+	readonly handovers = new Map<string, Handover>();
+
+	private peer = (rep: { uid: string; name: string }) => ({ uid: rep.uid, name: rep.name });
+
+	/** The closer doing a person's pending survey, when it is the viewer. */
+	private isCloser(p: SamplePerson) {
+		const h = this.handovers.get(p.key);
+		return !!h && surveyPendingForCloser(h) && surveyDoer(h)?.uid === this.viewer.uid;
+	}
+
+	private mustActOrClose(p: SamplePerson) {
+		if (!this.isCloser(p)) this.mustAct(p);
+	}
+
+	/** Ownership passes to the closer at the first five-minute mark after the appointment. */
+	private passDueOwnership() {
+		for (const p of this.world.people) {
+			const h = this.handovers.get(p.key);
+			const doer = h && surveyPendingForCloser(h) ? surveyDoer(h) : null;
+			const passesAt = doer && h!.appointment ? ownershipPassesAt(h!.appointment.at) : null;
+			if (doer && passesAt && t(passesAt) <= this.now()) this.passOwnership(p, doer, false, passesAt);
+		}
+	}
+
+	/** Hands the enquiry to the closer, at the appointment or once the survey is done; a closed or archived one stays. */
+	private passOwnership(p: SamplePerson, closer: { uid: string; name: string }, surveyDone: boolean, at = new Date(this.now()).toISOString()) {
+		const h = this.handovers.get(p.key)!;
+		h.ownerPassedAt = at;
+		if (!isOpenStage(this.fold(p).sales.stage) || this.archives.has(p.key)) return;
+		this.write(p, 'owner.set', { body: ownershipPassedText(closer.name, surveyDone, h.from?.name ?? null), data: { ...closer, handoverId: h.id, atAppointment: true } });
+	}
+
+	handover(key: string, body: Json, o?: Keyed): Promise<StateChange> {
+		return this.answer(() =>
+			this.once('handover', key, o, () => {
+				const p = this.find(key);
+				const folded = this.fold(p);
+				const appointment = (body.appointment ?? {}) as Json;
+				const to = (body.to ?? {}) as Json;
+				const pool = to.pool === true;
+				const form = { at: typeof appointment.at === 'string' ? appointment.at : null, note: String(body.note ?? ''), pool, toUid: typeof to.uid === 'string' ? to.uid : null };
+				const problem = handoverFormProblem(form, this.now());
+				if (problem) fail(400, problem);
+				const closer = pool ? null : (this.world.reps.find((r) => r.uid === form.toUid) ?? null);
+				const existing = this.handovers.get(p.key);
+				const refusal = handoverRefusal({
+					viewer: this.viewer,
+					owner: folded.owner,
+					archived: this.archives.has(p.key),
+					contactStopped: !!folded.sales.contactStop,
+					stage: folded.sales.stage,
+					inPool: !!existing && isWaitingInPool(existing, folded.owner?.uid ?? null),
+					to: pool ? { pool: true } : { pool: false, uid: form.toUid!, canOwn: !!closer && closer.active && canOwnEnquiries(closer.role) }
+				});
+				if (refusal) fail(refusal.status, refusal.message, undefined, refusal.reason);
+				const at = form.at!;
+				if (closer && body.confirmClash !== true) {
+					const clash = this.world.people.find((other) => {
+						const h = other.key !== p.key ? this.handovers.get(other.key) : null;
+						return !!h?.appointment && surveyDoer(h)?.uid === closer.uid && !h.appointmentEnded && Math.abs(t(h.appointment.at) - t(at)) < 3_600_000;
+					});
+					if (clash) fail(409, clashQuestion(closer.name, clash.name, appointmentTime(this.handovers.get(clash.key)!.appointment!.at)), 'invalid', 'clash');
+				}
+				const now = new Date(this.now()).toISOString();
+				const id = this.newId('handover');
+				const becameOwner = !folded.owner;
+				if (becameOwner) this.write(p, 'owner.set', { data: { ...this.peer(this.viewer), via: 'handover', handoverId: id } });
+				const keeper = folded.owner ?? this.peer(this.viewer);
+				const kind = appointment.kind === 'virtual' ? 'virtual' : 'onsite';
+				const h: Handover = {
+					id, pool, pooledAt: pool ? now : null, note: form.note.trim(), appointment: { kind, at }, from: this.peer(this.viewer), to: closer ? this.peer(closer) : null,
+					at: now, claimedBy: null, claimedAt: null, ownerStays: { uid: keeper.uid, name: keeper.name ?? '' }, ownerPassedAt: null, appointmentEnded: null, becameOwner
+				};
+				this.handovers.set(p.key, h);
+				const event = this.write(p, 'survey.booked', { body: h.note, data: { kind, at, handoverId: id } });
+				return { ...this.change(p, event), handover: structuredClone(h) };
+			})
+		);
+	}
+
+	/** Stages a scene: `fromUid` booked an appointment at `at` and handed it to `toUid`, or to the pool. */
+	handedOverBy(key: string, fromUid: string, at: string, toUid: string | null) {
+		const p = this.find(key);
+		const rep = (uid: string) => this.peer(this.world.reps.find((r) => r.uid === uid) ?? { uid, name: uid });
+		const keeper = this.ownerOf(p) ?? rep(fromUid);
+		const now = new Date(this.now()).toISOString();
+		this.handovers.set(p.key, {
+			id: this.newId('handover'), pool: !toUid, pooledAt: toUid ? null : now, note: 'Keen on a battery; ring before going round.', appointment: { kind: 'onsite', at },
+			from: rep(fromUid), to: toUid ? rep(toUid) : null, at: now, claimedBy: null, claimedAt: null, ownerStays: { uid: keeper.uid, name: keeper.name ?? '' },
+			ownerPassedAt: null, appointmentEnded: null, becameOwner: false
 		});
 	}
-	handoverPool = () => this.answer(() => ({ rows: [] as Json[] }));
-	takeFromPool = (_leadId: string, _o?: Keyed): Promise<StateChange> => this.answer(() => fail(409, 'This lead is not waiting in the pool', 'invalid', 'not_pooled'));
-	surveys = () => this.answer(() => ({ rows: [] as Json[], count: 0 }));
-	appointmentOutcome = (key: string, _body: Json, _o?: Keyed): Promise<StateChange> =>
+
+	/** Stages a scene: `uid` took the pooled survey of `key` first. */
+	takenBy(key: string, uid: string) {
+		const h = this.handovers.get(this.find(key).key);
+		const rep = this.world.reps.find((r) => r.uid === uid);
+		if (h && rep) Object.assign(h, { claimedBy: this.peer(rep), claimedAt: new Date(this.now()).toISOString() });
+	}
+
+	handoverPool = () =>
 		this.answer(() => {
-			const p = this.find(key);
-			this.mustAct(p);
-			if (!this.fold(p).sales.surveyAt) fail(409, 'No appointment is booked for them');
-			return this.change(p, this.write(p, 'survey.outcome', { outcome: 'done' }));
+			const rows = this.world.people.flatMap((p) => {
+				const h = this.pooled(p);
+				return h
+					? [{ leadId: p.leadId, personKey: p.key, name: p.name, appointment: h.appointment, from: h.from, pooledAt: h.pooledAt, note: h.note, take: takeAction(h, this.viewer.uid), ownerStays: h.ownerStays }]
+					: [];
+			});
+			const when = (r: Json) => [t((r.appointment as Json).at as string), t(r.pooledAt as string)];
+			return { rows: rows.sort((a, b) => when(a)[0] - when(b)[0] || when(a)[1] - when(b)[1]) as Json[] };
 		});
-	retryAppointmentOutcome = (key: string, _o?: Keyed): Promise<StateChange> =>
-		this.answer(() => fail(409, 'No cancelled, missed or moved appointment to tell anyone about') as never);
+
+	takeFromPool = (leadId: string, o?: Keyed): Promise<StateChange> =>
+		this.answer(() =>
+			this.once('take', leadId, o, () => {
+				const refuse = (r: { status: number; message: string; reason?: string }) => fail(r.status, r.message, undefined, r.reason);
+				if (!canOwnEnquiries(this.viewer.role)) refuse(CANNOT_TAKE);
+				const p = this.world.people.find((x) => x.leadId === leadId);
+				const h = p ? this.handovers.get(p.key) : undefined;
+				if (!p || !h || !h.pool) return refuse(NOT_POOLED);
+				if (h.claimedBy) refuse(takeRaceRefusal(h.claimedBy.uid, h.claimedBy.name, this.viewer.uid, t(h.claimedAt), this.now()));
+				if (!isWaitingInPool(h, this.ownerOf(p)?.uid ?? null)) refuse(NOT_POOLED);
+				return this.take(p, h);
+			})
+		);
+
+	/** The viewer takes a pooled handover: the survey becomes theirs, and the lead at its time. */
+	private take(p: SamplePerson, h: Handover): StateChange {
+		const takingBack = takeAction(h, this.viewer.uid) === 'take_back';
+		h.claimedBy = this.peer(this.viewer);
+		h.claimedAt = new Date(this.now()).toISOString();
+		const waited = takingBack ? null : this.now() - t(h.pooledAt ?? h.at);
+		const passesAt = h.appointment ? ownershipPassesAt(h.appointment.at) : null;
+		const event = this.write(p, 'note', { channel: 'app', body: takenFromPoolNote(this.viewer.name, takingBack, waited, passesAt), data: { activity: TAKEN_NOTE_ACTIVITY, handoverId: h.id } });
+		return { ...this.change(p, event), handover: structuredClone(h) };
+	}
+
+	/** A handover waiting in the pool that nobody has taken yet. */
+	private pooled(p: SamplePerson): Handover | null {
+		const h = this.handovers.get(p.key);
+		return h && !h.claimedBy && isWaitingInPool(h, this.ownerOf(p)?.uid ?? null) ? h : null;
+	}
+
+	surveys = () =>
+		this.answer(() => {
+			const rows = this.world.people.flatMap((p) => {
+				const h = this.handovers.get(p.key);
+				const owner = this.ownerOf(p);
+				return h && surveyPendingForCloser(h) && surveyDoer(h)?.uid === this.viewer.uid && owner?.uid !== this.viewer.uid
+					? [{ leadId: p.leadId, personKey: p.key, name: p.name, appointment: h.appointment, owner, from: h.from, note: h.note }]
+					: [];
+			});
+			rows.sort((a, b) => t(a.appointment!.at) - t(b.appointment!.at));
+			return { rows: rows as Json[], count: rows.length };
+		});
+
+	/** Users with no phone registered for push: telling them about an appointment fails. */
+	readonly withoutPush = new Set<string>();
+	/** Per person, the last recorded appointment outcome: its answer, and who was to be told. */
+	private readonly appointmentTells = new Map<string, { surveyId: string; sentence: string; outcome: OutcomeForm['outcome']; at: string | null; told: (Told & { key: string })[]; recorderTold: boolean; answer: StateChange }>();
+
+	/** Stages a scene: `uid` has no phone registered for push. */
+	noPushDevice(uid: string) {
+		this.withoutPush.add(uid);
+	}
+
+	private followOns(tell: { outcome: OutcomeForm['outcome']; sentence: string; at: string | null; told: (Told & { key: string })[]; recorderTold: boolean }) {
+		const lines = outcomeFollowOns(tell.outcome, tell.sentence, tell.told, tell.recorderTold, tell.at);
+		const statusOf = (i: number) => {
+			const told = tell.told[i - (tell.recorderTold ? 1 : 0)];
+			return told ? { key: told.key, status: told.reached ? 'done' : 'failed' } : { key: '', status: 'none' };
+		};
+		return lines.map((text, i) => ({ ...statusOf(i), text }));
+	}
+
+	appointmentOutcome = (key: string, body: Json, o?: Keyed): Promise<StateChange> =>
+		this.answer(() =>
+			this.once('appointment-outcome', key, o, () => {
+				const p = this.find(key);
+				const s = this.fold(p).sales;
+				const asked = typeof body.appointmentId === 'string' ? body.appointmentId : null;
+				const stored = this.appointmentTells.get(p.key);
+				if (stored && asked === stored.surveyId) return { ...stored.answer, replayed: true };
+				const surveyId = (s.surveyAt && s.surveyId) || fail(409, NO_APPOINTMENT, 'invalid', 'no_appointment');
+				if (asked && asked !== surveyId) fail(409, APPOINTMENT_CHANGED, 'invalid', 'no_appointment');
+				this.mustActOrClose(p);
+				const outcome = ['cancelled', 'no_show', 'rescheduled'].includes(String(body.outcome)) ? (body.outcome as OutcomeForm['outcome']) : fail(400, 'Pick what happened');
+				const form: OutcomeForm = { outcome, newAt: body.newAt as string | null, nextStep: body.nextStep, reason: body.reason as string | null, note: body.note as string | null };
+				const problem = outcomeFormProblem(form, s.surveyAt, this.now());
+				if (problem) fail(400, problem);
+				const cancelledBy = body.by === 'us' ? 'us' : 'customer';
+				const kind = s.surveyKind;
+				const slot = { at: s.surveyAt, kind, cancelledBy, reason: form.reason ?? null, via: 'app', outcome: outcome === 'rescheduled' ? 'moved' : outcome };
+				const event = this.write(p, 'survey.outcome', { outcome: slot.outcome, body: form.note ?? null, data: { ...slot, ...(outcome === 'rescheduled' ? { newAt: form.newAt } : {}) } });
+				if (outcome === 'rescheduled') this.write(p, 'survey.booked', { data: { kind: body.newKind === 'onsite' || body.newKind === 'virtual' ? body.newKind : kind, at: form.newAt, movedFrom: s.surveyAt } });
+				else if (body.nextStep) this.write(p, 'next_step.set', { data: body.nextStep as Json });
+				const h = this.handovers.get(p.key);
+				if (h?.appointment && t(h.appointment.at) === t(s.surveyAt)) h.appointmentEnded = { how: slot.outcome, at: new Date(this.now()).toISOString() };
+				const owner = this.ownerOf(p);
+				const sentence = alertSentence({ outcome, cancelledBy, name: p.name || 'They', kind, at: s.surveyAt, newAt: form.newAt ?? null });
+				const toTell = owner ? [{ key: owner.uid, name: owner.name || 'Someone' }] : [{ key: 'office', name: 'The office', why: OFFICE_WHY }];
+				const told = toTell.filter((x) => x.key !== this.viewer.uid).map((x) => ({ ...x, reached: !this.withoutPush.has(x.key) }));
+				const tell = { surveyId, sentence, outcome, at: s.surveyAt, told, recorderTold: told.length < toTell.length };
+				const answer: StateChange = { ...this.change(p, event), followOns: this.followOns(tell) };
+				this.appointmentTells.set(p.key, { ...tell, answer });
+				return answer;
+			})
+		);
+
+	retryAppointmentOutcome = (key: string, o?: Keyed): Promise<StateChange> =>
+		this.answer(() =>
+			this.once('appointment-retry', key, o, () => {
+				const p = this.find(key);
+				const tell = this.appointmentTells.get(p.key);
+				if (!tell || tell.told.every((x) => x.reached)) fail(409, NOTHING_TO_RETRY);
+				for (const x of tell!.told) x.reached ||= !this.withoutPush.has(x.key);
+				return { ...this.change(p), followOns: this.followOns(tell!) };
+			})
+		);
+
+	/** The first person not reached about the last ended appointment. */
+	private appointmentProblem(p: SamplePerson): string | null {
+		const missed = this.appointmentTells.get(p.key)?.told.find((x) => !x.reached);
+		return missed ? `${missed.name}: No phone registered for push` : null;
+	}
 
 	// Calls, documents, messages to many.
+
+	private readonly callActionSets = new Map<string, { actions: SuggestedAction[]; askedBy: string; customerCall: boolean }>();
+
+	private callOn(p: SamplePerson, callId: string) {
+		return p.events.find((e) => e.id === callId && e.type.startsWith('call.')) ?? fail(404, 'No such call on this person');
+	}
+
+	private actionSet(p: SamplePerson, callId: string, extra: Json = {}) {
+		const set = this.callActionSets.get(`${p.key}|${callId}`) ?? { actions: [] };
+		return { ...set, ...extra, staff: this.world.reps.map((r) => ({ uid: r.uid, name: r.name })) } as Json;
+	}
 
 	callActions = (key: string, callId: string) =>
 		this.answer(() => {
 			const p = this.find(key);
-			if (!p.events.some((e) => e.id === callId && e.type.startsWith('call.'))) fail(404, 'No such call on this person');
-			return { actions: [], staff: this.world.reps.map((r) => ({ uid: r.uid, name: r.name })) } as Json;
+			this.callOn(p, callId);
+			return this.actionSet(p, callId);
 		});
-	suggestCallActions = (key: string, callId: string, _o?: Keyed) =>
-		this.answer(() => {
-			const p = this.find(key);
-			const call = p.events.find((e) => e.id === callId && e.type.startsWith('call.'));
-			if (!call) fail(404, 'No such call on this person');
-			return fail(409, 'this call has no summary yet') as Json;
-		});
-	decideCallAction = (_key: string, _callId: string, _actionId: string, _body: Json, _o?: Keyed) =>
-		this.answer(() => fail(404, 'no such suggestion') as Json);
+
+	suggestCallActions = (key: string, callId: string, o?: Keyed) =>
+		this.answer(() =>
+			this.once('suggest', `${key}|${callId}`, o, () => {
+				const p = this.find(key);
+				const summary = (this.callOn(p, callId).data.callSummary as Json | undefined)?.text;
+				if (typeof summary !== 'string' || !summary) fail(409, 'this call has no summary yet');
+				const colleague = this.world.reps.find((r) => r.active && r.uid !== this.viewer.uid) ?? null;
+				const actions = sampleSuggestions(callId, summary as string, firstName(p.name), this.company, colleague, this.now());
+				this.callActionSets.set(`${p.key}|${callId}`, { actions, askedBy: this.viewer.name, customerCall: true });
+				return this.actionSet(p, callId);
+			})
+		);
+
+	decideCallAction = (key: string, callId: string, actionId: string, body: Json, o?: Keyed) =>
+		this.answer(() =>
+			this.once('decide', `${key}|${callId}|${actionId}`, o, () => {
+				const p = this.find(key);
+				this.callOn(p, callId);
+				const actions = this.callActionSets.get(`${p.key}|${callId}`)?.actions ?? [];
+				const at = actions.findIndex((a) => a.id === actionId);
+				if (at < 0) fail(404, 'no such suggestion');
+				const found = actions[at];
+				if (found.state) fail(409, alreadyDecided(found.state, found.decidedBy?.name ?? 'someone else'));
+				const decided = { decidedBy: { uid: this.viewer.uid, name: this.viewer.name }, decidedAt: new Date(this.now()).toISOString() };
+				if (body.decision === 'reject') {
+					actions[at] = { ...found, ...decided, state: 'rejected' };
+					return this.actionSet(p, callId);
+				}
+				const edited = editedAction(found, (body.edits ?? {}) as Json);
+				if ('refusal' in edited) return fail(400, edited.refusal);
+				if (ENQUIRY_CHANGING_KINDS.includes(edited.kind)) this.mustAct(p);
+				this.applyCallAction(p, edited);
+				const label = (uid: string) => this.world.reps.find((r) => r.uid === uid)?.name ?? 'Someone';
+				actions[at] = { ...edited, ...decided, state: 'approved', outcome: approvedOutcome(edited, label, this.viewer.uid) };
+				return this.actionSet(p, callId, edited.kind === 'draft_message' ? { draft: { channel: edited.how ?? 'sms', text: edited.text } } : {});
+			})
+		);
+
+	/** What an approved suggestion changes on the enquiry; drafts and to-dos change nothing here. */
+	private applyCallAction(p: SamplePerson, a: SuggestedAction) {
+		if (a.kind === 'next_step') this.write(p, 'next_step.set', { data: { at: a.whenIso, how: a.how ?? 'call', note: a.text || null } });
+		else if (a.kind === 'note') this.write(p, 'note', { channel: 'app', body: a.text });
+		else if (a.kind === 'survey_booked') this.write(p, 'survey.booked', { data: { kind: a.how === 'onsite' ? 'onsite' : 'virtual', at: a.whenIso } });
+		else if (a.kind === 'stage') this.write(p, 'stage.set', { data: a.how === 'won' ? { stage: 'won' } : { stage: 'lost', reason: a.lostReason } });
+		else if (a.kind === 'owner') this.write(p, 'owner.set', { data: { uid: a.whoUid, name: this.world.reps.find((r) => r.uid === a.whoUid)?.name ?? null } });
+	}
 
 	callWithGoTo(key: string, _o?: Keyed) {
 		return this.answer(() => {
@@ -882,13 +1174,8 @@ export class SampleSalesBackend implements SalesBackend {
 				this.now()
 			);
 			const groups = lists.map((list) => ({ ...list, items: list.items.map((item) => ({ ...item, row: rows.get(item.personKey) })) }));
-			const today = startOfUkDay(this.now());
-			const mine = (e: SalesEvent) => e.by.uid === this.viewer.uid;
-			const contactedToday = this.world.people.filter((p) => p.events.some((e) => mine(e) && !e.bulk && (e.type === 'call.out' || e.type === 'message.out') && t(e.occurredAt) >= today)).length;
-			const answer: Json = {
-				groups,
-				strip: { contactedToday, assignedToday: 0, surveysThisWeek: 0, wonThisMonth: 0 }
-			};
+			const analysed = this.analysed();
+			const answer: Json = { groups, strip: sampleStrip(analysed, this.viewer.uid, this.now()) };
 			if (view === 'sales')
 				answer.team = this.world.reps
 					.filter((r) => r.active)
@@ -902,7 +1189,7 @@ export class SampleSalesBackend implements SalesBackend {
 							open: open.length,
 							waiting: open.filter((o) => (o.view as Json).waitingOnUs).length,
 							overdue: open.filter((o) => (o.view as Json).overdue).length,
-							contactedToday: 0
+							contactedToday: contactedToday(analysed, r.uid, this.now())
 						};
 					});
 			return answer;
@@ -1029,32 +1316,14 @@ export class SampleSalesBackend implements SalesBackend {
 	// Figures, reps, the call log and automations.
 
 	analytics(range: string, uid?: string) {
-		return this.answer(() => {
-			const now = this.now();
-			const from = range === 'today' ? startOfUkDay(now) : now - (range === '30d' ? 30 : 7) * DAY;
-			const inRange = (e: SalesEvent) => t(e.occurredAt) >= from && t(e.occurredAt) <= now;
-			const byRep = (e: SalesEvent) => !uid || e.by.uid === uid;
-			const events = this.world.people.flatMap((p) => p.events.map((e) => ({ p, e }))).filter(({ e }) => inRange(e));
-			const count = (type: string) => events.filter(({ e }) => e.type === type && byRep(e)).length;
-			const funnel: Record<string, number> = {};
-			for (const p of this.world.people) {
-				const stage = this.fold(p).sales.stage;
-				funnel[stage] = (funnel[stage] ?? 0) + 1;
-			}
-			return {
-				range,
-				figures: {
-					newLeads: this.world.people.filter((p) => t(p.arrivedAt) >= from && (!uid || this.ownerOf(p)?.uid === uid)).length,
-					contacted: new Set(events.filter(({ e }) => (e.type === 'call.out' || (e.type === 'message.out' && !e.bulk)) && byRep(e)).map(({ p }) => p.key)).size,
-					calls: count('call.out'),
-					messages: events.filter(({ e }) => e.type === 'message.out' && !e.bulk && byRep(e)).length,
-					surveysBooked: count('survey.booked'),
-					quotesSent: count('quote.sent'),
-					reopened: 0
-				},
-				team: this.world.reps.filter((r) => r.active).map((r) => ({ uid: r.uid, name: r.name })),
-				funnel
-			} as Json;
+		return this.answer(() => sampleAnalytics(this.analysed(), this.world.reps, range, this.now(), uid) as Json);
+	}
+
+	/** Each person as the figures read them: timeline, state now and owner. */
+	private analysed(): AnalyticsPerson[] {
+		return this.world.people.map((p) => {
+			const folded = this.fold(p);
+			return { arrivedAt: p.arrivedAt, events: p.events, sales: folded.sales, ownerUid: folded.owner?.uid ?? null };
 		});
 	}
 
@@ -1123,7 +1392,15 @@ export class SampleSalesBackend implements SalesBackend {
 			return Object.assign(found, rule, { id });
 		});
 
-	simulate = (_body: Json) => this.answer(() => ({ timeline: [] as Json[] }));
+	simulate = (body: Json) =>
+		this.answer(() => {
+			const arrivedAt = t(typeof body.arrivedAt === 'string' ? body.arrivedAt : null);
+			if (!Number.isFinite(arrivedAt)) fail(400, 'Say when it arrives');
+			const asked = Array.isArray(body.ruleIds) ? body.ruleIds.map(String) : null;
+			const rules = asked ? asked.map((id) => this.world.rules.find((r) => r.id === id) ?? fail(404, 'No such rule')) : this.world.rules.filter((r) => r.enabled === true);
+			const templateBody = (id: string) => this.world.templates.find((x) => x.id === id)?.body ?? null;
+			return { timeline: simulateEnquiry(typeof body.source === 'string' ? body.source : '', arrivedAt, String(body.behaviour ?? 'never_replies'), rules, templateBody) as unknown as Json[] };
+		});
 	automationRuns = (ruleId?: string, limit = 50) => this.answer(() => ({ runs: this.runs().filter((r) => !ruleId || r.ruleId === ruleId).slice(0, limit) }));
 
 	createTemplate = (template: Json) =>

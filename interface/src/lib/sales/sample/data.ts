@@ -126,17 +126,17 @@ export function sampleTemplates(company: string): SampleTemplate[] {
 
 export const sampleRules = (now: number) => {
 	const who = { arrivedAfter: new Date(now - 3 * DAY).toISOString() };
-	const rule = (id: string, name: string, enabled: boolean, mode: string, when: object, forStages: string[], action: object, cap: number, more: object = {}) => ({
-		id, name, kind: 'sales', enabled, mode, when, for: forStages, do: action, who, capPerRun: cap, oncePerPerson: true, stopOnReply: true, ...more
+	const rule = (id: string, name: string, enabled: boolean, mode: string, when: object, forStages: string[], action: object, using: string | null, perRun: number, more: object = {}) => ({
+		id, name, kind: 'sales', enabled, mode, when, for: forStages, do: action, ...(using ? { using } : {}), who, cap: { perRun }, oncePerPerson: true, stopIfReplied: true, clock: 'working', ...more
 	});
 	const open = ['new', 'connected', 'quoted'];
 	return [
-		rule('rule-speed-to-lead', 'Speed to lead', true, 'send', { trigger: 'not_contacted', minutes: 15 }, ['new'], { action: 'notify_team' }, 50, { clock: 'working', repeatEveryMinutes: 1440, oncePerPerson: false }),
-		rule('rule-still-interested', 'Still interested?', true, 'would_send', { trigger: 'no_reply_after_contact', minutes: 120 }, ['new'], { action: 'send', channel: 'sms', templateId: 'sms-still' }, 30, { who: { ...who, groups: ['ours'] } }),
-		rule('rule-quote-follow-up', 'Quote follow-up', true, 'would_send', { trigger: 'entered_stage', stage: 'quoted', minutes: 4320 }, ['quoted'], { action: 'send', channel: 'sms', templateId: 'sms-quote-follow' }, 20),
-		rule('rule-expiry-rescue', 'Expiry rescue', false, 'would_send', { trigger: 'before_expiry', minutes: 4320 }, open, { action: 'send', channel: 'email', templateId: 'em-keep-open' }, 20),
-		rule('rule-last-message', 'Last message', false, 'would_send', { trigger: 'before_expiry', minutes: 1440 }, open, { action: 'send', channel: 'whatsapp', templateId: 'wa-last' }, 20),
-		rule('rule-expire', 'Expire', false, 'would_send', { trigger: 'before_expiry', minutes: 0 }, open, { action: 'close', stage: 'no_response' }, 50)
+		rule('rule-speed-to-lead', 'Speed to lead', true, 'send', { kind: 'not_contacted', afterMinutes: 15 }, ['new'], { action: 'notify_team' }, null, 50, { repeatEveryMinutes: 1440, oncePerPerson: false }),
+		rule('rule-still-interested', 'Still interested?', true, 'would_send', { kind: 'no_reply_after_our_contact', afterMinutes: 120 }, ['new'], { action: 'send', channel: 'sms' }, 'sms-still', 30, { who: { ...who, groups: ['ours'] } }),
+		rule('rule-quote-follow-up', 'Quote follow-up', true, 'would_send', { kind: 'stage_entered', stage: 'quoted', afterMinutes: 4320 }, ['quoted'], { action: 'send', channel: 'sms' }, 'sms-quote-follow', 20),
+		rule('rule-expiry-rescue', 'Expiry rescue', false, 'would_send', { kind: 'before_expiry', beforeMinutes: 4320 }, open, { action: 'send', channel: 'email' }, 'em-keep-open', 20),
+		rule('rule-last-message', 'Last message', false, 'would_send', { kind: 'before_expiry', beforeMinutes: 1440 }, open, { action: 'send', channel: 'whatsapp' }, 'wa-last', 20),
+		rule('rule-expire', 'Expire', false, 'would_send', { kind: 'before_expiry', beforeMinutes: 0 }, open, { action: 'close', stage: 'no_response' }, null, 50)
 	];
 };
 
@@ -152,6 +152,8 @@ function story(i: number, viewer: SampleViewer, now: number, company: string): {
 	const them = { kind: 'customer' };
 	const at = (ms: number) => new Date(now + ms).toISOString();
 	const call = (ago: number, outcome: string, by = me, talkSec = 0): Step => [ago, 'call.out', { by, outcome, talkSec, channel: 'phone', direction: 'out' }];
+	// A call with the summary the assistant made of it.
+	const summarised = ([ago, type, fields]: Step, text: string): Step => [ago, type, { ...fields, data: { callSummary: { text, quality: 'ok', madeAt: new Date(now - (ago - 5) * MIN).toISOString() } } }];
 	const won = (ago: number): Step[] => [[ago + 600, 'quote.sent', { by: me, data: { price: 9800 } }], [ago, 'stage.set', { by: me, data: { stage: 'won' } }]];
 	switch (i) {
 		case 0: return { ago: 4, steps: [] };
@@ -162,7 +164,7 @@ function story(i: number, viewer: SampleViewer, now: number, company: string): {
 		case 5: return { ago: 30 * 60, steps: [[29 * 60, 'message.in', { by: them, channel: 'whatsapp', direction: 'in', body: 'Hi, is solar worth it for a semi?' }], [29 * 60 - 1, 'message.out', { by: { kind: 'assistant', name: `${company} assistant` }, channel: 'whatsapp', direction: 'out', body: 'It usually is. When could we ring you?' }], [28 * 60, 'message.in', { by: them, channel: 'whatsapp', direction: 'in', body: 'Thursday after 5' }], [28 * 60 - 1, 'assistant.action', { by: { kind: 'assistant', name: `${company} assistant` }, body: 'Set a call for Thursday after 5', data: { action: 'next_step', at: at(2 * DAY), how: 'call', agreed: true } }]], email: true };
 		case 6: return { ago: 3 * 24 * 60, steps: [[3 * 24 * 60 - 30, 'message.out', { by: me, channel: 'email', direction: 'out', subject: 'Your solar enquiry', body: 'Thanks for getting in touch.' }], [2 * 24 * 60, 'message.in', { by: them, channel: 'email', direction: 'in', subject: 'Re: Your solar enquiry', body: 'Could you send prices?' }]], owner: 'viewer', email: true };
 		case 7: return { ago: 2 * 24 * 60, steps: [call(2 * 24 * 60 - 20, 'answered', me, 240), [2 * 24 * 60 - 25, 'note', { by: me, channel: 'app', body: 'Wants a battery too' }], [2 * 24 * 60 - 26, 'next_step.set', { by: me, data: { at: at(-3 * HOUR), how: 'call', note: 'Ring back with battery prices' } }], [2 * 24 * 60 - 27, 'stage.set', { by: me, data: { stage: 'connected' } }]], owner: 'viewer' };
-		case 8: return { ago: 3 * 24 * 60, steps: [call(3 * 24 * 60 - 10, 'answered', me, 300), [3 * 24 * 60 - 12, 'survey.booked', { by: me, data: { kind: 'virtual', at: at(DAY + 2 * HOUR) } }]], owner: 'viewer' };
+		case 8: return { ago: 3 * 24 * 60, steps: [summarised(call(3 * 24 * 60 - 10, 'answered', me, 300), 'Keen on panels and a battery; wants a video survey. Ann should look at the roof photos first.'), [3 * 24 * 60 - 12, 'survey.booked', { by: me, data: { kind: 'virtual', at: at(DAY + 2 * HOUR) } }]], owner: 'viewer' };
 		case 9: return { ago: 6 * 24 * 60, steps: [call(6 * 24 * 60 - 10, 'answered', ann, 200), [6 * 24 * 60 - 12, 'survey.booked', { by: ann, data: { kind: 'onsite', at: at(-DAY) } }]], owner: 'rep-ann' };
 		case 10: return { ago: 10 * 24 * 60, steps: [call(10 * 24 * 60 - 10, 'answered', me, 200), [9 * 24 * 60, 'survey.booked', { by: me, data: { kind: 'onsite', at: at(-5 * DAY) } }], [4 * 24 * 60, 'quote.sent', { by: me, data: { price: 11250 } }]], owner: 'viewer' };
 		case 11: return { ago: 20 * 24 * 60, steps: [call(20 * 24 * 60 - 10, 'answered', me, 120), [15 * 24 * 60, 'stage.set', { by: me, data: { stage: 'lost', reason: 'price' } }]], owner: 'viewer' };

@@ -40,14 +40,14 @@ async function timeJobs({ count }) {
 			const limit = setTimeout(() => (watch.disconnect(), reject(new Error(`${what} never came; the page shows: ${document.body.innerText.slice(0, 300)}`))), 120_000);
 			const check = () => test() && (watch.disconnect(), clearTimeout(limit), resolve());
 			const watch = new MutationObserver(check);
-			watch.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['aria-pressed'] });
+			watch.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['aria-pressed', 'aria-setsize'] });
 			check();
 		});
 	const cards = () => document.querySelectorAll('main ul[aria-label="Jobs"] > li');
 	const pill = (label) => [...document.querySelectorAll('main [role=group] button')].find((b) => b.textContent.trim().startsWith(label));
-	const filled = () => {
+	const filled = (total = count) => {
 		const shown = cards();
-		return shown.length === count || (shown.length > 0 && shown[shown.length - 1].getBoundingClientRect().top >= innerHeight);
+		return shown.length === total || (shown.length > 0 && shown[shown.length - 1].getBoundingClientRect().top >= innerHeight);
 	};
 
 	for (let i = 0; i < count; i++) {
@@ -62,16 +62,17 @@ async function timeJobs({ count }) {
 		});
 	}
 	const written = performance.now();
-	await until(filled, 'the list filling the window');
+	await until(() => filled(), 'the list filling the window');
 	const list = (await painted()) - written;
 
-	// The switch from the whole list, every row of it built.
-	await until(() => cards().length === count, `all ${count} rows`);
+	// The switch from the whole list, settled; each built card tells the size of the list it belongs to.
+	const listSize = () => cards()[0]?.getAttribute('aria-setsize');
+	await until(() => listSize() === String(count), `the list of ${count}`);
 	await painted();
 	const active = count / STATUSES.length;
 	const switched = performance.now();
 	pill('Active').click();
-	await until(() => pill('Active').getAttribute('aria-pressed') === 'true' && cards().length === active, `the ${active} active jobs`);
+	await until(() => pill('Active').getAttribute('aria-pressed') === 'true' && listSize() === String(active) && filled(active), `the ${active} active jobs`);
 	const pillSwitch = (await painted()) - switched;
 
 	pill('All Jobs').click();

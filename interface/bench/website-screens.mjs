@@ -9,10 +9,8 @@
 import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
-import { clientGo, signedIn } from '../e2e/native-session.mjs';
-import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+import { paintTimes, signedInPage } from './screen-paint.mjs';
 
-const WEBSITE = 'https://morvelenergy.co.uk';
 const RUNS = 7;
 
 const website = await startFakeWebsite();
@@ -42,42 +40,12 @@ website.tutorials.library = { tutorials, courses };
 
 const harness = await startHarness();
 try {
-	/**
-	 * Medians from opening `path`: until the rows (`selector`) fill the window
-	 * or all `count` are there, then a frame; and until all `count` are there,
-	 * then a frame.
-	 */
+	/** Medians of first paint and last row painted over the runs, on one page. */
 	async function firstPaint(role, path, selector, count) {
-		const session = authSession(role);
-		const cloud = cloudScript([role], { documents: { [`users/${session.user_id}`]: { role } }, restoredUser: { uid: session.user_id, email: session.user_email } });
-		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] });
-		await page.goto(`${harness.origin}/`);
-		await page.waitForURL(/\/(activity|dashboard)/);
+		const { context, page } = await signedInPage(harness, website, role);
 		const samples = { first: [], all: [] };
 		for (let run = 0; run < RUNS; run++) {
-			await clientGo(page, '/settings');
-			await page.waitForURL(/\/settings/);
-			await page.evaluate(() => (window.__benchStart = performance.now()));
-			await clientGo(page, path);
-			const { first, all } = await page.evaluate(
-				([selector, count]) =>
-					new Promise((resolve) => {
-						const since = () => performance.now() - window.__benchStart;
-						const times = {};
-						const poll = () => {
-							const rows = document.querySelectorAll(selector);
-							const filled = rows.length >= count || (rows.length > 0 && rows[rows.length - 1].getBoundingClientRect().bottom >= innerHeight);
-							const done = rows.length >= count;
-							requestAnimationFrame(() => {
-								if (filled && times.first === undefined) times.first = since();
-								if (done) resolve({ ...times, all: since() });
-								else poll();
-							});
-						};
-						poll();
-					}),
-				[selector, count]
-			);
+			const { first, all } = await paintTimes(page, path, selector, count);
 			samples.first.push(first);
 			samples.all.push(all);
 		}

@@ -12,6 +12,15 @@ import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 const WEBSITE = 'https://morvelenergy.co.uk';
 const LONG = { timeout: 15_000 };
 
+/** Resolves once `ok()` holds, checking every 50 ms; fails after 15 s. */
+async function until(ok, timeout = LONG.timeout) {
+	const end = Date.now() + timeout;
+	while (!ok()) {
+		if (Date.now() > end) throw new Error('timed out waiting');
+		await new Promise((r) => setTimeout(r, 50));
+	}
+}
+
 describe('calling screens', () => {
 	let harness;
 	before(async () => {
@@ -124,6 +133,57 @@ describe('calling screens', () => {
 		const asked = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.find((c) => c.command === 'plugin:dialog|message').args);
 		assert.equal(asked.title, 'End session');
 		assert.equal(website.requests.filter((r) => r.path.endsWith('/end')).length, 0);
+		await close();
+	});
+
+	it("follows the current lead's document and writes the call up with one key", async () => {
+		const { page, website, close } = await open('sales', '/dialler', {
+			// The lead is read here, not opened on its own page.
+			storage: { 'kowa-dialler-open-each-lead': 'off' },
+			setUp: (w) => {
+				w.calls.phone = { ...w.calls.phone, phone: '07700 900123' };
+				w.calls.queue = [{ id: 'lead-1', name: 'Ada Byron' }];
+				w.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'k' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+				w.calls.advance();
+				w.calls.advance();
+			}
+		});
+		const lead = { firstName: 'Ada', lastName: 'Byron', address: '1 Mill Lane', postcode: 'RG2 7AA', service: 'Solar panels', status: 'new', notes: 'Wants a call after 5' };
+		const setLead = (fields) => page.evaluate((data) => window.__SOLVARO_CLOUD_MOCK__.setDocument('leads/lead-1', data), fields);
+		await setLead(lead);
+		await pushLine(page, website);
+		const call = page.getByRole('region', { name: 'Current call' });
+		const detail = (term) => call.locator('dt', { hasText: new RegExp(`^${term}$`) }).locator('xpath=following-sibling::dd');
+		await detail('Address').filter({ hasText: '1 Mill Lane' }).waitFor(LONG);
+		assert.equal(await detail('Interested in').textContent(), 'Solar panels');
+
+		// The record changes elsewhere: the page follows without being asked.
+		await setLead({ ...lead, address: '2 Mill Lane', status: 'contacted', notes: 'Prefers e-mail' });
+		await detail('Address').filter({ hasText: '2 Mill Lane' }).waitFor(LONG);
+		assert.equal(await detail('Notes').textContent(), 'Prefers e-mail');
+		assert.equal(await detail('Status').textContent(), 'Contacted');
+
+		website.calls.advance();
+		website.calls.advance();
+		await pushLine(page, website);
+		const notes = call.getByLabel(/^Notes/);
+		await notes.waitFor(LONG);
+		const callBack = call.getByRole('button', { name: /Call back/ });
+		// A digit typed into the notes is text, not a choice.
+		await notes.pressSequentially('Rang back 5 mins later');
+		assert.equal(await callBack.getAttribute('aria-pressed'), 'false');
+		await page.getByRole('heading', { name: 'How did it go?' }).click();
+		await page.keyboard.press('5');
+		assert.equal(await callBack.getAttribute('aria-pressed'), 'true');
+		const tomorrow = new Date(Date.now() + 86_400_000).toLocaleDateString('en-CA', { timeZone: 'Europe/London' });
+		assert.equal(await call.getByLabel('Call back at').inputValue(), `${tomorrow}T10:00`);
+		await page.keyboard.press('Enter');
+		await until(() => website.calls.writeUps.length === 1);
+		const [{ body }] = website.calls.writeUps;
+		assert.equal(body.disposition, 'call_back');
+		assert.equal(body.next, true);
+		assert.equal(body.notes, 'Rang back 5 mins later');
+		assert.equal(new Date(body.callBackAt).toLocaleString('en-GB', { timeZone: 'Europe/London', hour: '2-digit', minute: '2-digit' }), '10:00');
 		await close();
 	});
 

@@ -4,6 +4,7 @@
 // a body that is not JSON or with a GET body; answers scripted replies per
 // path (with their headers, after a delay when asked), then the post, tutorial,
 // hub, activity, calendar, pipeline, lead, calling, test-results, sales, forms, roof, review, automations, quote and job routes (fake-website-*.mjs),
+// and the video call service, which customers reach without the app header,
 // else 200 {"ok":true}; records every request.
 //
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
@@ -39,6 +40,7 @@ import { automationRoutes } from './fake-website-automations.mjs';
 import { quoteRoutes } from './fake-website-quotes.mjs';
 import { activityRoutes } from './fake-website-activity.mjs';
 import { calendarRoutes } from './fake-website-calendar.mjs';
+import { videoCallRoutes } from './fake-website-video.mjs';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -88,6 +90,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
+	const sales = salesRoutes();
 	const fake = {
 		requests,
 		origin: '',
@@ -96,7 +99,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		/** Forms; uploads go to `uploadOrigin`, which tests map onto this server. */
 		forms: formsRoutes({ uploadOrigin }),
 		subcontractors: subcontractorRoutes(),
-		sales: salesRoutes(),
+		sales,
 		/** The hand-over pool, surveys, templates by channel and bulk messages of the people page. */
 		people: peopleRoutes(),
 		/** The calling policy, what rings for the rep, bridge calls and the scripted dialler line. */
@@ -117,11 +120,13 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		/** The standard bottom bar, certificate runs and reviews, the backlog and managed forms. */
 		automations: automationRoutes(),
 		/** Quotes (stored once per idempotency key), the product list, large-system pricing and the lead chart. */
-		quotes: quoteRoutes(),
+		quotes: quoteRoutes({ nameOf: (/** @type {string} */ key) => sales.people.find((p) => p.personKey === key)?.name }),
 		/** Reps' to-dos, the shared e-mail inbox and the activity figures. */
 		activity: activityRoutes(),
 		/** The schedule of a range of days and the appointment requests. */
 		calendar: calendarRoutes(),
+		/** The video call service: start and rejoin for staff, links and codes for customers, the signalling relay. */
+		videoCalls: videoCallRoutes(),
 		/** The listening port. */
 		port: 0,
 		/** In TLS mode, the PEM file of the CA that signed the leaf; else ''. */
@@ -138,6 +143,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 			scripted.set(path, [...(scripted.get(path) ?? []), ...replies]);
 		},
 		async close() {
+			fake.videoCalls.wakeAll();
 			for (const response of held) response.destroy();
 			server.closeAllConnections();
 			await new Promise((resolve) => server.close(resolve));
@@ -192,6 +198,10 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 			response.writeHead(letter.status, { ...CORS, 'Content-Type': letter.contentType });
 			return response.end(letter.bytes);
 		}
+		// Customers reach the call service from their own browser: no app header, no bearer.
+		const bearer = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
+		const call = await fake.videoCalls.handle({ method: request.method ?? '', path, headers: request.headers, body }, accepted(bearer));
+		if (call) return reply(response, call.status, call.body);
 		if (!request.headers[requiredHeader]) return reply(response, 400, { error: 'missing_app_header' });
 		if (body && request.method === 'GET') return reply(response, 400, { error: 'get_with_body' });
 		if (body && !String(request.headers['content-type']).startsWith('application/json')) {

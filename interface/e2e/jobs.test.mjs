@@ -61,6 +61,49 @@ describe('jobs list', () => {
 		await context.close();
 	});
 
+	it('builds only the cards near the view of a long list, keeping the focused one and each card\'s place', async () => {
+		const many = {};
+		for (let i = 0; i < 300; i++) many[`jobs/L${String(i).padStart(3, '0')}`] = job({ customerName: `Customer ${i}`, status: i % 2 ? 'scheduled' : 'in_progress' });
+		const { context, page } = await open('engineer', many);
+		await page.setViewportSize({ width: 800, height: 700 });
+		await clientGo(page, '/jobs');
+		await page.getByRole('button', { name: 'All Jobs (300)' }).waitFor();
+		const list = page.getByRole('list', { name: 'Jobs' });
+		const cards = list.getByRole('listitem');
+		await cards.first().waitFor();
+		assert.ok((await cards.count()) < 60, `${await cards.count()} cards built for a window of 700 px`);
+		assert.equal(await cards.first().getAttribute('aria-setsize'), '300');
+
+		const first = cards.first().getByRole('link').first();
+		const name = await first.textContent();
+		await first.focus();
+		// To the end of the list by its scrolling box: the last card is built in its place, the focused one kept.
+		await list.evaluate((node) => {
+			let box = node.parentElement;
+			while (box && !/(auto|scroll)/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
+			box.scrollTop = box.scrollHeight;
+		});
+		const last = list.locator('li[aria-posinset="300"]');
+		await last.waitFor();
+		await page.waitForFunction(() => {
+			const card = document.querySelector('ul[aria-label="Jobs"] li[aria-posinset="300"]');
+			const rect = card?.getBoundingClientRect();
+			return rect && rect.bottom <= innerHeight && rect.top >= 0;
+		});
+		assert.equal(await page.evaluate(() => document.activeElement?.textContent), name);
+		assert.equal(await list.locator('li[aria-posinset="1"]').count(), 1);
+		assert.ok((await cards.count()) < 60);
+
+		// A switch to a shorter list while at the bottom shows its cards, not an empty stretch.
+		await page.getByRole('button', { name: 'Active (150)' }).click();
+		await list.locator('li[aria-setsize="150"]').first().waitFor();
+		await page.waitForFunction(() => [...document.querySelectorAll('ul[aria-label="Jobs"] > li')].some((card) => {
+			const rect = card.getBoundingClientRect();
+			return rect.bottom > 0 && rect.top < innerHeight;
+		}));
+		await context.close();
+	});
+
 	it('words an empty list by filter', async () => {
 		const { context, page } = await open('engineer', {});
 		await clientGo(page, '/jobs');

@@ -1,6 +1,6 @@
 // The people page in a real browser: the address's stage choice, the person
-// beside the list or on its own page, a bulk text sent in batches and
-// resumed, and a pool take a colleague won first.
+// beside the list or on its own page, the customers board, a bulk text sent in
+// batches and resumed, and a pool take a colleague won first.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -57,6 +57,27 @@ describe('people page', () => {
 			await page.setViewportSize({ width: 800, height: 900 });
 			await first.click();
 			await page.waitForURL(/\/people\/[^/?]+/);
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('narrows the customers board by the search, says owner and source do not narrow it, and shows the person under a chosen job', async () => {
+		const { context, page } = await open('/people?view=board&owner=mine', { role: 'admin', sample: true, storage: { 'kowa-people-view': JSON.stringify({ view: 'board', filter: 'customers' }) } });
+		try {
+			await page.getByText("Jobs have no owner, so Mine doesn't narrow this board.").waitFor();
+			const board = page.getByRole('region', { name: 'Jobs by install stage' });
+			const cards = board.getByRole('button');
+			await cards.first().waitFor();
+			const search = page.getByRole('searchbox', { name: 'Search people' });
+			await search.fill('nobody-like-this');
+			await page.getByText('No jobs match "nobody-like-this"').waitFor();
+			await page.getByRole('button', { name: 'Clear the search' }).click();
+			await search.fill('JOB-1003');
+			await page.waitForFunction(() => document.querySelectorAll('[aria-label="Jobs by install stage"] button').length === 1, null, { timeout: 30_000 });
+			await cards.first().click();
+			await page.getByRole('button', { name: 'Close job' }).waitFor();
+			await page.getByRole('region', { name: 'Person' }).getByRole('tab', { name: 'Chat' }).waitFor();
 		} finally {
 			await context.close();
 		}

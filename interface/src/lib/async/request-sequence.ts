@@ -15,6 +15,11 @@ export class RequestSequence {
 		return this.latest;
 	}
 
+	/** Makes every begun request stale without starting another (a closed reader). */
+	invalidate(): void {
+		this.latest += 1;
+	}
+
 	isCurrent(token: number): boolean {
 		return token === this.latest;
 	}

@@ -7,6 +7,7 @@
 // afresh for position, stamped, named, uploaded and pushed; a stamp that
 // cannot be drawn never loses the photo.
 
+import { base64Of } from '$lib/native/base64';
 import { invoke as bridgeInvoke } from '$lib/native/bridge';
 import { dialog, invoke, os, reasonText, type MediaFile, type OsPlatform } from '$lib/native';
 import { mediaStore } from '$lib/media/media-store.svelte';
@@ -267,10 +268,7 @@ export class CameraScreen {
 		this.busy = 'processing';
 		await this.capturing(async () => {
 			const reading = await this.freshReading(systemCameraTime(file.lastModified, Date.now()));
-			const bytes = new Uint8Array(await file.arrayBuffer());
-			let text = '';
-			for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-			await this.save(btoa(text), file.type || 'image/jpeg', reading);
+			await this.save(base64Of(new Uint8Array(await file.arrayBuffer())), file.type || 'image/jpeg', reading);
 		}, 'Failed to process photo: ');
 	}
 

@@ -1,6 +1,7 @@
 // Paints a stamp layout onto a photo and encodes the result as JPEG; and
 // takes a JPEG of a video's current frame. Browser only.
 
+import { base64Of } from '$lib/native/base64';
 import { BAND_RGB, STAMP_FONT, stampLayout, type StampReading, type StampSettings } from './stamp';
 
 export const JPEG_QUALITY = 0.92;
@@ -23,11 +24,7 @@ async function decode(base64: string, mimeType: string): Promise<HTMLImageElemen
 }
 
 async function blobBase64(blob: Blob): Promise<string> {
-	const bytes = new Uint8Array(await blob.arrayBuffer());
-	let text = '';
-	// In slices: one call with millions of arguments overflows the stack.
-	for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-	return btoa(text);
+	return base64Of(new Uint8Array(await blob.arrayBuffer()));
 }
 
 function jpeg(canvas: HTMLCanvasElement): Promise<Blob> {

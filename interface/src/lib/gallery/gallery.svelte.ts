@@ -4,6 +4,7 @@
 
 import { SvelteMap, SvelteSet } from 'svelte/reactivity';
 import { dialog, fs } from '$lib/native';
+import { base64Of } from '$lib/native/base64';
 import { mediaStore, type MediaStore } from '$lib/media/media-store.svelte';
 import type { AnalysisResult, MediaFile } from '$lib/media/records';
 import { bulkLocation, bulkTitle, titleBase, type TitledJob } from './bulk-titles';
@@ -19,13 +20,6 @@ export interface BulkJob extends TitledJob {
 }
 
 const messageOf = (error: unknown) => (typeof error === 'string' ? error : error instanceof Error ? error.message : String(error));
-
-/** Bytes as standard Base64, a chunk at a time so large photos do not overflow the call stack. */
-function base64(bytes: Uint8Array): string {
-	let binary = '';
-	for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-	return btoa(binary);
-}
 
 export class Gallery {
 	readonly store: MediaStore = mediaStore;
@@ -86,7 +80,7 @@ export class Gallery {
 			for (const path of Array.isArray(picked) ? picked : [picked]) {
 				const name = pickedName(path);
 				const input = { file_type: 'photo', title: pickedTitle(name), description: null, tags: null, job_id: null, phase: null, location: null };
-				if (isContentAddress(path)) await this.store.uploadBase64(base64(await fs.readFile(path)), name, input);
+				if (isContentAddress(path)) await this.store.uploadBase64(base64Of(await fs.readFile(path)), name, input);
 				else await this.store.uploadPath(path, input);
 			}
 		} catch (error) {

@@ -6,6 +6,7 @@ import { derived, readable, writable, type Readable } from 'svelte/store';
 import { canSee } from '$lib/access/screens';
 import { isBlockedSubcontractor, isCheckingSubcontractor, myApproval } from '$lib/access/approval';
 import { tenant } from '$lib/session';
+import { RequestSequence } from '$lib/async/request-sequence';
 import { registerTeamWaiting } from '$lib/sync/actions';
 import { team } from './client';
 import type { Waiting } from './records';
@@ -39,17 +40,17 @@ export interface WaitingEnvironment {
 export function createTeamWaiting(environment: WaitingEnvironment): Readable<Waiting | null> {
 	return readable<Waiting | null>(null, (set) => {
 		let who: string | null = null;
-		let sequence = 0;
+		const sequence = new RequestSequence();
 		let timer: ReturnType<typeof setInterval> | undefined;
 
 		const load = async (): Promise<Waiting | null> => {
-			const mine = ++sequence;
+			const mine = sequence.begin();
 			if (!who) {
 				set(null);
 				return null;
 			}
 			const answer = await environment.read().catch(() => null);
-			if (mine === sequence) set(answer);
+			if (sequence.isCurrent(mine)) set(answer);
 			return answer;
 		};
 		const restartTimer = () => {
@@ -68,7 +69,7 @@ export function createTeamWaiting(environment: WaitingEnvironment): Readable<Wai
 		});
 		const unregister = environment.register?.(async () => (await load())?.count ?? 0);
 		return () => {
-			sequence++;
+			sequence.invalidate();
 			clearInterval(timer);
 			stopReader();
 			stopRefresh();

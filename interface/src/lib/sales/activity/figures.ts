@@ -86,6 +86,18 @@ export class FiguresError extends Error {
 	}
 }
 
+/** How a screen names its figures when they fail. */
+export interface FiguresWords {
+	/** The heading for figures the website does not have yet. */
+	unavailable: string;
+	/** The heading for any other failure but being offline. */
+	failed: string;
+	/** The message when the failure has none. */
+	fallback: string;
+	/** Whether the message ends with a full stop. */
+	stop: boolean;
+}
+
 export const FIGURES_TEXT = {
 	refused: 'Your account cannot see these figures',
 	timeout: 'The website took too long to answer',

@@ -37,6 +37,13 @@ export function stageAge(since: When, now: number): string {
 export const jobName = (job: Pick<SalesJob, 'personName' | 'personKey'>, names: ReadonlyMap<string, string>) =>
 	job.personName || names.get(job.personKey) || 'Unknown person';
 
+/** Whether a job answers a search: its name, id, Vantory job number, address or customer id. */
+export function jobMatches(job: SalesJob, names: ReadonlyMap<string, string>, search: string): boolean {
+	const wanted = search.trim().toLowerCase();
+	if (!wanted) return true;
+	return [jobName(job, names), job.id, job.vantoryJobNumber, job.address, job.customerId].some((field) => field?.toLowerCase().includes(wanted));
+}
+
 export const openKey = (board = 'jobs') => `kowa.jobs.open:${board}`;
 
 /** The remembered open sections; null when nothing readable is stored. */

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { readSalesJob } from '../records';
 import { needsNetworkOperator, installationTypeName, preInstallTasks, INSTALLATION_TYPE_KEYS } from '$lib/media/installation-codes';
-import { groupJobs, initialOpen, safeLink, stageAge, storedOpen } from './board';
+import { groupJobs, initialOpen, jobMatches, safeLink, stageAge, storedOpen } from './board';
 import { asksDno, blankForm, canCreate, readAnswer, readSale, requestBody } from './field-jobs';
 
 const job = (id: string, installStage: string) => readSalesJob({ id, installStage, price: 100 });
@@ -20,6 +20,19 @@ describe('sales jobs board', () => {
 		expect(stageAge(movedAt, Date.parse('2026-09-16T12:00:00.000Z'))).toBe('today');
 		expect(stageAge(movedAt, Date.parse('2026-09-16T22:00:00.000Z'))).toBe('1 day');
 		expect(stageAge(movedAt, Date.parse('2026-09-18T23:00:00.000Z'))).toBe('3 days');
+	});
+
+	it.each([
+		['the looked-up name, any case', 'ella', true],
+		['the job id', 'J-77', true],
+		['the Vantory job number', 'v123', true],
+		['the address', 'mill lane', true],
+		['the customer id', 'cust-9', true],
+		['a blank search', '  ', true],
+		['something else', 'penzance', false]
+	])('a search finds a job by %s', (_, search, found) => {
+		const j = readSalesJob({ id: 'j-77', personKey: 'm:1', vantoryJobNumber: 'V123', address: '4 Mill Lane', customerId: 'cust-9' });
+		expect(jobMatches(j, new Map([['m:1', 'Ella Ward']]), search)).toBe(found);
 	});
 
 	it('opens the remembered sections, else the first with jobs; unreadable memory counts as none', () => {

@@ -149,7 +149,10 @@ describe('owners, sources and search', () => {
 
 	it('searches on the device', () => {
 		const lead = { name: 'Ann Lee', email: 'ann@x.com', postcode: 'SW1A 1AA', phone: '07700 900 123' };
-		expect(['', 'ANN', 'sw1a', '0770090', '900 12', 'bob'].map((q) => leadMatches(lead, q))).toEqual([true, true, true, true, true, false]);
+		expect(['', 'ANN', 'sw1a', '0770090', '900 12', 'bob', 'leeann'].map((q) => leadMatches(lead, q))).toEqual([true, true, true, true, true, false, false]);
+		// A replaced record is searched on its own text, not on its predecessor's.
+		const renamed = { ...lead, name: 'Bob Lee' };
+		expect([leadMatches(renamed, 'bob'), leadMatches(lead, 'bob'), leadMatches(renamed, 'ann lee')]).toEqual([true, false, false]);
 	});
 });
 

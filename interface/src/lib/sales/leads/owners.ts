@@ -71,11 +71,36 @@ export function inboxOwnership(matchedLeadId: string | null, owners: Map<string,
 	return owner === uid ? 'mine' : 'other';
 }
 
-/** The device's search: name, e-mail or postcode contain it, or the phone without spaces does. */
-export function leadMatches(lead: Pick<LeadRecord, 'name' | 'email' | 'postcode' | 'phone'>, query: string): boolean {
-	const q = query.trim().toLowerCase();
-	if (!q) return true;
-	if ([lead.name, lead.email, lead.postcode].some((field) => field?.toLowerCase().includes(q))) return true;
-	const bare = q.replace(/\s+/g, '');
-	return !!bare && !!lead.phone?.replace(/\s+/g, '').includes(bare);
+type Searchable = Pick<LeadRecord, 'name' | 'email' | 'postcode' | 'phone'>;
+
+// Records are replaced on every change, never edited, so each one's search
+// text is worked out once and kept as long as the record lives. A separator
+// nobody types keeps a query from matching across two fields; the phone is
+// stripped only when a query first gets that far.
+const searchTexts = new WeakMap<Searchable, { fields: string; phone: string | null }>();
+
+function searchText(lead: Searchable): { fields: string; phone: string | null } {
+	let text = searchTexts.get(lead);
+	if (!text) {
+		text = { fields: `${lead.name ?? ''}\u0000${lead.email ?? ''}\u0000${lead.postcode ?? ''}`.toLowerCase(), phone: null };
+		searchTexts.set(lead, text);
+	}
+	return text;
 }
+
+function barePhone(lead: Searchable, text: { phone: string | null }): string {
+	return (text.phone ??= lead.phone?.replace(/\s+/g, '') ?? '');
+}
+
+/** The device's search for `query`: name, e-mail or postcode contain it, or the phone without spaces does. */
+export function leadMatcher(query: string): (lead: Searchable) => boolean {
+	const q = query.trim().toLowerCase();
+	if (!q) return () => true;
+	const bare = q.replace(/\s+/g, '');
+	return (lead) => {
+		const text = searchText(lead);
+		return text.fields.includes(q) || (!!bare && barePhone(lead, text).includes(bare));
+	};
+}
+
+export const leadMatches = (lead: Searchable, query: string): boolean => leadMatcher(query)(lead);

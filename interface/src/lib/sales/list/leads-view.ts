@@ -5,7 +5,7 @@
 import { canManageLeads } from '$lib/access/roles';
 import { readLeadDialler } from '$lib/calls/dialler/readers';
 import { addressLines, attribution, joinDots, ukDateTime } from '../leads/address';
-import { leadMatches, matchesOwner, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '../leads/owners';
+import { leadMatcher, matchesOwner, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '../leads/owners';
 import type { LeadRecord } from '../leads/record';
 import { CAMPAIGN_GROUPS, inCampaignGroup, listSourceType, sourceColour, sourceCounts, sourceLabel, type CampaignGroup } from '../leads/sources';
 import { LEGACY_STATUSES, legacyStatusLabel, PIPELINE_STATUSES } from '../leads/statuses';
@@ -51,7 +51,22 @@ export interface LeadsView {
 
 const zeroes = <K extends string>(keys: readonly { key: K }[]) => Object.fromEntries(keys.map((k) => [k.key, 0])) as Record<K, number>;
 
-export function leadsView(leads: readonly LeadRecord[], c: LeadsChoice): LeadsView {
+type Counted = Omit<LeadsView, 'rows' | 'searching' | 'note' | 'types'> & { staged: LeadRecord[] };
+
+// A search keystroke changes only the query: the counts of one list under one
+// owner, group and stage are kept while that list (replaced on any change) lives.
+const countedLists = new WeakMap<readonly LeadRecord[], Map<string, Counted>>();
+
+function counted(leads: readonly LeadRecord[], c: LeadsChoice): Counted {
+	let byChoice = countedLists.get(leads);
+	if (!byChoice) countedLists.set(leads, (byChoice = new Map()));
+	const key = `${c.uid}\u0000${c.owner}\u0000${c.group}\u0000${c.stage}`;
+	let result = byChoice.get(key);
+	if (!result) byChoice.set(key, (result = count(leads, c)));
+	return result;
+}
+
+function count(leads: readonly LeadRecord[], c: LeadsChoice): Counted {
 	const ownerCounts = zeroes(OWNER_FILTERS);
 	const groupCounts = zeroes(CAMPAIGN_GROUPS);
 	const stageCounts = zeroes(STAGE_CHIPS);
@@ -67,22 +82,31 @@ export function leadsView(leads: readonly LeadRecord[], c: LeadsChoice): LeadsVi
 		for (const s of STAGE_CHIPS) if (inStageChip(lead.status, s.key)) stageCounts[s.key]++;
 		if (inStageChip(lead.status, c.stage)) staged.push(lead);
 	}
-	const types = sourceCounts(staged);
+	return { ownerCounts, groupCounts, stageCounts, inOwnerAndGroup, staged };
+}
+
+const typeCounts = new WeakMap<LeadRecord[], { key: string; count: number }[]>();
+
+export function leadsView(leads: readonly LeadRecord[], c: LeadsChoice): LeadsView {
+	const { staged, ...counts } = counted(leads, c);
+	let types = typeCounts.get(staged);
+	if (!types) typeCounts.set(staged, (types = sourceCounts(staged)));
 	const type = c.type === 'all' || types.some((t) => t.key === c.type) ? c.type : 'all';
 	const searching = c.query.trim() !== '';
 	if (!searching) {
 		const rows = type === 'all' ? staged : staged.filter((l) => listSourceType(l) === type);
-		return { rows, searching, note: '', inOwnerAndGroup, ownerCounts, groupCounts, stageCounts, types };
+		return { rows, searching, note: '', types, ...counts };
 	}
+	const matches = leadMatcher(c.query);
 	const rows: LeadRecord[] = [];
 	const places: string[] = [];
 	for (const lead of leads) {
-		if (!leadMatches(lead, c.query)) continue;
+		if (!matches(lead)) continue;
 		rows.push(lead);
 		const place = placeOutside(lead, c, type);
 		if (place) places.push(place);
 	}
-	return { rows, searching, note: acrossFiltersNote(places), inOwnerAndGroup, ownerCounts, groupCounts, stageCounts, types };
+	return { rows, searching, note: acrossFiltersNote(places), types, ...counts };
 }
 
 /** Where a match sits that the filters would hide, or null when they show it. */

@@ -39,6 +39,15 @@ describe('leads list', () => {
 		expect(leadsView(leads, choice({ owner: 'open', stage: 'new' })).rows.map((l) => l.id)).toEqual(['a', 'c']);
 	});
 
+	it('counts a replaced list afresh and keeps the counts of each choice apart', () => {
+		expect(leadsView(leads, choice()).stageCounts.pipeline).toBe(1);
+		const released = leads.map((l) => (l.id === 'b' ? { ...l, owner: null } : l));
+		const view = leadsView(released, choice({ query: 'x' }));
+		expect([view.ownerCounts.mine, view.stageCounts.pipeline]).toEqual([1, 0]);
+		expect(leadsView(released, choice({ owner: 'open' })).rows.map((l) => l.id)).toEqual(['a', 'b', 'c']);
+		expect(leadsView(leads, choice({ owner: 'open' })).rows.map((l) => l.id)).toEqual(['a', 'c']);
+	});
+
 	it('drops a chosen type that no longer occurs', () => {
 		const typed = [lead('x', { sourceType: 'chat' }), lead('y', { sourceType: 'phone' })];
 		expect(leadsView(typed, choice({ owner: 'all', type: 'chat' })).rows.map((l) => l.id)).toEqual(['x']);

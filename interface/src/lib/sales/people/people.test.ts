@@ -9,6 +9,7 @@ import { readPoolRow, shownPool } from './pool';
 import { applyChange, mergeFirstPage, type Choice } from './row-updates';
 import { startCallingList, type CallingDeps } from './start-calling';
 import { openingState, readStoredOwner, readStoredView, withStages } from './stored-view';
+import { jobsBoardNote } from './strings';
 
 const row = (key: string, stage: string, fields: Record<string, unknown> = {}): PersonRow =>
 	readPersonRow({ personKey: key, leadId: `L${key}`, name: key, sales: { stage }, ...fields });
@@ -237,4 +238,13 @@ describe('pool', () => {
 		const again = rows.map((r) => (r.leadId === 'a' ? { ...r, pooledAt: '2026-05-01T11:00:00Z' } : r));
 		expect(shownPool(again, hidden).map((r) => r.leadId)).toEqual(['b', 'a', 'c']);
 	});
+});
+
+describe('customers board notes', () => {
+	it.each([
+		['Mine', '', "Jobs have no owner, so Mine doesn't narrow this board."],
+		['', 'Facebook', "Jobs have no source, so Facebook doesn't narrow this board."],
+		['No owner', 'Facebook', "Jobs have no owner or source, so No owner and Facebook don't narrow this board."],
+		['', '', '']
+	])('owner %j and source %j', (owner, source, note) => expect(jobsBoardNote(owner, source)).toBe(note));
 });

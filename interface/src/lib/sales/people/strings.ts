@@ -83,3 +83,11 @@ export function boardColumns(which: Which, rows: readonly PersonRow[], chosen: r
 	if (chosen.length) columns = columns.filter((c) => chosen.includes(c));
 	return columns;
 }
+
+/** Why the customers board ignores an owner or a source: jobs carry neither. */
+export function jobsBoardNote(owner: string, source: string): string {
+	if (owner && source) return `Jobs have no owner or source, so ${owner} and ${source} don't narrow this board.`;
+	if (owner) return `Jobs have no owner, so ${owner} doesn't narrow this board.`;
+	if (source) return `Jobs have no source, so ${source} doesn't narrow this board.`;
+	return '';
+}

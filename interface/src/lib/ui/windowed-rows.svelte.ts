@@ -5,6 +5,7 @@
 // scrolled away, so the focus is never lost; each built row tells assistive
 // technology its place in the whole list.
 
+import { untrack } from 'svelte';
 import { rowTops, rowWindow } from './row-window';
 
 /** Height built beyond each edge of the view. */
@@ -117,6 +118,12 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 
 	/** `{@attach}` on the list element. */
 	function attach(node: HTMLElement) {
+		// Set up once per element: what it reads must not make the attachment
+		// run again, or every scroll would tear the watchers down and rebuild.
+		return untrack(() => setUp(node));
+	}
+
+	function setUp(node: HTMLElement) {
 		list = node;
 		scroller = scrollerOf(node);
 		gap = parseFloat(getComputedStyle(node).rowGap) || 0;

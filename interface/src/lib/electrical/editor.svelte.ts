@@ -76,11 +76,14 @@ export class TestResultsEditor {
 		readonly record: TestResultsRecord,
 		private readonly parts: EditorParts
 	) {
-		// Checked on a plain copy taken after each change: read through the reactive values, a long
-		// record's check tracked thousands of readings and stalled its opening.
+		const draft = parts.drafts.draft(record.id);
+		// The values as opened stay plain; the editor works on a reactive copy.
+		const opened = draft ? draft.values : record.values;
+		// Checked on a plain copy: the values as opened until the first change, then a copy taken after
+		// each one. Read through the reactive values, a long record's check tracked thousands of
+		// readings and stalled its opening.
 		this.check = $derived.by(() => {
-			void this.changes;
-			const values = untrack(() => $state.snapshot(this.values)) as TestValues;
+			const values = this.changes === 0 ? opened : (untrack(() => $state.snapshot(this.values)) as TestValues);
 			return checkTestResults(record.kind, values, (b: Board) => b.photoIds.length + (this.waiting[b.id] ?? 0));
 		});
 		this.editable = $derived(record.canEdit && !this.submitted);
@@ -90,8 +93,7 @@ export class TestResultsEditor {
 		this.baseRevision = record.revision;
 		this.submitted = record.status === 'submitted';
 		this.faultNote = record.faultNote;
-		const draft = parts.drafts.draft(record.id);
-		this.values = draft ? draft.values : structuredClone(record.values);
+		this.values = structuredClone(opened);
 		if (draft) {
 			if (draft.rebase) parts.drafts.writeDraft(record.id, { values: draft.values, baseRevision: record.revision, savedAt: draft.savedAt });
 			else this.baseRevision = draft.baseRevision;

@@ -50,3 +50,9 @@ export function summaryOf(definition: FormDefinition, shown: Issue[], showAll: b
 		more: Math.max(0, errors.length - SUMMARY_LIMIT)
 	};
 }
+
+/** Whether two summaries read the same, so an unchanged one is not drawn again. */
+export function sameSummary(a: Summary | null, b: Summary | null): boolean {
+	if (a === null || b === null) return a === b;
+	return a.title === b.title && a.more === b.more && a.entries.length === b.entries.length && a.entries.every((e, i) => e.text === b.entries[i].text);
+}

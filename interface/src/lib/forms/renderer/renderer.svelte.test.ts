@@ -122,4 +122,44 @@ describe('form renderer', () => {
 		click(button('Remove room 1'));
 		expect(state.answers).toEqual({ r: [{ by: '2026-09-16' }] });
 	});
+
+	describe('a change redraws what depends on it', () => {
+		const type = (input: HTMLInputElement | HTMLTextAreaElement, value: string) => {
+			input.value = value;
+			input.dispatchEvent(new Event('input', { bubbles: true }));
+			flushSync();
+		};
+		const inputOf = (label: string) => document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent?.startsWith(label))!.htmlFor) as HTMLInputElement;
+
+		it('a field shown by another, options listed from a repeating section and a date bound read from another field follow it', () => {
+			const definition = form([
+				{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] },
+				{
+					id: 's', title: 'Site', fields: [
+						{ id: 'gas', type: 'text', label: 'Gas' },
+						{ id: 'meter', type: 'text', label: 'Meter', showIf: { field: 'gas', op: 'eq', value: 'yes' } },
+						{ id: 'where', type: 'select', label: 'Where', optionsFrom: { section: 'r', label: 'name' } },
+						{ id: 'from', type: 'date', label: 'From' },
+						{ id: 'to', type: 'date', label: 'To', min: { field: 'from' } }
+					]
+				}
+			]);
+			show(definition, { answers: { r: [{}] } });
+			expect(text()).not.toContain('Meter');
+			type(inputOf('Gas'), 'yes');
+			expect(text()).toContain('Meter');
+			type(inputOf('Name'), 'Loft');
+			expect([...document.querySelectorAll('select option')].map((o) => o.textContent)).toEqual(['Choose…', 'Room 1: Loft']);
+			type(inputOf('From'), '2026-05-01');
+			expect(inputOf('To').min).toBe('2026-05-01');
+		});
+
+		it('removing an item shows the next item’s answers in its place, not what was typed there', () => {
+			const state = show(form([{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] }]), { answers: { r: [{}, { name: 'Hall' }] } });
+			type(document.querySelector('input')!, 'Loft');
+			expect(state.answers).toEqual({ r: [{ name: 'Loft' }, { name: 'Hall' }] });
+			click(button('Remove room 1'));
+			expect(document.querySelector('input')!.value).toBe('Hall');
+		});
+	});
 });

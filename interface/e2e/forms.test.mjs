@@ -1,6 +1,7 @@
 // The forms screens in a real browser against the fake web service: sending
 // with photos when the link drops, a lost reply, no signal from the start, and
-// the form locked while it sends; the sidebar's "Forms"; fit and axe.
+// the form locked while it sends; steps on a phone, the summary, a job looked
+// up; the sidebar's "Forms"; fit and axe.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -209,6 +210,106 @@ describe('forms', () => {
 		release();
 		await page.getByText('Sent. The office will look at it and message you if anything needs changing.').waitFor();
 		await context.close();
+	});
+
+	describe('filling in', () => {
+		const opened = async (id, { width = 1366 } = {}) => {
+			const { context, page } = await signedIn();
+			await page.setViewportSize({ width, height: 844 });
+			await page.locator(`a[href="/forms/${id}"]`).click();
+			return { context, page };
+		};
+
+		it('on a phone a stepped form goes a section at a time: an unticked box says nothing until its section is left, and sending is only on the last step', async () => {
+			website.forms.addForm({
+				id: 'stepped', title: 'Stepped check', layout: 'steps', sections: [
+					{ id: 'arrive', title: 'Arrival', fields: [{ id: 'meter', type: 'text', label: 'Meter reading', required: true }] },
+					{ id: 'close', title: 'Close', fields: [{ id: 'safe', type: 'checkbox', label: 'Area left safe', required: true }] }
+				]
+			});
+			const { context, page } = await opened('stepped', { width: 390 });
+			await page.getByText('Step 1 of 2 · Arrival').waitFor();
+			assert.equal(await page.getByRole('button', { name: 'Send to the office' }).count(), 0);
+			assert.equal(await page.getByText('Answer this.').count(), 0);
+			const step = (name) => page.locator('.form').getByRole('button', { name, exact: true }).click();
+			await step('Next');
+			await page.getByText('Step 2 of 2 · Close').waitFor();
+			const box = page.getByLabel('Area left safe');
+			await box.check();
+			await box.uncheck();
+			assert.equal(await page.getByText('Tick this to send.').count(), 0);
+			// Each section's issues show once it has been left.
+			await step('Back');
+			await page.getByText('Answer this.').waitFor();
+			await step('Next');
+			await page.locator('.frame').getByText('Tick this to send.').waitFor();
+			await page.getByRole('button', { name: 'Send to the office' }).click();
+			await page.locator('#form-summary').getByText('2 things to fix before it can be sent').waitFor();
+			assert.equal((await draftsOn(page)).find((d) => d.formId === 'stepped').answers.close.safe, undefined);
+			await context.close();
+		});
+
+		it('with 15 things to fix the summary lists 12 and says how many more; an entry leads to its section', async () => {
+			const fields = (from) => Array.from({ length: 5 }, (_, i) => ({ id: `f${i}`, type: 'text', label: `Field ${from + i}`, required: true }));
+			website.forms.addForm({ id: 'fifteen', title: 'Fifteen', sections: [0, 5, 10].map((from, s) => ({ id: `s${s}`, title: `Part ${s + 1}`, fields: fields(from + 1) })) });
+			const { context, page } = await opened('fifteen', { width: 1366 });
+			await page.getByRole('button', { name: 'Send to the office' }).click();
+			const summary = page.locator('#form-summary');
+			await summary.getByText('15 things to fix before it can be sent').waitFor();
+			assert.equal(await summary.getByRole('listitem').count(), 12);
+			assert.equal(await summary.getByText('and 3 more', { exact: true }).count(), 1);
+			await summary.getByRole('button', { name: 'Part 1 · Field 1: Answer this.' }).click();
+			await page.waitForFunction(() => {
+				const top = document.getElementById('form-section-s0').getBoundingClientRect().top;
+				return top >= 0 && top < 200;
+			});
+			await context.close();
+		});
+
+		it('looks a job number typed in lower case with blanks up as written on the job sheet', async () => {
+			website.forms.jobs.set('AB-1234', { number: 'AB-1234', customerName: 'Ann Lee', address: '3 Mill Lane', postcode: 'AB1 2CD', type: 'Heat pump' });
+			website.forms.addForm({ id: 'for-a-job', title: 'Job check', subject: 'job', sections: [{ id: 's', title: 'Site', fields: [{ id: 'notes', type: 'text', label: 'Notes' }] }] });
+			const { context, page } = await opened('for-a-job');
+			const number = page.getByLabel(/^The job number from the job sheet/);
+			await number.fill('ab 12');
+			await page.getByRole('button', { name: 'Find' }).click();
+			await page.getByText(/^Enter the job number as it’s written, e\.g\. [A-Z]+-1042\.$/).waitFor();
+			await number.fill(' ab-12 34 ');
+			await number.press('Enter');
+			await page.getByText('AB-1234 · Ann Lee').waitFor();
+			assert.ok(website.requests.some((r) => r.path === '/api/solvaro/forms/jobs?number=AB-1234'));
+			await page.getByText('3 Mill Lane, AB1 2CD').waitFor();
+			await page.getByRole('button', { name: 'This is the job' }).click();
+			await page.getByText('AB-1234 · 3 Mill Lane').waitFor();
+			await page.getByLabel('Notes').waitFor();
+			await context.close();
+		});
+
+		it('the sidebar offers "Forms" only while the website lists one', async () => {
+			const kept = new Map(website.forms.definitions);
+			website.forms.definitions.clear();
+			try {
+				const session = authSession('engineer');
+				const { context, page } = await harness.newPage({
+					native: nativeSession,
+					nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
+					cloud: cloudScript(['engineer'], { restoredUser: { uid: session.user_id, email: session.user_email } }),
+					bridge: { http: { [WEBSITE]: website.origin } },
+					reachable: [website.origin]
+				});
+				const listed = () => website.requests.filter((r) => r.path === '/api/solvaro/forms').length;
+				const before = listed();
+				await page.goto(`${harness.origin}/`);
+				await page.getByRole('link', { name: 'Test results', exact: true }).first().waitFor();
+				for (const end = Date.now() + 30_000; listed() === before && Date.now() < end; ) await new Promise((resolve) => setTimeout(resolve, 50));
+				assert.ok(listed() > before, 'the layout asked the website for its forms');
+				await page.waitForTimeout(300);
+				assert.equal(await page.getByRole('link', { name: 'Forms', exact: true }).count(), 0);
+				await context.close();
+			} finally {
+				for (const [id, definition] of kept) website.forms.definitions.set(id, definition);
+			}
+		});
 	});
 
 	for (const [width, height, colorScheme] of [[1366, 768, 'light'], [390, 844, 'dark']]) {

@@ -189,6 +189,17 @@ describe('what waits for staff', () => {
 		await context.close();
 	});
 
+	it('names the forms among the office counts it could not check', async () => {
+		website.hub.counts = hubCounts();
+		website.answer('/api/solvaro/forms/submissions', ...Array.from({ length: 5 }, () => ({ status: 500, body: { error: 'The forms service is down.' } })));
+		const { context, page } = await open('admin');
+		await page.getByRole('button', { name: /^Notifications/ }).click();
+		const card = page.getByRole('region', { name: 'Notifications' });
+		await card.getByText(/^Couldn't check: .*\bforms\.$/).waitFor();
+		assert.equal(await card.getByText('Forms sent back to change').count(), 0);
+		await context.close();
+	});
+
 	for (const viewport of [{ width: 1366, height: 768 }, { width: 390, height: 844 }]) {
 		it(`fits the card in ${viewport.width}×${viewport.height}`, async () => {
 			website.hub.counts = hubCounts({ bell: { rows: bellRows() } });

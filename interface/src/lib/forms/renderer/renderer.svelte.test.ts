@@ -131,13 +131,14 @@ describe('form renderer', () => {
 		};
 		const inputOf = (label: string) => document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent?.startsWith(label))!.htmlFor) as HTMLInputElement;
 
-		it('a field shown by another, options listed from a repeating section and a date bound read from another field follow it', () => {
+		it('a field shown by another (of its section or another), options listed from a repeating section and a date bound read from another field follow it', () => {
 			const definition = form([
 				{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] },
+				{ id: 'a', title: 'Arrival', fields: [{ id: 'gas', type: 'text', label: 'Gas' }] },
 				{
 					id: 's', title: 'Site', fields: [
-						{ id: 'gas', type: 'text', label: 'Gas' },
-						{ id: 'meter', type: 'text', label: 'Meter', showIf: { field: 'gas', op: 'eq', value: 'yes' } },
+						{ id: 'meter', type: 'text', label: 'Meter', showIf: { field: 'a.gas', op: 'eq', value: 'yes' } },
+						{ id: 'flue', type: 'text', label: 'Flue', showIf: { field: 'meter', op: 'filled' } },
 						{ id: 'where', type: 'select', label: 'Where', optionsFrom: { section: 'r', label: 'name' } },
 						{ id: 'from', type: 'date', label: 'From' },
 						{ id: 'to', type: 'date', label: 'To', min: { field: 'from' } }
@@ -148,6 +149,8 @@ describe('form renderer', () => {
 			expect(text()).not.toContain('Meter');
 			type(inputOf('Gas'), 'yes');
 			expect(text()).toContain('Meter');
+			type(inputOf('Meter'), 'E7');
+			expect(text()).toContain('Flue');
 			type(inputOf('Name'), 'Loft');
 			expect([...document.querySelectorAll('select option')].map((o) => o.textContent)).toEqual(['Choose…', 'Room 1: Loft']);
 			type(inputOf('From'), '2026-05-01');

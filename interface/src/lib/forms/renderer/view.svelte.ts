@@ -4,7 +4,7 @@
 // field of a long form.
 
 import {
-	answerAt, dateBound, fieldRequired, fieldShown, optionsOf, sectionItems, sectionShown,
+	answerAt, conditionReferences, dateBound, fieldRequired, fieldShown, isObject, optionsOf, sectionItems, sectionShown,
 	type Answers, type FileRef, type FormDefinition, type Issue, type MergeContext, type Option, type Review, type Scope, type SectionDef
 } from '../engine';
 import type { FieldPath } from '../outbox';
@@ -76,10 +76,28 @@ export interface ViewInput {
 	issues: Issue[];
 }
 
+/** Whether what a section's fields show can follow answers outside the section. */
+function readsOutside(section: SectionDef): boolean {
+	const elsewhere = (ref: unknown) => typeof ref === 'string' && ref.includes('.');
+	return section.fields.some(
+		(f) =>
+			f.optionsFrom !== undefined ||
+			[f.showIf, f.required].flatMap(conditionReferences).some(elsewhere) ||
+			[f.min, f.max].some((bound) => isObject(bound) && elsewhere(bound.field))
+	);
+}
+
+const sameIssueList = (a: Issue[] | undefined, b: Issue[]) =>
+	a !== undefined && a.length === b.length && a.every((issue, i) => issue.level === b[i].level && issue.message === b[i].message && key(issue.path.section, issue.path.index, issue.path.field) === key(b[i].path.section, b[i].path.index, b[i].path.field));
+
 export class FormView {
 	/** The sections whose condition holds, in order; replaced only when that list changes. */
 	sections = $state.raw<SectionDef[]>([]);
 	private readonly views = new Map<string, SectionView>();
+	// What each section was last worked out from: a section whose answers and issues are the same
+	// objects and texts, and which reads nothing outside itself, shows the same again.
+	private last: { definition: FormDefinition; merge: MergeContext; review: Review | null; outside: Set<string> } | null = null;
+	private readonly workedFrom = new Map<string, { held: unknown; issues: Issue[] }>();
 
 	section(id: string): SectionView {
 		let view = this.views.get(id);
@@ -92,8 +110,19 @@ export class FormView {
 		if (shown.length !== this.sections.length || shown.some((s, i) => s !== this.sections[i])) this.sections = shown;
 
 		const byPath = grouped(issues.map((i): [string, Issue] => [key(i.path.section, i.path.index, i.path.field), i]));
+		const bySection = grouped(issues.map((i): [string, Issue] => [i.path.section, i]));
 		const notes = grouped((review?.fieldNotes ?? []).map((n): [string, string] => [key(n.path.section, n.path.index, n.path.field), n.note]));
+		const last = this.last;
+		const same = last !== null && last.definition === definition && last.merge === merge && last.review === review;
+		const outside = same ? last.outside : new Set(definition.sections.filter(readsOutside).map((s) => s.id));
+		if (!same) this.workedFrom.clear();
+		this.last = { definition, merge, review, outside };
 		for (const section of shown) {
+			const held = Object.hasOwn(answers, section.id) ? answers[section.id] : undefined;
+			const sectionIssues = bySection.get(section.id) ?? NO_ISSUES;
+			const before = this.workedFrom.get(section.id);
+			if (before && !outside.has(section.id) && before.held === held && sameIssueList(before.issues, sectionIssues)) continue;
+			this.workedFrom.set(section.id, { held, issues: sectionIssues });
 			const view = this.section(section.id);
 			const repeating = Boolean(section.repeat);
 			const items = sectionItems(answers, section.id, repeating);

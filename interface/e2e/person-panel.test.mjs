@@ -115,15 +115,20 @@ describe('person panel', () => {
 		}
 	});
 
-	it('hands a person over after a clash, and records a moved appointment with no next step', async () => {
+	it('closes the booking by its cross, hands a person over after a clash, and records a moved appointment with no next step', async () => {
 		const day = new Date(Date.now() + 3 * 86_400_000).toISOString().slice(0, 10);
 		website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
 		website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
 		website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
 		const { context, page } = await open(`/people/${encodeURIComponent('m:07700900304')}`);
 		try {
-			await page.getByRole('button', { name: 'Book appointment' }).click();
 			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Sam Hand' });
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			await dialog.getByLabel('Handover note').fill('Half a note');
+			await dialog.getByRole('button', { name: 'Close' }).click();
+			await dialog.waitFor({ state: 'detached' });
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			assert.equal(await dialog.getByLabel('Handover note').inputValue(), '', 'the cross closes the dialog and drops what it held');
 			await dialog.getByLabel('Date and time').fill(`${day}T10:00`);
 			await dialog.getByLabel('Handover note').fill('Wants panels');
 			await dialog.getByText('The handover note needs at least a sentence: what they want and what to do next.').waitFor();
@@ -151,8 +156,11 @@ describe('person panel', () => {
 		website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
 		const second = await open(`/people/${encodeURIComponent('m:07700900305')}`);
 		try {
-			await second.page.getByRole('button', { name: /^Appointment / }).click();
 			const dialog = second.page.getByRole('dialog', { name: 'Appointment' });
+			await second.page.getByRole('button', { name: /^Appointment / }).click();
+			await dialog.getByRole('button', { name: 'Close' }).click();
+			await dialog.waitFor({ state: 'detached' });
+			await second.page.getByRole('button', { name: /^Appointment / }).click();
 			await dialog.getByText('Home appointment · Nobody yet').waitFor();
 			await dialog.getByLabel(/Moved/).check();
 			await dialog.getByText('Give the new date and time.').waitFor();

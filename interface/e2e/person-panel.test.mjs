@@ -41,6 +41,12 @@ describe('person panel', () => {
 		return { context, page };
 	}
 
+	/** Waits for a condition of the fakes' records, polling. */
+	async function until(condition, what) {
+		for (const end = Date.now() + 60_000; !condition(); await new Promise((next) => setTimeout(next, 25)))
+			if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+	}
+
 	const writes = (key, action, site = website) => site.sales.writes.filter((w) => w.personKey === key && w.action === action);
 
 	it('opens on the Chat tab with the Text composer when asked to compose, and shows an admin the way back from the sample data', async () => {
@@ -174,6 +180,67 @@ describe('person panel', () => {
 			assert.equal('nextStep' in recorded.body, false, 'a moved appointment is its own next step');
 		} finally {
 			await second.context.close();
+		}
+	});
+
+	it('keeps one key for every press of one opening of the Lost form, and draws a new one when the form opens again', async () => {
+		const key = 'm:07700900307';
+		website.sales.people.push(salesRow(307, { name: 'Lee Lost', sales: { stage: 'quoted' } }));
+		const refused = { action: 'stage', status: 400, body: { error: 'invalid', message: 'Not just now' } };
+		website.sales.refusals.push(refused, { ...refused });
+		const stageKeys = () => website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/stage')).map((r) => r.headers['idempotency-key']);
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: /^Stage: / }).first().click();
+			await page.getByRole('button', { name: 'Lost…' }).click();
+			const markLost = page.getByRole('button', { name: 'Mark lost' });
+			await markLost.click();
+			await until(() => stageKeys().length === 1, 'the first refusal');
+			// Refused: the form stays open with its key.
+			await markLost.click();
+			await until(() => stageKeys().length === 2, 'the second refusal');
+			await page.getByRole('button', { name: 'Back out' }).click();
+			await page.getByRole('button', { name: 'Lost…' }).click();
+			await markLost.click();
+			await markLost.waitFor({ state: 'detached' });
+			const [first, again, reopened] = stageKeys();
+			assert.equal(again, first, 'a second press of one opening sends the same key');
+			assert.notEqual(reopened, first, 'opening the form again draws a new key');
+			assert.deepEqual(writes(key, 'stage').map((w) => w.body), [{ stage: 'lost' }]);
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('drops a late answer for the person shown before', async () => {
+		const [late, shown] = [salesRow(309, { name: 'Al Early' }), salesRow(310, { name: 'Bea Later' })];
+		website.sales.people.push(late, shown);
+		website.answer(`/api/solvaro/v2/people/${encodeURIComponent(late.personKey)}`, { delayMs: 2500, body: { ...late, name: 'Al Late' } });
+		const { context, page } = await open(`/people/${encodeURIComponent(late.personKey)}`);
+		try {
+			const answered = page.waitForResponse((r) => r.url().endsWith(`/people/${encodeURIComponent(late.personKey)}`));
+			await clientGo(page, `/people/${encodeURIComponent(shown.personKey)}`);
+			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
+			await answered;
+			await page.evaluate(() => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next))));
+			assert.equal(await page.getByText('Al Late').count(), 0);
+			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('locks a person another rep works: the hint, no stage menu, and no quote, documents or video', async () => {
+		const key = 'm:07700900308';
+		website.sales.people.push(salesRow(308, { name: 'Lo Cked', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, canMessage: true }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByText('Ann Lee is working this enquiry — ask them or an admin to reassign it. You can still call and message them, log a call from your phone and add a note.').waitFor();
+			assert.ok(await page.getByRole('button', { name: /^Stage: / }).first().isDisabled(), 'the stage menu cannot be opened');
+			for (const name of ['Quote', 'Docs', 'Video call']) assert.ok(await page.getByRole('button', { name, exact: true }).isDisabled(), `${name} is disabled`);
+			assert.ok(await page.getByRole('button', { name: 'Text', exact: true }).isEnabled(), 'they may still be messaged');
+		} finally {
+			await context.close();
 		}
 	});
 

@@ -9,8 +9,9 @@ export interface StageControls {
 	archivedHere: boolean;
 	locked: boolean;
 	busy: boolean;
-	onstage: (body: Record<string, unknown>, key?: string) => void;
-	onarchive: (body: { reason: string; note?: string }) => void;
+	/** Answers whether the change went through. */
+	onstage: (body: Record<string, unknown>, key?: string) => Promise<boolean>;
+	onarchive: (body: { reason: string; note?: string }) => Promise<boolean>;
 	onreactivate: () => void;
 }
 

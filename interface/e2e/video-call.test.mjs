@@ -47,6 +47,14 @@ describe('video call', () => {
 		await customerPage.waitForFunction(() => window.customer.state === 'connected', null, { timeout: 60_000 });
 	}
 
+	/** The person's page, signed in; answers their video call section (not yet open). */
+	async function openPerson(page, key, firstName) {
+		await page.goto(`${harness.origin}/`);
+		await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
+		await clientGo(page, `/people/${encodeURIComponent(key)}`);
+		return page.getByRole('region', { name: `Video call with ${firstName}` });
+	}
+
 	/** A signed-in staff page and a customer page; `init` runs in the staff page before its scripts. */
 	async function pages(init) {
 		const session = authSession('sales');
@@ -63,10 +71,7 @@ describe('video call', () => {
 		const { staff, customer } = await pages();
 		try {
 			const page = staff.page;
-			await page.goto(`${harness.origin}/`);
-			await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
-			await clientGo(page, `/people/${encodeURIComponent(key)}`);
-			const section = page.getByRole('region', { name: 'Video call with Vi' });
+			const section = await openPerson(page, key, 'Vi');
 
 			await page.getByRole('button', { name: 'Video call' }).click();
 			await section.getByRole('button', { name: 'Start with video' }).click();
@@ -149,10 +154,7 @@ describe('video call', () => {
 		});
 		try {
 			const page = staff.page;
-			await page.goto(`${harness.origin}/`);
-			await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
-			await clientGo(page, `/people/${encodeURIComponent(key)}`);
-			const section = page.getByRole('region', { name: 'Video call with Al' });
+			const section = await openPerson(page, key, 'Al');
 			const starts = () => website.videoCalls.asked.filter((a) => a.operation === 'start').length;
 			const startsBefore = starts();
 

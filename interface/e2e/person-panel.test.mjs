@@ -218,7 +218,9 @@ describe('person panel', () => {
 		website.answer(`/api/solvaro/v2/people/${encodeURIComponent(late.personKey)}`, { delayMs: 2500, body: { ...late, name: 'Al Late' } });
 		const { context, page } = await open(`/people/${encodeURIComponent(late.personKey)}`);
 		try {
-			const answered = page.waitForResponse((r) => r.url().endsWith(`/people/${encodeURIComponent(late.personKey)}`));
+			const path = `/people/${encodeURIComponent(late.personKey)}`;
+			const answered = page.waitForResponse((r) => r.url().endsWith(path));
+			await until(() => website.requests.some((r) => r.path.endsWith(path)), 'the first person asked for');
 			await clientGo(page, `/people/${encodeURIComponent(shown.personKey)}`);
 			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
 			await answered;

@@ -87,6 +87,25 @@ describe('person panel', () => {
 		}
 	});
 
+	it('asks before logging what looks like a duplicate, and logs it anyway under a new key', async () => {
+		const key = 'm:07700900311';
+		website.sales.people.push(salesRow(311, { name: 'Dee Dupe' }));
+		website.sales.refusals.push({ action: 'report', status: 409, body: { error: 'invalid', reason: 'duplicate', message: 'Already logged' } });
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^First Call/ }).click();
+			await page.getByText('The system already has one around then. Log this one anyway?').waitFor();
+			await page.getByRole('button', { name: 'Log it anyway' }).click();
+			await page.getByText('Dee: First Call logged. Stage stays New.').first().waitFor();
+			const sent = website.requests.filter((r) => r.method === 'POST' && r.path.endsWith(`/people/${encodeURIComponent(key)}/report`));
+			assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ kind: 'log', entry: 'first_call' }, { kind: 'log', entry: 'first_call', confirmDuplicate: true }]);
+			assert.notEqual(sent[1].headers['idempotency-key'], sent[0].headers['idempotency-key'], 'the confirmed send draws a new key');
+		} finally {
+			await context.close();
+		}
+	});
+
 	it('calls from the panel: links a phone by text, places the same call, and keeps typed digits in the write-up note', async () => {
 		const key = 'm:07700900303';
 		website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));

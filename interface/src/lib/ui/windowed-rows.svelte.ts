@@ -33,6 +33,8 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 	// The height of a row never built: `estimate` until the first rows are measured.
 	let typical = estimate;
 	let learned = false;
+	let pendingMove = 0;
+	let remeasure = 0;
 	let measured = $state(0);
 	let gap = $state(0);
 	let view = $state({ top: 0, bottom: typeof innerHeight === 'number' ? innerHeight : 800 });
@@ -103,11 +105,19 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 						}
 					}
 					if (!changed) return;
-					if (moved !== 0 && scroller) {
-						if (scroller.element) scroller.element.scrollTop += moved;
-						else scrollBy(0, moved);
-					}
-					measured++;
+					pendingMove += moved;
+					// Applied before the next frame: changing the list from this callback would build
+					// rows this round of the observer could no longer measure (the browser reports that
+					// as an error). Only rows out of view can be placed from a guess meanwhile.
+					remeasure ||= requestAnimationFrame(() => {
+						remeasure = 0;
+						if (pendingMove !== 0 && scroller) {
+							if (scroller.element) scroller.element.scrollTop += pendingMove;
+							else scrollBy(0, pendingMove);
+						}
+						pendingMove = 0;
+						measured++;
+					});
 				});
 
 	/**
@@ -143,23 +153,24 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 		};
 		node.addEventListener('focusin', onFocusIn);
 		node.addEventListener('focusout', onFocusOut);
-		// Styles and places are read once the page is laid out: asked for while it is
-		// being built, they would make the browser lay it out twice.
+		// The view changes with the scroller's box; the list's own box changes with its rows, so it is not watched.
+		const boxWatch = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onScroll);
+		// Styles and places are read once the page is built, before its first frame: asked for
+		// while it is being built, they would make the browser work out its layout twice.
 		const locate = () => {
-			if (!scroller) {
-				scroller = scrollerOf(node);
-				gap = parseFloat(getComputedStyle(node).rowGap) || 0;
-				target = scroller.target;
-				target.addEventListener('scroll', onScroll, { passive: true });
-				boxWatch?.observe(scroller.element ?? document.documentElement);
-			}
+			scroller = scrollerOf(node);
+			gap = parseFloat(getComputedStyle(node).rowGap) || 0;
+			target = scroller.target;
+			target.addEventListener('scroll', onScroll, { passive: true });
+			if (scroller.element) boxWatch?.observe(scroller.element);
+			else addEventListener('resize', onScroll);
 			readView();
 		};
-		const boxWatch = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(locate);
-		if (boxWatch) boxWatch.observe(node);
-		else locate();
+		const located = requestAnimationFrame(locate);
 		return () => {
+			cancelAnimationFrame(located);
 			target?.removeEventListener('scroll', onScroll);
+			removeEventListener('resize', onScroll);
 			node.removeEventListener('focusin', onFocusIn);
 			node.removeEventListener('focusout', onFocusOut);
 			boxWatch?.disconnect();

@@ -288,7 +288,8 @@ const SCREENS = [
 		path: '/sales-jobs',
 		role: 'admin',
 		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
-		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
+		primary: 'Create the installation job'
 	},
 	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
 	{

@@ -16,6 +16,7 @@ const LONG = { timeout: 30_000 };
 
 /** A lead the website has measured, priced, sent to Vantory and staged there. */
 const SITE_LEAD = {
+	ix: { listState: 'active' },
 	firstName: 'Sid', lastName: 'Roofe', phone: '07700 900555', address: '2 Hill Rise', postcode: 'LS9 1AB', status: 'new', createdAt: '2026-09-10T09:00:00.000Z',
 	vantoryForwardStatus: 'sent', vantoryLeadNumber: 4411, vantoryForwardedAt: '2026-09-14T13:05:00.000Z',
 	vantoryStage: { kind: 'opportunity', board: 'Sales', stage: 'Survey booked', outcome: 'in_progress', since: '2026-09-11T09:00:00.000Z' },
@@ -65,7 +66,7 @@ describe('site cards', () => {
 	/** One image of the two (the other was refused), the site's facts and the unchecked estimate. */
 	async function seesCards(scope) {
 		const site = scope.getByRole('region', { name: 'Site' });
-		await site.getByRole('img', { name: /view of the property$/ }).waitFor(LONG);
+		await site.getByRole('img', { name: /of the property$/ }).waitFor(LONG);
 		assert.equal(await site.getByRole('img').count(), 1, 'the refused image is left out');
 		await site.getByText('4.2 kWp · 10 panels').waitFor();
 		await site.getByText('38 m²').waitFor();

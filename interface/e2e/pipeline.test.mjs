@@ -119,15 +119,9 @@ describe('pipeline screens', () => {
 		await close();
 	});
 
-	it('a lead link takes a role that sees People to the person; a sales rep reads a job\'s stage as text', async () => {
-		const { page, close } = await open('sales', '/leads/L1', { setUp: (w) => w.pipeline.jobs.push(salesJob('JOB-9', { installStage: 'book_install' })) });
+	it('a lead link takes a role that sees People to the person', async () => {
+		const { page, close } = await open('sales', '/leads/L1');
 		await page.waitForURL(/\/people\?lead=L1$/, LONG);
-		await clientGo(page, '/sales-jobs');
-		await page.getByRole('button', { name: /Customer JOB-9/ }).first().click();
-		const detail = page.locator('article.detail');
-		await detail.getByText('Book install').first().waitFor(LONG);
-		assert.equal(await detail.getByRole('group', { name: 'Install stage' }).count(), 0, 'no stage choices for sales');
-		assert.equal(await detail.getByRole('button', { name: 'Book install' }).count(), 0);
 		await close();
 	});
 

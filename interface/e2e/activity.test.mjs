@@ -1,6 +1,7 @@
 // The activity page in a real browser against the fake web service: the hub's
 // tabs and badges, the e-mail inbox with its thread and a reply that collides
-// with a colleague's, the to-dos, and the older hub of users who do not see
+// with a colleague's, the to-dos, the Conversations chips, order and search,
+// an appointment request's Reply, and the older hub of users who do not see
 // People.
 
 import assert from 'node:assert/strict';
@@ -8,6 +9,7 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { hubCounts } from './fake-website-hub.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
+import { salesRow } from './fake-website-sales.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
@@ -141,6 +143,54 @@ describe('activity page', () => {
 			assert.equal(await page.getByRole('tablist', { name: 'Communications' }).count(), 0);
 			assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
 		} finally {
+			await context.close();
+		}
+	});
+
+	it('lists requests first, replies to a request with its suggested words, answers an e-mail by e-mail, stores the order and finds words in messages', async () => {
+		website.hub.counts = hubCounts();
+		website.sales.seed(3);
+		const [wendy, nina, rita] = website.sales.people;
+		Object.assign(wendy, { name: 'Wendy Wait', email: 'wendy@home.test', view: { waitingOnUs: true }, lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } });
+		Object.assign(nina, { name: 'Nina New' });
+		Object.assign(rita, { name: 'Rita Request' });
+		website.quotes.workGroups = [
+			{ group: 'missed_and_waiting', items: [{ row: wendy, why: 'Emailed us' }] },
+			{ group: 'new', items: [{ row: nina, why: 'New enquiry' }] }
+		];
+		website.calendar.requests = [
+			{ id: 'rq-1', personKey: rita.personKey, leadId: rita.leadId, name: 'Rita Request', phone: rita.phone, preferredAt: null, preferredText: 'Tuesday morning', kind: 'virtual', channel: 'sms', status: 'pending', createdAt: ago(10), by: { kind: 'person', name: 'Rita Request' } }
+		];
+		website.sales.messages = [{ personKey: wendy.personKey, name: 'Wendy Wait', event: { id: 'ev-w', type: 'message.in', channel: 'email', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } }];
+		const { context, page } = await open('/activity');
+		try {
+			const show = page.getByRole('group', { name: 'Show' });
+			await show.getByRole('button', { name: /^Requests/, pressed: true }).waitFor();
+			await page.getByRole('button', { name: 'Reply to Rita Request' }).click();
+			const side = page.locator('.side');
+			const composer = side.getByRole('textbox').last();
+			await page.waitForFunction(() => [...document.querySelectorAll('.side textarea')].some((t) => t.value.startsWith('Hi Rita, your video survey with ')));
+			assert.match(await composer.inputValue(), /is booked for the time we agreed\. Reply here if you need to change it\.$/);
+
+			await show.getByRole('button', { name: /^Waiting/ }).click();
+			await page.getByRole('button', { name: 'Reply to Wendy Wait' }).click();
+			await side.getByRole('textbox', { name: 'Subject' }).waitFor();
+
+			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/ }).click();
+			assert.equal(await page.evaluate(() => localStorage.getItem('kowa.activity.order')), 'oldest');
+			await show.getByRole('button', { name: /^New/ }).click();
+			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/, pressed: true }).waitFor();
+
+			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('cylinder');
+			const results = page.getByRole('region', { name: 'Search results' });
+			await results.getByRole('heading', { name: 'In messages' }).waitFor();
+			assert.equal(await results.locator('mark').textContent(), 'cylinder');
+			assert.match(await results.locator('.snippet').textContent(), /^Is the <b>cylinder<\/b> included\?$/);
+			assert.equal(await results.locator('.snippet b').count(), 0, 'a message body shows as text');
+		} finally {
+			website.quotes.workGroups = [];
+			website.calendar.requests = [];
+			website.sales.messages = [];
 			await context.close();
 		}
 	});

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
+import { appointmentRequest } from './fake-website-calendar.mjs';
 import { hubCounts } from './fake-website-hub.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
 import { salesRow } from './fake-website-sales.mjs';
@@ -49,7 +50,7 @@ describe('activity page', () => {
 		await website?.close();
 	});
 
-	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 } } = {}) {
+	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 }, clock = false } = {}) {
 		const session = authSession(role);
 		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
@@ -58,6 +59,7 @@ describe('activity page', () => {
 			bridge: { http: { [WEBSITE]: website.origin } },
 			reachable: [website.origin]
 		});
+		if (clock) await page.clock.install();
 		await page.setViewportSize(viewport);
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
@@ -159,10 +161,10 @@ describe('activity page', () => {
 			{ group: 'new', items: [{ row: nina, why: 'New enquiry' }] }
 		];
 		website.calendar.requests = [
-			{ id: 'rq-1', personKey: rita.personKey, leadId: rita.leadId, name: 'Rita Request', phone: rita.phone, preferredAt: null, preferredText: 'Tuesday morning', kind: 'virtual', channel: 'sms', status: 'pending', createdAt: ago(10), by: { kind: 'person', name: 'Rita Request' } }
+			appointmentRequest('rq-1', { personKey: rita.personKey, leadId: rita.leadId, name: 'Rita Request', phone: rita.phone, kind: 'virtual', createdAt: ago(10) })
 		];
 		website.sales.messages = [{ personKey: wendy.personKey, name: 'Wendy Wait', event: { id: 'ev-w', type: 'message.in', channel: 'email', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } }];
-		const { context, page } = await open('/activity');
+		const { context, page } = await open('/activity', { clock: true });
 		try {
 			const show = page.getByRole('group', { name: 'Show' });
 			await show.getByRole('button', { name: /^Requests/, pressed: true }).waitFor();
@@ -187,6 +189,14 @@ describe('activity page', () => {
 			assert.equal(await results.locator('mark').textContent(), 'cylinder');
 			assert.match(await results.locator('.snippet').textContent(), /^Is the <b>cylinder<\/b> included\?$/);
 			assert.equal(await results.locator('.snippet b').count(), 0, 'a message body shows as text');
+
+			// The hub's counts, read on their clock, move the tab's stamp: the lists are read again quietly.
+			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('');
+			await show.getByRole('button', { name: /^Waiting/ }).click();
+			website.quotes.workGroups[0].items.push({ row: { ...nina, personKey: 'm:07700900999', name: 'Late Larry', view: { waitingOnUs: true } }, why: 'Rang us' });
+			website.hub.counts = hubCounts({ comms: { conversations: 2, chips: null, calls: 0, emailInbox: 0, stamps: { conversations: 2, calls: null, emailInbox: null } } });
+			await page.clock.fastForward(30_000);
+			await page.getByText('Late Larry', { exact: true }).first().waitFor();
 		} finally {
 			website.quotes.workGroups = [];
 			website.calendar.requests = [];

@@ -60,10 +60,15 @@ try {
 	await page.evaluate(() => localStorage.setItem('kowa-people-view', JSON.stringify({ view: 'list', filter: 'open' })));
 	const rows = 'main ul[aria-label="People"] > li';
 	await clientGo(page, '/people?owner=all');
-	const more = page.getByRole('button', { name: 'Show more' });
-	while (await more.isVisible().catch(() => false)) await more.click();
-	await page.waitForFunction((rows) => !document.querySelector('main .more') && document.querySelectorAll(rows).length > 0, rows, { timeout: 120_000 });
-	await page.waitForFunction(([rows, count]) => document.querySelectorAll(rows).length === count, [rows, COUNT], { timeout: 120_000 });
+	await page.locator(rows).first().waitFor({ timeout: 60_000 });
+	// "Show more" until the list says there is no more (the list also reads a page by itself near its end).
+	const next = () => {
+		const button = document.querySelector('main .more button');
+		if (!button) return 'end';
+		return button.textContent.trim() === 'Show more' ? 'more' : false;
+	};
+	while ((await (await page.waitForFunction(next, null, { timeout: 60_000 })).jsonValue()) === 'more') await page.locator('main .more button').click();
+	await page.waitForFunction(([rows, count]) => document.querySelectorAll(rows).length === count, [rows, COUNT], { timeout: 60_000 });
 	const first = [];
 	const all = [];
 	for (let run = 0; run < RUNS + 1; run++) {

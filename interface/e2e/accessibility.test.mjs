@@ -378,10 +378,8 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-// CI runs each scheme as its own tests, side by side, each with a share of the rows ("1/4").
+// CI runs each scheme as its own test, side by side.
 const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
-const [shard, shards] = (process.env.SOLVARO_AXE_SHARD ?? '0/1').split('/').map(Number);
-const rows = SCREENS.filter((_, index) => index % shards === shard);
 
 for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
@@ -419,7 +417,7 @@ for (const colorScheme of colorSchemes) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of rows) {
+		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of SCREENS) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;

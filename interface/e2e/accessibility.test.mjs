@@ -262,6 +262,7 @@ const SCREENS = [
 		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
 	},
 	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
+	{ screen: 'calendar, month', path: '/calendar', role: 'sales', storage: { 'kowa.calendar.view': 'month' }, ready: (page) => page.getByRole('grid', { name: 'Month' }).getByRole('button', { name: /Hart survey/ }) },
 	{
 		screen: 'calendar, a request to confirm',
 		path: '/calendar',

@@ -245,6 +245,16 @@ const SCREENS = [
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
+		screen: 'roof design, the sunlight shown',
+		path: '/roof/design?address=14%20Elm%20Close&lat=50.8512345&lng=-1.1798765&house=detached',
+		role: 'sales',
+		act: async (page) => {
+			await page.getByRole('tab', { name: 'Sunlight' }).click();
+			await page.getByRole('button', { name: 'Both', exact: true }).click();
+		},
+		ready: (page) => page.getByText('Point at a panel, or tap it, for its own sunlight', { exact: false })
+	},
+	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',
 		role: 'admin',

@@ -365,4 +365,48 @@ describe('person panel', () => {
 			await context.close();
 		}
 	});
+
+	it('holds back an e-mail without a subject, and a hand-over with nobody to send it to', async () => {
+		const key = 'm:07700900312';
+		website.sales.people.push(salesRow(312, { name: 'Em Pool', email: 'em@home.test', canHandOver: true, sales: { stage: 'connected' } }));
+		const reps = website.automations.reps;
+		website.automations.reps = [];
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}?compose=email`);
+		try {
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Em Pool' });
+			await dialog.getByLabel('Date and time').fill(`${new Date(Date.now() + 2 * 86_400_000).toISOString().slice(0, 10)}T10:00`);
+			await dialog.getByLabel('Handover note').fill('Wants a battery with the panels; ring her after work.');
+			await dialog.getByLabel('Put it in the pool for a closer to claim').uncheck();
+			await dialog.getByText('Nobody else can own a lead yet, so use the pool.').waitFor();
+			assert.ok(await dialog.getByRole('button', { name: 'Book appointment' }).isDisabled());
+			await dialog.getByRole('button', { name: 'Cancel' }).click();
+
+			await page.getByRole('textbox', { name: 'Email message' }).fill('Here is the quote we talked about.');
+			const send = page.getByRole('button', { name: 'Send', exact: true });
+			assert.ok(await send.isDisabled(), 'no subject, no send');
+			await page.getByRole('textbox', { name: 'Subject' }).fill('Your quote');
+			await page.getByRole('button', { name: 'Send', exact: true, disabled: false }).waitFor();
+		} finally {
+			website.automations.reps = reps;
+			await context.close();
+		}
+	});
+
+	it('offers the Lost box ticked for "Not interested" on a quoted enquiry, and unticking it keeps the stage', async () => {
+		const key = 'm:07700900313';
+		website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^Not interested/ }).click();
+			const box = page.getByLabel('Mark the enquiry Lost (not interested)');
+			assert.ok(await box.isChecked());
+			await page.getByText('The enquiry becomes Lost.').waitFor();
+			await box.uncheck();
+			await page.getByText('The stage stays as it is.').waitFor();
+		} finally {
+			await context.close();
+		}
+	});
 });

@@ -210,3 +210,38 @@ describe('needs you', () => {
 		expect(team.team.find((r) => r.uid === 'rep-cara')).toMatchObject({ available: false });
 	});
 });
+
+describe('contact e-mails and who a note tells', () => {
+	const contactMessages = (b: SampleSalesBackend) =>
+		b.world.people.flatMap((p) => p.events).flatMap((e) => (e.data.contactMessage ? [e.data.contactMessage as { messageId: string; emailStatus: string }] : []));
+
+	it('sends a failed contact e-mail again for an admin only, once, and answers its new status', async () => {
+		const { b } = backend('admin');
+		const failed = contactMessages(b).find((m) => m.emailStatus === 'failed')!;
+		const sent = contactMessages(b).find((m) => m.emailStatus === 'sent')!;
+		const key = b.world.people[0].key;
+		expect(await failure(backend('sales').b.resendContactEmail(key, failed.messageId))).toMatchObject({ status: 403, message: 'Only an admin can send it again' });
+		expect(await failure(b.resendContactEmail(key, 'cm-nope'))).toMatchObject({ status: 404, message: 'No such message' });
+		expect(await failure(b.resendContactEmail(key, sent.messageId))).toMatchObject({ status: 409, message: 'It was emailed already' });
+		expect(await b.resendContactEmail(key, failed.messageId)).toEqual({ emailStatus: 'sent', emailError: null });
+		expect(contactMessages(b).find((m) => m.messageId === failed.messageId)).toMatchObject({ emailStatus: 'sent', emailSince: new Date(NOW).toISOString() });
+		expect(await failure(b.resendContactEmail(key, failed.messageId))).toMatchObject({ status: 409 });
+	});
+
+	it('tells the owner, else the first active rep through the enquiries route, else nobody with the reason', async () => {
+		const { b } = backend('admin');
+		const [theirs, mine, nobodys] = b.world.people.slice(0, 3).map((p) => p.key);
+		await b.setOwner(theirs, { uid: 'rep-bilal' });
+		await b.setOwner(mine, { uid: 'u-me' });
+		await b.setOwner(nobodys, { uid: null });
+		const staff = b.world.reps.filter((r) => r.uid !== 'u-me').map((r) => ({ uid: r.uid, name: r.name }));
+		const cases: [string, object][] = [
+			[theirs, { automatic: [{ uid: 'rep-bilal', name: 'Bilal Sample', why: 'owner' }], empty: null, route: null }],
+			[mine, { automatic: [], empty: 'self', route: null }],
+			[nobodys, { automatic: [{ uid: 'rep-ann', name: 'Ann Sample', why: 'team' }], empty: null, route: 'enquiries' }]
+		];
+		for (const [key, expected] of cases) expect(await b.noteAudience(key)).toEqual({ ...expected, staff, tickDefault: true });
+		for (const rep of b.world.reps) rep.active = rep.uid === 'u-me';
+		expect(await b.noteAudience(nobodys)).toMatchObject({ automatic: [], empty: 'no_team', route: 'enquiries' });
+	});
+});

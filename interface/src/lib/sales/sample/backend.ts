@@ -1047,10 +1047,18 @@ export class SampleSalesBackend implements SalesBackend {
 		});
 	}
 
+	// The message is found by its id wherever it is, as the website does.
 	resendContactEmail(_key: string, messageId: string) {
 		return this.answer(() => {
 			if (!this.isAdmin) fail(403, 'Only an admin can send it again');
-			return fail(404, `No such message${messageId ? '' : ''}`) as Json;
+			const message = this.world.people
+				.flatMap((p) => p.events)
+				.map((e) => (e.type === 'lead.arrived' ? (e.data.contactMessage as Json | undefined) : undefined))
+				.find((m) => m?.messageId === messageId);
+			if (!message) fail(404, 'No such message');
+			if (message!.emailStatus === 'sent') fail(409, 'It was emailed already');
+			Object.assign(message!, { emailStatus: 'sent', emailError: null, emailSince: new Date(this.now()).toISOString() });
+			return { emailStatus: 'sent', emailError: null } as Json;
 		});
 	}
 

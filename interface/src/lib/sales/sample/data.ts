@@ -183,6 +183,23 @@ function story(i: number, viewer: SampleViewer, now: number, company: string): {
 
 const sourceKeys = Object.keys(SOURCES);
 
+/**
+ * The website's e-mail to the team about a contact-form enquiry: the first
+ * one failed at the provider, the second was never confirmed, the rest went.
+ */
+function contactMessage(leadId: string, i: number, arrivedAt: string, customer: boolean) {
+	const status = i === 2 ? 'failed' : i === 10 ? 'pending' : 'sent';
+	return {
+		messageId: `cm-${leadId}`,
+		team: customer ? 'hello' : 'sales',
+		emailTo: 'sales@example.com',
+		emailStatus: status,
+		emailError: status === 'failed' ? 'Resend API error: the example.com domain is not verified' : null,
+		emailSince: arrivedAt,
+		handled: status === 'sent'
+	};
+}
+
 export function samplePeople(viewer: SampleViewer, now: number, company: string): SamplePerson[] {
 	return Array.from({ length: PEOPLE_COUNT }, (_, i) => {
 		const leadId = `${LEAD_PREFIX}-${FIRST_LEAD_NUMBER + LEAD_STEP * i}`;
@@ -196,8 +213,9 @@ export function samplePeople(viewer: SampleViewer, now: number, company: string)
 		const arrivedAt = new Date(now - s.ago * MIN).toISOString();
 		const formAnswers: Record<string, unknown> = source === 'calculator' ? { yearlyKwh: 3200 + i * 50, propertyType: 'Semi-detached' } : {};
 		const extra = [formAnswers.yearlyKwh ? ` · ${formAnswers.yearlyKwh} kWh a year` : '', formAnswers.propertyType ? ` · ${formAnswers.propertyType}` : ''].join('');
+		const data = source === 'contact_form' ? { contactMessage: contactMessage(leadId, i, arrivedAt, !!s.customer) } : {};
 		const events: SalesEvent[] = [
-			readSalesEvent({ id: `${leadId}:arrived`, leadId, type: 'lead.arrived', occurredAt: arrivedAt, by: { kind: 'system' }, channel: 'web', body: SOURCES[source] + extra })
+			readSalesEvent({ id: `${leadId}:arrived`, leadId, type: 'lead.arrived', occurredAt: arrivedAt, by: { kind: 'system' }, channel: 'web', body: SOURCES[source] + extra, data })
 		];
 		s.steps.forEach(([ago, type, fields = {}], n) =>
 			events.push(readSalesEvent({ id: `${leadId}:${n + 1}`, leadId, type, occurredAt: new Date(now - ago * MIN).toISOString(), ...fields }))

@@ -22,6 +22,7 @@ packages=(
   libglib2.0-bin at-spi2-core libatspi2.0-dev xdotool xclip
   imagemagick libjpeg-turbo-progs libavif-bin
   rapidjson-dev nlohmann-json3-dev
+  iproute2 util-linux
 )
 
 missing=()

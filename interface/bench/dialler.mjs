@@ -1,8 +1,9 @@
 // The dialler in Chromium, against the fake web service's company line: the
 // first paint of "/dialler" on a fresh signed-in load against that of
-// "/settings" (from opening the screen after the load to its heading painted) (goal: at most 1.3 times), medians of 10 taken in turn in the
-// same run; then one tick of the call bar's timer during a call, from the
-// timer firing to the bar updated (goal: median at most 1 ms).
+// "/settings" (from opening the screen, once the landing page has settled, to
+// its own heading painted) (goal: at most 1.3 times), medians of 10 taken in
+// turn in the same run; then one tick of the call bar's timer during a call,
+// from the timer firing to the bar updated (goal: median at most 1 ms).
 // Usage: node bench/dialler.mjs (needs the built interface and ui-serve)
 
 import { median } from './node-entry.mjs';
@@ -39,32 +40,38 @@ try {
 			);
 	});
 
-	/** A fresh load signed in, then milliseconds from opening `path` until `selector` is in a painted frame. */
-	async function firstPaint(path, selector) {
+	/** A fresh load signed in, settled on the landing page (a sales user's is the activity page). */
+	async function freshLoad() {
 		await page.goto(`${harness.origin}/`);
-		await page.waitForURL(/\/(activity|dashboard)/, { timeout: 60_000 });
+		await page.waitForURL(/\/activity/, { timeout: 60_000 });
+		await page.locator('h1').first().waitFor({ timeout: 60_000 });
+		await page.waitForLoadState('networkidle');
+	}
+
+	/** After a fresh load, milliseconds from opening `path` until its heading `name` is in a painted frame. */
+	async function firstPaint(path, name) {
+		await freshLoad();
 		await page.evaluate(() => (window.__benchStart = performance.now()));
 		await clientGo(page, path);
 		return page.evaluate(
-			(selector) =>
+			([path, name]) =>
 				new Promise((resolve) => {
+					const shown = () => location.pathname === path && [...document.querySelectorAll('h1, h2')].some((h) => h.textContent?.trim() === name);
 					const check = () => {
 						// Seen in a frame's callback: the task queued here runs once that frame is painted.
-						if (document.querySelector(selector)) setTimeout(() => resolve(performance.now() - window.__benchStart));
+						if (shown()) setTimeout(() => resolve(performance.now() - window.__benchStart));
 						else requestAnimationFrame(check);
 					};
 					requestAnimationFrame(check);
 				}),
-			selector
+			[path, name]
 		);
 	}
-	await page.goto(`${harness.origin}/`);
-	await page.waitForURL(/\/(activity|dashboard)/, { timeout: 60_000 });
 	const dialler = [];
 	const settings = [];
 	for (let run = 0; run < RUNS + 1; run++) {
-		const d = await firstPaint('/dialler', 'main .dialler h2');
-		const s = await firstPaint('/settings', 'main h2');
+		const d = await firstPaint('/dialler', 'Dialler');
+		const s = await firstPaint('/settings', 'Appearance');
 		if (run > 0) dialler.push(d), settings.push(s);
 	}
 	const ratio = median(dialler) / median(settings);

@@ -105,6 +105,12 @@ async function officeWebsite() {
 		canEmail: true,
 		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
 	});
+	const call = (id, fields) => ({ id, at: '2026-12-14T09:30:00.000Z', way: 'in', answered: true, seconds: 95, number: '+447700900222', numberText: '07700 900222', who: { kind: 'person', key: 'u-sales', name: 'Sal Sales' }, lead: null, ...fields });
+	website.sales.calls = [
+		call('call-axe-1', { lead: { id: 'lead-axe', name: 'Hana Hart', stage: 'connected' }, hasSummary: true }),
+		call('call-axe-2', { answered: false, contactStop: true, returned: { at: '2026-12-14T10:00:00.000Z', how: 'rung_back' } }),
+		call('call-axe-3', { way: 'out', answered: false })
+	];
 	return website;
 }
 
@@ -239,6 +245,16 @@ const SCREENS = [
 	{ screen: 'roof locate, no property', path: '/roof/locate', role: 'sales', ready: (page) => page.getByText('Pick a lead, a customer or an address first.') },
 	{ screen: 'roof estimate, no lead', path: '/roof/estimate', role: 'sales', ready: (page) => page.getByText('Open the estimator from a lead.') },
 	{
+		screen: 'roof design, the sunlight shown',
+		path: '/roof/design?address=14%20Elm%20Close&lat=50.8512345&lng=-1.1798765&house=detached',
+		role: 'sales',
+		act: async (page) => {
+			await page.getByRole('tab', { name: 'Sunlight' }).click();
+			await page.getByRole('button', { name: 'Both', exact: true }).click();
+		},
+		ready: (page) => page.getByText('Point at a panel, or tap it, for its own sunlight', { exact: false })
+	},
+	{
 		screen: 'person, sample data',
 		path: '/people/m%3A7700900100?tab=details',
 		role: 'admin',
@@ -256,6 +272,7 @@ const SCREENS = [
 		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
 	},
 	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
+	{ screen: 'calendar, month', path: '/calendar', role: 'sales', storage: { 'kowa.calendar.view': 'month' }, ready: (page) => page.getByRole('grid', { name: 'Month' }).getByRole('button', { name: /Hart survey/ }) },
 	{
 		screen: 'calendar, a request to confirm',
 		path: '/calendar',
@@ -341,6 +358,8 @@ const SCREENS = [
 		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
 	},
 	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
+	{ screen: 'activity, calls', path: '/activity?tab=calls', role: 'sales', ready: (page) => page.getByText('That is every call.') },
+	{ screen: 'people, dialler on sample data', path: '/people?view=dialler&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Which list to call' }) },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading },
 	{ screen: 'quotes', path: '/quotes', role: 'sales', ready: (page) => page.getByRole('button', { name: /^Ann Lee/ }), primary: 'New quote' },
 	{ screen: 'quote editor', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: 'New quote' }).click(), ready: (page) => page.getByText('Lines show here as they are added.') },
@@ -370,10 +389,8 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
-// CI runs each scheme as its own tests, side by side, each with a share of the rows ("1/4").
+// CI runs each scheme as its own test, side by side.
 const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
-const [shard, shards] = (process.env.SOLVARO_AXE_SHARD ?? '0/1').split('/').map(Number);
-const rows = SCREENS.filter((_, index) => index % shards === shard);
 
 for (const colorScheme of colorSchemes) {
 	describe(`accessibility, ${colorScheme}`, () => {
@@ -411,7 +428,7 @@ for (const colorScheme of colorSchemes) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of rows) {
+		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of SCREENS) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;

@@ -20,6 +20,8 @@ export function videoCallRoutes() {
 		calls: /** @type {Map<string, any>} */ (new Map()),
 		/** Operations asked, in order, with the role that asked when known. */
 		asked: /** @type {{ operation: string, role: string | null }[]} */ ([]),
+		/** Answers to give once, in order, in place of the next request of their operation: {operation, status, body}. */
+		refusals: /** @type {{ operation: string, status: number, body: unknown }[]} */ ([]),
 		/** The page's origin the join link names. */
 		joinOrigin: 'https://morvelenergy.co.uk',
 		/** Answers every held poll (the server closes). */
@@ -45,6 +47,12 @@ export function videoCallRoutes() {
 				sent = JSON.parse(body || '{}');
 			} catch {
 				return { status: 400, body: { error: 'bad_request', message: 'Not JSON' } };
+			}
+			const refusal = routes.refusals.findIndex((r) => r.operation === operation);
+			if (refusal >= 0) {
+				routes.asked.push({ operation, role: null });
+				const [{ status, body: answer }] = routes.refusals.splice(refusal, 1);
+				return { status, body: answer };
 			}
 			if (operation === 'start' || operation === 'staff') {
 				routes.asked.push({ operation, role: 'staff' });

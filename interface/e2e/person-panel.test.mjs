@@ -41,6 +41,12 @@ describe('person panel', () => {
 		return { context, page };
 	}
 
+	/** Waits for a condition of the fakes' records, polling. */
+	async function until(condition, what) {
+		for (const end = Date.now() + 60_000; !condition(); await new Promise((next) => setTimeout(next, 25)))
+			if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+	}
+
 	const writes = (key, action, site = website) => site.sales.writes.filter((w) => w.personKey === key && w.action === action);
 
 	it('opens on the Chat tab with the Text composer when asked to compose, and shows an admin the way back from the sample data', async () => {
@@ -81,6 +87,25 @@ describe('person panel', () => {
 		}
 	});
 
+	it('asks before logging what looks like a duplicate, and logs it anyway under a new key', async () => {
+		const key = 'm:07700900311';
+		website.sales.people.push(salesRow(311, { name: 'Dee Dupe' }));
+		website.sales.refusals.push({ action: 'report', status: 409, body: { error: 'invalid', reason: 'duplicate', message: 'Already logged' } });
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^First Call/ }).click();
+			await page.getByText('The system already has one around then. Log this one anyway?').waitFor();
+			await page.getByRole('button', { name: 'Log it anyway' }).click();
+			await page.getByText('Dee: First Call logged. Stage stays New.').first().waitFor();
+			const sent = website.requests.filter((r) => r.method === 'POST' && r.path.endsWith(`/people/${encodeURIComponent(key)}/report`));
+			assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ kind: 'log', entry: 'first_call' }, { kind: 'log', entry: 'first_call', confirmDuplicate: true }]);
+			assert.notEqual(sent[1].headers['idempotency-key'], sent[0].headers['idempotency-key'], 'the confirmed send draws a new key');
+		} finally {
+			await context.close();
+		}
+	});
+
 	it('calls from the panel: links a phone by text, places the same call, and keeps typed digits in the write-up note', async () => {
 		const key = 'm:07700900303';
 		website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));
@@ -115,15 +140,20 @@ describe('person panel', () => {
 		}
 	});
 
-	it('hands a person over after a clash, and records a moved appointment with no next step', async () => {
+	it('closes the booking by its cross, hands a person over after a clash, and records a moved appointment with no next step', async () => {
 		const day = new Date(Date.now() + 3 * 86_400_000).toISOString().slice(0, 10);
 		website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
 		website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
 		website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
 		const { context, page } = await open(`/people/${encodeURIComponent('m:07700900304')}`);
 		try {
-			await page.getByRole('button', { name: 'Book appointment' }).click();
 			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Sam Hand' });
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			await dialog.getByLabel('Handover note').fill('Half a note');
+			await dialog.getByRole('button', { name: 'Close' }).click();
+			await dialog.waitFor({ state: 'detached' });
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			assert.equal(await dialog.getByLabel('Handover note').inputValue(), '', 'the cross closes the dialog and drops what it held');
 			await dialog.getByLabel('Date and time').fill(`${day}T10:00`);
 			await dialog.getByLabel('Handover note').fill('Wants panels');
 			await dialog.getByText('The handover note needs at least a sentence: what they want and what to do next.').waitFor();
@@ -151,8 +181,11 @@ describe('person panel', () => {
 		website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
 		const second = await open(`/people/${encodeURIComponent('m:07700900305')}`);
 		try {
-			await second.page.getByRole('button', { name: /^Appointment / }).click();
 			const dialog = second.page.getByRole('dialog', { name: 'Appointment' });
+			await second.page.getByRole('button', { name: /^Appointment / }).click();
+			await dialog.getByRole('button', { name: 'Close' }).click();
+			await dialog.waitFor({ state: 'detached' });
+			await second.page.getByRole('button', { name: /^Appointment / }).click();
 			await dialog.getByText('Home appointment · Nobody yet').waitFor();
 			await dialog.getByLabel(/Moved/).check();
 			await dialog.getByText('Give the new date and time.').waitFor();
@@ -166,6 +199,69 @@ describe('person panel', () => {
 			assert.equal('nextStep' in recorded.body, false, 'a moved appointment is its own next step');
 		} finally {
 			await second.context.close();
+		}
+	});
+
+	it('keeps one key for every press of one opening of the Lost form, and draws a new one when the form opens again', async () => {
+		const key = 'm:07700900307';
+		website.sales.people.push(salesRow(307, { name: 'Lee Lost', sales: { stage: 'quoted' } }));
+		const refused = { action: 'stage', status: 400, body: { error: 'invalid', message: 'Not just now' } };
+		website.sales.refusals.push(refused, { ...refused });
+		const stageKeys = () => website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/stage')).map((r) => r.headers['idempotency-key']);
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: /^Stage: / }).first().click();
+			await page.getByRole('button', { name: 'Lost…' }).click();
+			const markLost = page.getByRole('button', { name: 'Mark lost' });
+			await markLost.click();
+			await until(() => stageKeys().length === 1, 'the first refusal');
+			// Refused: the form stays open with its key.
+			await markLost.click();
+			await until(() => stageKeys().length === 2, 'the second refusal');
+			await page.getByRole('button', { name: 'Back out' }).click();
+			await page.getByRole('button', { name: 'Lost…' }).click();
+			await markLost.click();
+			await markLost.waitFor({ state: 'detached' });
+			const [first, again, reopened] = stageKeys();
+			assert.equal(again, first, 'a second press of one opening sends the same key');
+			assert.notEqual(reopened, first, 'opening the form again draws a new key');
+			assert.deepEqual(writes(key, 'stage').map((w) => w.body), [{ stage: 'lost' }]);
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('drops a late answer for the person shown before', async () => {
+		const [late, shown] = [salesRow(309, { name: 'Al Early' }), salesRow(310, { name: 'Bea Later' })];
+		website.sales.people.push(late, shown);
+		website.answer(`/api/solvaro/v2/people/${encodeURIComponent(late.personKey)}`, { delayMs: 2500, body: { ...late, name: 'Al Late' } });
+		const { context, page } = await open(`/people/${encodeURIComponent(late.personKey)}`);
+		try {
+			const path = `/people/${encodeURIComponent(late.personKey)}`;
+			const answered = page.waitForResponse((r) => r.url().endsWith(path));
+			await until(() => website.requests.some((r) => r.path.endsWith(path)), 'the first person asked for');
+			await clientGo(page, `/people/${encodeURIComponent(shown.personKey)}`);
+			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
+			await answered;
+			await page.evaluate(() => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next))));
+			assert.equal(await page.getByText('Al Late').count(), 0);
+			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('locks a person another rep works: the hint, no stage menu, and no quote, documents or video', async () => {
+		const key = 'm:07700900308';
+		website.sales.people.push(salesRow(308, { name: 'Lo Cked', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, canMessage: true }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByText('Ann Lee is working this enquiry — ask them or an admin to reassign it. You can still call and message them, log a call from your phone and add a note.').waitFor();
+			assert.ok(await page.getByRole('button', { name: /^Stage: / }).first().isDisabled(), 'the stage menu cannot be opened');
+			for (const name of ['Quote', 'Docs', 'Video call']) assert.ok(await page.getByRole('button', { name, exact: true }).isDisabled(), `${name} is disabled`);
+			assert.ok(await page.getByRole('button', { name: 'Text', exact: true }).isEnabled(), 'they may still be messaged');
+		} finally {
+			await context.close();
 		}
 	});
 
@@ -265,6 +361,50 @@ describe('person panel', () => {
 			await frame.locator('img[alt="tracker"]').waitFor({ state: 'attached' });
 			assert.equal(website.requests.filter((r) => r.path.includes('tracker')).length, 0);
 			assert.equal(await page.locator('iframe[title="Formatted email"]').getAttribute('sandbox'), 'allow-popups allow-popups-to-escape-sandbox');
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('holds back an e-mail without a subject, and a hand-over with nobody to send it to', async () => {
+		const key = 'm:07700900312';
+		website.sales.people.push(salesRow(312, { name: 'Em Pool', email: 'em@home.test', canHandOver: true, sales: { stage: 'connected' } }));
+		const reps = website.automations.reps;
+		website.automations.reps = [];
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}?compose=email`);
+		try {
+			await page.getByRole('button', { name: 'Book appointment' }).click();
+			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Em Pool' });
+			await dialog.getByLabel('Date and time').fill(`${new Date(Date.now() + 2 * 86_400_000).toISOString().slice(0, 10)}T10:00`);
+			await dialog.getByLabel('Handover note').fill('Wants a battery with the panels; ring her after work.');
+			await dialog.getByLabel('Put it in the pool for a closer to claim').uncheck();
+			await dialog.getByText('Nobody else can own a lead yet, so use the pool.').waitFor();
+			assert.ok(await dialog.getByRole('button', { name: 'Book appointment' }).isDisabled());
+			await dialog.getByRole('button', { name: 'Cancel' }).click();
+
+			await page.getByRole('textbox', { name: 'Email message' }).fill('Here is the quote we talked about.');
+			const send = page.getByRole('button', { name: 'Send', exact: true });
+			assert.ok(await send.isDisabled(), 'no subject, no send');
+			await page.getByRole('textbox', { name: 'Subject' }).fill('Your quote');
+			await page.getByRole('button', { name: 'Send', exact: true, disabled: false }).waitFor();
+		} finally {
+			website.automations.reps = reps;
+			await context.close();
+		}
+	});
+
+	it('offers the Lost box ticked for "Not interested" on a quoted enquiry, and unticking it keeps the stage', async () => {
+		const key = 'm:07700900313';
+		website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^Not interested/ }).click();
+			const box = page.getByLabel('Mark the enquiry Lost (not interested)');
+			assert.ok(await box.isChecked());
+			await page.getByText('The enquiry becomes Lost.').waitFor();
+			await box.uncheck();
+			await page.getByText('The stage stays as it is.').waitFor();
 		} finally {
 			await context.close();
 		}

@@ -53,15 +53,14 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
-		// The estimator presets the bill and unit rate from the lead's saved estimate.
-		'leads/demo-lead-1': {
-			firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley BR1 2AB',
-			rawData: { estimateStatus: 'checked', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10 }
-		},
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
-		'leads/demo-lead-1': { firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z' },
+		// The estimator presets the bill and unit rate from the lead's saved estimate.
+		'leads/demo-lead-1': {
+			firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z',
+			address: '21 Hayes Road, Bromley BR1 2AB', rawData: { estimateStatus: 'checked', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10 }
+		},
 		'leads/demo-lead-2': { firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', status: 'first_call', createdAt: '2026-12-02T14:30:00.000Z' },
 		// The customers list: one sold and on Vantory, one finished and archived.
 		'customers/demo-customer-1': {

@@ -77,8 +77,14 @@ export function installMockBridge(target, script = {}) {
 					rid: bodyRid
 				};
 			},
-			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) =>
-				Array.from(new Uint8Array(await held.get(rid).response.arrayBuffer())),
+			// The body as the shell sends it, a list of byte values; copied in a
+			// plain loop, as Array.from's iteration costs far more than the shell's reply.
+			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) => {
+				const bytes = new Uint8Array(await held.get(rid).response.arrayBuffer());
+				const values = new Array(bytes.length);
+				for (let i = 0; i < bytes.length; i++) values[i] = bytes[i];
+				return values;
+			},
 			'plugin:http|fetch_cancel': (/** @type {any} */ { rid }) => {
 				held.get(rid)?.controller.abort();
 				return null;

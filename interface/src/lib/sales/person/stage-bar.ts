@@ -2,6 +2,19 @@
 
 import { isOpenStage, stageLabel } from '../vocabulary';
 
+/** What the stage pill and the stage bar are given: the stage, and the writes they may ask for. */
+export interface StageControls {
+	stage: string;
+	closedReason: string | null;
+	archivedHere: boolean;
+	locked: boolean;
+	busy: boolean;
+	/** Answers whether the change went through. */
+	onstage: (body: Record<string, unknown>, key?: string) => Promise<boolean>;
+	onarchive: (body: { reason: string; note?: string }) => Promise<boolean>;
+	onreactivate: () => void;
+}
+
 export interface StageButton {
 	stage: string;
 	label: string;

@@ -45,6 +45,20 @@ describe('which events show', () => {
 		expect(dayGroups(events, 'note', now).flatMap((g) => g.events.map((e) => e.id))).toEqual(['b']);
 	});
 
+	it('starts a day at UK midnight in summer time, and keeps an unreadable first time in a group of its own', () => {
+		const events = [
+			ev('note', 'not a time', { id: 'x' }),
+			ev('note', '2026-07-14T22:30:00.000Z', { id: 'a' }),
+			ev('note', '2026-07-14T23:30:00.000Z', { id: 'b' }),
+			ev('note', '2026-07-15T08:00:00.000Z', { id: 'c' })
+		];
+		expect(dayGroups(events, 'all', now).map((g) => [g.heading, g.events.map((e) => e.id)])).toEqual([
+			['', ['x']],
+			['Tue 14 Jul', ['a']],
+			['Wed 15 Jul', ['b', 'c']]
+		]);
+	});
+
 	it('draws reported events compact, messages as bubbles, notes as cards', () => {
 		expect([
 			rowKind(ev('call.out', at, { data: { reported: true } })),

@@ -9,6 +9,7 @@ import { surveyBookedText, surveyOutcomeText } from '../wording/appointments';
 import { handoverWait } from '../wording/durations';
 import { handoverEventText } from '../wording/handover';
 import { money } from '../wording/money';
+import { ukOffsetMs } from '$lib/time/uk-time';
 import { dayHeading, instantOf, relativeTime } from '../wording/times';
 
 export type TimelineFilter = 'all' | 'note' | 'call' | 'sms' | 'whatsapp' | 'email';
@@ -20,6 +21,7 @@ export interface Viewing {
 }
 
 const str = (v: unknown): string | null => (typeof v === 'string' && v ? v : null);
+const DAY_MS = 86_400_000;
 const numberIn = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
 
 /** A hand-over's booking and owner change are told by the `handover` event itself. */
@@ -44,11 +46,14 @@ export interface DayGroup {
 export function dayGroups(events: readonly SalesEvent[], filter: TimelineFilter, now: number): DayGroup[] {
 	const ordered = timelineOrder(events.filter((e) => !isHandoverCompanion(e) && passes(e, filter)));
 	const groups: DayGroup[] = [];
+	// The heading is worded once per UK day: wording it per event was most of a long timeline's cost.
+	let day: number | null = null;
 	for (let i = 0; i < ordered.events.length; i++) {
-		const heading = dayHeading(ordered.at[i], now);
-		const last = groups[groups.length - 1];
-		if (last && last.heading === heading) last.events.push(ordered.events[i]);
-		else groups.push({ heading, events: [ordered.events[i]] });
+		const at = ordered.at[i];
+		const today = Number.isFinite(at) ? Math.floor((at + ukOffsetMs(at)) / DAY_MS) : null;
+		if (groups.length && today === day) groups[groups.length - 1].events.push(ordered.events[i]);
+		else groups.push({ heading: dayHeading(at, now), events: [ordered.events[i]] });
+		day = today;
 	}
 	return groups;
 }

@@ -23,6 +23,10 @@ Reply once(Reply reply) {
 
 }  // namespace
 
+void CommandHandler::invoke_with_body(std::string_view command, std::string, std::string, Reply reply) {
+  reply(std::unexpected(fmt::format("Command {} refused: it takes no body", command)));
+}
+
 bool same_origin(std::string_view uri, std::string_view origin) {
   if (!uri.starts_with(origin)) return false;
   auto rest = uri.substr(origin.size());
@@ -76,10 +80,16 @@ void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
   if (call.args_json.size() > kMaxArgsBytes) {
     return reply(std::unexpected(fmt::format("Command {} refused: arguments too large", call.command)));
   }
+  if (call.body && call.body->size() > kMaxBodyBytes) {
+    return reply(std::unexpected(fmt::format("Command {} refused: body too large", call.command)));
+  }
 
   std::string_view name = call.command;
-  if (!name.starts_with(kPluginPrefix))
-    return commands_.invoke(name, std::move(call.args_json), reply);
+  const auto run = [&](CommandHandler& handler, std::string_view command) {
+    if (call.body) return handler.invoke_with_body(command, std::move(call.args_json), std::move(*call.body), reply);
+    handler.invoke(command, std::move(call.args_json), reply);
+  };
+  if (!name.starts_with(kPluginPrefix)) return run(commands_, name);
 
   auto address = name.substr(kPluginPrefix.size());
   auto bar = address.find('|');
@@ -96,10 +106,10 @@ void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
   auto plugin = plugins_.find(plugin_name);
   if (plugin == plugins_.end())
     return reply(std::unexpected(fmt::format("plugin {} not found", plugin_name)));
-  if (auto* handler = std::get_if<CommandHandler*>(&plugin->second))
-    return (*handler)->invoke(command, std::move(call.args_json), reply);
+  if (auto* handler = std::get_if<CommandHandler*>(&plugin->second)) return run(**handler, command);
   if (source.view == nullptr)
     return reply(std::unexpected(fmt::format("Command {} refused: it needs the calling web view", name)));
+  if (call.body) return reply(std::unexpected(fmt::format("Command {} refused: it takes no body", name)));
   std::get<WebViewPlugin*>(plugin->second)->invoke(*source.view, command, std::move(call.args_json), reply);
 }
 

@@ -15,6 +15,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,6 +36,9 @@ class CommandHandler {
   // Runs `command` with its JSON argument object and answers through `reply`,
   // now or later, from any thread.
   virtual void invoke(std::string_view command, std::string args_json, Reply reply) = 0;
+  // Runs `command` with bytes that came beside its arguments (a file to
+  // upload, say). Only commands that take such bytes override this.
+  virtual void invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply);
 };
 
 // A plugin whose commands keep objects in the calling web view's resource
@@ -54,6 +58,7 @@ using PluginGate = std::function<core::Result<void>(std::string_view plugin, std
 struct Call {
   std::string command;
   std::string args_json;
+  std::optional<std::string> body;  // raw bytes beside the arguments, for the commands that take them
 };
 
 // Where a call came from, as the platform layer saw it.
@@ -67,6 +72,8 @@ struct CallSource {
 // Larger argument texts are refused: the biggest legitimate call is a photo
 // sent as base64, well under this.
 inline constexpr std::size_t kMaxArgsBytes = 64u << 20;
+// A call's raw bytes: a plan or a photo upload is far smaller.
+inline constexpr std::size_t kMaxBodyBytes = 64u << 20;
 
 class Bridge {
  public:

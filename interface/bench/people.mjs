@@ -1,11 +1,21 @@
-// One announced change of a person applied to a list of 2,000 people, in
-// Chromium: the row's state replaced in place and the stage counts moved
-// (goal: <= 1 ms).
-// Usage: node bench/people.mjs
+// The people page in Chromium: one announced change of a person applied to a
+// list of 2,000 people, the row's state replaced in place and the stage counts
+// moved (goal: <= 1 ms); then the list of 5,000 people, every page read with
+// "Show more", opened again from another screen until its first rows are
+// painted (goal: <= 200 ms), against the fake web service.
+// Usage: node bench/people.mjs (the second part needs the built interface and ui-serve)
 
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { benchPage, bundle } from './bundle.mjs';
+import { median } from './node-entry.mjs';
+import { startFakeWebsite } from '../e2e/fake-website.mjs';
+import { startHarness } from '../e2e/harness.mjs';
+import { paintTimes, signedInPage } from './screen-paint.mjs';
+import { clientGo } from '../e2e/native-session.mjs';
+
+const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
+const RUNS = Number(process.env.BENCH_RUNS ?? 10);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./people-entry.ts'), 'People');
@@ -39,4 +49,34 @@ try {
 	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median (goal <= 1)`);
 } finally {
 	await browser.close();
+}
+
+// The list view with every page read: coming back to it keeps the pages.
+const website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-sales' } });
+website.sales.seed(COUNT);
+const harness = await startHarness();
+try {
+	const { page } = await signedInPage(harness, website, 'sales');
+	await page.evaluate(() => localStorage.setItem('kowa-people-view', JSON.stringify({ view: 'list', filter: 'open' })));
+	const rows = 'main ul[aria-label="People"] > li';
+	await clientGo(page, '/people?owner=all');
+	await page.locator(rows).first().waitFor({ timeout: 60_000 });
+	// "Show more" until the list says there is no more (the list also reads a page by itself near its end).
+	const next = () => {
+		const button = document.querySelector('main .more button');
+		if (!button) return 'end';
+		return button.textContent.trim() === 'Show more' ? 'more' : false;
+	};
+	while ((await (await page.waitForFunction(next, null, { timeout: 60_000 })).jsonValue()) === 'more') await page.locator('main .more button').click();
+	await page.waitForFunction(([rows, count]) => document.querySelectorAll(rows).length === count, [rows, COUNT], { timeout: 60_000 });
+	const first = [];
+	const all = [];
+	for (let run = 0; run < RUNS + 1; run++) {
+		const times = await paintTimes(page, '/people?owner=all', rows, COUNT);
+		if (run > 0) first.push(times.first), all.push(times.all);
+	}
+	console.log(`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`);
+} finally {
+	await harness.close();
+	await website.close();
 }

@@ -1,6 +1,6 @@
 // A 25 MB upload as the sales screens send a plan: a PUT to the storage host
 // through the real window's HTTP plugin (the page's own module, its body
-// encoded and handed over the bridge), against curl's PUT of the same bytes
+// handed over the bridge as raw bytes), against curl's PUT of the same bytes
 // to the same fake web service, both in this run (goal: the window at most
 // 3 × curl). Each is timed until the answer is in hand; medians of a few.
 // Usage: node bench/sales-upload.mjs PROGRAM

@@ -105,6 +105,12 @@ async function officeWebsite() {
 		canEmail: true,
 		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
 	});
+	const call = (id, fields) => ({ id, at: '2026-12-14T09:30:00.000Z', way: 'in', answered: true, seconds: 95, number: '+447700900222', numberText: '07700 900222', who: { kind: 'person', key: 'u-sales', name: 'Sal Sales' }, lead: null, ...fields });
+	website.sales.calls = [
+		call('call-axe-1', { lead: { id: 'lead-axe', name: 'Hana Hart', stage: 'connected' }, hasSummary: true }),
+		call('call-axe-2', { answered: false, contactStop: true, returned: { at: '2026-12-14T10:00:00.000Z', how: 'rung_back' } }),
+		call('call-axe-3', { way: 'out', answered: false })
+	];
 	return website;
 }
 
@@ -299,7 +305,8 @@ const SCREENS = [
 		path: '/sales-jobs',
 		role: 'admin',
 		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
-		ready: (page) => page.getByRole('button', { name: 'Create the installation job' })
+		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
+		primary: 'Create the installation job'
 	},
 	{ screen: 'all jobs', path: '/admin/jobs', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Job #BW-2001/ }) },
 	{
@@ -352,6 +359,8 @@ const SCREENS = [
 		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
 	},
 	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
+	{ screen: 'activity, calls', path: '/activity?tab=calls', role: 'sales', ready: (page) => page.getByText('That is every call.') },
+	{ screen: 'people, dialler on sample data', path: '/people?view=dialler&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Which list to call' }) },
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading },
 	{ screen: 'quotes', path: '/quotes', role: 'sales', ready: (page) => page.getByRole('button', { name: /^Ann Lee/ }), primary: 'New quote' },
 	{ screen: 'quote editor', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: 'New quote' }).click(), ready: (page) => page.getByText('Lines show here as they are added.') },

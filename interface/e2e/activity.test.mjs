@@ -1,13 +1,16 @@
 // The activity page in a real browser against the fake web service: the hub's
 // tabs and badges, the e-mail inbox with its thread and a reply that collides
-// with a colleague's, the to-dos, and the older hub of users who do not see
+// with a colleague's, the to-dos, the Conversations chips, order and search,
+// an appointment request's Reply, and the older hub of users who do not see
 // People.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
+import { appointmentRequest } from './fake-website-calendar.mjs';
 import { hubCounts } from './fake-website-hub.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
+import { salesRow } from './fake-website-sales.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
@@ -47,7 +50,7 @@ describe('activity page', () => {
 		await website?.close();
 	});
 
-	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 } } = {}) {
+	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 }, clock = false } = {}) {
 		const session = authSession(role);
 		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
@@ -56,6 +59,7 @@ describe('activity page', () => {
 			bridge: { http: { [WEBSITE]: website.origin } },
 			reachable: [website.origin]
 		});
+		if (clock) await page.clock.install();
 		await page.setViewportSize(viewport);
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
@@ -141,6 +145,62 @@ describe('activity page', () => {
 			assert.equal(await page.getByRole('tablist', { name: 'Communications' }).count(), 0);
 			assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
 		} finally {
+			await context.close();
+		}
+	});
+
+	it('lists requests first, replies to a request with its suggested words, answers an e-mail by e-mail, stores the order and finds words in messages', async () => {
+		website.hub.counts = hubCounts();
+		website.sales.seed(3);
+		const [wendy, nina, rita] = website.sales.people;
+		Object.assign(wendy, { name: 'Wendy Wait', email: 'wendy@home.test', view: { waitingOnUs: true }, lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } });
+		Object.assign(nina, { name: 'Nina New' });
+		Object.assign(rita, { name: 'Rita Request' });
+		website.quotes.workGroups = [
+			{ group: 'missed_and_waiting', items: [{ row: wendy, why: 'Emailed us' }] },
+			{ group: 'new', items: [{ row: nina, why: 'New enquiry' }] }
+		];
+		website.calendar.requests = [
+			appointmentRequest('rq-1', { personKey: rita.personKey, leadId: rita.leadId, name: 'Rita Request', phone: rita.phone, kind: 'virtual', createdAt: ago(10) })
+		];
+		website.sales.messages = [{ personKey: wendy.personKey, name: 'Wendy Wait', event: { id: 'ev-w', type: 'message.in', channel: 'email', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } }];
+		const { context, page } = await open('/activity', { clock: true });
+		try {
+			const show = page.getByRole('group', { name: 'Show' });
+			await show.getByRole('button', { name: /^Requests/, pressed: true }).waitFor();
+			await page.getByRole('button', { name: 'Reply to Rita Request' }).click();
+			const side = page.locator('.side');
+			const composer = side.getByRole('textbox').last();
+			await page.waitForFunction(() => [...document.querySelectorAll('.side textarea')].some((t) => t.value.startsWith('Hi Rita, your video survey with ')));
+			assert.match(await composer.inputValue(), /is booked for the time we agreed\. Reply here if you need to change it\.$/);
+
+			await show.getByRole('button', { name: /^Waiting/ }).click();
+			await page.getByRole('button', { name: 'Reply to Wendy Wait' }).click();
+			await side.getByRole('textbox', { name: 'Subject' }).waitFor();
+
+			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/ }).click();
+			assert.equal(await page.evaluate(() => localStorage.getItem('kowa.activity.order')), 'oldest');
+			await show.getByRole('button', { name: /^New/ }).click();
+			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/, pressed: true }).waitFor();
+
+			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('cylinder');
+			const results = page.getByRole('region', { name: 'Search results' });
+			await results.getByRole('heading', { name: 'In messages' }).waitFor();
+			assert.equal(await results.locator('mark').textContent(), 'cylinder');
+			assert.match(await results.locator('.snippet').textContent(), /^Is the <b>cylinder<\/b> included\?$/);
+			assert.equal(await results.locator('.snippet b').count(), 0, 'a message body shows as text');
+
+			// The hub's counts, read on their clock, move the tab's stamp: the lists are read again quietly.
+			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('');
+			await show.getByRole('button', { name: /^Waiting/ }).click();
+			website.quotes.workGroups[0].items.push({ row: { ...nina, personKey: 'm:07700900999', name: 'Late Larry', view: { waitingOnUs: true } }, why: 'Rang us' });
+			website.hub.counts = hubCounts({ comms: { conversations: 2, chips: null, calls: 0, emailInbox: 0, stamps: { conversations: 2, calls: null, emailInbox: null } } });
+			await page.clock.fastForward(30_000);
+			await page.getByText('Late Larry', { exact: true }).first().waitFor();
+		} finally {
+			website.quotes.workGroups = [];
+			website.calendar.requests = [];
+			website.sales.messages = [];
 			await context.close();
 		}
 	});

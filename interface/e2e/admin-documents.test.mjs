@@ -134,6 +134,11 @@ describe('compliance documents', () => {
 		const many = {};
 		for (let i = 0; i < 1000; i++) many[`complianceDocuments/d${i}`] = doc({ title: `Doc ${i}`, isActive: false, fileUrl: i % 10 === 0 ? '' : 'https://files.test/x.pdf' });
 		const { context, page, cloudCalls } = await open({ documents: many });
+		// Only the rows near the view are built, each telling its place in the whole list.
+		const rows = page.getByRole('list', { name: 'Documents' }).getByRole('listitem');
+		await rows.first().waitFor();
+		assert.ok((await rows.count()) < 100, `${await rows.count()} rows built`);
+		assert.equal(await rows.first().getAttribute('aria-setsize'), '1000');
 		await page.getByRole('button', { name: 'Select all 1000' }).click();
 		await page.getByText('1000 selected').waitFor();
 		await page.getByRole('button', { name: 'Edit together' }).click();
@@ -142,8 +147,15 @@ describe('compliance documents', () => {
 		await page.getByRole('button', { name: 'Switched on', exact: true }).click();
 		await page.getByRole('button', { name: 'Must sign', exact: true }).click();
 		await page.getByText('100 of these have no file, so they stay switched off', { exact: false }).waitFor();
+		// The report shows for a few seconds only: a busy machine may draw it and take it away between two looks, so every status shown is kept.
+		await page.evaluate(() => {
+			window.__statuses = [];
+			new MutationObserver(() => {
+				for (const node of document.querySelectorAll('[role=status]')) if (!window.__statuses.includes(node.textContent)) window.__statuses.push(node.textContent);
+			}).observe(document.body, { childList: true, subtree: true, characterData: true });
+		});
 		await apply.click();
-		await page.getByText('1000 documents updated; 100 without a file stayed switched off').waitFor();
+		await page.waitForFunction((text) => window.__statuses.includes(text), '1000 documents updated; 100 without a file stayed switched off');
 		const batches = (await cloudCalls()).filter(([name]) => name === 'writeBatch').map(([, n]) => n);
 		assert.deepEqual(batches, [450, 450, 100]);
 		assert.equal(await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.documents('complianceDocuments').filter((d) => d.data.isActive).length), 900);

@@ -62,6 +62,8 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 		analyticsAsked: [],
 		/** Each rep's open work now, for the needs-you answer of the sales view. */
 		teamWork: [{ uid: 'u-sales', name: 'Sam Reed', available: true, open: 4, waiting: 1, overdue: 0, contactedToday: 3 }],
+		/** The needs-you answer's work groups ({group, items}). */
+		workGroups: /** @type {unknown[]} */ ([]),
 		/** The next create is stored (or found stored) and then its connection dropped, as when the line goes before the answer arrives. */
 		dropNextCreate: false,
 		/**
@@ -80,7 +82,7 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 				routes.analyticsAsked.push({ range: url.searchParams.get('range'), uid: url.searchParams.get('uid') });
 				return { status: 200, body: routes.analytics };
 			}
-			if (joined === 'v2/needs-you' && method === 'GET') return { status: 200, body: { groups: [], strip: null, team: routes.teamWork } };
+			if (joined === 'v2/needs-you' && method === 'GET') return { status: 200, body: { groups: routes.workGroups, strip: null, team: routes.teamWork } };
 			if (parts[1] === 'reps' && parts[3] === 'activity' && parts.length === 4 && method === 'GET') return { status: 200, body: { rep: { uid: parts[2], name: 'Sam Reed' }, items: [], nextBefore: null } };
 			if (joined === 'v2/quote-products' && method === 'GET') return { status: 200, body: { categories: listed(), version: 'v7' } };
 			if (joined === 'v2/quote-products/manage' && method === 'GET') return { status: 200, body: { categories: routes.categories, products: routes.products } };

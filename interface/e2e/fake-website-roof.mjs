@@ -115,6 +115,16 @@ const SUNLIGHT = {
 	grid: { cols: 20, rows: 20, cellM: 2, values: Array.from({ length: 400 }, (_, i) => (Math.floor(i / 20) >= 10 ? 1000 + (i % 20) : 650)) }
 };
 
+/** What a saved design keeps of its sunlight: the picture as saved and its readout. */
+const SAVED_SUNLIGHT = {
+	imageUrl: `data:image/png;base64,${plainPng([250, 140, 30], 16).toString('base64')}`,
+	legend: SUNLIGHT.legend,
+	best: 1019,
+	sunniestShare: 50,
+	notes: [],
+	imageryDate: { year: 2024, month: 5 }
+};
+
 export const PRICES = {
 	panel: 185,
 	battery: 2650,
@@ -152,6 +162,8 @@ export function roofRoutes() {
 		plot: 'usable',
 		/** Whether an analysis sends the photo's corners as well as its size. */
 		corners: true,
+		/** Whether a design keeps its sunlight when saved; without it the design must fetch it. */
+		sunlightOnSave: true,
 		/** The house of every cut, as sent. */
 		cuts: /** @type {any[]} */ ([]),
 		designs: /** @type {Map<string, any>} */ (new Map()),
@@ -223,7 +235,8 @@ export function roofRoutes() {
 				const id = `design-${++serial}`;
 				const made = routes.tokens.get(sent.token);
 				if (!made) return { status: 409, body: { error: 'The analysis has expired' } };
-				routes.designs.set(id, { id, subject: sent.subject, choices: sent.choices, house: sent.house ?? null, analysis: { ...made.analysis, photo: { widthM: PHOTO_M, heightM: PHOTO_M } }, partyWalls: made.partyWalls, photo: sent.photo });
+				const sunlight = routes.sunlightOnSave ? { sunlight: SAVED_SUNLIGHT } : { sunlightNote: 'The sunlight was not fetched when this design was saved.' };
+				routes.designs.set(id, { id, subject: sent.subject, choices: sent.choices, house: sent.house ?? null, analysis: { ...made.analysis, photo: { widthM: PHOTO_M, heightM: PHOTO_M } }, partyWalls: made.partyWalls, photo: sent.photo, ...sunlight });
 				return { status: 200, body: { id, timeline: sent.subject.leadId ? 'added' : 'none' } };
 			}
 			const design = DESIGN.exec(url.pathname);
@@ -235,6 +248,11 @@ export function roofRoutes() {
 					if (sent.choices) saved.choices = sent.choices;
 					if (sent.subject) saved.subject = { ...saved.subject, ...sent.subject };
 					return { status: 200, body: { design: saved } };
+				}
+				if (design[2] === '/sunlight' && method === 'POST') {
+					const { imageryDate, ...sunlight } = SAVED_SUNLIGHT;
+					Object.assign(saved, { sunlight, sunlightNote: '' });
+					return { status: 200, body: { design: saved, imageryDate } };
 				}
 				if (design[2] === '/letter' && method === 'POST') {
 					const name = `roof-${saved.id}${sent.price ? '' : '-no-price'}.pdf`;

@@ -2,7 +2,8 @@
 // upload host. People are kept in order and read a page at a time (the
 // cursor is the offset); writes on a person answer a state change; a keyed
 // write without "Idempotency-Key" is refused, and a repeat of a key gets the
-// first successful answer. The upload host takes PUTs under a bucket's "person-files/"
+// first successful answer. The call log is read newest first, 50 a page
+// (the cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
 // folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s,
 // refusals of a write, extra fields of an answer.
 
@@ -64,6 +65,13 @@ export function salesRoutes() {
 		decisions: /** @type {{ callId: string, actionId: string, body: any }[]} */ ([]),
 		/** Decisions refused once, per suggestion id. */
 		decisionRefusals: /** @type {Record<string, { status: number, body: unknown }>} */ ({}),
+		/** Events the search finds by their body: {personKey, name, event}. */
+		messages: /** @type {{ personKey: string, name: string, event: any }[]} */ ([]),
+		/** The company lines' calls, newest first, and the figure strip every page carries. */
+		calls: /** @type {any[]} */ ([]),
+		callStrip: /** @type {unknown} */ (null),
+		/** Each call-log read's query, as sent. */
+		callQueries: /** @type {Record<string, string>[]} */ ([]),
 		seed(/** @type {number} */ n) {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
@@ -120,14 +128,23 @@ export function salesRoutes() {
 		if (head === 'people' && parts.length === 1 && method === 'GET') {
 			const from = Number(query.get('cursor') ?? 0);
 			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
-			const rows = routes.people.slice(from, from + limit);
-			const next = from + limit < routes.people.length ? String(from + limit) : null;
-			return { status: 200, body: { rows, nextCursor: next, counts: { new: routes.people.length } } };
+			// A search names the outside identifier it matched on (`vantoryId`) as `found`.
+			const q = (query.get('q') ?? '').toLowerCase();
+			const matching = q
+				? routes.people.flatMap((p) =>
+						String(p.vantoryId ?? '').toLowerCase() === q ? [{ ...p, found: p.vantoryId }] : String(p.name).toLowerCase().includes(q) ? [p] : []
+					)
+				: routes.people;
+			const rows = matching.slice(from, from + limit);
+			const next = from + limit < matching.length ? String(from + limit) : null;
+			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length } } };
 		}
+		if (head === 'calls' && method === 'GET') return callLog(parts[1], query);
 		if (head === 'search' && method === 'GET') {
 			const q = (query.get('q') ?? '').toLowerCase();
 			const people = routes.people.filter((p) => [p.name, p.postcode, p.phone, p.address].some((f) => String(f).toLowerCase().includes(q)));
-			return { status: 200, body: { people, messages: [] } };
+			const messages = routes.messages.filter((m) => String(m.event.body ?? '').toLowerCase().includes(q));
+			return { status: 200, body: { people, messages } };
 		}
 		if (head === 'changes') {
 			const changed = routes.changed;
@@ -158,6 +175,35 @@ export function salesRoutes() {
 		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
 		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
 		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
+	}
+
+	/**
+	 * A page of the call log, or (with an id) the number panel of that call.
+	 * @param {string | undefined} callId @param {URLSearchParams} query
+	 * @returns {Answer}
+	 */
+	function callLog(callId, query) {
+		if (callId) {
+			const call = routes.calls.find((c) => c.id === callId);
+			if (!call) return { status: 404, body: { error: 'not_found', message: 'No such call' } };
+			const calls = routes.calls.filter((c) => c.number === call.number);
+			return { status: 200, body: { number: call.number, numberText: call.numberText, calls, lead: null, waiting: calls.some((c) => c.way === 'in' && !c.answered && !c.returned) } };
+		}
+		routes.callQueries.push(Object.fromEntries(query));
+		const q = (query.get('q') ?? '').toLowerCase();
+		if (q.length > 80) return { status: 400, body: { error: 'invalid', message: 'q is longer than 80 characters' } };
+		const dir = query.get('dir');
+		const result = query.get('result');
+		const matching = routes.calls.filter(
+			(c) =>
+				(!dir || c.way === dir) &&
+				(!result || (result === 'answered' ? c.answered : result === 'missed' ? !c.answered : true)) &&
+				(!q || [c.lead?.name, c.numberText, c.number].some((f) => String(f ?? '').toLowerCase().includes(q)))
+		);
+		const from = Number(query.get('cursor') ?? 0);
+		const limit = Math.min(Number(query.get('limit') ?? 50), 50);
+		const next = from + limit < matching.length ? String(from + limit) : null;
+		return { status: 200, body: { rows: matching.slice(from, from + limit), strip: routes.callStrip, nextCursor: next, searchedTo: null } };
 	}
 
 	/** @type {Map<string, any[]>} */

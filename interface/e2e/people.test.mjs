@@ -1,6 +1,8 @@
 // The people page in a real browser: the address's stage choice, the person
 // beside the list or on its own page, the customers board, a bulk text sent in
-// batches and resumed, and a pool take a colleague won first.
+// batches and resumed, a pool take a colleague won first, the "found" chip,
+// the pages kept when coming back, the quiet refresh on focus at most once a
+// minute (Playwright's clock moves the minute), and the dialler view's list.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -25,7 +27,7 @@ describe('people page', () => {
 		await website?.close();
 	});
 
-	async function open(path, { role = 'sales', sample = false, storage = {}, viewport = { width: 1280, height: 800 } } = {}) {
+	async function open(path, { role = 'sales', sample = false, storage = {}, viewport = { width: 1280, height: 800 }, clock = false } = {}) {
 		const session = authSession(role);
 		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 		const { context, page } = await harness.newPage({
@@ -33,6 +35,7 @@ describe('people page', () => {
 			bridge: { http: { [WEBSITE]: website.origin } },
 			reachable: [website.origin]
 		});
+		if (clock) await page.clock.install();
 		await page.setViewportSize(viewport);
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
@@ -117,6 +120,74 @@ describe('people page', () => {
 			await page.getByRole('button', { name: 'Take it: Sam Free' }).waitFor();
 			await page.getByRole('button', { name: 'OK' }).click();
 			await refusal.waitFor({ state: 'detached' });
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('shows the identifier a search matched, keeps the pages read when coming back, and reads again on focus at most once a minute', async () => {
+		website.sales.seed(250);
+		website.sales.people[4].vantoryId = 'VX-7741';
+		const { context, page } = await open('/people?view=list&owner=all', { clock: true });
+		const rows = page.getByRole('list', { name: 'People' }).locator('li');
+		try {
+			await page.getByRole('searchbox', { name: 'Search people' }).fill('VX-7741');
+			const chip = page.getByTitle("Found by Vantory's identifier");
+			await chip.waitFor();
+			assert.equal(await chip.textContent(), 'VX-7741');
+			assert.equal(await rows.count(), 1);
+			await page.getByRole('searchbox', { name: 'Search people' }).fill('');
+			await page.getByRole('button', { name: 'Show more' }).click();
+			await page.waitForFunction(() => document.querySelectorAll('main ul[aria-label="People"] > li').length === 200);
+
+			await clientGo(page, '/settings');
+			await page.waitForURL(/\/settings/);
+			await clientGo(page, '/people?view=list&owner=all');
+			await page.waitForFunction(() => document.querySelectorAll('main ul[aria-label="People"] > li').length === 200);
+			assert.equal(await page.getByRole('button', { name: 'Show more' }).count(), 1, 'the cursor is kept with the pages');
+
+			const reads = () => website.requests.filter((r) => r.method === 'GET' && /\/v2\/people\?/.test(r.path)).length;
+			website.sales.people[0].name = 'Renamed Person';
+			const settled = reads();
+			await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+			await page.clock.runFor(1_000);
+			assert.equal(reads(), settled, 'a focus within the minute reads nothing');
+			await page.clock.fastForward(61_000);
+			await page.evaluate(() => window.dispatchEvent(new Event('focus')));
+			await rows.first().getByText('Renamed Person').waitFor();
+			assert.equal(await rows.count(), 200, 'the quiet read keeps the pages below the first');
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('builds my dialler list from a search, clears it and puts it back with Undo, and keeps it per user', async () => {
+		website.sales.seed(12);
+		const { context, page } = await open('/people?view=dialler&owner=all');
+		try {
+			await page.getByRole('button', { name: 'My list (0)' }).click();
+			await page.getByText('Nobody on your list yet. Search above to find people and add them, or add them from the automatic list.').waitFor();
+			await page.getByRole('searchbox', { name: 'Search people' }).fill('Person 1');
+			await page.getByRole('heading', { name: 'Search: “Person 1”' }).waitFor();
+			for (const name of ['Person 12', 'Person 1', 'Person 10']) await page.getByRole('button', { name: `Add ${name} to my list` }).click();
+			await page.getByText('My list: 3 people you chose.').waitFor();
+			const mine = page.getByRole('list', { name: 'My list' }).locator('li button.name');
+			await page.waitForFunction(() => ![...document.querySelectorAll('ol[aria-label="My list"] button.name')].some((b) => b.textContent === 'Reading…'));
+			assert.deepEqual(await mine.allTextContents(), ['Person 12', 'Person 1', 'Person 10']);
+
+			await page.getByRole('button', { name: 'Clear list' }).click();
+			await page.getByText('List cleared (3) ·').waitFor();
+			await page.getByRole('button', { name: 'Undo' }).click();
+			await page.getByText('My list: 3 people you chose.').waitFor();
+			assert.deepEqual(await mine.allTextContents(), ['Person 12', 'Person 1', 'Person 10']);
+
+			await page.getByRole('button', { name: 'Clear list' }).click();
+			await page.getByRole('button', { name: 'Add Person 11 to my list' }).click();
+			await page.getByText('My list: 1 person you chose.').waitFor();
+			assert.equal(await page.getByRole('button', { name: 'Undo' }).count(), 0, 'adding after clearing withdraws the Undo');
+			const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('kowa-dial-list:')));
+			assert.equal(stored.length, 1);
+			assert.deepEqual(JSON.parse(stored[0][1]), { mode: 'mine', keys: [website.sales.people[10].personKey] });
 		} finally {
 			await context.close();
 		}

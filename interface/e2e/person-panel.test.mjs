@@ -392,4 +392,21 @@ describe('person panel', () => {
 			await context.close();
 		}
 	});
+
+	it('offers the Lost box ticked for "Not interested" on a quoted enquiry, and unticking it keeps the stage', async () => {
+		const key = 'm:07700900313';
+		website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
+		try {
+			await page.getByRole('button', { name: 'Log what happened' }).click();
+			await page.getByRole('button', { name: /^Not interested/ }).click();
+			const box = page.getByLabel('Mark the enquiry Lost (not interested)');
+			assert.ok(await box.isChecked());
+			await page.getByText('The enquiry becomes Lost.').waitFor();
+			await box.uncheck();
+			await page.getByText('The stage stays as it is.').waitFor();
+		} finally {
+			await context.close();
+		}
+	});
 });

@@ -186,6 +186,88 @@ describe('roof designer: design', () => {
 		await context.close();
 	});
 
+	it('shows the sunlight over the roof, reads a panel out rather than taking it off, and notes an old photo', async () => {
+		const { context, page } = await open(`/roof/design?address=14%20Elm%20Close&${PIN}&house=detached`);
+		await page.getByText('Aerial photo from June 2022. Ask about extensions, dormers or a new roof.').waitFor();
+		await page.getByRole('tab', { name: 'Sunlight' }).click();
+		const heat = page.locator('image.heat');
+		assert.equal(await heat.count(), 0);
+		const kept = () => page.getByRole('button', { name: /^Panel \d+ on the South face: tap/ }).count();
+		const count = await kept();
+
+		await page.getByRole('button', { name: 'Sunlight', exact: true }).click();
+		assert.equal(await heat.getAttribute('opacity'), '0.92');
+		assert.match(await heat.getAttribute('mask'), /^url\(#sun-mask-/);
+		await page.getByRole('button', { name: 'Panel 1 on the South face: tap for its sunlight' }).click();
+		await page.getByText(/^\d+ kWh per kW a year, \d+% of the sunniest spot on this roof$/).waitFor();
+		assert.equal(await kept(), count);
+
+		await page.getByRole('button', { name: 'Both', exact: true }).click();
+		assert.equal(await heat.getAttribute('opacity'), '0.7');
+		await page.getByRole('switch', { name: 'Past the building too' }).click();
+		assert.equal(await heat.getAttribute('mask'), null);
+		await page.getByRole('tab', { name: 'Faces' }).click();
+		await page.getByText('Brighter means more sun.', { exact: false }).waitFor();
+
+		await page.getByRole('tab', { name: 'Sunlight' }).click();
+		await page.getByRole('button', { name: 'Photo', exact: true }).click();
+		await page.getByRole('button', { name: 'Panel 1 on the South face: tap to take it off' }).click();
+		await page.getByRole('button', { name: 'Panel 1 on the South face, taken off: tap to put it back' }).waitFor();
+		await context.close();
+	});
+
+	it('adds the other wall of a mid-terrace and cuts at both', async () => {
+		// A wall a metre east of the pin, running 10 m either side of it.
+		const [lat, lng] = [50.8512345, -1.1798765];
+		const d = { lat: 1 / 111_320, lng: 1 / (111_320 * Math.cos((lat * Math.PI) / 180)) };
+		const wall = [lat + 10 * d.lat, lng + d.lng, lat - 10 * d.lat, lng + d.lng].map((n) => n.toFixed(7)).join(',');
+		const { context, page } = await open(`/roof/design?address=14%20Elm%20Close&${PIN}&house=terraced&wall=${wall}`);
+		await page.getByText('Party wall 1', { exact: true }).waitFor();
+		await page.getByText('Panels stay 500 mm from each wall (the proposed Approved Document B figure).').waitFor();
+		const add = page.getByRole('button', { name: 'Add the other party wall (mid-terrace)' });
+		await add.click();
+		await page.getByText('Draw each wall the house shares with a neighbour: tap one end', { exact: false }).waitFor();
+		await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+		await add.click();
+		const cuts = website.roof.cuts.length;
+		await tapAt(page, 8, 6);
+		await tapAt(page, 8, 34);
+		await page.getByText('Party wall 2', { exact: true }).waitFor();
+		await page.waitForFunction(() => !document.body.innerText.includes('Cutting the roof at the party wall…'));
+		assert.equal(website.roof.cuts.length, cuts + 1);
+		assert.equal(website.roof.cuts.at(-1).walls.length, 2);
+		assert.equal(await add.count(), 0);
+		await context.close();
+	});
+
+	it('fetches the sunlight of a design saved without it, once asked', async () => {
+		website.roof.sunlightOnSave = false;
+		try {
+			const first = await open(`/roof/design?leadId=L-elm&${PIN}&house=detached`);
+			await first.page.getByText('Fits to MCS rules').waitFor();
+			await save(first.page).click();
+			await first.page.waitForURL(/\/roof\/design\?id=design-\d+$/);
+			const id = new URL(first.page.url()).searchParams.get('id');
+			await first.context.close();
+
+			const { context, page } = await open(`/roof/design?id=${id}`);
+			await page.getByRole('tab', { name: 'Sunlight' }).click();
+			await page.getByText('The sunlight was not fetched when this design was saved.').waitFor();
+			await page.getByRole('button', { name: 'Fetch the sunlight (one charged Google request)' }).click();
+			const ask = page.getByRole('dialog', { name: 'Fetch the sunlight?' });
+			await ask.getByText('Ask Google for this roof’s sunlight? That is one request, and Google charges for it.').waitFor();
+			await ask.getByRole('button', { name: 'Fetch it' }).click();
+			await page.getByText('Sunlight fetched').waitFor();
+			await page.getByText('The sunniest spot gets 1019 kWh per kW a year.').waitFor();
+			await page.getByText('The sunlight is from Google’s survey of May 2024; the photo is from June 2022, so check they line up.').waitFor();
+			await page.getByRole('button', { name: 'Sunlight', exact: true }).click();
+			assert.match(await page.getByRole('img', { name: /sunlight with the panels as last saved/ }).getAttribute('src'), /^data:image\/png;base64,/);
+			await context.close();
+		} finally {
+			website.roof.sunlightOnSave = true;
+		}
+	});
+
 	it('shows the failure with its ways back', async () => {
 		const { context, page } = await harness.newPage({
 			...signedIn(sales, { cloud: cloudScript(['sales'], { restoredUser: { uid: sales.user_id, email: sales.user_email } }) }),

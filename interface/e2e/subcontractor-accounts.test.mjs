@@ -77,6 +77,26 @@ describe('subcontractor accounts in settings', () => {
 		await context.close();
 	});
 
+	it('sends a refused approval once, and words a reply that is not JSON by its status', async () => {
+		const { context, page } = await open('/settings/subcontractors');
+		const sent = [];
+		await page.route(/\/api\/solvaro\/subcontractors\/[^/]+\/approval$/, (route) => {
+			sent.push(route.request().url());
+			return sent.length === 1
+				? route.fulfill({ status: 401, contentType: 'application/json', body: JSON.stringify({ error: 'unauthorised', message: 'Sign in again' }) })
+				: route.fulfill({ status: 502, contentType: 'text/html', body: '<html><body><h1>Bad gateway</h1></body></html>' });
+		});
+		const approve = page.getByRole('listitem').filter({ hasText: 'Bob Brick' }).getByRole('button', { name: 'Approve' });
+		await approve.click();
+		await page.getByRole('alert').filter({ hasText: 'Sign in again' }).waitFor();
+		await page.waitForFunction(() => document.querySelectorAll('button[disabled]').length === 0);
+		assert.equal(sent.length, 1);
+		await approve.click();
+		await page.getByRole('alert').filter({ hasText: 'Could not update approval (502)' }).waitFor();
+		assert.equal(sent.length, 2);
+		await context.close();
+	});
+
 	it('shows the empty screen and the listener’s failure', async () => {
 		const { context, page } = await open('/settings/subcontractors', { documents: { 'users/u-admin': { role: 'admin' } } });
 		await page.getByText('No Subcontractors').waitFor();

@@ -7,7 +7,9 @@
 #include <sys/random.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <vector>
 #ifdef SOLVARO_TESTS
 #include <cstdlib>
 #endif
@@ -21,6 +23,7 @@
 #include "shell/frontend.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/shell_impl.hpp"
+#include "shell/percent.hpp"
 #include "shell/permissions.hpp"
 
 namespace shell {
@@ -29,6 +32,8 @@ namespace {
 
 constexpr const char* kHandlerName = "solvaro";
 constexpr std::string_view kTokenPlaceholder = "__SOLVARO_BRIDGE_TOKEN__";
+// Where the shim posts a call that carries raw bytes (see bridge.js).
+constexpr std::string_view kBodyCallPath = "/.bridge/call";
 
 uint64_t random_u64() {
   uint64_t value = 0;
@@ -134,8 +139,14 @@ void serve_asset_file(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   g_object_unref(stream);
 }
 
+void serve_body_call(WebKitURISchemeRequest* request, Shell::Impl& impl);
+
 void serve_app(WebKitURISchemeRequest* request, gpointer data) {
-  serve_guarded(request, [&] { serve_app_file(request, *static_cast<Shell::Impl*>(data)); });
+  auto& impl = *static_cast<Shell::Impl*>(data);
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  const bool body_call = method != nullptr && std::string_view(method) == "POST" &&
+                         std::string_view(webkit_uri_scheme_request_get_path(request)) == kBodyCallPath;
+  serve_guarded(request, [&] { body_call ? serve_body_call(request, impl) : serve_app_file(request, impl); });
 }
 
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
@@ -207,26 +218,13 @@ void send_to_channel(Shell::Impl& impl, std::uint64_t load, std::uint32_t id, co
             {{"id", g_variant_new_uint32(id)}, {"message", g_variant_new_string(message.c_str())}});
 }
 
-void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  // The message lives only during this signal: read everything now.
-  auto id = string_property(message, "id");
-  auto token = string_property(message, "token");
-  auto command = string_property(message, "cmd");
-  auto args = string_property(message, "args");
-  // Only the page's own shim holds the secret. Anything else is never run and
-  // never answered: its answer would land in the page's shim.
-  if (!token || *token != impl.token) {
-    g_unsigned_messages.warn("shell::bridge", "dropped a command message from outside the app's page");
-    return;
-  }
-  if (!id || !is_utf8(*id)) {
-    g_messages_without_id.warn("shell::bridge", "dropped a command message without an id");
-    return;
-  }
+// Runs the page's call `id` (its secret checked by the caller) and answers it
+// to the load now showing. Without a command or arguments it is malformed.
+void dispatch_call(Shell::Impl& impl, const std::string& id, std::optional<std::string> command,
+                   std::optional<std::string> args, std::optional<std::string> body) {
   // Answers are queued to the main thread whichever thread gives them, and
   // dropped once the shell is shutting down.
-  Reply reply = [&impl, alive = impl.alive, load = impl.page_load, id = *id](Outcome outcome) {
+  Reply reply = [&impl, alive = impl.alive, load = impl.page_load, id](Outcome outcome) {
     post_to_main([&impl, alive, load, id, outcome = std::move(outcome)] {
       if (*alive) answer(impl, load, id, outcome);
     });
@@ -240,8 +238,110 @@ void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
                       if (*alive) send_to_channel(impl, load, id, message);
                     });
                   }};
-  CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true, &view};  // signed above
-  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args)}, std::move(reply));
+  CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true, &view};  // signed by the caller
+  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args), std::move(body)}, std::move(reply));
+}
+
+void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  // The message lives only during this signal: read everything now.
+  auto id = string_property(message, "id");
+  auto token = string_property(message, "token");
+  // Only the page's own shim holds the secret. Anything else is never run and
+  // never answered: its answer would land in the page's shim.
+  if (!token || *token != impl.token) {
+    g_unsigned_messages.warn("shell::bridge", "dropped a command message from outside the app's page");
+    return;
+  }
+  if (!id || !is_utf8(*id)) {
+    g_messages_without_id.warn("shell::bridge", "dropped a command message without an id");
+    return;
+  }
+  dispatch_call(impl, *id, string_property(message, "cmd"), string_property(message, "args"), std::nullopt);
+}
+
+// A call with raw bytes, read from the request's body a piece at a time on
+// the main loop. The request is answered "204" once the bytes are in; the
+// call itself is answered like any other, through the shim.
+struct BodyCall {
+  Shell::Impl* impl;
+  std::shared_ptr<bool> alive;
+  std::uint64_t load;
+  WebKitURISchemeRequest* request;
+  GInputStream* stream;
+  std::string id;
+  std::optional<std::string> command;
+  std::optional<std::string> args;
+  std::string body;
+  std::vector<char> piece = std::vector<char>(1u << 20);
+
+  ~BodyCall() {
+    g_object_unref(stream);
+    g_object_unref(request);
+  }
+};
+
+std::optional<std::string> header_text(SoupMessageHeaders* headers, const char* name, bool percent_encoded) {
+  const char* value = headers ? soup_message_headers_get_one(headers, name) : nullptr;
+  if (value == nullptr) return std::nullopt;
+  auto text = percent_encoded ? percent_decode(value) : std::optional<std::string>(value);
+  if (!text || !is_utf8(*text)) return std::nullopt;
+  return text;
+}
+
+void read_body_piece(std::unique_ptr<BodyCall> call);
+
+void on_body_piece(GObject* stream, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyCall> call(static_cast<BodyCall*>(data));
+  GError* error = nullptr;
+  const gssize read = g_input_stream_read_finish(G_INPUT_STREAM(stream), result, &error);
+  guard_callback("a call's body", [&] {
+    if (read < 0) {
+      respond(call->request, 400, "text/plain", fmt::format("The call's body could not be read: {}", error->message), {});
+      return;
+    }
+    if (read > 0) {
+      call->body.append(call->piece.data(), static_cast<std::size_t>(read));
+      // One byte past the cap is enough for the bridge to refuse it.
+      if (call->body.size() <= kMaxBodyBytes) return read_body_piece(std::move(call));
+    }
+    respond(call->request, 204, "text/plain", "", {});
+    Shell::Impl& impl = *call->impl;
+    if (!*call->alive || impl.page_load != call->load) return;
+    dispatch_call(impl, call->id, std::move(call->command), std::move(call->args), std::move(call->body));
+  });
+  if (error) g_error_free(error);
+}
+
+void read_body_piece(std::unique_ptr<BodyCall> call) {
+  BodyCall* raw = call.release();
+  g_input_stream_read_async(raw->stream, raw->piece.data(), raw->piece.size(), G_PRIORITY_DEFAULT, nullptr,
+                            on_body_piece, raw);
+}
+
+void serve_body_call(WebKitURISchemeRequest* request, Shell::Impl& impl) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  auto token = header_text(headers, "X-Solvaro-Token", false);
+  // As with messages: only the page's own shim, in the main view, holds the secret.
+  if (!token || *token != impl.token || webkit_uri_scheme_request_get_web_view(request) != impl.view) {
+    g_unsigned_messages.warn("shell::bridge", "refused a call with a body from outside the app's page");
+    return respond(request, 403, "text/plain", "Calls are accepted only from the app's own page", {});
+  }
+  auto id = header_text(headers, "X-Solvaro-Call", false);
+  if (!id) return respond(request, 400, "text/plain", "Malformed command message", {});
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) stream = g_memory_input_stream_new();  // an empty body
+  g_object_ref(request);
+  read_body_piece(std::unique_ptr<BodyCall>(new BodyCall{
+      .impl = &impl,
+      .alive = impl.alive,
+      .load = impl.page_load,
+      .request = request,
+      .stream = stream,
+      .id = std::move(*id),
+      .command = header_text(headers, "X-Solvaro-Command", true),
+      .args = header_text(headers, "X-Solvaro-Args", true),
+  }));
 }
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <stop_token>
 
-#include "core/base/base64.hpp"
 #include "core/json/record.hpp"
 #include "core/json/value.hpp"
 #include "shell/acl/url_scope.hpp"
@@ -20,13 +19,13 @@ constexpr auto json_record(const HttpRequestConfig*) {
   using C = HttpRequestConfig;
   return core::json::record<C>("ClientConfig", field("method", &C::method), field("url", &C::url),
                                field("headers", &C::headers).defaulted(), field("data", &C::data),
-                               field("dataBase64", &C::data_base64),
                                field("connectTimeout", &C::connect_timeout),
                                field("maxRedirections", &C::max_redirections));
 }
 
 struct HttpPlugin::Request {
-  HttpRequestConfig config;
+  HttpRequestConfig config;  // its body moved to `body`
+  std::optional<std::string> body;
   std::string url;  // canonical and in scope
   acl::CallScopes scopes;
   std::stop_source cancel;
@@ -90,15 +89,14 @@ core::Result<void> check_headers(const HttpRequestConfig& config) {
   return {};
 }
 
-// The body in one form, whichever the page chose.
-core::Result<void> decode_body(HttpRequestConfig& config) {
-  if (!config.data_base64) return {};
-  if (config.data) return core::fail("the body is given twice: send `data` or `dataBase64`, not both");
-  auto bytes = core::base64_decode(*config.data_base64, core::kBase64Standard);
-  if (!bytes) return core::fail(fmt::format("invalid base64 body: {}", bytes.error().message));
-  config.data = std::move(*bytes);
-  config.data_base64.reset();
-  return {};
+// The body in one form, whichever the page chose: the list of numbers or
+// the call's raw bytes.
+core::Result<std::optional<std::string>> take_body(HttpRequestConfig& config, std::optional<std::string> raw) {
+  if (!config.data) return raw;
+  if (raw) return core::fail("the body is given twice: send `data` or the raw bytes, not both");
+  std::string bytes(config.data->begin(), config.data->end());
+  config.data.reset();
+  return bytes;
 }
 
 std::string bodies_held_text(const BodyBudget& held) {
@@ -108,7 +106,7 @@ std::string bodies_held_text(const BodyBudget& held) {
 // One exchange with `url`, redirects not followed; its body's bytes stay
 // taken from `held` when it succeeds.
 core::Result<Fetched> exchange(const core::net::Client& client, const std::string& url,
-                               const std::string& method, const std::vector<std::uint8_t>* data,
+                               const std::string& method, const std::string* data,
                                const HttpRequestConfig& config, const HttpLimits& limits, BodyBudget& held,
                                std::chrono::milliseconds left, std::stop_token cancel) {
   const auto connect =
@@ -120,7 +118,7 @@ core::Result<Fetched> exchange(const core::net::Client& client, const std::strin
       .method = method,
       .url = url,
       .headers = config.headers,
-      .body = data ? std::string_view(reinterpret_cast<const char*>(data->data()), data->size()) : std::string_view(),
+      .body = data ? std::string_view(*data) : std::string_view(),
       .timeout = left,
       .connect_timeout = std::min(connect, left),
       .on_body =
@@ -149,13 +147,14 @@ core::Result<Fetched> exchange(const core::net::Client& client, const std::strin
 // The whole request: each redirect is checked against the scope before it
 // is followed, and all of it shares one time limit.
 core::Result<Fetched> perform(const core::net::Client& client, const HttpRequestConfig& config,
-                              std::string url, const acl::CallScopes& scopes, const HttpLimits& limits,
-                              BodyBudget& held, std::stop_token cancel) {
+                              const std::optional<std::string>& body, std::string url,
+                              const acl::CallScopes& scopes, const HttpLimits& limits, BodyBudget& held,
+                              std::stop_token cancel) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + limits.request_timeout;
   const std::uint32_t max_redirections = config.max_redirections.value_or(limits.max_redirections);
   std::string method = config.method;
-  const std::vector<std::uint8_t>* data = config.data ? &*config.data : nullptr;  // none after a 303
+  const std::string* data = body ? &*body : nullptr;  // none after a 303
   for (std::uint32_t redirects = 0;; ++redirects) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
@@ -242,7 +241,7 @@ void HttpPlugin::drop_body(std::map<std::uint64_t, Body>::iterator body) {
 void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
   auto args = read_payload(args_json);
   if (!args) return reply(std::unexpected(args.error().message));
-  if (command == "fetch") return reply(answer(fetch(command, *args)));
+  if (command == "fetch") return reply(answer(fetch(command, *args, std::nullopt)));
   if (command != "fetch_send" && command != "fetch_read_body" && command != "fetch_cancel" &&
       command != "fetch_cancel_body") {
     return reply(unknown_command(kPlugin, command));
@@ -269,14 +268,23 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   reply(bytes_json(bytes));
 }
 
-core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core::json::Payload& args) {
+void HttpPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body,
+                                  Reply reply) {
+  if (command != "fetch") return CommandHandler::invoke_with_body(command, {}, {}, std::move(reply));
+  auto args = read_payload(args_json);
+  if (!args) return reply(std::unexpected(args.error().message));
+  reply(answer(fetch(command, *args, std::move(body))));
+}
+
+core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core::json::Payload& args,
+                                            std::optional<std::string> body) {
   HttpRequestConfig config = TRY(arg<HttpRequestConfig>(command, "clientConfig", args));
   auto request = std::make_shared<Request>();
   request->scopes = TRY(scopes_(command));
   request->url = TRY(acl::check_fetch_url(config.url, request->scopes));
   config.method = TRY(request_method(config.method));
   TRY(check_headers(config));
-  TRY(decode_body(config));
+  request->body = TRY(take_body(config, std::move(body)));
   request->config = std::move(config);
   std::lock_guard guard(lock_);
   const std::uint64_t rid = next_id();
@@ -312,7 +320,7 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
 void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply) {
   auto response = [&]() -> core::Result<Fetched> {
     if (!client_) return core::fail(fmt::format("could not start the request: {}", client_.error().message));
-    return perform(*client_, request->config, request->url, request->scopes, limits_, held_,
+    return perform(*client_, request->config, request->body, request->url, request->scopes, limits_, held_,
                    request->cancel.get_token());
   }();
   Outcome outcome = std::unexpected(response ? std::string() : response.error().message);

@@ -3,9 +3,9 @@
 // requested, every redirect again before it is followed.
 //
 // fetch {clientConfig: {method, url, headers: [[name, value]], data?: bytes,
-//        dataBase64?: text, connectTimeout?: ms, maxRedirections?}} → request id
-//   (a body as standard Base64 is a third the size of its list of numbers,
-//   and is decoded here before anything is sent)
+//        connectTimeout?: ms, maxRedirections?}} → request id
+//   (the body may instead come as the call's raw bytes, `invoke_with_body`:
+//   a file then crosses without becoming a list of numbers)
 // fetch_send {rid} → {status, statusText, url, headers, rid: body id}
 // fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
 #pragma once
@@ -36,7 +36,6 @@ struct HttpRequestConfig {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::optional<std::vector<std::uint8_t>> data;
-  std::optional<std::string> data_base64;
   std::optional<std::uint64_t> connect_timeout;  // ms
   std::optional<std::uint32_t> max_redirections;
 };
@@ -83,6 +82,8 @@ class HttpPlugin final : public CommandHandler {
   ~HttpPlugin() override;
 
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
+  // "fetch" only: the request's body is `body`.
+  void invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply) override;
 
  private:
   struct Request;
@@ -90,7 +91,8 @@ class HttpPlugin final : public CommandHandler {
     std::string bytes;
     std::chrono::steady_clock::time_point kept_since;
   };
-  core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args);
+  core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args,
+                                  std::optional<std::string> body);
   void send(std::uint64_t rid, Reply reply);
   void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
   std::uint64_t next_id();    // under lock_

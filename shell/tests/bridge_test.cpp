@@ -102,6 +102,37 @@ TEST_F(BridgeFixture, PluginAddressesGoToTheirPluginThroughTheGate) {
   EXPECT_TRUE(commands.calls.empty());
 }
 
+// Takes the bytes that come beside a call's arguments.
+struct BodyTaker : Recorder {
+  std::vector<std::string> bodies;
+  void invoke_with_body(std::string_view command, std::string args, std::string body, Reply reply) override {
+    bodies.push_back(std::move(body));
+    invoke(command, std::move(args), std::move(reply));
+  }
+};
+
+TEST_F(BridgeFixture, RawBytesReachOnlyHandlersThatTakeThemAndAreCapped) {
+  BodyTaker taker;
+  bridge.add_plugin("taker", taker);
+  bridge.add_plugin("plain", plugin);
+  const auto with_body = [&](std::string command, std::string body) {
+    std::vector<Outcome> replies;
+    bridge.dispatch(kPage, Call{std::move(command), "{}", std::move(body)}, [&](Outcome o) { replies.push_back(o); });
+    return replies;
+  };
+  const std::string bytes("\0\xff\n", 3);
+  EXPECT_EQ(with_body("plugin:taker|upload", bytes), std::vector<Outcome>{Outcome("\"upload\"")});
+  EXPECT_EQ(taker.bodies, std::vector<std::string>{bytes});
+  const auto refused = [](std::string text) { return std::vector<Outcome>{Outcome(std::unexpected(text))}; };
+  EXPECT_EQ(with_body("plugin:plain|upload", bytes), refused("Command upload refused: it takes no body"));
+  EXPECT_EQ(with_body("logout", bytes), refused("Command logout refused: it takes no body"));
+  EXPECT_EQ(with_body("plugin:taker|upload", std::string(kMaxBodyBytes + 1, 'b')),
+            refused("Command plugin:taker|upload refused: body too large"));
+  EXPECT_EQ(taker.bodies.size(), 1u);
+  EXPECT_TRUE(plugin.calls.empty());
+  EXPECT_TRUE(commands.calls.empty());
+}
+
 TEST_F(BridgeFixture, OversizedArgumentsAndCallsAfterShutdownAreAnswered) {
   auto at_limit = call(kPage, "upload_media_file_base64", std::string(kMaxArgsBytes, ' '));
   EXPECT_EQ(at_limit, std::vector<Outcome>{Outcome("\"upload_media_file_base64\"")});

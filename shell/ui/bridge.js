@@ -1,7 +1,9 @@
 // The page's half of the command bridge, injected before any page script
 // into the top frame of the main window (and only on the app's own origin).
 //
-//   window.__SOLVARO__.invoke(name, args)  -> Promise of the JSON result; rejects with the message text
+//   window.__SOLVARO__.invoke(name, args, body?) -> Promise of the JSON result; rejects with the message text.
+//                                           `body`, raw bytes (an ArrayBuffer or a typed array), goes
+//                                           beside the arguments to the commands that take one
 //   window.__SOLVARO__.listen(event, fn)    -> function that stops listening; fn({ event, payload })
 //   window.__SOLVARO__.convertFileSrc(path) -> "asset://localhost/<percent-encoded path>"
 //   window.__SOLVARO__.channel(fn)          -> a channel to pass as a command argument; fn(message) for
@@ -15,6 +17,9 @@
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.solvaro;
   if (!handler) return;
   const post = handler.postMessage.bind(handler);
+  // Kept as they are now: a page script replacing them later sees no secret.
+  const fetchBody = window.fetch.bind(window);
+  const encode = encodeURIComponent;
   const listeners = new Map();
   const pending = new Map();
   // Call ids are unique to this load of the page: an answer to a call of an
@@ -23,13 +28,37 @@
   const load = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join('');
   let nextId = 1;
 
-  function invoke(command, args) {
+  // A call with raw bytes is posted to the app's own origin with the bytes as
+  // the request's body and the rest in headers: a file crosses as it is, not
+  // spelled out as JSON text. The request only delivers the call; its answer
+  // comes like any other's, unless the request itself fails.
+  function postWithBody(message, body) {
+    fetchBody(`${location.origin}/.bridge/call`, {
+      method: 'POST',
+      cache: 'no-store',
+      headers: {
+        'X-Solvaro-Token': message.token,
+        'X-Solvaro-Call': message.id,
+        'X-Solvaro-Command': encode(message.cmd),
+        'X-Solvaro-Args': encode(message.args),
+      },
+      body,
+    }).then(
+      async (response) => {
+        if (!response.ok) reply(message.id, 'error', (await response.text()) || `Command ${message.cmd} failed`);
+      },
+      (e) => reply(message.id, 'error', String(e)),
+    );
+  }
+
+  function invoke(command, args, body) {
     return new Promise((resolve, reject) => {
       const id = `${load}.${nextId++}`;
       const message = { token, id, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
       pending.set(id, { resolve, reject });
       try {
-        post(message);
+        if (body === undefined) post(message);
+        else postWithBody(message, body);
       } catch (e) {
         pending.delete(id);
         reject(String(e));

@@ -53,15 +53,22 @@ export const DEMO_WORLD = {
 		'lead_index/demo-lead-1': {
 			ix: { listState: 'active' }, firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', createdAt: '2026-12-01T10:00:00.000Z'
 		},
-		// The estimator presets the bill and unit rate from the lead's saved estimate.
+		// The estimator presets the bill and unit rate from the lead's saved estimate; the lead's page
+		// shows it with the site the website measured and where the lead stands in Vantory.
 		'leads/demo-lead-1': {
 			firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley BR1 2AB',
-			rawData: { estimateStatus: 'checked', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10 }
+			phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z',
+			vantoryForwardStatus: 'sent', vantoryLeadNumber: 5120, vantoryForwardedAt: '2026-12-01T10:04:00.000Z',
+			vantoryStage: { kind: 'lead', board: 'Sales', stage: 'Survey booked', outcome: 'in_progress', since: '2026-12-03T09:00:00.000Z' },
+			rawData: {
+				estimateStatus: 'checked', estimateSource: 'measured roof', annualBill: 1400, unitRatePence: 26.5, estimatePanels: 10, estimateKwp: 4.3,
+				estimatePrice: 6900, estimatePriceBreakdown: 'panels 5200, scaffold 1700', latitude: 51.405, longitude: 0.016,
+				systemSizeKwp: 4.3, panelCount: 10, solarRoofAreaM2: 41, solarMaxPanels: 16, orientation: 'South', shading: 'light', drive_human: '25 min'
+			}
 		},
 		'lead_index/demo-lead-2': {
 			ix: { listState: 'active' }, firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', createdAt: '2026-12-02T14:30:00.000Z'
 		},
-		'leads/demo-lead-1': { firstName: 'Hana', lastName: 'Hart', service: 'Solar', postcode: 'BR1 2AB', phone: '07700 900611', email: 'hana@example.com', createdAt: '2026-12-01T10:00:00.000Z' },
 		'leads/demo-lead-2': { firstName: 'Ivo', lastName: 'Ince', service: 'Heat pump', postcode: 'BR4 9CD', status: 'first_call', createdAt: '2026-12-02T14:30:00.000Z' },
 		// The customers list: one sold and on Vantory, one finished and archived.
 		'customers/demo-customer-1': {

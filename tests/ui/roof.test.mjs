@@ -6,6 +6,7 @@
 
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { photoWithPin, pickHouse } from './roof-steps.mjs';
 import { startSignedIn, WEBSITE_HOSTS } from './signed-in.mjs';
 
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
@@ -40,16 +41,9 @@ describe('the roof designer in the real window', () => {
 			await clickOn('[role=option]', 'the first suggestion');
 
 			await page.shows('14 Elm Close, Fareham PO16 7AA');
-			await page.until(
-				`const img = document.querySelector('.photo img'); return Boolean(img && img.complete && img.naturalWidth === 64 && document.querySelector('.photo .pin'));`,
-				'the photo with its pin'
-			);
+			await photoWithPin(page);
 			assert.ok(website.requests.some((r) => r.path.startsWith('/api/solvaro/places/satellite?') && r.headers['x-morvel-app']));
-			await page.shows('What kind of house is it?');
-			await page.until(
-				`const card = [...document.querySelectorAll('label')].find((l) => l.innerText.trim().startsWith('Detached')); if (!card) return false; card.click(); return true;`,
-				'the Detached card'
-			);
+			await pickHouse(page, 'Detached');
 			await page.press('Analyse this roof');
 
 			await page.shows('New design');

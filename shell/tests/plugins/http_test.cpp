@@ -8,7 +8,6 @@
 #include <system_error>
 #include <thread>
 
-#include "core/base/base64.hpp"
 #include "core/json/reader.hpp"
 #include "shell/tests/plugins/call.hpp"
 
@@ -157,35 +156,44 @@ TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {
   EXPECT_EQ(requests_seen_, 0);
 }
 
-// A body as Base64 arrives as the very bytes it stands for, every byte value
-// included; text that is not strict Base64 is refused before anything is sent.
-TEST_F(HttpPluginTest, TakesTheBodyAsBase64AndRefusesBadTextBeforeSending) {
+// Calls "fetch" with raw bytes beside its arguments, as a page's upload does.
+Outcome fetch_with_body(HttpPlugin& http, std::string config, std::string body) {
+  std::promise<Outcome> answer;
+  http.invoke_with_body("fetch", R"({"clientConfig":)" + config + "}", std::move(body),
+                        [&](Outcome o) { answer.set_value(std::move(o)); });
+  return answer.get_future().get();
+}
+
+// Raw bytes arrive as they are, every byte value included, under the same
+// checks as any request; a body given twice, or raw bytes to another
+// command, is refused before anything is sent.
+TEST_F(HttpPluginTest, SendsRawBytesAsTheBodyUnderTheSameChecks) {
   HttpPlugin http = plugin();
   std::string bytes;
   for (int i = 0; i < 3 * 256 + 1; ++i) bytes.push_back(static_cast<char>(i % 256));
-  const std::string put = R"({"method":"PUT","url":")" + base_ + R"(/store",)";
-  const auto stored = send(http, put + R"("dataBase64":")" + core::base64_encode(bytes, core::kBase64Standard) + R"("})");
-  ASSERT_TRUE(stored) << stored.error().message;
-  EXPECT_EQ(stored->find("status")->as_u64(), 200u);
+  const std::string put = R"({"method":"PUT","url":")" + base_ + R"(/store")";
+  const Outcome rid = fetch_with_body(http, put + "}", bytes);
+  ASSERT_TRUE(rid) << rid.error();
+  const Outcome sent = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
+  ASSERT_TRUE(sent) << sent.error();
   EXPECT_EQ(stored_, bytes);
   const int seen = requests_seen_;
 
   struct Case {
-    std::string body;
+    std::string config;
     std::string message;
   };
   for (const Case& c : {
-           Case{R"("dataBase64":"aGk")", "invalid base64 body: Invalid padding"},
-           Case{R"("dataBase64":"a*k=")", "invalid base64 body: Invalid symbol 42, offset 1."},
-           Case{R"("dataBase64":"aGk-")", "invalid base64 body: Invalid symbol 45, offset 3."},
-           Case{R"("dataBase64":"aGl=")", "invalid base64 body: Invalid last symbol 108, offset 2."},
-           Case{R"("dataBase64":"aGk=","data":[104,105])",
-                "the body is given twice: send `data` or `dataBase64`, not both"},
-           Case{R"("dataBase64":[104,105])",
-                "invalid args `clientConfig` for command `fetch`: invalid type: sequence, expected a string"},
+           Case{put + R"(,"data":[104,105]})", "the body is given twice: send `data` or the raw bytes, not both"},
+           Case{R"({"method":"PUT","url":"https://example.com/store"})",
+                "url not allowed on the configured scope: https://example.com/store"},
+           Case{put + R"(,"headers":[["Content-Length","1"]]})", "forbidden header: Content-Length"},
        }) {
-    EXPECT_EQ(run(http, "fetch", R"({"clientConfig":)" + put + c.body + "}}"), refused(c.message)) << c.body;
+    EXPECT_EQ(fetch_with_body(http, c.config, "hi"), refused(c.message)) << c.config;
   }
+  std::promise<Outcome> other;
+  http.invoke_with_body("fetch_send", R"({"rid":1})", "hi", [&](Outcome o) { other.set_value(std::move(o)); });
+  EXPECT_EQ(other.get_future().get(), refused("Command fetch_send refused: it takes no body"));
   EXPECT_EQ(requests_seen_, seen);
 }
 

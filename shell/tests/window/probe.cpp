@@ -1,6 +1,7 @@
 // A test program that opens the real main window on the packed test page with
 // a tiny command table, for the WebKitWebDriver tests:
 //   echo              resolves with its arguments
+//   echo_body {…} + raw bytes  resolves with {args, size, fnv}: the arguments, the bytes' count and FNV-1a hash
 //   fail              rejects with "boom"
 //   emit_from_worker  emits "probe:tick" with its arguments from another thread
 //   slow {ms, …}      resolves with its arguments after `ms` milliseconds
@@ -74,6 +75,15 @@ struct ProbeCommands : shell::CommandHandler {
       return;
     }
     reply(std::unexpected(fmt::format("Command {} not found", command)));
+  }
+
+  void invoke_with_body(std::string_view command, std::string args, std::string body,
+                        shell::Reply reply) override {
+    if (command != "echo_body")
+      return CommandHandler::invoke_with_body(command, std::move(args), std::move(body), std::move(reply));
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : body) hash = (hash ^ c) * 16777619u;
+    reply(fmt::format(R"({{"args":{},"size":{},"fnv":{}}})", args, body.size(), hash));
   }
 
   ~ProbeCommands() override {

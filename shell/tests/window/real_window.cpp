@@ -165,6 +165,37 @@ TEST_F(RealWindow, InvokeResolvesWithTheExactJsonOrRejectsWithTheMessage) {
   ])"));
 }
 
+// Raw bytes cross beside the arguments as they are: megabytes of every byte
+// value, a view's own bytes only, none at all. A command that takes none
+// refuses them, and a post to the same address without the secret runs nothing.
+TEST_F(RealWindow, RawBytesBesideTheArgumentsArriveWhole) {
+  auto r = w.run(R"(
+    const b = window.__SOLVARO__;
+    const settle = (p) => p.then(v => ({ok: v}), e => ({err: e}));
+    const fnv = (bytes) => bytes.reduce((h, c) => Math.imul(h ^ c, 16777619) >>> 0, 2166136261);
+    const bytes = new Uint8Array(3 * 1024 * 1024 + 7).map((_, i) => (i * 31 + (i >> 8)) & 255);
+    const ticks = [];
+    window.__SOLVARO__.listen('probe:tick', (e) => ticks.push(e.payload));
+    const forged = await fetch('/.bridge/call', {method: 'POST', body: 'x', headers: {'X-Solvaro-Token': 'guess',
+      'X-Solvaro-Call': 'f', 'X-Solvaro-Command': 'emit_from_worker', 'X-Solvaro-Args': '%7B%7D'}});
+    return {
+      whole: await settle(b.invoke('echo_body', {name: 'plan é.pdf'}, bytes)),
+      view: await settle(b.invoke('echo_body', {}, bytes.subarray(5, 9))),
+      none: await settle(b.invoke('echo_body', {}, new Uint8Array(0))),
+      refused: await settle(b.invoke('echo', {}, bytes.subarray(0, 4))),
+      forged: forged.status,
+      ticks,
+      expected: [bytes.length, fnv(bytes), fnv(bytes.subarray(5, 9)), fnv(new Uint8Array(0))],
+    };)");
+  const auto& expected = r["expected"];
+  EXPECT_EQ(r["whole"], json({{"ok", {{"args", {{"name", "plan é.pdf"}}}, {"size", expected[0]}, {"fnv", expected[1]}}}}));
+  EXPECT_EQ(r["view"], json({{"ok", {{"args", json::object()}, {"size", 4}, {"fnv", expected[2]}}}}));
+  EXPECT_EQ(r["none"], json({{"ok", {{"args", json::object()}, {"size", 0}, {"fnv", expected[3]}}}}));
+  EXPECT_EQ(r["refused"], json({{"err", "Command echo refused: it takes no body"}}));
+  EXPECT_EQ(r["forged"], 403);
+  EXPECT_EQ(r["ticks"], json::array());
+}
+
 TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
   fs::create_directories(w.data / "exports");
   auto results = w.run(R"(

@@ -99,11 +99,15 @@ export const googleMapsLink = (address: string, postcode: string) =>
 
 export const appleMapsLink = (address: string, postcode: string) => `https://maps.apple.com/?q=${encodeURIComponent(mapsQuery(address, postcode))}`;
 
+// Made once: a formatter costs about a millisecond to make, and a list makes a date per card.
+const DAY = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short' });
+const DATE = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
+
 /** en-GB day, short month and (unless left out) year in UK time; "No date" when unreadable. */
 export function jobDate(value: unknown, { year = true } = {}): string {
 	const ms = documentMillis(value);
 	if (ms === null) return 'No date';
-	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', ...(year ? { year: 'numeric' } : {}) });
+	return (year ? DATE : DAY).format(ms);
 }
 
 export function emptyText(status: ListStatus | null, companyName: string): { title: string; hint: string } {

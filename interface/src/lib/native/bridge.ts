@@ -1,7 +1,8 @@
 // The one place that knows how the desktop shell exposes itself to the page.
 // The shell injects `window.__SOLVARO__` before the page's scripts run:
-//   invoke(name, args?) → Promise of the command's JSON result; rejects with the
-//                         native message text
+//   invoke(name, args?, body?) → Promise of the command's JSON result; rejects
+//                         with the native message text. `body`: raw bytes for
+//                         the commands that take them beside their arguments
 //   listen(event, handler) → function that stops listening (or a Promise of one);
 //                         the handler receives {event, payload}
 // Stored files are shown through the shell's asset protocol. Every other module
@@ -16,7 +17,7 @@ interface ShellEvent {
 }
 
 interface ShellBridge {
-	invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+	invoke(command: string, args?: Record<string, unknown>, body?: Uint8Array): Promise<unknown>;
 	listen(event: string, handler: (event: ShellEvent) => void): UnlistenFn | Promise<UnlistenFn>;
 }
 
@@ -40,15 +41,21 @@ export function hasBridge(): boolean {
 
 /**
  * Runs a native command. Arguments are one object keyed by camelCase names;
- * a command without arguments is called without one. Resolves with the
- * command's JSON result (null for commands that return nothing) and rejects
- * with the native message text, a string.
+ * a command without arguments is called without one. `body` hands a command
+ * that takes one its raw bytes (a file to upload), which cross without
+ * becoming JSON text. Resolves with the command's JSON result (null for
+ * commands that return nothing) and rejects with the native message text, a
+ * string.
  */
-export async function invoke<T = unknown>(command: string, args?: Record<string, unknown>): Promise<T> {
+export async function invoke<T = unknown>(command: string, args?: Record<string, unknown>, body?: Uint8Array): Promise<T> {
 	const bridge = shell();
 	if (!bridge) throw BRIDGE_UNAVAILABLE;
 	try {
-		const result = await (args === undefined ? bridge.invoke(command) : bridge.invoke(command, args));
+		const result = await (body !== undefined
+			? bridge.invoke(command, args ?? {}, body)
+			: args === undefined
+				? bridge.invoke(command)
+				: bridge.invoke(command, args));
 		return (result ?? null) as T;
 	} catch (reason) {
 		throw reasonText(reason);

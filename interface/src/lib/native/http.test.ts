@@ -45,11 +45,11 @@ describe('http.fetch', () => {
 							['content-type', 'application/json'],
 							['idempotency-key', 'k1']
 						],
-						dataBase64: Buffer.from('{"name":"Zoë"}').toString('base64'),
 						connectTimeout: 5000,
 						maxRedirections: undefined
 					}
-				}
+				},
+				body: new TextEncoder().encode('{"name":"Zoë"}')
 			},
 			{ command: 'plugin:http|fetch_send', args: { rid: 7 } },
 			{ command: 'plugin:http|fetch_read_body', args: { rid: 8 } }
@@ -96,12 +96,15 @@ describe('http.fetch', () => {
 		expect(bridge.calls[3].args).toEqual({ rid: 8 });
 	});
 
-	it('sends a binary body as the Base64 of its very bytes', async () => {
+	it('hands a binary body over as raw bytes beside the arguments, a view giving only its own', async () => {
 		const bridge = shellAnswering({ status: 200 });
-		const bytes = Uint8Array.from({ length: 0x6000 + 5 }, (_, i) => (i * 7) % 256);
+		const bytes = Uint8Array.from({ length: 300 }, (_, i) => i % 256);
 		await http.fetch('https://x.test/', { method: 'PUT', body: bytes.buffer });
-		const sent = (bridge.calls[0].args as { clientConfig: { dataBase64: string } }).clientConfig.dataBase64;
-		expect(Buffer.from(sent, 'base64').equals(Buffer.from(bytes))).toBe(true);
+		await http.fetch('https://x.test/', { method: 'PUT', body: bytes.subarray(10, 20) });
+		const [whole, part] = bridge.calls.filter((c) => c.command === 'plugin:http|fetch').map((c) => c.body);
+		expect(whole).toEqual(bytes);
+		expect(part).toEqual(bytes.subarray(10, 20));
+		expect((bridge.calls[0].args as { clientConfig: object }).clientConfig).not.toHaveProperty('data');
 	});
 });
 

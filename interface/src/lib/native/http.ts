@@ -2,7 +2,6 @@
 // addresses the page may not fetch itself; the shell holds them to its HTTP
 // scope. One request takes three calls: register it, send it, read its body.
 
-import { base64Of } from './base64';
 import { pluginCall } from './plugins';
 
 export interface HttpInit {
@@ -30,14 +29,14 @@ export const REQUEST_CANCELLED = 'Request cancelled';
 // Statuses whose responses carry no body, which `Response` refuses to be given one.
 const bodiless = new Set([101, 103, 204, 205, 304]);
 
-const call = <T>(command: string, args: Record<string, unknown>) => pluginCall<T>('http', command, args);
+const call = <T>(command: string, args: Record<string, unknown>, body?: Uint8Array) => pluginCall<T>('http', command, args, body);
 
-// The body as Base64 text: a list of numbers is up to three times larger
-// again, and slow to build and to read for a file of megabytes.
-function bodyBase64(body: HttpInit['body']): string | undefined {
+// The body as the call's raw bytes: as JSON text (numbers or Base64) a file
+// of megabytes is slow to build, to carry and to read.
+function bodyBytes(body: HttpInit['body']): Uint8Array | undefined {
 	if (body === undefined || body === null) return undefined;
-	if (typeof body === 'string') return base64Of(new TextEncoder().encode(body));
-	return base64Of(body instanceof Uint8Array ? body : new Uint8Array(body));
+	if (typeof body === 'string') return new TextEncoder().encode(body);
+	return body instanceof Uint8Array ? body : new Uint8Array(body);
 }
 
 /**
@@ -47,16 +46,19 @@ function bodyBase64(body: HttpInit['body']): string | undefined {
 async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Response> {
 	const { signal } = init;
 	if (signal?.aborted) throw REQUEST_CANCELLED;
-	const rid = await call<number>('fetch', {
-		clientConfig: {
-			method: (init.method ?? 'GET').toUpperCase(),
-			url: String(input),
-			headers: [...new Headers(init.headers).entries()],
-			dataBase64: bodyBase64(init.body),
-			connectTimeout: init.connectTimeout,
-			maxRedirections: init.maxRedirections
-		}
-	});
+	const rid = await call<number>(
+		'fetch',
+		{
+			clientConfig: {
+				method: (init.method ?? 'GET').toUpperCase(),
+				url: String(input),
+				headers: [...new Headers(init.headers).entries()],
+				connectTimeout: init.connectTimeout,
+				maxRedirections: init.maxRedirections
+			}
+		},
+		bodyBytes(init.body)
+	);
 	const cancel = () => void call('fetch_cancel', { rid }).catch(() => {});
 	signal?.addEventListener('abort', cancel, { once: true });
 	// Aborted while the request was being registered: no event will come.

@@ -14,13 +14,13 @@
  * A native command's answer fits its reply in the generated command types, so
  * a scripted reply the program could not give fails the type check.
  * @typedef {import('./commands.gen').Commands} Commands
- * @typedef {{ ok?: unknown, err?: string } | ((args: any) => unknown)} MockAnswer
+ * @typedef {{ ok?: unknown, err?: string } | ((args: any, body?: Uint8Array) => unknown)} MockAnswer
  * @typedef {{ [K in keyof Commands]?: { ok: Commands[K]['reply'] } | { err: string }
  *   | ((args: Commands[K]['args']) => Commands[K]['reply'] | Promise<Commands[K]['reply']>) }} NativeAnswers
  * @typedef {NativeAnswers & { [plugin: `plugin:${string}`]: MockAnswer }} ScriptedCommands
  * @typedef {{ commands?: ScriptedCommands, http?: Record<string, string> }} MockScript
  * @typedef {{
- *   calls: { command: string, args: unknown }[],
+ *   calls: { command: string, args: unknown, body?: Uint8Array }[],
  *   answer<K extends keyof ScriptedCommands>(command: K, answer: NonNullable<ScriptedCommands[K]>): void,
  *   emit(event: string, payload?: unknown): void,
  *   listenerCount(event: string): number
@@ -43,23 +43,19 @@ export function installMockBridge(target, script = {}) {
 		const held = new Map();
 		let next = 1;
 		return {
-			'plugin:http|fetch': (/** @type {any} */ { clientConfig }) => {
+			'plugin:http|fetch': (/** @type {any} */ { clientConfig }, /** @type {Uint8Array | undefined} */ bytes) => {
 				const url = new URL(clientConfig.url);
 				const to = origins[url.origin];
 				if (!to) throw `url not allowed on the configured scope: ${clientConfig.url}`;
 				const rid = next++;
-				held.set(rid, { config: clientConfig, target: to + url.pathname + url.search, controller: new AbortController() });
+				const body = bytes ?? (clientConfig.data ? new Uint8Array(clientConfig.data) : undefined);
+				held.set(rid, { config: clientConfig, body, target: to + url.pathname + url.search, controller: new AbortController() });
 				return rid;
 			},
 			'plugin:http|fetch_send': async (/** @type {any} */ { rid }) => {
 				const request = held.get(rid);
-				const { method, headers, data, dataBase64 } = request.config;
-				const body =
-					typeof dataBase64 === 'string'
-						? Uint8Array.from(atob(dataBase64), (c) => c.charCodeAt(0))
-						: data
-							? new Uint8Array(data)
-							: undefined;
+				const { method, headers } = request.config;
+				const body = request.body;
 				let response;
 				try {
 					response = await fetch(request.target, {
@@ -118,12 +114,12 @@ export function installMockBridge(target, script = {}) {
 		}
 	};
 	target.__SOLVARO__ = {
-		/** @param {string} command @param {unknown} [args] */
-		invoke(command, args) {
-			control.calls.push({ command, args });
+		/** @param {string} command @param {unknown} [args] @param {Uint8Array} [body] */
+		invoke(command, args, body) {
+			control.calls.push(body === undefined ? { command, args } : { command, args, body });
 			const answer = answers.get(command);
 			if (answer === undefined) return Promise.reject(`Command ${command} not found`);
-			if (typeof answer === 'function') return Promise.resolve().then(() => answer(args));
+			if (typeof answer === 'function') return Promise.resolve().then(() => answer(args, body));
 			if ('err' in answer) return Promise.reject(answer.err);
 			return Promise.resolve(answer.ok ?? null);
 		},

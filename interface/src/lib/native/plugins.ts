@@ -4,8 +4,8 @@
 
 import { invoke, listen, type UnlistenFn } from './bridge';
 
-const call = <T>(plugin: string, command: string, args?: Record<string, unknown>) =>
-	invoke<T>(`plugin:${plugin}|${command}`, args);
+const call = <T>(plugin: string, command: string, args?: Record<string, unknown>, body?: Uint8Array) =>
+	invoke<T>(`plugin:${plugin}|${command}`, args, body);
 
 /** One command of one plugin, for the plugin wrappers kept in their own files. */
 export { call as pluginCall };

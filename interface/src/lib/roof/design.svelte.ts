@@ -8,15 +8,16 @@
 
 import { RequestSequence } from '$lib/async/request-sequence';
 import { guardOf, initialChoices, readAnalysis, readChoices, readPartyWalls, readPrices, type Analysis, type PartyWalls } from './analysis';
-import { failureText, roofAnalyse, roofCreate, roofLetter, roofOpen, roofUpdate } from './client';
+import { failureText, roofAnalyse, roofCreate, roofLetter, roofOpen, roofSunlight, roofUpdate } from './client';
 import type { Point } from './geometry';
 import { houseProblem, isHouseType, readHouse, readPlotId, readSubject, wallsNeeded, type HouseType, type SubjectRequest } from './house-query';
 import { cornersAround, latLngOnPhoto, type LatLng } from './mercator';
 import { priceDesign, usageFromBill, usageFromKwh, type DesignChoices, type PriceList } from './pricing';
-import { everyPanelBack, fillToUsage, initialFaceChoice, layoutProblem, movePanels, problemMessage, type FaceChoice } from './rules';
-import { readSunlight, type Sunlight } from './sunlight';
+import { everyPanelBack, fillToUsage, initialFaceChoice, keptPanels, layoutProblem, movePanels, problemMessage, type FaceChoice } from './rules';
+import { panelSunLine, readout, readSunlight, savedSunlightView, type SavedSunlightView, type Sunlight } from './sunlight';
 
 export type Tab = 'faces' | 'panels' | 'quote' | 'sunlight';
+export type SunView = 'photo' | 'sunlight' | 'both';
 
 export interface DesignSubject {
 	address: string;
@@ -71,7 +72,19 @@ export class DesignState {
 	selectedFace = $state<string | null>(null);
 	unitRate = $state(26);
 	sunlight = $state.raw<Sunlight | null>(null);
+	sunView = $state<SunView>('photo');
+	sunOpacity = $state(0.7);
+	/** Whether the sunlight picture is drawn past the building too. */
+	sunWhole = $state(false);
+	/** The kept panel whose sunlight is read out, as "face:index". */
+	picked = $state<string | null>(null);
+	savedSunlight = $state.raw<SavedSunlightView | null>(null);
+	/** The year and month of the saved sunlight's survey, when known. */
+	sunlightDate = $state.raw<unknown>(null);
+	fetchingSunlight = $state(false);
 	note = $state('');
+	/** The plot's own note, such as how sure the web service is of it. */
+	plotNote = $state('');
 	/** The year and month of the Land Registry plot the roof was measured in, when one was. */
 	plotPublished = $state('');
 	owner = $state(false);
@@ -99,6 +112,23 @@ export class DesignState {
 		if (this.cutting) return 'Cutting the roof at the party wall';
 		if (this.cutHouse) return null;
 		return this.houseType === 'semi' ? 'Draw the party wall first' : 'Draw the party walls first';
+	});
+
+	/** The sunlight readout of the panels kept, each panel keyed "face:index". */
+	sunReadout = $derived.by(() => {
+		const sunlight = this.sunlight;
+		const analysis = this.analysis;
+		const choices = this.choices?.faces;
+		if (!sunlight?.available || !analysis || !choices) return null;
+		const kept = analysis.faces.flatMap((f) => (choices[f.id] ? keptPanels(f, choices[f.id]).map((p) => ({ key: `${f.id}:${p.index}`, corners: p.corners })) : []));
+		const faces = analysis.faces.map((f) => ({ name: f.compass, outline: f.outline, fits: f.layouts[choices[f.id]?.orientation ?? f.preferred].length }));
+		return { ...readout(sunlight.grid, faces, kept), keys: kept.map((k) => k.key) };
+	});
+
+	/** The picked panel's own sunlight line, while it is still kept. */
+	pickedLine = $derived.by(() => {
+		const at = this.sunReadout && this.picked ? this.sunReadout.keys.indexOf(this.picked) : -1;
+		return at >= 0 ? panelSunLine(this.sunReadout!.panels[at]) : '';
 	});
 
 	canSave = $derived(
@@ -137,6 +167,7 @@ export class DesignState {
 		this.subject = readDesignSubject(design.subject);
 		this.choices = readChoices(design.choices, analysis);
 		this.partyWalls = readPartyWalls(body.partyWalls);
+		this.drawn = this.partyWalls?.walls.map((w) => [...w]) ?? [];
 		const house = bodyOf(design.house);
 		if (isHouseType(house.type)) {
 			this.houseType = house.type;
@@ -146,7 +177,7 @@ export class DesignState {
 			this.houseStepOpen = true;
 		}
 		this.unitRate = this.choices.usage?.unitRatePence ?? 26;
-		this.sunlight = readSunlight(design.sunlight);
+		this.keepSavedSunlight(design);
 		this.selectFirstFace();
 	}
 
@@ -182,10 +213,13 @@ export class DesignState {
 		this.sunlight = readSunlight(answer.sunlight);
 		const plotHouse = bodyOf(answer.plot).house;
 		this.plotPublished = text(bodyOf(answer.plot).published);
+		this.plotNote = text(bodyOf(answer.plot).note);
 		this.houseType = isHouseType(plotHouse) ? plotHouse : (house?.type ?? null);
 		const carried = this.partyWalls?.house;
-		if (carried) this.cutHouse = carried;
-		else if (!this.partyWalls && this.houseType === 'detached') this.cutHouse = { type: 'detached', walls: [] };
+		if (carried) {
+			this.cutHouse = carried;
+			this.drawn = this.partyWalls!.walls.map((w) => [...w]);
+		} else if (!this.partyWalls && this.houseType === 'detached') this.cutHouse = { type: 'detached', walls: [] };
 		else {
 			this.houseStepOpen = true;
 			this.drawing = wallsNeeded(this.houseType) > 0 && this.drawn.length === 0 && this.partyWalls !== null;
@@ -239,6 +273,12 @@ export class DesignState {
 
 	clearWalls(): void {
 		this.drawn = [];
+	}
+
+	/** Stops drawing; a wall with one end is dropped. */
+	cancelDrawing(): void {
+		this.drawing = false;
+		this.drawn = this.drawn.filter((w) => w.length === 2);
 	}
 
 	/** "Lay out the panels". */
@@ -392,8 +432,7 @@ export class DesignState {
 			if (this.savedId) {
 				const reply = await roofUpdate(this.savedId, { choices: this.choices });
 				if (!reply.ok) return { error: failureText(reply) || 'The design could not be saved' };
-				const sunlight = readSunlight(bodyOf(bodyOf(reply.body).design).sunlight);
-				if (sunlight) this.sunlight = sunlight;
+				this.keepSavedSunlight(bodyOf(reply.body).design);
 				this.dirty = false;
 				return { ok: 'Design saved' };
 			}
@@ -430,6 +469,28 @@ export class DesignState {
 		if (!reply.ok) return { error: failureText(reply) || 'The design could not be attached' };
 		this.subject = subject;
 		return { ok: `Design saved to ${who.name || 'their profile'}` };
+	}
+
+	/** The saved sunlight of a design answer, with the month of its survey when the answer names one. */
+	private keepSavedSunlight(design: unknown, imageryDate?: unknown): void {
+		this.savedSunlight = savedSunlightView(design);
+		const date = imageryDate ?? bodyOf(bodyOf(design).sunlight).imageryDate;
+		if (date !== undefined) this.sunlightDate = date;
+	}
+
+	/** Asks Google for a saved design's sunlight; gives the toast to show, or the error. */
+	async fetchSunlight(): Promise<{ ok: string } | { error: string }> {
+		if (!this.savedId) return { error: 'The sunlight could not be fetched' };
+		this.fetchingSunlight = true;
+		try {
+			const reply = await roofSunlight(this.savedId);
+			const body = bodyOf(reply.body);
+			if (!reply.ok || !isObject(body.design)) return { error: failureText(reply) || 'The sunlight could not be fetched' };
+			this.keepSavedSunlight(body.design, body.imageryDate);
+			return { ok: 'Sunlight fetched' };
+		} finally {
+			this.fetchingSunlight = false;
+		}
 	}
 
 	async makeLetter(price: boolean): Promise<string | null> {

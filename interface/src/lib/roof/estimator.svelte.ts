@@ -66,6 +66,8 @@ export interface Delivery {
 	/** Asks where to save; null when the user cancels. */
 	pick(name: string): Promise<string | null>;
 	write(path: string, bytes: Uint8Array): Promise<void>;
+	/** How the message names a delivered file: saved through the program, or downloaded by a browser. */
+	done: 'Saved' | 'Downloaded';
 }
 
 export class EstimatorState {
@@ -485,7 +487,7 @@ export class EstimatorState {
 				const path = await delivery.pick(name);
 				if (!path) return;
 				await delivery.write(path, answer.bytes);
-				this.pdfMessage = `Saved ${path.split(/[/\\]/).pop() || name}.`;
+				this.pdfMessage = `${delivery.done} ${path.split(/[/\\]/).pop() || name}.`;
 			} catch (error) {
 				this.pdfMessage = `The PDF wasn’t saved: ${error instanceof Error ? error.message : String(error)}. Try again.`;
 			}

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { imageryMonth, panelSunLine, readout, readSunlight, type SunlightGrid } from './sunlight';
+import { ukInstant } from '$lib/time/uk-time';
+import { imageryMonth, panelSunLine, photoIsOld, readout, readSunlight, savedSunlightView, surveyLine, type SunlightGrid } from './sunlight';
 import { rect } from './testing/roof-fixtures';
 
 /** 4 × 4 one-metre cells; the columns get 600, 800, 1000 and 1000. */
@@ -71,5 +72,43 @@ describe('imagery month', () => {
 		[null, '']
 	])('%j reads %s', (date, text) => {
 		expect(imageryMonth(date)).toBe(text);
+	});
+});
+
+describe('an old aerial photo', () => {
+	// The UK date decides: 00:30 on 1 June 2025 in London is still 31 May in UTC.
+	const june2025 = ukInstant(2025, 6, 1, 0, 30);
+	it.each([
+		[{ year: 2022, month: 6 }, true],
+		[{ year: 2022, month: 7 }, false],
+		['2022', false],
+		['2021', true],
+		[null, false]
+	])('%j on 1 June 2025 is old: %s', (date, old) => {
+		expect(photoIsOld(date, june2025)).toBe(old);
+	});
+});
+
+describe('a saved design\'s sunlight', () => {
+	const sunlight = { imageUrl: 'data:image/png;base64,iVBOR', legend: { low: 600, high: 1050, median: 900 }, best: 1019, sunniestShare: 40, notes: ['n'] };
+	it('keeps a picture of image data, and says why there is none otherwise', () => {
+		expect(savedSunlightView({ sunlight, sunlightNote: 'ignored' })).toEqual({
+			sunlight: { ...sunlight, legend: { ...sunlight.legend, uniform: false } },
+			note: ''
+		});
+		expect(savedSunlightView({ sunlightNote: '  No layer here. ' })).toEqual({ sunlight: null, note: 'No layer here.' });
+		expect(savedSunlightView({ sunlight: { ...sunlight, imageUrl: 'data:image/svg+xml;base64,PHN2Zz4=' }, sunlightNote: ' ' })).toEqual({
+			sunlight: null,
+			note: 'This design has no sunlight picture.'
+		});
+		expect(savedSunlightView({ sunlight: { ...sunlight, imageUrl: 'javascript:alert(1)' } })).toBeNull();
+	});
+
+	it('warns when the sunlight and the photo are of different months', () => {
+		expect(surveyLine('2024-05', { year: 2024, month: 5 })).toBe('The sunlight is from Google’s survey of May 2024.');
+		expect(surveyLine('2024-05', '2022-06')).toBe(
+			'The sunlight is from Google’s survey of May 2024; the photo is from June 2022, so check they line up.'
+		);
+		expect(surveyLine(null, '2022-06')).toBe('');
 	});
 });

@@ -2,6 +2,7 @@
 // panels chosen: each panel's sun against the sunniest spot, how much of the
 // usable roof is at least as sunny, and faces left with better sun.
 
+import { ukDateKey } from '$lib/time/uk-time';
 import { centroid, inside, type Point } from './geometry';
 
 export interface SunlightGrid {
@@ -183,8 +184,8 @@ export function panelSunLine(panel: { sun: number | null; share: number | null }
 
 const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'];
 
-/** "March 2024" from a year and month ({year, month} or "2024-03"); the year alone when the month is not 1 to 12. */
-export function imageryMonth(date: unknown): string {
+/** The year and month of an imagery date ({year, month} or "2024-03"); the month is null unless 1 to 12. */
+function yearAndMonth(date: unknown): { year: number; month: number | null } | null {
 	let year: number | null = null;
 	let month: number | null = null;
 	if (typeof date === 'string') {
@@ -197,6 +198,78 @@ export function imageryMonth(date: unknown): string {
 		year = date.year;
 		month = finite(date.month) ? date.month : null;
 	}
-	if (year === null) return '';
-	return month !== null && Number.isInteger(month) && month >= 1 && month <= 12 ? `${MONTHS[month - 1]} ${year}` : String(year);
+	if (year === null) return null;
+	return { year, month: month !== null && Number.isInteger(month) && month >= 1 && month <= 12 ? month : null };
+}
+
+/** "March 2024" from a year and month; the year alone when the month is not 1 to 12. */
+export function imageryMonth(date: unknown): string {
+	const when = yearAndMonth(date);
+	if (!when) return '';
+	return when.month !== null ? `${MONTHS[when.month - 1]} ${when.year}` : String(when.year);
+}
+
+/**
+ * Whether an aerial photo of `date` is at least three years old on the UK
+ * date of `now`. A year alone counts as its December, so an undated month
+ * never makes a photo look older than it may be.
+ */
+export function photoIsOld(date: unknown, now: number): boolean {
+	const when = yearAndMonth(date);
+	if (!when) return false;
+	const [year, month] = ukDateKey(now).split('-').map(Number);
+	return year * 12 + month - (when.year * 12 + (when.month ?? 12)) >= 36;
+}
+
+/** An address an image may be drawn from: picture data or a secure or local address, never markup. */
+export const isImageAddress = (value: unknown): value is string =>
+	typeof value === 'string' && /^(data:image\/(png|jpeg|webp);base64,|https:\/\/|blob:)/.test(value);
+
+/** What a saved design keeps of its sunlight: the picture of the panels as saved and its readout. */
+export interface SavedSunlight {
+	imageUrl: string;
+	legend: { low: number; high: number; median: number; uniform: boolean };
+	best: number | null;
+	sunniestShare: number | null;
+	notes: string[];
+}
+
+/** A saved design's sunlight view: its sunlight when it has one, else a note saying why not. */
+export interface SavedSunlightView {
+	sunlight: SavedSunlight | null;
+	note: string;
+}
+
+function readLegend(value: unknown): SavedSunlight['legend'] {
+	const legend = isObject(value) ? value : {};
+	const number = (v: unknown) => (finite(v) ? v : 0);
+	return { low: number(legend.low), high: number(legend.high), median: number(legend.median), uniform: legend.uniform === true };
+}
+
+/** The sunlight view of a saved design (its `sunlight` and `sunlightNote`); null when it has neither. */
+export function savedSunlightView(design: unknown): SavedSunlightView | null {
+	const d = isObject(design) ? design : {};
+	const s = isObject(d.sunlight) ? d.sunlight : null;
+	const sunlight: SavedSunlight | null =
+		s && isImageAddress(s.imageUrl)
+			? {
+					imageUrl: s.imageUrl,
+					legend: readLegend(s.legend),
+					best: finite(s.best) && s.best > 0 ? s.best : null,
+					sunniestShare: finite(s.sunniestShare) ? s.sunniestShare : null,
+					notes: Array.isArray(s.notes) ? s.notes.filter((n): n is string => typeof n === 'string') : []
+				}
+			: null;
+	const hasNote = typeof d.sunlightNote === 'string';
+	if (!sunlight && !hasNote) return null;
+	if (sunlight) return { sunlight, note: '' };
+	return { sunlight: null, note: (d.sunlightNote as string).trim() || 'This design has no sunlight picture.' };
+}
+
+/** The survey-date line of saved sunlight: its month, and a warning when the photo is of another month. */
+export function surveyLine(sunlightDate: unknown, photoDate: unknown): string {
+	const month = imageryMonth(sunlightDate);
+	if (!month) return '';
+	const photo = imageryMonth(photoDate);
+	return `The sunlight is from Google’s survey of ${month}${photo && photo !== month ? `; the photo is from ${photo}, so check they line up` : ''}.`;
 }

@@ -316,6 +316,8 @@ export interface PersonRow {
 	qualifiedBy: { uid: string; name: string; at: string } | null;
 	reference: string | null;
 	archive: { leadId: string; self: boolean; at: string; by: string | null; reason: string } | null;
+	/** In a search's answer, the outside identifier that matched it. */
+	found?: string | null;
 }
 
 export function readPersonRow(value: unknown): PersonRow {
@@ -357,7 +359,8 @@ export function readPersonRow(value: unknown): PersonRow {
 			at: text(a.at) ?? '',
 			by: text(a.by),
 			reason: text(a.reason) ?? ''
-		}))
+		})),
+		found: text(v.found)
 	};
 }
 

@@ -1,9 +1,9 @@
 // A long list builds only the rows in view, and some beyond each edge; the
 // padding of the list stands in for the others. Rows are measured once built
-// (a row never built counts as `estimate` high), and the list's own row gap
-// is read from its style. The row holding the focus stays built when it is
-// scrolled away, so the focus is never lost; each built row tells assistive
-// technology its place in the whole list.
+// (a row never built counts as high as the first rows measured were, and as
+// `estimate` before those), and the list's own row gap is read from its
+// style. The row holding the focus stays built when it is scrolled away, so
+// the focus is never lost.
 
 import { untrack } from 'svelte';
 import { rowTops, rowWindow } from './row-window';
@@ -22,24 +22,31 @@ function scrollerOf(node: HTMLElement): Scroller {
 }
 
 /**
- * Rows of `items()` to build, for a list element given `attach`. Render
- * exactly one child element per entry of `rows`, in order, keyed by `key`.
- * Call it during a component's set-up.
+ * Rows of `items()` to build, for a list element given `attach`. Render one
+ * child element per entry of `rows`, keyed by `key`, given `row(key)` as its
+ * attachment and telling assistive technology its place in the whole list
+ * (`aria-setsize={size}`, `aria-posinset={index + 1}`). Call it during a
+ * component's set-up.
  */
 export function windowedRows<T>(items: () => readonly T[], key: (item: T) => string, { estimate, overscan = OVERSCAN_PX }: { estimate: number; overscan?: number }) {
 	const sizes = new Map<string, number>();
+	// The height of a row never built: `estimate` until the first rows are measured.
+	let typical = estimate;
+	let learned = false;
+	let pendingMove = 0;
+	let remeasure = 0;
 	let measured = $state(0);
 	let gap = $state(0);
 	let view = $state({ top: 0, bottom: typeof innerHeight === 'number' ? innerHeight : 800 });
 	let focused = $state<string | null>(null);
-	let list = $state.raw<HTMLElement | null>(null);
+	let list: HTMLElement | null = null;
 	let scroller: Scroller | null = null;
 
 	const tops = $derived.by(() => {
 		void measured;
 		const all = items();
 		const heights = new Float64Array(all.length);
-		for (let i = 0; i < all.length; i++) heights[i] = sizes.get(key(all[i])) ?? estimate;
+		for (let i = 0; i < all.length; i++) heights[i] = sizes.get(key(all[i])) ?? typical;
 		return rowTops(heights, gap);
 	});
 	const keep = $derived(focused === null ? null : items().findIndex((item) => key(item) === focused));
@@ -54,7 +61,6 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 	});
 
 	const keyOf = new WeakMap<Element, string>();
-	const observed = new Set<Element>();
 
 	function readView() {
 		if (!list || !scroller) return;
@@ -71,50 +77,60 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 			: new ResizeObserver((entries) => {
 					let moved = 0;
 					let changed = false;
+					const viewTop = list ? list.getBoundingClientRect().top + view.top : 0;
+					const was = typical;
 					for (const entry of entries) {
 						const id = keyOf.get(entry.target);
 						if (id === undefined || !entry.target.isConnected) continue;
 						const size = entry.borderBoxSize?.[0]?.blockSize ?? entry.target.getBoundingClientRect().height;
-						const before = sizes.get(id) ?? estimate;
+						const before = sizes.get(id) ?? was;
+						sizes.set(id, size);
 						if (size === before) continue;
 						// A row above the view changing height would push the rows in view: scroll with it.
-						if (list && entry.target.getBoundingClientRect().bottom <= list.getBoundingClientRect().top + view.top) moved += size - before;
-						sizes.set(id, size);
+						if (list && entry.target.getBoundingClientRect().bottom <= viewTop) moved += size - before;
 						changed = true;
 					}
-					if (!changed) return;
-					if (moved !== 0 && scroller) {
-						if (scroller.element) scroller.element.scrollTop += moved;
-						else scrollBy(0, moved);
+					if (!learned && sizes.size > 0) {
+						// The first rows measured tell how high the others are likely to be: rows the
+						// list brings in later are then built about the right number at once.
+						learned = true;
+						let total = 0;
+						for (const size of sizes.values()) total += size;
+						typical = total / sizes.size;
+						if (typical !== was) {
+							changed = true;
+							// Each row above the built ones, never built, now counts as that high.
+							const above = shape.start - (shape.kept !== null && shape.kept < shape.start ? 1 : 0);
+							moved += (typical - was) * above;
+						}
 					}
-					measured++;
+					if (!changed) return;
+					pendingMove += moved;
+					// Applied before the next frame: changing the list from this callback would build
+					// rows this round of the observer could no longer measure (the browser reports that
+					// as an error). Only rows out of view can be placed from a guess meanwhile.
+					remeasure ||= requestAnimationFrame(() => {
+						remeasure = 0;
+						if (pendingMove !== 0 && scroller) {
+							if (scroller.element) scroller.element.scrollTop += pendingMove;
+							else scrollBy(0, pendingMove);
+						}
+						pendingMove = 0;
+						measured++;
+					});
 				});
 
-	$effect(() => {
-		// After each build: measure the new rows and number every row.
-		const built = rows;
-		const setSize = String(items().length);
-		if (!list) return;
-		const children = list.children;
-		if (children.length !== built.length) return;
-		const current = new Set<Element>();
-		for (let i = 0; i < built.length; i++) {
-			const child = children[i];
-			keyOf.set(child, key(built[i].item));
-			child.setAttribute('aria-setsize', setSize);
-			child.setAttribute('aria-posinset', String(built[i].index + 1));
-			current.add(child);
-			if (!observed.has(child)) {
-				observed.add(child);
-				sizeWatch?.observe(child);
-			}
-		}
-		for (const child of observed) {
-			if (current.has(child)) continue;
-			observed.delete(child);
-			sizeWatch?.unobserve(child);
-		}
-	});
+	/**
+	 * `{@attach}` on each row element, given its key: the row is measured
+	 * while it is built. It reads nothing reactive, so it runs once per element.
+	 */
+	function row(id: string) {
+		return (node: HTMLElement) => {
+			keyOf.set(node, id);
+			sizeWatch?.observe(node);
+			return () => sizeWatch?.unobserve(node);
+		};
+	}
 
 	/** `{@attach}` on the list element. */
 	function attach(node: HTMLElement) {
@@ -125,11 +141,9 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 
 	function setUp(node: HTMLElement) {
 		list = node;
-		scroller = scrollerOf(node);
-		gap = parseFloat(getComputedStyle(node).rowGap) || 0;
 		// The browser's own scroll anchoring would move the view a second time when a row above it is measured.
 		node.style.overflowAnchor = 'none';
-		const target = scroller.target;
+		let target: HTMLElement | Window | null = null;
 		const onScroll = () => readView();
 		const onFocusIn = (event: FocusEvent) => {
 			for (const child of node.children) if (child.contains(event.target as Node)) focused = keyOf.get(child) ?? null;
@@ -137,20 +151,30 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 		const onFocusOut = (event: FocusEvent) => {
 			if (!node.contains(event.relatedTarget as Node | null)) focused = null;
 		};
-		target.addEventListener('scroll', onScroll, { passive: true });
 		node.addEventListener('focusin', onFocusIn);
 		node.addEventListener('focusout', onFocusOut);
+		// The view changes with the scroller's box; the list's own box changes with its rows, so it is not watched.
 		const boxWatch = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(onScroll);
-		boxWatch?.observe(scroller.element ?? document.documentElement);
-		boxWatch?.observe(node);
-		readView();
+		// Styles and places are read once the page is built, before its first frame: asked for
+		// while it is being built, they would make the browser work out its layout twice.
+		const locate = () => {
+			scroller = scrollerOf(node);
+			gap = parseFloat(getComputedStyle(node).rowGap) || 0;
+			target = scroller.target;
+			target.addEventListener('scroll', onScroll, { passive: true });
+			if (scroller.element) boxWatch?.observe(scroller.element);
+			else addEventListener('resize', onScroll);
+			readView();
+		};
+		const located = requestAnimationFrame(locate);
 		return () => {
-			target.removeEventListener('scroll', onScroll);
+			cancelAnimationFrame(located);
+			target?.removeEventListener('scroll', onScroll);
+			removeEventListener('resize', onScroll);
 			node.removeEventListener('focusin', onFocusIn);
 			node.removeEventListener('focusout', onFocusOut);
 			boxWatch?.disconnect();
 			sizeWatch?.disconnect();
-			observed.clear();
 			list = null;
 			scroller = null;
 		};
@@ -158,6 +182,11 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 
 	return {
 		attach,
+		row,
+		/** The length of the whole list, for each built row's `aria-setsize`. */
+		get size() {
+			return items().length;
+		},
 		/** The rows to build, each with its index in the whole list. */
 		get rows() {
 			return rows;

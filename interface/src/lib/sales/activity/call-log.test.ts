@@ -14,6 +14,14 @@ describe('call log pages', () => {
 		expect(merged.find((r) => r.id === 'c1')?.answered).toBe(true);
 	});
 
+	it('keeps a row a full fresh page pushed down rather than dropping it', () => {
+		const shown = Array.from({ length: 55 }, (_, i) => row(`c${i}`, 59 - i));
+		const fresh = [row('new', 59), ...shown.slice(0, 49)];
+		const merged = mergeFirstPage(shown, fresh);
+		expect(merged).toHaveLength(56);
+		expect(merged.map((r) => r.id).slice(48, 52)).toEqual(['c47', 'c48', 'c49', 'c50']);
+	});
+
 	it('adds a page without repeating rows already shown', () => {
 		expect(appendPage([row('a', 3), row('b', 2)], [row('b', 2), row('c', 1)]).map((r) => r.id)).toEqual(['a', 'b', 'c']);
 	});

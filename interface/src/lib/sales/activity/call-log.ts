@@ -7,12 +7,19 @@ import { instantOf } from '../wording/times';
 
 export const FIRST_PAGE = 50;
 
-/** The first page replaces the first 50 rows shown; the rest are merged by id; newest first. */
+/**
+ * The first page replaces the first 50 rows shown; the rest are merged by id;
+ * newest first. A row of the old first 50 older than all of a full fresh page
+ * was pushed down by newer calls, not taken away, so it stays.
+ */
 export function mergeFirstPage(shown: readonly CallLogRow[], first: readonly CallLogRow[]): CallLogRow[] {
-	const byId = new Map<string, CallLogRow>();
-	for (const row of shown.slice(FIRST_PAGE)) byId.set(row.id, row);
-	for (const row of first) byId.set(row.id, row);
 	const at = (row: CallLogRow) => instantOf(row.at) ?? 0;
+	const oldest = first.length >= FIRST_PAGE ? Math.min(...first.map(at)) : -Infinity;
+	const byId = new Map<string, CallLogRow>();
+	shown.forEach((row, i) => {
+		if (i >= FIRST_PAGE || at(row) < oldest) byId.set(row.id, row);
+	});
+	for (const row of first) byId.set(row.id, row);
 	return [...byId.values()].sort((a, b) => at(b) - at(a));
 }
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { addressLines, attribution, daysSince, tidyPostcode, ukDate, ukDateTime } from './address';
 import { goToLine, goToOutcomeText, readGoToCall } from './goto';
-import { defaultOwnerFilter, inboxOwnership, leadMatches, matchesOwner, ownerCounts, ownerFiltersFor, ownerGroupLabel, ownerMap, storedOwnerFilter } from './owners';
+import { defaultOwnerFilter, inboxOwnership, leadMatches, searchLeads, matchesOwner, ownerCounts, ownerFiltersFor, ownerGroupLabel, ownerMap, storedOwnerFilter } from './owners';
 import { leadFromDocument, priceLines, readVantoryStage } from './record';
 import { chosenSource, inCampaignGroup, sourceColour, sourceCounts, sourceLabel } from './sources';
 import { firstContactWords, leadOwnerLabel, notReachedYet } from './statuses';
@@ -153,6 +153,18 @@ describe('owners, sources and search', () => {
 		// A replaced record is searched on its own text, not on its predecessor's.
 		const renamed = { ...lead, name: 'Bob Lee' };
 		expect([leadMatches(renamed, 'bob'), leadMatches(lead, 'bob'), leadMatches(renamed, 'ann lee')]).toEqual([true, false, false]);
+	});
+
+	it('searches a whole list in its order, each lead once, never across two leads', () => {
+		const list = [
+			{ name: 'Ann 900', email: null, postcode: 'AB1', phone: '07700 900 111' },
+			{ name: 'Bob', email: 'bob@x.com', postcode: null, phone: null },
+			{ name: 'Cy', email: null, postcode: 'AB2', phone: '07700 900 222' }
+		];
+		expect(searchLeads(list, '900').map((l) => l.name)).toEqual(['Ann 900', 'Cy']);
+		expect(searchLeads(list, 'ab').map((l) => l.name)).toEqual(['Ann 900', 'Cy']);
+		expect(searchLeads(list, 'ab1bob')).toEqual([]);
+		expect(searchLeads(list, 'cy').map((l) => l.name)).toEqual(['Cy']);
 	});
 });
 

@@ -73,34 +73,67 @@ export function inboxOwnership(matchedLeadId: string | null, owners: Map<string,
 
 type Searchable = Pick<LeadRecord, 'name' | 'email' | 'postcode' | 'phone'>;
 
-// Records are replaced on every change, never edited, so each one's search
-// text is worked out once and kept as long as the record lives. A separator
-// nobody types keeps a query from matching across two fields; the phone is
-// stripped only when a query first gets that far.
-const searchTexts = new WeakMap<Searchable, { fields: string; phone: string | null }>();
+// Lists are replaced on every change, never edited, so each list's search
+// text is built once and kept as long as the list lives: every lead's name,
+// e-mail and postcode in one long text, and every bare phone in another, so
+// that a keystroke is a few native searches through them rather than a test
+// of each lead. Separators nobody types keep a query from matching across two
+// fields or two leads.
+interface SearchIndex {
+	fields: string;
+	fieldStarts: Int32Array;
+	phones: string;
+	phoneStarts: Int32Array;
+}
+const LEAD_GAP = '\u0001';
+const searchIndexes = new WeakMap<readonly Searchable[], SearchIndex>();
 
-function searchText(lead: Searchable): { fields: string; phone: string | null } {
-	let text = searchTexts.get(lead);
-	if (!text) {
-		text = { fields: `${lead.name ?? ''}\u0000${lead.email ?? ''}\u0000${lead.postcode ?? ''}`.toLowerCase(), phone: null };
-		searchTexts.set(lead, text);
+function joinedWithStarts(texts: string[]): [string, Int32Array] {
+	const starts = new Int32Array(texts.length + 1);
+	let at = 0;
+	texts.forEach((text, i) => {
+		starts[i] = at;
+		at += text.length + LEAD_GAP.length;
+	});
+	starts[texts.length] = at;
+	return [texts.join(LEAD_GAP), starts];
+}
+
+function searchIndex(leads: readonly Searchable[]): SearchIndex {
+	let index = searchIndexes.get(leads);
+	if (!index) {
+		const [fields, fieldStarts] = joinedWithStarts(leads.map((l) => `${l.name ?? ''}\u0000${l.email ?? ''}\u0000${l.postcode ?? ''}`.toLowerCase()));
+		const [phones, phoneStarts] = joinedWithStarts(leads.map((l) => l.phone?.replace(/\s+/g, '') ?? ''));
+		searchIndexes.set(leads, (index = { fields, fieldStarts, phones, phoneStarts }));
 	}
-	return text;
+	return index;
 }
 
-function barePhone(lead: Searchable, text: { phone: string | null }): string {
-	return (text.phone ??= lead.phone?.replace(/\s+/g, '') ?? '');
+/** Marks every lead whose text holds `needle`; a lead found once is skipped past. */
+function markFound(text: string, starts: Int32Array, needle: string, found: Uint8Array) {
+	for (let at = text.indexOf(needle); at >= 0; ) {
+		let low = 0;
+		let high = starts.length - 2;
+		while (low < high) {
+			const mid = (low + high + 1) >> 1;
+			if (starts[mid] <= at) low = mid;
+			else high = mid - 1;
+		}
+		found[low] = 1;
+		at = text.indexOf(needle, starts[low + 1]);
+	}
 }
 
-/** The device's search for `query`: name, e-mail or postcode contain it, or the phone without spaces does. */
-export function leadMatcher(query: string): (lead: Searchable) => boolean {
+/** The device's search for `query`, in list order: name, e-mail or postcode contain it, or the phone without spaces does. */
+export function searchLeads<T extends Searchable>(leads: readonly T[], query: string): T[] {
 	const q = query.trim().toLowerCase();
-	if (!q) return () => true;
+	if (!q) return [...leads];
+	const index = searchIndex(leads);
+	const found = new Uint8Array(leads.length);
+	markFound(index.fields, index.fieldStarts, q, found);
 	const bare = q.replace(/\s+/g, '');
-	return (lead) => {
-		const text = searchText(lead);
-		return text.fields.includes(q) || (!!bare && barePhone(lead, text).includes(bare));
-	};
+	if (bare) markFound(index.phones, index.phoneStarts, bare, found);
+	return leads.filter((_, i) => found[i] === 1);
 }
 
-export const leadMatches = (lead: Searchable, query: string): boolean => leadMatcher(query)(lead);
+export const leadMatches = (lead: Searchable, query: string): boolean => searchLeads([lead], query).length > 0;

@@ -5,7 +5,7 @@
 import { canManageLeads } from '$lib/access/roles';
 import { readLeadDialler } from '$lib/calls/dialler/readers';
 import { addressLines, attribution, joinDots, ukDateTime } from '../leads/address';
-import { leadMatcher, matchesOwner, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '../leads/owners';
+import { matchesOwner, searchLeads, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '../leads/owners';
 import type { LeadRecord } from '../leads/record';
 import { CAMPAIGN_GROUPS, inCampaignGroup, listSourceType, sourceColour, sourceCounts, sourceLabel, type CampaignGroup } from '../leads/sources';
 import { LEGACY_STATUSES, legacyStatusLabel, PIPELINE_STATUSES } from '../leads/statuses';
@@ -97,12 +97,9 @@ export function leadsView(leads: readonly LeadRecord[], c: LeadsChoice): LeadsVi
 		const rows = type === 'all' ? staged : staged.filter((l) => listSourceType(l) === type);
 		return { rows, searching, note: '', types, ...counts };
 	}
-	const matches = leadMatcher(c.query);
-	const rows: LeadRecord[] = [];
+	const rows = searchLeads(leads, c.query);
 	const places: string[] = [];
-	for (const lead of leads) {
-		if (!matches(lead)) continue;
-		rows.push(lead);
+	for (const lead of rows) {
 		const place = placeOutside(lead, c, type);
 		if (place) places.push(place);
 	}

@@ -5,6 +5,7 @@
 
 import { RequestSequence } from '$lib/async/request-sequence';
 import { watchLead } from '$lib/sales/leads/watch';
+import { deliverPdf, type Delivery } from './pdf-delivery';
 import { emailEstimate, estimatorEstimate, estimatorLayout, estimatorRoof, exportEstimate, saveEstimate, type Reply } from './client';
 import {
 	billProblem,
@@ -62,14 +63,6 @@ export function layoutFailure(reply: Reply): string {
 	return text ? `${text}.` : 'The layout could not be priced. Try again.';
 }
 
-export interface Delivery {
-	/** Asks where to save; null when the user cancels. */
-	pick(name: string): Promise<string | null>;
-	write(path: string, bytes: Uint8Array): Promise<void>;
-	/** How the message names a delivered file: saved through the program, or downloaded by a browser. */
-	done: 'Saved' | 'Downloaded';
-}
-
 export class EstimatorState {
 	readonly locate = new LocateState();
 	leadId = '';
@@ -112,6 +105,8 @@ export class EstimatorState {
 	emailResult = $state('');
 	exporting = $state(false);
 	pdfMessage = $state('');
+	/** The PDF kept for "Share the PDF" when the share sheet wanted a fresh tap. */
+	pdfReady = $state.raw<{ name: string; bytes: Uint8Array } | null>(null);
 
 	/** Placing panels by hand: the list being placed, and the lists before each change. */
 	editing = $state(false);
@@ -401,6 +396,7 @@ export class EstimatorState {
 		this.saveError = '';
 		this.emailResult = '';
 		this.pdfMessage = '';
+		this.pdfReady = null;
 	}
 
 	/** The estimate as it is saved and exported. */
@@ -482,18 +478,22 @@ export class EstimatorState {
 				this.pdfMessage = answer.status === 0 ? NO_ANSWER : ownText(answer) || `The PDF couldn’t be made (HTTP ${answer.status}). Try again.`;
 				return;
 			}
-			const name = pdfFileName(answer.disposition);
-			try {
-				const path = await delivery.pick(name);
-				if (!path) return;
-				await delivery.write(path, answer.bytes);
-				this.pdfMessage = `${delivery.done} ${path.split(/[/\\]/).pop() || name}.`;
-			} catch (error) {
-				this.pdfMessage = `The PDF wasn’t saved: ${error instanceof Error ? error.message : String(error)}. Try again.`;
-			}
+			await this.deliver(delivery, pdfFileName(answer.disposition), answer.bytes);
 		} finally {
 			this.exporting = false;
 		}
+	}
+
+	/** "Share the PDF": the kept PDF, on the user's own tap. */
+	async shareReadyPdf(delivery: Delivery): Promise<void> {
+		const ready = this.pdfReady;
+		if (ready) await this.deliver(delivery, ready.name, ready.bytes);
+	}
+
+	private async deliver(delivery: Delivery, name: string, bytes: Uint8Array): Promise<void> {
+		const outcome = await deliverPdf(delivery, name, bytes);
+		this.pdfReady = outcome.kind === 'needs-tap' ? { name, bytes } : null;
+		this.pdfMessage = outcome.kind === 'needs-tap' ? 'The PDF is ready.' : outcome.kind === 'cancelled' ? '' : outcome.message;
 	}
 
 	dispose(): void {

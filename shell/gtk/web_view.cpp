@@ -46,6 +46,7 @@ uint64_t random_u64() {
 constexpr auto kWarningWindow = std::chrono::minutes(1);
 core::LogThrottle g_unsigned_messages{kWarningWindow};
 core::LogThrottle g_messages_without_id{kWarningWindow};
+core::LogThrottle g_unsigned_body_calls{kWarningWindow};
 core::LogThrottle g_refused_files{kWarningWindow};
 
 std::string random_token() {
@@ -324,7 +325,7 @@ void serve_body_call(WebKitURISchemeRequest* request, Shell::Impl& impl) {
   auto token = header_text(headers, "X-Solvaro-Token", false);
   // As with messages: only the page's own shim, in the main view, holds the secret.
   if (!token || *token != impl.token || webkit_uri_scheme_request_get_web_view(request) != impl.view) {
-    g_unsigned_messages.warn("shell::bridge", "refused a call with a body from outside the app's page");
+    g_unsigned_body_calls.warn("shell::bridge", "refused a call with a body from outside the app's page");
     return respond(request, 403, "text/plain", "Calls are accepted only from the app's own page", {});
   }
   auto id = header_text(headers, "X-Solvaro-Call", false);

@@ -390,6 +390,21 @@ async function tabTo(page, name) {
 	assert.fail(`${name} is not reached with Tab`);
 }
 
+// Screens fade in, from the next frame on, and a part that arrives later fades
+// in again: axe reads colours once nothing has faded for two looks running.
+async function fadesSettled(page) {
+	const quiet = () =>
+		new Promise((done) =>
+			requestAnimationFrame(() =>
+				requestAnimationFrame(() =>
+					done(document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity))
+				)
+			)
+		);
+	const until = Date.now() + 30_000;
+	for (let looks = 0; looks < 2 && Date.now() < until; ) looks = (await page.evaluate(quiet)) ? looks + 1 : 0;
+}
+
 // CI runs each scheme as its own test, side by side.
 const colorSchemes = process.env.SOLVARO_AXE_SCHEME ? [process.env.SOLVARO_AXE_SCHEME] : ['light', 'dark'];
 
@@ -461,11 +476,7 @@ for (const colorScheme of colorSchemes) {
 				}
 				await act?.(page);
 				await ready(page).waitFor();
-				// Screens fade in, from the next frame on: axe reads colours once the fading has finished.
-				await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-				await page.waitForFunction(() =>
-					document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
-				);
+				await fadesSettled(page);
 				assert.deepEqual(await seriousViolations(page), [], to);
 				if (primary) await tabTo(page, primary);
 				await context?.close();

@@ -15,7 +15,9 @@ run: deps
 # A build without a preset is first checked to hold no test seam. The suites
 # of the threaded layers run again at the end under ThreadSanitizer, with
 # address randomisation off for the run: TSan cannot map its shadow memory
-# under the wider randomisation of newer kernels.
+# under the wider randomisation of newer kernels. A test of the test build that
+# fails runs once more (the preset's until-pass): its browser and window suites
+# share one loaded machine; a test that fails twice fails the run.
 test: deps
 	@bash scripts/plain-build-check.sh
 	@cmake --preset ci >/dev/null

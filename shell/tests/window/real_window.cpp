@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -516,11 +517,15 @@ std::string first_line_of_probe(const fs::path& data, std::vector<std::string> e
   std::string command =
       "ASAN_OPTIONS=detect_leaks=0 timeout 60 '" + g_probe + "' --quit --data-dir '" + data.string() + "'";
   for (const auto& e : extra) command += " " + e;
-  command += " 2>/dev/null";
+  // Its errors are kept, to say why a start failed.
+  const fs::path errors = data / "probe-errors.txt";
+  command += " 2>'" + errors.string() + "'";
   FILE* out = popen(command.c_str(), "r");
   char line[256] = {};
   std::string first = fgets(line, sizeof line, out) ? line : "";
-  EXPECT_EQ(pclose(out), 0) << "the probe ends cleanly after its setup";
+  std::ifstream said(errors);
+  const std::string why{std::istreambuf_iterator<char>(said), {}};
+  EXPECT_EQ(pclose(out), 0) << "the probe ends cleanly after its setup; it said: " << why;
   return first;
 }
 

@@ -80,5 +80,4 @@ export interface RowCells {
 	third: StatusCell;
 	stage: StatusCell;
 	created: string;
-	dimmed?: boolean;
 }

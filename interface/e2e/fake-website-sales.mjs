@@ -5,7 +5,7 @@
 // first successful answer. The call log is read newest first, 50 a page
 // (the cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
 // folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s,
-// refusals of a write, extra fields of an answer.
+// refusals of a write, extra fields of an answer, a people list held back.
 
 const V2 = '/api/solvaro/v2/';
 const KEYED = new Set([
@@ -74,6 +74,16 @@ export function salesRoutes() {
 		callStrip: /** @type {unknown} */ (null),
 		/** Each call-log read's query, as sent. */
 		callQueries: /** @type {Record<string, string>[]} */ ([]),
+		/** When set, the next people list is answered as it stood on arrival, once `released` settles. */
+		heldList: /** @type {{ arrive: () => void, released: Promise<void> } | null} */ (null),
+		/** Holds the next people list back: `arrived` settles when it comes, `release()` answers it. */
+		holdNextList() {
+			let arrive = () => {};
+			let release = () => {};
+			const arrived = new Promise((resolve) => (arrive = () => resolve(undefined)));
+			routes.heldList = { arrive, released: new Promise((resolve) => (release = () => resolve(undefined))) };
+			return { arrived, release };
+		},
 		seed(/** @type {number} */ n) {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
@@ -92,7 +102,7 @@ export function salesRoutes() {
 		/**
 		 * Answers a sales request, or null when the path is none of ours.
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }} request
-		 * @returns {Answer | null}
+		 * @returns {Answer | Promise<Answer> | null}
 		 */
 		handle({ method, path, headers, body }) {
 			const url = new URL(path, 'http://127.0.0.1');
@@ -114,6 +124,14 @@ export function salesRoutes() {
 			if (done) return done;
 			const answer = route(method, parts, url.searchParams, sent, headers);
 			if (typeof key === 'string' && method !== 'GET' && answer.status < 400) answered.set(key, answer);
+			const held = routes.heldList;
+			if (held && method === 'GET' && parts.length === 1 && parts[0] === 'people') {
+				routes.heldList = null;
+				held.arrive();
+				// A copy: writes meanwhile change the stored rows, not this older answer.
+				const then = structuredClone(answer);
+				return held.released.then(() => then);
+			}
 			return answer;
 		}
 	};

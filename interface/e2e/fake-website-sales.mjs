@@ -5,7 +5,7 @@
 // first successful answer. The call log is read newest first, 50 a page
 // (the cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
 // folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s,
-// refusals of a write, extra fields of an answer.
+// refusals of a write, extra fields of an answer, a people list held back.
 
 const V2 = '/api/solvaro/v2/';
 const KEYED = new Set([
@@ -72,6 +72,18 @@ export function salesRoutes() {
 		callStrip: /** @type {unknown} */ (null),
 		/** Each call-log read's query, as sent. */
 		callQueries: /** @type {Record<string, string>[]} */ ([]),
+		/** A stage whose own people read (the whole-stage read for bulk actions) is refused, or ''. */
+		failStageRead: '',
+		/** When set, the next people list is answered as it stood on arrival, once `released` settles. */
+		heldList: /** @type {{ arrive: () => void, released: Promise<void> } | null} */ (null),
+		/** Holds the next people list back: `arrived` settles when it comes, `release()` answers it. */
+		holdNextList() {
+			let arrive = () => {};
+			let release = () => {};
+			const arrived = new Promise((resolve) => (arrive = () => resolve(undefined)));
+			routes.heldList = { arrive, released: new Promise((resolve) => (release = () => resolve(undefined))) };
+			return { arrived, release };
+		},
 		seed(/** @type {number} */ n) {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
@@ -90,7 +102,7 @@ export function salesRoutes() {
 		/**
 		 * Answers a sales request, or null when the path is none of ours.
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }} request
-		 * @returns {Answer | null}
+		 * @returns {Answer | Promise<Answer> | null}
 		 */
 		handle({ method, path, headers, body }) {
 			const url = new URL(path, 'http://127.0.0.1');
@@ -112,6 +124,14 @@ export function salesRoutes() {
 			if (done) return done;
 			const answer = route(method, parts, url.searchParams, sent, headers);
 			if (typeof key === 'string' && method !== 'GET' && answer.status < 400) answered.set(key, answer);
+			const held = routes.heldList;
+			if (held && method === 'GET' && parts.length === 1 && parts[0] === 'people') {
+				routes.heldList = null;
+				held.arrive();
+				// A copy: writes meanwhile change the stored rows, not this older answer.
+				const then = structuredClone(answer);
+				return held.released.then(() => then);
+			}
 			return answer;
 		}
 	};
@@ -130,14 +150,19 @@ export function salesRoutes() {
 			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
 			// A search names the outside identifier it matched on (`vantoryId`) as `found`.
 			const q = (query.get('q') ?? '').toLowerCase();
-			const matching = q
+			if (routes.failStageRead && query.get('stage') === routes.failStageRead) return { status: 500, body: { error: 'busy', message: 'The list service is busy' } };
+			const found = q
 				? routes.people.flatMap((p) =>
 						String(p.vantoryId ?? '').toLowerCase() === q ? [{ ...p, found: p.vantoryId }] : String(p.name).toLowerCase().includes(q) ? [p] : []
 					)
 				: routes.people;
+			// Archived people (those with `archive`) only when asked for; a search says how many it left out.
+			const archived = query.get('includeArchived') === '1';
+			const stage = query.get('stage');
+			const matching = found.filter((p) => (archived || !p.archive) && (!stage || p.sales.stage === stage));
 			const rows = matching.slice(from, from + limit);
 			const next = from + limit < matching.length ? String(from + limit) : null;
-			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length } } };
+			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length }, archivedMatches: q && !archived ? found.filter((p) => p.archive).length : 0 } };
 		}
 		if (head === 'calls' && method === 'GET') return callLog(parts[1], query);
 		if (head === 'search' && method === 'GET') {

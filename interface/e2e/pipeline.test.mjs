@@ -24,13 +24,13 @@ describe('pipeline screens', () => {
 	});
 
 	/** A page signed in as `role` on `path`, its website the fake. */
-	async function open(role, path, { setUp = () => {}, viewport, commands = {} } = {}) {
+	async function open(role, path, { setUp = () => {}, viewport, commands = {}, storage } = {}) {
 		const website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: `u-${role}` } });
 		setUp(website);
 		const own = authSession(role);
 		const cloud = cloudScript([role], { documents: { ...LEADS, ...CUSTOMERS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
 		const { context, page } = await harness.newPage({
-			...signedIn(own, { cloud }),
+			...signedIn(own, { cloud, storage }),
 			...(viewport && { viewport }),
 			bridge: { http: { [WEBSITE]: website.origin }, commands: { 'plugin:opener|open_url': { ok: null }, ...commands } },
 			reachable: [website.origin]
@@ -119,9 +119,19 @@ describe('pipeline screens', () => {
 		await close();
 	});
 
-	it('a lead link takes a role that sees People to the person', async () => {
-		const { page, close } = await open('sales', '/leads/L1');
+	it("a lead link takes a role that sees People to the person; a sales rep reads a job's stage as text", async () => {
+		// Sales reps reach jobs only through the people page's customers board.
+		const { page, close } = await open('sales', '/leads/L1', {
+			setUp: (w) => w.pipeline.jobs.push(salesJob('JOB-9', { installStage: 'book_install' })),
+			storage: { 'kowa-people-view': JSON.stringify({ view: 'board', filter: 'customers' }) }
+		});
 		await page.waitForURL(/\/people\?lead=L1$/, LONG);
+		await clientGo(page, '/people');
+		await page.getByRole('region', { name: 'Jobs by install stage' }).getByRole('button', { name: /Customer JOB-9/ }).click(LONG);
+		const detail = page.locator('article.detail');
+		await detail.getByText('Book install').first().waitFor(LONG);
+		assert.equal(await detail.getByRole('group', { name: 'Install stage' }).count(), 0, 'no stage choices for sales');
+		assert.equal(await detail.getByRole('button', { name: 'Book install' }).count(), 0);
 		await close();
 	});
 

@@ -1,0 +1,22 @@
+// A bare page holding the live sales client, so browser tests can drive it
+// against the fake website: `__signIn` signs in through the scripted native
+// side and resolves once the cloud holds the user; `__sales` is then the
+// cached client every sales screen reads through (without the change feed).
+
+import { login, webviewSignedIn } from '$lib/session';
+import { CachedSalesApi } from '$lib/sales/api/cached-api';
+import { LiveSalesBackend } from '$lib/sales/api/live';
+import { until } from '$lib/testing/until';
+
+declare global {
+	interface Window {
+		__signIn: (email: string, password: string, companyId: string) => Promise<void>;
+		__sales: CachedSalesApi;
+	}
+}
+
+window.__signIn = async (email, password, companyId) => {
+	await login(email, password, companyId);
+	await until(webviewSignedIn, Boolean);
+	window.__sales = new CachedSalesApi(new LiveSalesBackend());
+};

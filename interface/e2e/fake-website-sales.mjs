@@ -74,6 +74,8 @@ export function salesRoutes() {
 		callStrip: /** @type {unknown} */ (null),
 		/** Each call-log read's query, as sent. */
 		callQueries: /** @type {Record<string, string>[]} */ ([]),
+		/** A stage whose own people read (the whole-stage read for bulk actions) is refused, or ''. */
+		failStageRead: '',
 		/** When set, the next people list is answered as it stood on arrival, once `released` settles. */
 		heldList: /** @type {{ arrive: () => void, released: Promise<void> } | null} */ (null),
 		/** Holds the next people list back: `arrived` settles when it comes, `release()` answers it. */
@@ -150,14 +152,19 @@ export function salesRoutes() {
 			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
 			// A search names the outside identifier it matched on (`vantoryId`) as `found`.
 			const q = (query.get('q') ?? '').toLowerCase();
-			const matching = q
+			if (routes.failStageRead && query.get('stage') === routes.failStageRead) return { status: 500, body: { error: 'busy', message: 'The list service is busy' } };
+			const found = q
 				? routes.people.flatMap((p) =>
 						String(p.vantoryId ?? '').toLowerCase() === q ? [{ ...p, found: p.vantoryId }] : String(p.name).toLowerCase().includes(q) ? [p] : []
 					)
 				: routes.people;
+			// Archived people (those with `archive`) only when asked for; a search says how many it left out.
+			const archived = query.get('includeArchived') === '1';
+			const stage = query.get('stage');
+			const matching = found.filter((p) => (archived || !p.archive) && (!stage || p.sales.stage === stage));
 			const rows = matching.slice(from, from + limit);
 			const next = from + limit < matching.length ? String(from + limit) : null;
-			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length } } };
+			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length }, archivedMatches: q && !archived ? found.filter((p) => p.archive).length : 0 } };
 		}
 		if (head === 'calls' && method === 'GET') return callLog(parts[1], query);
 		if (head === 'search' && method === 'GET') {

@@ -1,8 +1,8 @@
 // The activity page in a real browser against the fake web service: the hub's
 // tabs and badges, the e-mail inbox with its thread and a reply that collides
 // with a colleague's, the to-dos, the Conversations chips, order and search,
-// an appointment request's Reply, and the older hub of users who do not see
-// People.
+// an appointment request's Reply, the missed calls' call-back routes, and the
+// older hub of users who do not see People.
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
@@ -50,13 +50,13 @@ describe('activity page', () => {
 		await website?.close();
 	});
 
-	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 }, clock = false } = {}) {
+	async function open(path, { role = 'sales', viewport = { width: 1366, height: 768 }, clock = false, commands = {} } = {}) {
 		const session = authSession(role);
 		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 		website.accept = (token) => token.startsWith('fake-id.halvern-v3.');
 		const { context, page } = await harness.newPage({
 			...signedIn(session, { cloud }),
-			bridge: { http: { [WEBSITE]: website.origin } },
+			bridge: { http: { [WEBSITE]: website.origin }, commands },
 			reachable: [website.origin]
 		});
 		if (clock) await page.clock.install();
@@ -201,6 +201,41 @@ describe('activity page', () => {
 			website.quotes.workGroups = [];
 			website.calendar.requests = [];
 			website.sales.messages = [];
+			await context.close();
+		}
+	});
+
+	it('calls back a caller who asked not to be contacted through the company line, and anyone else from the phone', async () => {
+		website.hub.counts = hubCounts();
+		const missed = (id, from, fields = {}) => ({ id, kind: 'call', from, withheld: false, receivedAt: ago(20), summary: '', ...fields });
+		website.hub.inbox = {
+			items: [missed('in-stop', '+447700900111', { contactStop: { reason: 'Asked us to stop calling', at: '2026-12-01T09:30:00Z' } }), missed('in-free', '+447700900222')],
+			waiting: { call: 2, text: 0, message: 0, total: 2 },
+			stopsRead: true
+		};
+		website.calls.phone = { ...website.calls.phone, phone: '+447700900999' };
+		const { context, page } = await open('/activity?chip=missed', { commands: { 'plugin:opener|open_url': { ok: null } } });
+		const opened = () => page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => c.args.url));
+		try {
+			const stopped = page.locator('.call-inbox li').filter({ hasText: '07700 900111' });
+			await stopped.getByTitle('Do not contact · Asked us to stop calling · since 1 Dec 09:30').waitFor();
+			await stopped.getByText('Asked us to stop calling · since 1 Dec 09:30. Call back goes through the company line: it rings them only if they have rung us since, in the last 72 hours.').waitFor();
+			assert.equal(await page.getByText("The website couldn't say who asked not to be contacted", { exact: false }).count(), 0);
+			const free = page.locator('.call-inbox li').filter({ hasText: '07700 900222' });
+			assert.equal(await free.getByRole('button', { name: 'Call back' }).getAttribute('title'), null, 'a caller free to ring is rung from the phone');
+
+			await stopped.getByRole('button', { name: 'Call back' }).click();
+			await page.getByText('Ringing +447700900999. Answer it to be put through.').waitFor();
+			await stopped.waitFor({ state: 'detached' });
+			assert.deepEqual(website.calls.bridged.at(-1), { number: '+447700900111' });
+			assert.deepEqual(await opened(), [], 'the stopped caller is never rung from the phone');
+
+			await free.getByRole('button', { name: 'Call back' }).click();
+			await free.waitFor({ state: 'detached' });
+			assert.deepEqual(await opened(), ['tel:+447700900222']);
+			assert.deepEqual(website.hub.marks.map((m) => [m.id, m.calledBack]), [['in-stop', true], ['in-free', true]]);
+		} finally {
+			website.hub.inbox = { items: [], waiting: { call: 0, text: 0, message: 0, total: 0 }, stopsRead: false };
 			await context.close();
 		}
 	});

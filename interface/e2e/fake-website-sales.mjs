@@ -33,6 +33,8 @@ export function salesRoutes() {
 		people: /** @type {any[]} */ ([]),
 		/** Events per person key. */
 		events: /** @type {Map<string, any[]>} */ (new Map()),
+		/** How many events a timeline page holds, newest first (the cursor counts those already read). */
+		timelinePage: Infinity,
 		/** Every write done (a repeated key is not done again): {personKey, action, body}. */
 		writes: /** @type {{ personKey: string, action: string, body: unknown }[]} */ ([]),
 		/** The people keys the changes route names next, and whether it says `more`. */
@@ -72,6 +74,8 @@ export function salesRoutes() {
 		callStrip: /** @type {unknown} */ (null),
 		/** Each call-log read's query, as sent. */
 		callQueries: /** @type {Record<string, string>[]} */ ([]),
+		/** A stage whose own people read (the whole-stage read for bulk actions) is refused, or ''. */
+		failStageRead: '',
 		/** When set, the next people list is answered as it stood on arrival, once `released` settles. */
 		heldList: /** @type {{ arrive: () => void, released: Promise<void> } | null} */ (null),
 		/** Holds the next people list back: `arrived` settles when it comes, `release()` answers it. */
@@ -148,14 +152,19 @@ export function salesRoutes() {
 			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
 			// A search names the outside identifier it matched on (`vantoryId`) as `found`.
 			const q = (query.get('q') ?? '').toLowerCase();
-			const matching = q
+			if (routes.failStageRead && query.get('stage') === routes.failStageRead) return { status: 500, body: { error: 'busy', message: 'The list service is busy' } };
+			const found = q
 				? routes.people.flatMap((p) =>
 						String(p.vantoryId ?? '').toLowerCase() === q ? [{ ...p, found: p.vantoryId }] : String(p.name).toLowerCase().includes(q) ? [p] : []
 					)
 				: routes.people;
+			// Archived people (those with `archive`) only when asked for; a search says how many it left out.
+			const archived = query.get('includeArchived') === '1';
+			const stage = query.get('stage');
+			const matching = found.filter((p) => (archived || !p.archive) && (!stage || p.sales.stage === stage));
 			const rows = matching.slice(from, from + limit);
 			const next = from + limit < matching.length ? String(from + limit) : null;
-			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length } } };
+			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length }, archivedMatches: q && !archived ? found.filter((p) => p.archive).length : 0 } };
 		}
 		if (head === 'calls' && method === 'GET') return callLog(parts[1], query);
 		if (head === 'search' && method === 'GET') {
@@ -173,7 +182,7 @@ export function salesRoutes() {
 		const person = find(personKey);
 		if (!person) return { status: 404, body: { error: 'not_found', message: 'Nobody with that key' } };
 		if (!action && method === 'GET') return { status: 200, body: { ...person, phones: [person.phone], emails: [] } };
-		if (action === 'timeline') return { status: 200, body: { events: routes.events.get(personKey) ?? [], nextBefore: null } };
+		if (action === 'timeline') return timeline(personKey, Number(query.get('before') ?? 0));
 		if (action === 'files') return files(method, person, fileId, finish, sent);
 		if (action === 'events' && parts[4] === 'email' && method === 'POST') {
 			const email = routes.emails.get(fileId ?? '');
@@ -193,6 +202,14 @@ export function salesRoutes() {
 		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
 		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
 		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
+	}
+
+	/** The page of a person's events that ends `read` events before their newest. */
+	function timeline(/** @type {string} */ personKey, /** @type {number} */ read) {
+		const all = [...(routes.events.get(personKey) ?? [])].sort((a, b) => String(a.occurredAt).localeCompare(String(b.occurredAt)));
+		const end = all.length - read;
+		const start = Math.max(0, end - routes.timelinePage);
+		return { status: 200, body: { events: all.slice(start, end), nextBefore: start > 0 ? String(all.length - start) : null } };
 	}
 
 	/**

@@ -1,6 +1,8 @@
 // The people page in a real browser: the address's stage choice, the person
 // beside the list or on its own page, the customers board, a bulk text sent in
-// batches and resumed, a pool take a colleague won first, the "found" chip,
+// batches and resumed, a whole stage of 1,500 reached from the board (or only
+// those shown when that read fails), a search matching only archived people,
+// a pool take a colleague won first, the "found" chip,
 // the pages kept when coming back, the quiet refresh on focus at most once a
 // minute (Playwright's clock moves the minute), and the dialler view's list.
 
@@ -156,6 +158,51 @@ describe('people page', () => {
 			await page.evaluate(() => window.dispatchEvent(new Event('focus')));
 			await rows.first().getByText('Renamed Person').waitFor();
 			assert.equal(await rows.count(), 200, 'the quiet read keeps the pages below the first');
+		} finally {
+			await context.close();
+		}
+	});
+
+	it('reaches a whole stage of 1,500 from the board, or only those shown when that read fails', async () => {
+		website.sales.seed(1500);
+		const storage = { 'kowa-people-view': JSON.stringify({ view: 'board', filter: 'open' }) };
+		const bar = (page) => page.getByRole('group', { name: 'New at once' });
+		const earlier = website.requests.length;
+		const whole = await open('/people?owner=all', { storage });
+		try {
+			await bar(whole.page).getByRole('button', { name: 'Call these 1500' }).waitFor({ timeout: 30_000 });
+			const staged = website.requests.slice(earlier).filter((r) => /\/v2\/people\?.*\bstage=new\b/.test(r.path));
+			assert.equal(staged.length, 15, 'the stage is read along its cursor to the end');
+		} finally {
+			await whole.context.close();
+		}
+
+		website.sales.failStageRead = 'new';
+		const shown = await open('/people?owner=all', { storage });
+		try {
+			await shown.page.getByText(/^New: only the people shown can be called or messaged at once \(.+\)$/).waitFor();
+			await bar(shown.page).getByRole('button', { name: 'Call these 100' }).waitFor();
+		} finally {
+			website.sales.failStageRead = '';
+			await shown.context.close();
+		}
+	});
+
+	it('says a search matched only archived people, and lists them once asked', async () => {
+		website.sales.seed(5);
+		Object.assign(website.sales.people[2], { name: 'Olive Archer', archive: { leadId: 'lead-3', self: true, at: '2026-11-02T10:00:00Z', by: 'Kim', reason: 'Duplicate' } });
+		const { context, page } = await open('/people?view=list&owner=all', { storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'everyone' }) } });
+		try {
+			await page.getByRole('list', { name: 'People' }).waitFor();
+			await page.getByRole('searchbox', { name: 'Search people' }).fill('olive');
+			await page.getByText('Nobody matches.').waitFor();
+			await page.getByText('1 archived person matches:').waitFor();
+			await page.getByRole('button', { name: 'Show archived' }).first().click();
+			const row = page.getByRole('list', { name: 'People' }).locator('li');
+			await row.getByText('Olive Archer').waitFor();
+			await row.getByText('Archived', { exact: true }).waitFor();
+			await page.getByRole('button', { name: 'Remove filter: Showing archived' }).waitFor();
+			assert.equal(await page.getByText('1 archived person matches:').count(), 0);
 		} finally {
 			await context.close();
 		}

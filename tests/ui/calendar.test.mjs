@@ -17,14 +17,6 @@ const WORLD = { project: 'acme-calendar', apiKey: 'AIzaSyFakeCal00Web0Api0Key000
 const noon = new Date().setUTCHours(12, 0, 0, 0);
 const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
 
-/** Clicks the element the script finds, as a pointer does. */
-async function click(road, find, what) {
-	const spot = await road.page.until(`const el = ${find}; if (!el) return null; el.scrollIntoView({ block: 'center' }); return centre(el);`, what);
-	await road.window.actions([
-		{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', x: Math.round(spot.x), y: Math.round(spot.y) }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }] }
-	]);
-}
-
 describe('calendar in the real window', () => {
 	it('confirms an appointment request and says when it is booked', async () => {
 		const road = await startSignedIn(programs, WORLD, { user: SALES });
@@ -39,9 +31,9 @@ describe('calendar in the real window', () => {
 			await window.run(`const link = document.createElement('a'); link.href = '/calendar'; document.body.append(link); link.click(); link.remove(); return true;`);
 			await page.shows('Hart survey');
 
-			await click(road, `document.querySelector('button[aria-label="Confirm Hana Hart\\'s appointment"]')`, 'the request’s Confirm');
+			await road.page.pressOn(`document.querySelector('button[aria-label="Confirm Hana Hart\\'s appointment"]')`, 'the request’s Confirm');
 			await page.shows("The confirmation they're sent");
-			await click(road, `[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Confirm')`, 'the dialog’s Confirm');
+			await road.page.pressOn(`[...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Confirm')`, 'the dialog’s Confirm');
 			await page.shows('Booked: ');
 			assert.equal(website.calendar.answers.length, 1);
 			assert.equal(Date.parse(website.calendar.answers[0].body.at), noon + 24 * 3_600_000);

@@ -44,19 +44,7 @@ describe('media settings in the real window', () => {
 			const switchState = () => window.run(`return document.querySelector('[role=switch]')?.getAttribute('aria-checked');`);
 			assert.equal(await switchState(), 'false');
 			// The switch has no text to press by: the pointer goes to its middle.
-			const at = await window.until(
-				`const r = document.querySelector('[role=switch][aria-label="Toggle compression"]:not(:disabled)')?.getBoundingClientRect();
-				 return r && { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };`,
-				'the compression switch'
-			);
-			await window.actions([
-				{
-					type: 'pointer',
-					id: 'mouse',
-					parameters: { pointerType: 'mouse' },
-					actions: [{ type: 'pointerMove', duration: 0, origin: 'viewport', ...at }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }]
-				}
-			]);
+			await page.pressOn(`document.querySelector('[role=switch][aria-label="Toggle compression"]:not(:disabled)')`, 'the compression switch');
 			await page.shows('Compression enabled');
 			assert.equal(await switchState(), 'true');
 			assert.deepEqual(await compressionRows(window.dataDir), { media_compression_enabled: 'true', media_compression_quality: '75' });

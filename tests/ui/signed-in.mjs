@@ -239,6 +239,14 @@ const HELPERS = `
 	const button = (name) => [...document.querySelectorAll('button')].find((b) => b.innerText.replace(/\\s+/g, ' ').trim() === name && !b.disabled);
 	// As a user would, a control below the fold is scrolled to first.
 	const centre = (el) => { if (!el) return null; el.scrollIntoView({ block: 'nearest', inline: 'nearest' }); const r = el.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; };
+	// Its middle once it has stopped moving (a transition, a row measured above it).
+	const steadyCentre = async (el) => {
+		const first = centre(el);
+		if (!first) return null;
+		await new Promise((resolve) => setTimeout(resolve, 50));
+		const again = centre(el);
+		return again && again.x === first.x && again.y === first.y ? again : null;
+	};
 `;
 
 /** The layout's alert that the page's own cloud session failed. */
@@ -260,16 +268,37 @@ export function road(window) {
 		];
 		await window.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }]);
 	}
+	// A loaded machine can move the page between the look and the press, and
+	// the press then lands on something else: one its element never received
+	// is made again, at where the element now is.
+	async function pressOn(find, what) {
+		for (let attempt = 0; attempt < 3; attempt++) {
+			const at = await until(
+				`const el = ${find}; const at = await steadyCentre(el); if (!at) return null;
+				 window.__pressReached = false;
+				 el.addEventListener('click', () => (window.__pressReached = true), { once: true, capture: true });
+				 return at;`,
+				what
+			);
+			await click(at);
+			// A press that opened another document took its mark with it.
+			const reached = await window.until('return window.__pressReached !== false;', `the press on ${what}`, 5_000).catch(() => false);
+			if (reached) return;
+		}
+		throw new Error(`three presses on ${what} never reached it`);
+	}
 	const keys = (text) =>
 		window.actions([{ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
 	const TAB = '\uE004';
 	return {
 		until,
 		shows,
-		press: async (name) => click(await until(`return centre(button(${JSON.stringify(name)}));`, `"${name}" to be pressable`)),
+		/** Presses the element the script expression `find` finds, as a pointer does. */
+		pressOn,
+		press: (name) => pressOn(`button(${JSON.stringify(name)})`, `"${name}"`),
 		/** Clicks into the field, selects what it holds and types `value` over it, then leaves it with Tab. */
 		async type(label, value) {
-			await click(await until(`return centre(field(${JSON.stringify(label)}));`, `the "${label}" field`));
+			await pressOn(`field(${JSON.stringify(label)})`, `the "${label}" field`);
 			await window.run(`${HELPERS} field(${JSON.stringify(label)}).select(); return true;`);
 			await keys(value + TAB);
 		},

@@ -51,12 +51,25 @@ export function windowedRows<T>(items: () => readonly T[], key: (item: T) => str
 	});
 	const keep = $derived(focused === null ? null : items().findIndex((item) => key(item) === focused));
 	const shape = $derived(rowWindow({ tops, gap, top: view.top, bottom: view.bottom, overscan, keep: keep === -1 ? null : keep }));
+	// A row whose item and place are unchanged keeps its entry, so a new window
+	// (a scroll, a measure) leaves the rows already built as they are.
+	let entries = new Map<string, { item: T; index: number }>();
 	const rows = $derived.by(() => {
 		const all = items();
 		const built: { item: T; index: number }[] = [];
-		if (shape.kept !== null && shape.kept < shape.start) built.push({ item: all[shape.kept], index: shape.kept });
-		for (let i = shape.start; i < shape.end; i++) built.push({ item: all[i], index: i });
-		if (shape.kept !== null && shape.kept >= shape.end) built.push({ item: all[shape.kept], index: shape.kept });
+		const next = new Map<string, { item: T; index: number }>();
+		const add = (index: number) => {
+			const item = all[index];
+			const id = key(item);
+			const was = entries.get(id);
+			const entry = was && was.item === item && was.index === index ? was : { item, index };
+			next.set(id, entry);
+			built.push(entry);
+		};
+		if (shape.kept !== null && shape.kept < shape.start) add(shape.kept);
+		for (let i = shape.start; i < shape.end; i++) add(i);
+		if (shape.kept !== null && shape.kept >= shape.end) add(shape.kept);
+		entries = next;
 		return built;
 	});
 

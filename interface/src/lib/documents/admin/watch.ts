@@ -49,13 +49,17 @@ export function watchLibrary(report: (state: LibraryState) => void): () => void 
 	const people = () => {
 		state.people = subcontractors && subcontractors.map(({ id, data }) => readPerson(id, data, users));
 	};
-	// Listeners answer one after another; the screen hears them together.
-	let queued: ReturnType<typeof setTimeout> | undefined;
+	// Listeners answering in one go are heard together, before the screen is next
+	// drawn: a later task would first draw the loading rows, then the list.
+	let queued = false;
+	let stopped = false;
 	const send = () => {
-		queued ??= setTimeout(() => {
-			queued = undefined;
-			report({ ...state });
-		}, 0);
+		if (queued) return;
+		queued = true;
+		queueMicrotask(() => {
+			queued = false;
+			if (!stopped) report({ ...state });
+		});
 	};
 	const listen = (collection: string, constraints: Parameters<typeof port.onQuery>[2], next: (s: CloudQuerySnapshot) => void, failed: () => void) =>
 		port.onQuery(
@@ -126,7 +130,7 @@ export function watchLibrary(report: (state: LibraryState) => void): () => void 
 		)
 	];
 	return () => {
-		clearTimeout(queued);
+		stopped = true;
 		stops.forEach((stop) => stop());
 	};
 }

@@ -69,6 +69,14 @@ async function officeWebsite() {
 	const boardCheck = sentBoardCheck();
 	website.forms.addForm(boardCheck.definition);
 	website.forms.addSubmission(boardCheck.submission);
+	// A test-results record with a reading outside its limit, so its red and amber are read too.
+	website.testResults.add({
+		id: 'tr-axe-1', jobNumber: 'BW-2001', address: '7 Orchard Row', postcode: 'BR1 4XY', jobType: 'Consumer unit change', revision: 1,
+		values: {
+			testDate: '2026-12-10', supply: { earthing: 'TN-C-S', ze: '0.2' }, boards: [{ id: 'b1', role: 'new', location: 'Hall' }],
+			circuits: [{ id: 'c1', boardId: 'b1', number: '1', designation: 'Sockets', ocpdBs: '60898', ocpdType: 'B', ocpdRatingA: '32', zs: '2.9' }]
+		}
+	});
 	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
 	website.reviews.submissions.push({
 		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
@@ -261,6 +269,13 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{
+		screen: 'person, a contact message whose e-mail failed',
+		path: '/people/m%3A7700900102',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('button', { name: 'Resend email' })
+	},
 	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
 	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{
@@ -368,7 +383,12 @@ const SCREENS = [
 	{ screen: 'product list', path: '/quotes/products', role: 'admin', ready: heading('Large systems'), primary: 'Add product' },
 	{ screen: 'analytics', path: '/analytics', role: 'sales', ready: (page) => page.getByText('Sam Reed (you)') },
 	{ screen: 'analytics, charts', path: '/analytics', role: 'admin', storage: { 'kowa.analytics.view': 'charts' }, ready: (page) => page.getByRole('img', { name: /Use the arrow keys/ }) },
-	{ screen: 'rep page', path: '/team/u-sales', role: 'admin', ready: (page) => page.getByText('Given to them') }
+	{ screen: 'rep page', path: '/team/u-sales', role: 'admin', ready: (page) => page.getByText('Given to them') },
+	{ screen: 'forms', path: '/forms', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Board check/ }).first() },
+	{ screen: 'forms, filling one in', path: '/forms/board-check', role: 'engineer', ready: heading('Which job is it for?'), primary: 'Find' },
+	{ screen: 'forms, one sent', path: '/forms/submissions/sub-board-1', role: 'engineer', ready: (page) => page.getByLabel('Location').first() },
+	{ screen: 'test results', path: '/test-results', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^BW-2001 ·/ }) },
+	{ screen: 'test results, a record', path: '/test-results/tr-axe-1', role: 'engineer', ready: heading('Supply and earthing') }
 ];
 
 /** Tabs from the top of the page until `name` has focus; fails if it never does or shows no ring. */

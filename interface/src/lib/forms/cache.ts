@@ -17,7 +17,9 @@ function read(storage: Storage, key: string): unknown {
 
 function write(storage: Storage, key: string, value: unknown) {
 	try {
-		storage.setItem(key, JSON.stringify(value));
+		const text = JSON.stringify(value);
+		// A form opened again is mostly unchanged, and storing a long one costs far more than reading it.
+		if (storage.getItem(key) !== text) storage.setItem(key, text);
 	} catch (error) {
 		console.warn('[forms] could not keep a copy on this device:', error);
 	}

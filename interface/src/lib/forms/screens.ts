@@ -1,7 +1,9 @@
 // What the three forms screens share: where a draft opens, how a sent time
-// reads, the status colours, and the job-number example the picker shows.
+// reads, the status colours, what a send that failed says, and the job-number
+// example the picker shows.
 
 import { currentCloudUser } from '$lib/cloud/firebase';
+import { FormsError } from './client';
 import type { SubmissionStatus } from './engine';
 import type { Draft } from './draft-store';
 
@@ -16,6 +18,12 @@ export const STATUS_TONES: Record<SubmissionStatus, 'info' | 'warning' | 'succes
 	returned: 'warning',
 	accepted: 'success'
 };
+
+/** A draft that did not send: kept for later without signal or when the website failed, else the website's reason. */
+export function notSentText(error: unknown): string {
+	const kind = error instanceof FormsError ? error.kind : 'server';
+	return kind === 'offline' || kind === 'server' ? SCREEN_TEXT.keptOnPhone : (error instanceof Error && error.message) || SCREEN_TEXT.notSent;
+}
 
 export function draftLink(draft: Draft): string {
 	return draft.mode === 'resubmit' && draft.submissionId

@@ -13,6 +13,7 @@ export { default as LinkButton } from './LinkButton.svelte';
 export { default as List } from './List.svelte';
 export { default as LoadingRows } from './LoadingRows.svelte';
 export { default as RowButton } from './RowButton.svelte';
+export { default as RowLink } from './RowLink.svelte';
 export { default as Select } from './Select.svelte';
 export { default as Sheet } from './Sheet.svelte';
 export { default as Spinner } from './Spinner.svelte';

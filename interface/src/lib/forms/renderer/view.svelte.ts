@@ -74,6 +74,8 @@ export interface ViewInput {
 	review: Review | null;
 	/** The issues to show, as the renderer chose them. */
 	issues: Issue[];
+	/** How many of the shown sections are drawn; the rest are worked out when they are. */
+	drawn?: number;
 }
 
 /** Whether what a section's fields show can follow answers outside the section. */
@@ -105,7 +107,7 @@ export class FormView {
 		return view;
 	}
 
-	update({ definition, answers, merge, review, issues }: ViewInput) {
+	update({ definition, answers, merge, review, issues, drawn = Infinity }: ViewInput) {
 		const shown = definition.sections.filter((s) => sectionShown(definition, answers, s));
 		if (shown.length !== this.sections.length || shown.some((s, i) => s !== this.sections[i])) this.sections = shown;
 
@@ -117,7 +119,7 @@ export class FormView {
 		const outside = same ? last.outside : new Set(definition.sections.filter(readsOutside).map((s) => s.id));
 		if (!same) this.workedFrom.clear();
 		this.last = { definition, merge, review, outside };
-		for (const section of shown) {
+		for (const section of shown.slice(0, drawn)) {
 			const held = Object.hasOwn(answers, section.id) ? answers[section.id] : undefined;
 			const sectionIssues = bySection.get(section.id) ?? NO_ISSUES;
 			const before = this.workedFrom.get(section.id);

@@ -269,6 +269,13 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('heading', { name: 'Contact and status' })
 	},
+	{
+		screen: 'person, a contact message whose e-mail failed',
+		path: '/people/m%3A7700900102',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('button', { name: 'Resend email' })
+	},
 	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
 	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
 	{

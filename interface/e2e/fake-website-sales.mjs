@@ -33,6 +33,8 @@ export function salesRoutes() {
 		people: /** @type {any[]} */ ([]),
 		/** Events per person key. */
 		events: /** @type {Map<string, any[]>} */ (new Map()),
+		/** How many events a timeline page holds, newest first (the cursor counts those already read). */
+		timelinePage: Infinity,
 		/** Every write done (a repeated key is not done again): {personKey, action, body}. */
 		writes: /** @type {{ personKey: string, action: string, body: unknown }[]} */ ([]),
 		/** The people keys the changes route names next, and whether it says `more`. */
@@ -180,7 +182,7 @@ export function salesRoutes() {
 		const person = find(personKey);
 		if (!person) return { status: 404, body: { error: 'not_found', message: 'Nobody with that key' } };
 		if (!action && method === 'GET') return { status: 200, body: { ...person, phones: [person.phone], emails: [] } };
-		if (action === 'timeline') return { status: 200, body: { events: routes.events.get(personKey) ?? [], nextBefore: null } };
+		if (action === 'timeline') return timeline(personKey, Number(query.get('before') ?? 0));
 		if (action === 'files') return files(method, person, fileId, finish, sent);
 		if (action === 'events' && parts[4] === 'email' && method === 'POST') {
 			const email = routes.emails.get(fileId ?? '');
@@ -200,6 +202,14 @@ export function salesRoutes() {
 		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
 		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
 		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
+	}
+
+	/** The page of a person's events that ends `read` events before their newest. */
+	function timeline(/** @type {string} */ personKey, /** @type {number} */ read) {
+		const all = [...(routes.events.get(personKey) ?? [])].sort((a, b) => String(a.occurredAt).localeCompare(String(b.occurredAt)));
+		const end = all.length - read;
+		const start = Math.max(0, end - routes.timelinePage);
+		return { status: 200, body: { events: all.slice(start, end), nextBefore: start > 0 ? String(all.length - start) : null } };
 	}
 
 	/**

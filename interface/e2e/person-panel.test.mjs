@@ -2,52 +2,19 @@
 // sample data and against the fake web service.
 
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
-import { clientGo, signedIn } from './native-session.mjs';
+import { clientGo } from './native-session.mjs';
 import { salesRow } from './fake-website-sales.mjs';
-import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+import { personPanelSuite, until, writesOf } from './person-page.mjs';
 
-const WEBSITE = 'https://morvelenergy.co.uk';
 const SAMPLE_KEY = 'm:7700900100';
 const at = (minutesAgo) => new Date(Date.now() - minutesAgo * 60_000).toISOString();
 
 describe('person panel', () => {
-	let harness;
-	let website;
-	before(async () => {
-		harness = await startHarness();
-		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-sales' } });
-	});
-	after(async () => {
-		await harness?.close();
-		await website?.close();
-	});
-
-	/** A signed-in page on `path`; `sample` reads the sample data, else the fake website. */
-	async function open(path, { role = 'sales', sample = false, viewport, site = website } = {}) {
-		const session = authSession(role);
-		const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
-		const { context, page } = await harness.newPage({
-			...signedIn(session, { cloud, storage: sample ? { 'kowa-sales-api': 'fixtures' } : {} }),
-			bridge: { http: { [WEBSITE]: site.origin } },
-			reachable: [site.origin]
-		});
-		if (viewport) await page.setViewportSize(viewport);
-		await page.goto(`${harness.origin}/`);
-		await page.waitForURL(/\/(activity|dashboard|my-work|people)/);
-		await clientGo(page, path);
-		return { context, page };
-	}
-
-	/** Waits for a condition of the fakes' records, polling. */
-	async function until(condition, what) {
-		for (const end = Date.now() + 60_000; !condition(); await new Promise((next) => setTimeout(next, 25)))
-			if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-	}
-
-	const writes = (key, action, site = website) => site.sales.writes.filter((w) => w.personKey === key && w.action === action);
+	const suite = personPanelSuite();
+	const open = suite.open;
+	const writes = (key, action, site = suite.website) => writesOf(site, key, action);
 
 	it('opens on the Chat tab with the Text composer when asked to compose, and shows an admin the way back from the sample data', async () => {
 		const { context, page } = await open(`/people/${encodeURIComponent(SAMPLE_KEY)}?compose=sms&tab=files`, { role: 'admin', sample: true });
@@ -64,8 +31,8 @@ describe('person panel', () => {
 
 	it('saves a note, logs a call with one key and no time, and keeps a key with "/" in its path', async () => {
 		const key = 'e:jo/doe@home.test';
-		website.sales.people.push(salesRow(301, { personKey: key, name: 'Jo Doe', email: 'jo@home.test' }));
-		website.sales.events.set(key, [{ id: 'ev-arrived', type: 'lead.arrived', occurredAt: at(60), by: { kind: 'system' }, channel: 'web', body: 'Website form' }]);
+		suite.website.sales.people.push(salesRow(301, { personKey: key, name: 'Jo Doe', email: 'jo@home.test' }));
+		suite.website.sales.events.set(key, [{ id: 'ev-arrived', type: 'lead.arrived', occurredAt: at(60), by: { kind: 'system' }, channel: 'web', body: 'Website form' }]);
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByText('Enquiry arrived · Website form').waitFor();
@@ -79,7 +46,7 @@ describe('person panel', () => {
 			await page.getByText('Jo: First Call logged. Stage stays New.').first().waitFor();
 			const [logged] = writes(key, 'report');
 			assert.deepEqual(logged.body, { kind: 'log', entry: 'first_call' });
-			const request = website.requests.find((r) => r.method === 'POST' && r.path.endsWith('/report'));
+			const request = suite.website.requests.find((r) => r.method === 'POST' && r.path.endsWith('/report'));
 			assert.match(request.path, /people\/e%3Ajo%2Fdoe%40home\.test\/report$/);
 			assert.ok(request.headers['idempotency-key']);
 		} finally {
@@ -89,8 +56,8 @@ describe('person panel', () => {
 
 	it('asks before logging what looks like a duplicate, and logs it anyway under a new key', async () => {
 		const key = 'm:07700900311';
-		website.sales.people.push(salesRow(311, { name: 'Dee Dupe' }));
-		website.sales.refusals.push({ action: 'report', status: 409, body: { error: 'invalid', reason: 'duplicate', message: 'Already logged' } });
+		suite.website.sales.people.push(salesRow(311, { name: 'Dee Dupe' }));
+		suite.website.sales.refusals.push({ action: 'report', status: 409, body: { error: 'invalid', reason: 'duplicate', message: 'Already logged' } });
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByRole('button', { name: 'Log what happened' }).click();
@@ -98,7 +65,7 @@ describe('person panel', () => {
 			await page.getByText('The system already has one around then. Log this one anyway?').waitFor();
 			await page.getByRole('button', { name: 'Log it anyway' }).click();
 			await page.getByText('Dee: First Call logged. Stage stays New.').first().waitFor();
-			const sent = website.requests.filter((r) => r.method === 'POST' && r.path.endsWith(`/people/${encodeURIComponent(key)}/report`));
+			const sent = suite.website.requests.filter((r) => r.method === 'POST' && r.path.endsWith(`/people/${encodeURIComponent(key)}/report`));
 			assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ kind: 'log', entry: 'first_call' }, { kind: 'log', entry: 'first_call', confirmDuplicate: true }]);
 			assert.notEqual(sent[1].headers['idempotency-key'], sent[0].headers['idempotency-key'], 'the confirmed send draws a new key');
 		} finally {
@@ -108,8 +75,8 @@ describe('person panel', () => {
 
 	it('calls from the panel: links a phone by text, places the same call, and keeps typed digits in the write-up note', async () => {
 		const key = 'm:07700900303';
-		website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));
-		website.calls.phone = { ...website.calls.phone, phone: null };
+		suite.website.sales.people.push(salesRow(303, { name: 'Cal Bell' }));
+		suite.website.calls.phone = { ...suite.website.calls.phone, phone: null };
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByRole('button', { name: 'Call', exact: true }).click();
@@ -119,12 +86,12 @@ describe('person panel', () => {
 			await bar.getByLabel('Your phone number').fill('07700 900123');
 			await bar.getByRole('button', { name: 'Text me a code' }).click();
 			await bar.getByText('Enter the code we texted to 07700 900123.').waitFor();
-			await bar.getByLabel('Code').fill(website.calls.code);
+			await bar.getByLabel('Code').fill(suite.website.calls.code);
 			await bar.getByRole('button', { name: 'Link and call' }).click();
 			await bar.getByText('On the call').waitFor();
-			const placed = website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/calls');
+			const placed = suite.website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/calls');
 			assert.equal(placed.length, 2, 'refused once for the unlinked phone, then placed');
-			assert.deepEqual(website.calls.bridged, [{ number: '07700 900303' }]);
+			assert.deepEqual(suite.website.calls.bridged, [{ number: '07700 900303' }]);
 
 			await bar.getByRole('button', { name: 'End call' }).click();
 			const note = bar.getByLabel('What was said (optional)');
@@ -142,9 +109,9 @@ describe('person panel', () => {
 
 	it('closes the booking by its cross, hands a person over after a clash, and records a moved appointment with no next step', async () => {
 		const day = new Date(Date.now() + 3 * 86_400_000).toISOString().slice(0, 10);
-		website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
-		website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
-		website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
+		suite.website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
+		suite.website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
+		suite.website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
 		const { context, page } = await open(`/people/${encodeURIComponent('m:07700900304')}`);
 		try {
 			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Sam Hand' });
@@ -177,8 +144,8 @@ describe('person panel', () => {
 		}
 
 		const at = new Date(Date.now() + 86_400_000).toISOString();
-		website.sales.people.push(salesRow(305, { name: 'Ada Moved', sales: { stage: 'survey_booked' }, appointment: { id: 'ap-5', kind: 'onsite', at, canRecordOutcome: true } }));
-		website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
+		suite.website.sales.people.push(salesRow(305, { name: 'Ada Moved', sales: { stage: 'survey_booked' }, appointment: { id: 'ap-5', kind: 'onsite', at, canRecordOutcome: true } }));
+		suite.website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
 		const second = await open(`/people/${encodeURIComponent('m:07700900305')}`);
 		try {
 			const dialog = second.page.getByRole('dialog', { name: 'Appointment' });
@@ -204,10 +171,10 @@ describe('person panel', () => {
 
 	it('keeps one key for every press of one opening of the Lost form, and draws a new one when the form opens again', async () => {
 		const key = 'm:07700900307';
-		website.sales.people.push(salesRow(307, { name: 'Lee Lost', sales: { stage: 'quoted' } }));
+		suite.website.sales.people.push(salesRow(307, { name: 'Lee Lost', sales: { stage: 'quoted' } }));
 		const refused = { action: 'stage', status: 400, body: { error: 'invalid', message: 'Not just now' } };
-		website.sales.refusals.push(refused, { ...refused });
-		const stageKeys = () => website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/stage')).map((r) => r.headers['idempotency-key']);
+		suite.website.sales.refusals.push(refused, { ...refused });
+		const stageKeys = () => suite.website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/stage')).map((r) => r.headers['idempotency-key']);
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByRole('button', { name: /^Stage: / }).first().click();
@@ -233,13 +200,13 @@ describe('person panel', () => {
 
 	it('drops a late answer for the person shown before', async () => {
 		const [late, shown] = [salesRow(309, { name: 'Al Early' }), salesRow(310, { name: 'Bea Later' })];
-		website.sales.people.push(late, shown);
-		website.answer(`/api/solvaro/v2/people/${encodeURIComponent(late.personKey)}`, { delayMs: 2500, body: { ...late, name: 'Al Late' } });
+		suite.website.sales.people.push(late, shown);
+		suite.website.answer(`/api/solvaro/v2/people/${encodeURIComponent(late.personKey)}`, { delayMs: 2500, body: { ...late, name: 'Al Late' } });
 		const { context, page } = await open(`/people/${encodeURIComponent(late.personKey)}`);
 		try {
 			const path = `/people/${encodeURIComponent(late.personKey)}`;
 			const answered = page.waitForResponse((r) => r.url().endsWith(path));
-			await until(() => website.requests.some((r) => r.path.endsWith(path)), 'the first person asked for');
+			await until(() => suite.website.requests.some((r) => r.path.endsWith(path)), 'the first person asked for');
 			await clientGo(page, `/people/${encodeURIComponent(shown.personKey)}`);
 			await page.getByRole('heading', { name: 'Bea Later' }).waitFor();
 			await answered;
@@ -253,7 +220,7 @@ describe('person panel', () => {
 
 	it('locks a person another rep works: the hint, no stage menu, and no quote, documents or video', async () => {
 		const key = 'm:07700900308';
-		website.sales.people.push(salesRow(308, { name: 'Lo Cked', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, canMessage: true }));
+		suite.website.sales.people.push(salesRow(308, { name: 'Lo Cked', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, canMessage: true }));
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByText('Ann Lee is working this enquiry — ask them or an admin to reassign it. You can still call and message them, log a call from your phone and add a note.').waitFor();
@@ -305,17 +272,17 @@ describe('person panel', () => {
 	});
 
 	it('approves every ready suggestion from a call in order, stopping at the first refusal, and puts an approved draft in the composer', async () => {
-		const key = 'm:07700900304';
-		website.sales.people.push(salesRow(304, { name: 'Di Vale' }));
+		const key = 'm:07700900314';
+		suite.website.sales.people.push(salesRow(314, { name: 'Di Vale' }));
 		const summary = { text: 'Wants a battery quote; ring back Thursday.' };
-		website.sales.events.set(key, [{ id: 'ev-call', type: 'call.out', occurredAt: at(30), by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' }, outcome: 'answered', talkSec: 200, data: { callSummary: summary } }]);
-		website.sales.suggestionStaff = [{ uid: 'u-ann', name: 'Ann Lee' }];
-		website.sales.suggestions = [
+		suite.website.sales.events.set(key, [{ id: 'ev-call', type: 'call.out', occurredAt: at(30), by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' }, outcome: 'answered', talkSec: 200, data: { callSummary: summary } }]);
+		suite.website.sales.suggestionStaff = [{ uid: 'u-ann', name: 'Ann Lee' }];
+		suite.website.sales.suggestions = [
 			{ id: 'one', kind: 'note', state: null, text: 'Wants a battery quote', because: 'They asked about batteries' },
 			{ id: 'two', kind: 'next_step', state: null, how: 'call', whenIso: null, whenSaid: 'Thursday', text: 'Ring back' },
 			{ id: 'three', kind: 'draft_message', state: null, how: 'sms', text: 'Thanks for the chat, Di.' }
 		];
-		website.sales.decisionRefusals = { one: { status: 500, body: { error: 'server', message: 'The notes store is down' } } };
+		suite.website.sales.decisionRefusals = { one: { status: 500, body: { error: 'server', message: 'The notes store is down' } } };
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByRole('button', { name: 'Actions from this call' }).click();
@@ -328,14 +295,14 @@ describe('person panel', () => {
 			await panel.getByRole('button', { name: 'Approve all shown' }).click();
 			await panel.getByText('The notes store is down').waitFor();
 			await panel.getByRole('button', { name: 'Approve all shown' }).and(page.locator(':enabled')).waitFor();
-			assert.deepEqual(website.sales.decisions.map((d) => d.actionId), ['one'], 'stops at the first failure');
+			assert.deepEqual(suite.website.sales.decisions.map((d) => d.actionId), ['one'], 'stops at the first failure');
 
 			await panel.getByRole('button', { name: 'Approve all shown' }).click();
 			await page.getByRole('textbox', { name: 'Text message' }).and(page.locator('textarea')).waitFor();
 			await panel.getByText('Approved by Sam Sales: Done').first().waitFor();
-			assert.deepEqual(website.sales.decisions.map((d) => [d.actionId, d.body.decision]), [['one', 'approve'], ['one', 'approve'], ['three', 'approve']]);
+			assert.deepEqual(suite.website.sales.decisions.map((d) => [d.actionId, d.body.decision]), [['one', 'approve'], ['one', 'approve'], ['three', 'approve']]);
 			assert.equal(await page.getByRole('textbox', { name: 'Text message' }).inputValue(), 'Thanks for the chat, Di.');
-			const keys = website.requests.filter((r) => r.method === 'POST' && r.path.includes('/calls/ev-call/actions/')).map((r) => r.headers['idempotency-key']);
+			const keys = suite.website.requests.filter((r) => r.method === 'POST' && r.path.includes('/calls/ev-call/actions/')).map((r) => r.headers['idempotency-key']);
 			assert.equal(new Set(keys).size, keys.length, 'a fresh key for each press');
 		} finally {
 			await context.close();
@@ -344,11 +311,11 @@ describe('person panel', () => {
 
 	it('shows a formatted e-mail without loading its remote image', async () => {
 		const key = 'm:07700900302';
-		website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));
-		website.sales.events.set(key, [{ id: 'ev-mail', type: 'message.in', occurredAt: at(30), by: { kind: 'customer' }, channel: 'email', subject: 'Our roof' }]);
-		website.sales.emails.set('ev-mail', {
+		suite.website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));
+		suite.website.sales.events.set(key, [{ id: 'ev-mail', type: 'message.in', occurredAt: at(30), by: { kind: 'customer' }, channel: 'email', subject: 'Our roof' }]);
+		suite.website.sales.emails.set('ev-mail', {
 			subject: 'Our roof', from: 'Em <em@home.test>', to: ['sales@morvel.test'], date: at(30), text: 'See the picture',
-			html: `<p>See the picture</p><img src="${website.origin}/tracker.png" alt="tracker">`, attachments: [{ name: 'roof.jpg', size: 2048 }]
+			html: `<p>See the picture</p><img src="${suite.website.origin}/tracker.png" alt="tracker">`, attachments: [{ name: 'roof.jpg', size: 2048 }]
 		});
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
@@ -359,7 +326,7 @@ describe('person panel', () => {
 			await frame.getByText('See the picture').waitFor();
 			// The image is in the frame's document, so a request for it would already have been made.
 			await frame.locator('img[alt="tracker"]').waitFor({ state: 'attached' });
-			assert.equal(website.requests.filter((r) => r.path.includes('tracker')).length, 0);
+			assert.equal(suite.website.requests.filter((r) => r.path.includes('tracker')).length, 0);
 			assert.equal(await page.locator('iframe[title="Formatted email"]').getAttribute('sandbox'), 'allow-popups allow-popups-to-escape-sandbox');
 		} finally {
 			await context.close();
@@ -368,9 +335,9 @@ describe('person panel', () => {
 
 	it('holds back an e-mail without a subject, and a hand-over with nobody to send it to', async () => {
 		const key = 'm:07700900312';
-		website.sales.people.push(salesRow(312, { name: 'Em Pool', email: 'em@home.test', canHandOver: true, sales: { stage: 'connected' } }));
-		const reps = website.automations.reps;
-		website.automations.reps = [];
+		suite.website.sales.people.push(salesRow(312, { name: 'Em Pool', email: 'em@home.test', canHandOver: true, sales: { stage: 'connected' } }));
+		const reps = suite.website.automations.reps;
+		suite.website.automations.reps = [];
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}?compose=email`);
 		try {
 			await page.getByRole('button', { name: 'Book appointment' }).click();
@@ -388,14 +355,14 @@ describe('person panel', () => {
 			await page.getByRole('textbox', { name: 'Subject' }).fill('Your quote');
 			await page.getByRole('button', { name: 'Send', exact: true, disabled: false }).waitFor();
 		} finally {
-			website.automations.reps = reps;
+			suite.website.automations.reps = reps;
 			await context.close();
 		}
 	});
 
 	it('offers the Lost box ticked for "Not interested" on a quoted enquiry, and unticking it keeps the stage', async () => {
 		const key = 'm:07700900313';
-		website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));
+		suite.website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByRole('button', { name: 'Log what happened' }).click();

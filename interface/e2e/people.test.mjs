@@ -194,6 +194,9 @@ describe('people page', () => {
 		const { context, page } = await open('/people?view=list&owner=all', { storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'everyone' }) } });
 		try {
 			await page.getByRole('list', { name: 'People' }).waitFor();
+			await page.getByText('Stage', { exact: true }).click();
+			await page.getByRole('checkbox', { name: /^Won \(/ }).check();
+			await page.getByRole('button', { name: 'Remove filter: Won' }).click();
 			await page.getByRole('searchbox', { name: 'Search people' }).fill('olive');
 			await page.getByText('Nobody matches.').waitFor();
 			await page.getByText('1 archived person matches:').waitFor();

@@ -182,6 +182,28 @@ describe('the documents store', () => {
 		expect(cloud.document(`subcontractorCompliance/${UID}`)?.acknowledgedDocuments).toEqual(['d2', 'd1']);
 	});
 
+	it('keeps a signature made while an earlier read of his signatures was under way', async () => {
+		const { store } = await signIn({ 'complianceDocuments/d1': policy('Site rules') });
+		const port = window.__SOLVARO_CLOUD__!;
+		const getDocs = port.getDocs;
+		let release!: () => void;
+		const released = new Promise<void>((resolve) => (release = resolve));
+		let held = false;
+		// The load's read of his signatures answers as of before he signed, but late.
+		port.getDocs = (db, collection, constraints, options) => {
+			if (held || collection !== 'documentAcknowledgments' || !constraints.some((c) => c.kind === 'orderBy')) return getDocs(db, collection, constraints, options);
+			held = true;
+			return getDocs(db, collection, constraints, options).then(async (before) => (await released, before));
+		};
+		const loading = store.loadDocuments(UID);
+		await vi.waitFor(() => expect(held).toBe(true));
+		expect(await store.acknowledgeDocument(UID, 'd1', 'sub@x.io', 'sub')).toEqual({ success: true });
+		release();
+		await loading;
+		expect(get(store.documentsState).documents.map((d) => d.id)).toEqual(['d1']);
+		expect(get(store.pendingDocuments)).toEqual([]);
+	});
+
 	it('starts a compliance record when there is none', async () => {
 		const { store } = await signIn({ 'documentAcknowledgments/a0': { userId: UID, documentId: 'd2', acknowledgedAt: '2026-01-02T00:00:00Z' } });
 		expect(await store.catchUpCompliance(UID, [{ documentId: 'd2' } as never, { documentId: 'd2' } as never])).toBe(1);

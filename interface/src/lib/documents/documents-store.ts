@@ -152,9 +152,14 @@ function catchUpInBackground(uid: string, acknowledgments: readonly Acknowledgem
 	});
 }
 
+// Signatures made on this device, oldest first: a read that began before one
+// of them cannot hold it, and must not take it back from the screen.
+let signedHere: Acknowledgement[] = [];
+
 /** Reads everything the screen shows for `uid`; a failure is kept as the state's error. */
 export async function loadDocuments(uid: string): Promise<void> {
 	documentsState.update((s) => ({ ...s, loading: true, error: null }));
+	const since = signedHere.length;
 	try {
 		const profile = await readProfile(uid);
 		const [compliance, acknowledgments, current, older] = await Promise.all([
@@ -163,9 +168,10 @@ export async function loadDocuments(uid: string): Promise<void> {
 			uploadsOf('subcontractorDocuments', 'subcontractorId', uid),
 			uploadsOf('legacyUserDocuments', 'userId', uid)
 		]);
+		const later = signedHere.slice(since).filter((a) => !acknowledgments.some((read) => read.documentId === a.documentId));
 		documentsState.set({
 			documents: applicable(compliance.documents, profile.trades),
-			acknowledgments,
+			acknowledgments: [...later, ...acknowledgments],
 			userDocuments: mergeUploads(current, older),
 			trades: profile.trades,
 			profile,
@@ -254,11 +260,9 @@ export async function acknowledgeDocument(uid: string, documentId: string, email
 		return { success: false, error: messageOf(error) || 'Failed to acknowledge' };
 	}
 	// Signed as far as the office is concerned: the screen moves it now, before the reread.
-	documentsState.update((s) =>
-		s.acknowledgments.some((a) => a.documentId === documentId)
-			? s
-			: { ...s, acknowledgments: [acknowledgementOf('', { userId: uid, documentId, userEmail: email, userName: name, acknowledgedAt: new Date().toISOString() }), ...s.acknowledgments] }
-	);
+	const signature = acknowledgementOf('', { userId: uid, documentId, userEmail: email, userName: name, acknowledgedAt: new Date().toISOString() });
+	signedHere.push(signature);
+	documentsState.update((s) => (s.acknowledgments.some((a) => a.documentId === documentId) ? s : { ...s, acknowledgments: [signature, ...s.acknowledgments] }));
 	try {
 		const acknowledgments = await withOfficeTimeout(readAcknowledgements(uid));
 		documentsState.update((s) => ({ ...s, acknowledgments }));
@@ -276,5 +280,6 @@ export async function acknowledgeDocument(uid: string, documentId: string, email
 /** Back to nothing, as at sign-out. */
 export function resetDocuments(): void {
 	unsubscribeDocuments();
+	signedHere = [];
 	documentsState.set(INITIAL);
 }

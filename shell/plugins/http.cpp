@@ -60,6 +60,18 @@ core::Result<std::string> request_method(std::string_view method) {
   return core::fail(fmt::format("invalid method: {}", method));
 }
 
+// RFC 9110 token characters: a name with anything else (";" and ":" that
+// libcurl reads as its own syntax, a NUL that ends the line early, blanks)
+// could reach the server as another header than the one checked below.
+bool is_token(std::string_view name) {
+  static constexpr std::string_view kSymbols = "!#$%&'*+-.^_`|~";
+  return !name.empty() && std::ranges::all_of(name, [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+           kSymbols.find(c) != std::string_view::npos;
+  });
+}
+
 // Headers that frame the request or pick its host are the client's to
 // write: from the page they would reach another virtual host, or smuggle a
 // second request behind a short body.
@@ -67,9 +79,6 @@ bool client_header(std::string_view name) {
   static constexpr std::string_view kFraming[] = {"host",       "content-length", "transfer-encoding",
                                                   "connection", "upgrade",        "te",
                                                   "trailer",    "expect",         "keep-alive"};
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!name.empty() && blank(name.front())) name.remove_prefix(1);
-  while (!name.empty() && blank(name.back())) name.remove_suffix(1);
   const auto is = [name](std::string_view known) {
     return known.size() <= name.size() && strncasecmp(known.data(), name.data(), known.size()) == 0;
   };
@@ -80,11 +89,10 @@ bool client_header(std::string_view name) {
 
 core::Result<void> check_headers(const HttpRequestConfig& config) {
   for (const auto& [name, value] : config.headers) {
-    if (client_header(name)) return core::fail(fmt::format("forbidden header: {}", name));
-    const bool bad_name = name.empty() || name.find_first_of(":\r\n \t") != std::string::npos;
-    if (bad_name || value.find_first_of("\r\n") != std::string::npos) {
+    if (!is_token(name) || value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
       return core::fail(fmt::format("invalid header: {}", name));
     }
+    if (client_header(name)) return core::fail(fmt::format("forbidden header: {}", name));
   }
   return {};
 }

@@ -201,16 +201,48 @@ TEST_F(HttpPluginTest, SendsRawBytesAsTheBodyUnderTheSameChecks) {
 // from the page they would pick another virtual host or smuggle a request.
 TEST_F(HttpPluginTest, RefusesHeadersThatFrameTheRequestWithoutSendingAnything) {
   HttpPlugin http = plugin();
-  for (const std::string name :
-       {"Host", "host", " Host ", "\tHOST", "Content-Length", "content-length ", "Transfer-Encoding",
-        "Connection", "Upgrade", "TE", " te", "Trailer", "Expect", "Keep-Alive", "Proxy-Authorization",
-        "proxy-connection", "PROXY-x"}) {
-    const std::string config = R"({"method":"POST","url":")" + base_ + R"(/echo","headers":[[")" +
-                               (name == "\tHOST" ? std::string("\\tHOST") : name) +
+  for (const std::string name : {"Host", "host", "HOST", "Content-Length", "Transfer-Encoding", "Connection",
+                                 "Upgrade", "TE", "te", "Trailer", "Expect", "Keep-Alive", "Proxy-Authorization",
+                                 "proxy-connection", "PROXY-x"}) {
+    const std::string config = R"({"method":"POST","url":")" + base_ + R"(/echo","headers":[[")" + name +
                                R"(","2"]],"data":[120,120,120,120,120]})";
     const auto sent = send(http, config);
     ASSERT_FALSE(sent) << name;
     EXPECT_EQ(sent.error().message, "forbidden header: " + name);
+  }
+  EXPECT_EQ(requests_seen_, 0);
+}
+
+// A name is a token and a value one line: libcurl reads "Name;" as its own
+// form of a header, and a NUL ends the line it writes, so anything else
+// would reach the server as a header the check above never saw.
+TEST_F(HttpPluginTest, RefusesHeaderNamesAndValuesThatAreNotPlainTextWithoutSendingAnything) {
+  HttpPlugin http = plugin();
+  struct Case {
+    std::string header;  // the JSON pair
+    std::string name;    // as the refusal names it
+  };
+  for (const Case& c : {
+           Case{R"(["Host;other-bucket.storage.example\u0000","x"])", std::string("Host;other-bucket.storage.example\0", 34)},
+           Case{R"(["Content-Length;",""])", "Content-Length;"},
+           Case{R"(["X-Token;","a"])", "X-Token;"},
+           Case{R"(["Host\u0000X-Token","a"])", std::string("Host\0X-Token", 12)},
+           Case{R"(["X-Token","a\u0000b"])", "X-Token"},
+           Case{R"(["X-Token","a\r\nContent-Length: 0"])", "X-Token"},
+           Case{R"(["X-Token","a\nb"])", "X-Token"},
+           Case{R"(["X-Token\r\nHost","a"])", "X-Token\r\nHost"},
+           Case{R"(["Host:","x"])", "Host:"},
+           Case{R"(["X Token","a"])", "X Token"},
+           Case{R"([" Host ","x"])", " Host "},
+           Case{R"(["\tHOST","x"])", "\tHOST"},
+           Case{R"(["","x"])", ""},
+       }) {
+    // A POST whose body holds a second request, as a short body would smuggle it.
+    const std::string config = R"({"method":"POST","url":")" + base_ + R"(/echo","headers":[)" + c.header +
+                               R"(],"data":[71,69,84,32,47,101,99,104,111,32,72,84,84,80,47,49,46,49,13,10,13,10]})";
+    const auto sent = send(http, config);
+    ASSERT_FALSE(sent) << c.header;
+    EXPECT_EQ(sent.error().message, "invalid header: " + c.name) << c.header;
   }
   EXPECT_EQ(requests_seen_, 0);
 }

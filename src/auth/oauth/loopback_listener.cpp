@@ -162,11 +162,18 @@ class Listener {
     if (!accepting_ && acceptor_.is_open()) accept();
   }
 
+  // A connection gets the idle time-out for its first byte, then the read
+  // time-out for its request line; the time-out that runs out closes it.
   void serve(const std::shared_ptr<Connection>& connection) {
-    connection->timer.expires_after(times_.read_timeout);
-    connection->timer.async_wait([connection](std::error_code error) {
-      if (!error) connection->socket.close(error);
+    close_after(connection, times_.idle_timeout);
+    connection->socket.async_wait(tcp::socket::wait_read, [this, connection](std::error_code error) {
+      if (error) return finished();
+      read_request(connection);
     });
+  }
+
+  void read_request(const std::shared_ptr<Connection>& connection) {
+    close_after(connection, times_.read_timeout);
     asio::async_read_until(connection->socket, asio::dynamic_buffer(connection->bytes, kRequestLimit), '\n',
                            [this, connection](std::error_code error, std::size_t) {
                              connection->timer.cancel();
@@ -177,6 +184,14 @@ class Listener {
                                finished();
                              }
                            });
+  }
+
+  // (Re)sets the connection's one timer: a later call replaces the earlier time-out.
+  static void close_after(const std::shared_ptr<Connection>& connection, std::chrono::milliseconds timeout) {
+    connection->timer.expires_after(timeout);
+    connection->timer.async_wait([connection](std::error_code error) {
+      if (!error) connection->socket.close(error);
+    });
   }
 
   // Only the sign-in's own state ends the wait: any other request, a
@@ -221,10 +236,7 @@ class Listener {
                         written();
                         std::error_code ignored;
                         connection->socket.shutdown(tcp::socket::shutdown_send, ignored);
-                        connection->timer.expires_after(linger);
-                        connection->timer.async_wait([connection](std::error_code error) {
-                          if (!error) connection->socket.close(error);
-                        });
+                        close_after(connection, linger);
                         drain(connection, std::move(closed));
                       });
   }

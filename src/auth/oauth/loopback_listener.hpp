@@ -1,7 +1,8 @@
 // The loopback listener that receives the browser's return from a Google
 // sign-in, and the waiter that tells the page. The listener, on 127.0.0.1
 // only, answers every connection on its own (a silent one is dropped after
-// the read time-out, anything but a GET of the callback path gets a 404, a
+// the idle time-out, a slow one after the read time-out, anything but a GET
+// of the callback path gets a 404, a
 // callback carrying another state than the sign-in's gets the failure page),
 // at most kMaxConnections at a time, until the first GET of the callback path
 // with the expected state: that one gets the success or the failure page and
@@ -41,11 +42,15 @@ extern const std::string_view kNotFoundResponse;
 struct ListenerTimes {
   std::chrono::milliseconds deadline = std::chrono::seconds(300);     // of the listener and of the waiter
   std::chrono::milliseconds read_timeout = std::chrono::seconds(5);  // per connection, for its request line
+  // Per connection, for its first byte: a browser sends its request as soon
+  // as it connects, so a connection held open silently is let go early and
+  // a flood of them cannot keep the real return waiting in the queue.
+  std::chrono::milliseconds idle_timeout = std::chrono::milliseconds(200);
 };
 
 // Connections served at once; further ones wait in the system's queue, so a
 // flood of them cannot use up the program's file descriptors.
-inline constexpr std::size_t kMaxConnections = 8;
+inline constexpr std::size_t kMaxConnections = 64;
 
 // At most one callback from the listener to the waiter; closing it without
 // one tells the waiter that none will come.

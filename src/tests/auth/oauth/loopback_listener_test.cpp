@@ -126,7 +126,7 @@ TEST(LoopbackListener, StraysGetNotFoundAndNeitherEndNorStallTheWait) {
 
 TEST(LoopbackListener, DropsASilentConnectionAfterItsReadTimeOut) {
   EventLog events;
-  const Running listener = started(events, "", {.deadline = 120s, .read_timeout = 200ms});
+  const Running listener = started(events, "", {.deadline = 120s, .read_timeout = 200ms, .idle_timeout = 200ms});
   const std::uint16_t port = listener.port;
   const Peer silent(port);
   EXPECT_EQ(silent.receive_all(), "");  // closed unanswered
@@ -167,7 +167,7 @@ TEST(LoopbackListener, AStoppedSignInClosesItsPortAndTellsThePageNothing) {
   EXPECT_EQ(events.next(200ms), Event{});
 }
 
-// Each idle connection would hold a descriptor for the read time-out: a
+// Each idle connection would hold a descriptor for the idle time-out: a
 // flood of them must not leave the program unable to open files.
 TEST(LoopbackListener, AFloodOfIdleConnectionsLeavesTheProgramItsFiles) {
   EventLog events;
@@ -197,6 +197,24 @@ TEST(LoopbackListener, AFloodOfIdleConnectionsLeavesTheProgramItsFiles) {
   EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
   idle.clear();
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
+}
+
+// Connections held open without a word, as a local program could hold
+// them for the whole sign-in: each is let go after the short idle time-out,
+// so the browser's return, queued behind them all, is answered promptly.
+TEST(LoopbackListener, TheRealReturnIsAnsweredPromptlyWhileIdleConnectionsAreHeld) {
+  EventLog events;
+  const Running listener = started(events, "s1", {.deadline = 120s});
+  std::vector<std::unique_ptr<Peer>> idle;
+  for (int i = 0; i < 200; ++i) {
+    idle.push_back(std::make_unique<Peer>(listener.port));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(round_trip(listener.port, "GET /oauth/callback?code=c1&state=s1 HTTP/1.1\r\n\r\n"),
+            kSuccessResponse);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
 }
 
 TEST(LoopbackListener, TheWaiterGivesUpOnItsOwnDeadline) {

@@ -22,8 +22,9 @@ bool grantable(const PermissionRequest& request) {
 
 }  // namespace
 
-bool grants_permission(const PermissionRequest& request, bool app_page_showing, const char* page_uri) {
-  return grantable(request) && app_page_showing && page_uri != nullptr && same_origin(page_uri, kAppOrigin);
+bool grants_permission(const PermissionRequest& request, const AskingPage& page) {
+  return grantable(request) && page.app_page_showing && page.uri != nullptr && same_origin(page.uri, kAppOrigin) &&
+         page.foreign_frames == 0u;
 }
 
 }  // namespace shell

@@ -437,22 +437,87 @@ PermissionRequest permission_request(WebKitPermissionRequest* request) {
   return {};
 }
 
-bool grant_permission(const Shell::Impl& impl, WebKitWebView* view, WebKitPermissionRequest* request) {
-  return grants_permission(permission_request(request), impl.app_page_showing, webkit_web_view_get_uri(view));
+// Counts the frames inside the page, at any depth, that could ask for a
+// permission: of another origin (their document cannot be read from here)
+// and not sandboxed without scripts; a frame whose element cannot be found
+// (in a shadow tree, say) counts too. It runs in a world of its own, which
+// the page's scripts cannot change.
+constexpr const char* kCountForeignFrames = R"js(
+const count = (win) => {
+  let found = 0;
+  for (let i = 0; i < win.length; i++) {
+    const child = win[i];
+    let readable = false;
+    try { readable = !!child.document; } catch { readable = false; }
+    if (readable) { found += count(child); continue; }
+    const element = [...win.document.querySelectorAll('iframe, frame')].find((e) => e.contentWindow === child);
+    const scriptless = !!element && element.hasAttribute('sandbox') && !element.sandbox.contains('allow-scripts');
+    if (!scriptless) found++;
+  }
+  return found;
+};
+return count(window);
+)js";
+constexpr const char* kPermissionWorld = "solvaro-permissions";
+
+// A request waiting for the count of the page's frames.
+struct PendingPermission {
+  Shell::Impl& impl;
+  std::shared_ptr<bool> alive;
+  std::uint64_t load;  // the page load it came from
+  PermissionRequest asked;
+  WebKitPermissionRequest* request;  // one reference, given back when decided
+};
+
+void decide(WebKitPermissionRequest* request, bool granted) {
+  granted ? webkit_permission_request_allow(request) : webkit_permission_request_deny(request);
 }
 
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+void on_frames_counted(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingPermission> pending(static_cast<PendingPermission*>(data));
   bool granted = false;
   try {
-    granted = grant_permission(*static_cast<Shell::Impl*>(data), view, request);
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    std::optional<std::size_t> foreign_frames;
+    if (value != nullptr && jsc_value_is_number(value)) {
+      const double counted = jsc_value_to_double(value);
+      if (counted >= 0) foreign_frames = static_cast<std::size_t>(counted);
+    }
+    if (error) g_error_free(error);
+    if (value) g_object_unref(value);
+    if (*pending->alive && pending->impl.page_load == pending->load) {
+      granted = grants_permission(pending->asked, {.app_page_showing = pending->impl.app_page_showing,
+                                                   .uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(view)),
+                                                   .foreign_frames = foreign_frames});
+    }
   } catch (...) {
     // refused when in doubt
   }
-  if (granted) {
-    webkit_permission_request_allow(request);
-  } else {
-    webkit_permission_request_deny(request);
+  decide(pending->request, granted);
+  g_object_unref(pending->request);
+}
+
+// WebKitGTK does not tell which frame asked: a request the app's page could
+// be granted is decided once the page's frames are counted.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer data) {
+  try {
+    auto& impl = *static_cast<Shell::Impl*>(data);
+    const PermissionRequest asked = permission_request(request);
+    const AskingPage page{.app_page_showing = impl.app_page_showing,
+                          .uri = webkit_web_view_get_uri(view),
+                          .foreign_frames = 0};
+    if (grants_permission(asked, page)) {
+      auto* pending = new PendingPermission{impl, impl.alive, impl.page_load, asked, request};
+      g_object_ref(request);
+      webkit_web_view_call_async_javascript_function(view, kCountForeignFrames, -1, nullptr, kPermissionWorld,
+                                                     nullptr, nullptr, on_frames_counted, pending);
+      return TRUE;
+    }
+  } catch (...) {
+    // refused when in doubt
   }
+  decide(request, false);
   return TRUE;
 }
 

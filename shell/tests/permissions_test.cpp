@@ -33,25 +33,31 @@ TEST(Permissions, TheAppsPageGetsNotificationsPositionAndPictureOnly) {
            Case{"screen", kScreen, false},
            Case{"anything else", kOther, false},
        }) {
-    EXPECT_EQ(grants_permission(c.request, true, page.c_str()), c.granted) << c.name;
+    EXPECT_EQ(grants_permission(c.request, {.app_page_showing = true, .uri = page.c_str(), .foreign_frames = 0}),
+              c.granted)
+        << c.name;
   }
 }
 
-TEST(Permissions, NoOtherPageGetsAnything) {
+// WebKitGTK does not say which frame asked: a page holding a frame of
+// another origin that can run scripts is refused, as that frame may be the
+// one asking; so is a page whose frames could not be counted.
+TEST(Permissions, NoOtherPageNorAPageHoldingAForeignFrameGetsAnything) {
   const std::string app = std::string(kAppOrigin) + "/";
   struct Case {
     const char* name;
-    bool app_page_showing;
-    const char* uri;
+    AskingPage page;
   };
   for (const auto& c : {
-           Case{"another origin", true, "https://example.com/camera"},
-           Case{"a host beginning like the app's", true, "solvaro://localhost.example.com/"},
-           Case{"no address", true, nullptr},
-           Case{"the app's address while another page shows", false, app.c_str()},
+           Case{"another origin", {true, "https://example.com/camera", 0}},
+           Case{"a host beginning like the app's", {true, "solvaro://localhost.example.com/", 0}},
+           Case{"no address", {true, nullptr, 0}},
+           Case{"the app's address while another page shows", {false, app.c_str(), 0}},
+           Case{"the app's page holding a foreign frame", {true, app.c_str(), 1}},
+           Case{"the app's page whose frames could not be counted", {true, app.c_str(), std::nullopt}},
        }) {
     for (const auto& request : {kNotifications, kPosition, kCamera}) {
-      EXPECT_FALSE(grants_permission(request, c.app_page_showing, c.uri)) << c.name;
+      EXPECT_FALSE(grants_permission(request, c.page)) << c.name;
     }
   }
 }

@@ -75,6 +75,16 @@ struct World {
           "</script>",
           "text/html");
     });
+    // A page that asks for the camera it was delegated and tells its parent the answer.
+    foreign.Get("/camera.html", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(
+          "<script>"
+          "navigator.mediaDevices.getUserMedia({video: true}).then("
+          "  (s) => { s.getTracks().forEach((t) => t.stop()); parent.postMessage({camera: 'granted'}, '*'); },"
+          "  (e) => parent.postMessage({camera: e.name}, '*'));"
+          "</script>",
+          "text/html");
+    });
     // A page that would tell, were it ever loaded in the main view: its image
     // and its script each ask this server for "/ran".
     foreign.Get("/landing.html", [](const httplib::Request&, httplib::Response& res) {
@@ -88,6 +98,7 @@ struct World {
     foreign_thread = std::thread([this] { foreign.listen_after_bind(); });
 
     int port = shell::testing::free_port();
+    ::setenv("SOLVARO_TEST_MOCK_CAMERA", "1", 1);  // WebKit's stand-in camera, for the permission cases
     driver = spawn({"WebKitWebDriver", "--port=" + std::to_string(port)});
     session = std::make_unique<shell::testing::WebDriverSession>(
         port, g_probe, std::vector<std::string>{"--automation", "--data-dir", data.string()});
@@ -330,6 +341,28 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
   EXPECT_EQ(r["ticks"], json::array({{{"n", 1}}})) << r.dump();
   EXPECT_EQ(r["frame"], json({{"from", "frame"}, {"handler", true}}))
       << "the foreign frame must load and try";
+}
+
+// WebKitGTK does not say which frame asks for a permission: a frame of
+// another origin, delegated the camera, is refused, and the app's page gets
+// it again once that frame is gone.
+TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedTheCamera) {
+  auto r = w.run(
+      "const ask = () => navigator.mediaDevices.getUserMedia({video: true}).then("
+      "  (s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name);"
+      "const own = await ask();"
+      "const f = document.createElement('iframe');"
+      "f.allow = 'camera';"
+      "const foreign = await new Promise((resolve) => {"
+      "  addEventListener('message', (e) => { if (e.data && e.data.camera) resolve(e.data.camera); });"
+      "  f.src = `http://127.0.0.1:${a[0]}/camera.html`;"
+      "  document.body.appendChild(f);"
+      "  setTimeout(() => resolve('the frame never answered'), 8000);"
+      "});"
+      "f.remove();"
+      "return {own, foreign, after: await ask()};",
+      json::array({w.foreign_port}));
+  EXPECT_EQ(r, json({{"own", "granted"}, {"foreign", "NotAllowedError"}, {"after", "granted"}})) << r.dump();
 }
 
 TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {

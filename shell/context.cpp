@@ -51,11 +51,11 @@ constexpr std::string policy_text() {
         {below, kTwilioDomain},
         {wss_below, kTwilioDomain}}},
       {"worker-src 'self' blob:", {}},
-      {"frame-src 'self' blob:",
-       {{https, kYoutubeEmbedHost},
-        {below, kFirebaseHostingDomain},
-        {https, kFirebaseDownloadHost},
-        {below, kFirebaseBucketDomain}}},
+      // Only the frames the screens make: a tutorial's player, and a PDF
+      // pdf.js could not draw in the browser's own viewer. Word files and
+      // e-mails are sandboxed documents of their own, which no source names;
+      // the app's own origin is left out, so no frame can be one of its pages.
+      {"frame-src blob:", {{https, kYoutubeEmbedHost}}},
       {"object-src 'none'", {}},
       {"base-uri 'none'", {}},
       {"form-action 'none'", {}},

@@ -43,32 +43,58 @@ export const truncated = (/** @type {Buffer} */ pdf) => pdf.subarray(0, 40);
 
 const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
 
-/** A Word file with one paragraph and two links: a safe https: one and a javascript: one. */
-export async function makeDocx(paragraph = 'Site induction: read before starting work.') {
+/**
+ * A Word file with one paragraph and two links: a safe https: one and a javascript: one.
+ * `hostile` adds what a file may carry against the page showing it: an embedded
+ * HTML part (an alt chunk) and a paragraph style whose name is written into a
+ * style sheet.
+ * @param {string} [paragraph] @param {{ altChunk: string, styleId: string }} [hostile]
+ */
+export async function makeDocx(paragraph = 'Site induction: read before starting work.', hostile) {
 	const zip = new JSZip();
+	const part = (/** @type {string} */ name, /** @type {string} */ type) => `<Override PartName="${name}" ContentType="${type}"/>`;
+	const relationship = (/** @type {string} */ id, /** @type {string} */ type, /** @type {string} */ target, external = false) =>
+		`<Relationship Id="${id}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/${type}" Target="${target}"${external ? ' TargetMode="External"' : ''}/>`;
 	zip.file(
 		'[Content_Types].xml',
 		'<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">' +
 			'<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>' +
 			'<Default Extension="xml" ContentType="application/xml"/>' +
-			'<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>'
+			(hostile ? '<Default Extension="html" ContentType="text/html"/>' : '') +
+			part('/word/document.xml', 'application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml') +
+			(hostile ? part('/word/styles.xml', 'application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml') : '') +
+			'</Types>'
 	);
 	zip.file(
 		'_rels/.rels',
 		'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-			'<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>'
+			relationship('rId1', 'officeDocument', 'word/document.xml') +
+			'</Relationships>'
 	);
 	zip.file(
 		'word/_rels/document.xml.rels',
 		'<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">' +
-			'<Relationship Id="rLink1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.com/rules" TargetMode="External"/>' +
-			'<Relationship Id="rLink2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="javascript:alert(1)" TargetMode="External"/></Relationships>'
+			relationship('rLink1', 'hyperlink', 'https://example.com/rules', true) +
+			relationship('rLink2', 'hyperlink', 'javascript:alert(1)', true) +
+			(hostile ? relationship('rStyles', 'styles', 'styles.xml') + relationship('rChunk', 'aFChunk', 'chunk.html') : '') +
+			'</Relationships>'
 	);
 	const run = (/** @type {string} */ text) => `<w:r><w:t xml:space="preserve">${text}</w:t></w:r>`;
+	const escaped = (/** @type {string} */ text) => text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/"/g, '&quot;');
+	if (hostile) {
+		zip.file(
+			'word/styles.xml',
+			`<?xml version="1.0" encoding="UTF-8"?><w:styles ${W}><w:style w:type="paragraph" w:styleId="${escaped(hostile.styleId)}">` +
+				'<w:name w:val="Hostile"/><w:rPr><w:b/></w:rPr></w:style></w:styles>'
+		);
+		zip.file('word/chunk.html', hostile.altChunk);
+	}
+	const styled = hostile ? `<w:pPr><w:pStyle w:val="${escaped(hostile.styleId)}"/></w:pPr>` : '';
 	zip.file(
 		'word/document.xml',
 		`<?xml version="1.0" encoding="UTF-8"?><w:document ${W}><w:body>` +
-			`<w:p>${run(paragraph)}</w:p>` +
+			`<w:p>${styled}${run(paragraph)}</w:p>` +
+			(hostile ? '<w:altChunk r:id="rChunk"/>' : '') +
 			`<w:p><w:hyperlink r:id="rLink1">${run('Safety rules')}</w:hyperlink></w:p>` +
 			`<w:p><w:hyperlink r:id="rLink2">${run('Bad link')}</w:hyperlink></w:p>` +
 			'<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440"/></w:sectPr>' +

@@ -15,6 +15,13 @@ import { startHarness } from './harness.mjs';
 import { buildViewerPage } from './viewer-page/build.mjs';
 
 const FILES = 'https://files.example';
+// An embedded page that loads, runs and reaches its parent, and a style name that writes a rule for the whole page.
+const HOSTILE = {
+	altChunk:
+		'<html><body><p>From the chunk</p><img src="https://tracker.example/pixel.png">' +
+		'<script>parent.document.body.dataset.chunkRan = "1"</script></body></html>',
+	styleId: 'X{}body{color:rgb(1,2,3);background:rgb(4,5,6)}x'
+};
 
 /** The fixtures on disk checked by the PDF tools, so the viewer is measured against them. */
 function checkedPdf(pdf) {
@@ -57,7 +64,12 @@ describe('document viewer', () => {
 		pages = checkedPdf(pdf);
 		folder = await buildViewerPage();
 		harness = await startHarness({ folder });
-		files = await startFiles({ '/docs/three.pdf': pdf, '/docs/cut.pdf': truncated(pdf), '/docs/induction.docx': await makeDocx() });
+		files = await startFiles({
+			'/docs/three.pdf': pdf,
+			'/docs/cut.pdf': truncated(pdf),
+			'/docs/induction.docx': await makeDocx(),
+			'/docs/hostile.docx': await makeDocx(undefined, HOSTILE)
+		});
 	});
 	after(async () => {
 		await harness?.close();
@@ -99,9 +111,53 @@ describe('document viewer', () => {
 		await page.getByText(`Page ${pages} of ${pages}`).waitFor();
 
 		await show(page, { address: `${FILES}/docs/induction.docx`, title: 'Induction' });
-		await page.locator('.docx').getByText('Site induction: read before starting work.').waitFor();
-		assert.equal(await page.getByText('Safety rules').evaluate((el) => el.closest('a')?.getAttribute('href')), 'https://example.com/rules');
-		assert.equal(await page.getByText('Bad link').evaluate((el) => el.closest('a')?.hasAttribute('href') ?? false), false);
+		const word = page.frameLocator('iframe.frame');
+		await word.locator('.docx').getByText('Site induction: read before starting work.').waitFor();
+		assert.equal(await word.getByRole('link', { name: 'Safety rules' }).getAttribute('href'), 'https://example.com/rules');
+		assert.equal(await word.getByText('Bad link').locator('xpath=ancestor-or-self::a[@href]').count(), 0);
+		await context.close();
+	});
+
+	// The file's embedded page would be a frame of the app's own origin, and a
+	// style name such as `X{}body{…}x` a rule for the whole page: the file is
+	// shown in a frame of its own, without scripts or the app's origin.
+	it("shows a Word file with an embedded page and a hostile style name in a sandboxed frame, leaving the app's page as it was", async () => {
+		const { context, page, errors } = await viewerPage();
+		const remote = [];
+		page.on('request', (request) => !request.url().startsWith('http://127.0.0.1') && !request.url().startsWith('data:') && remote.push(request.url()));
+		const look = () => page.evaluate(() => [getComputedStyle(document.body).color, getComputedStyle(document.body).backgroundColor]);
+		const before = await look();
+		await show(page, { address: `${FILES}/docs/hostile.docx`, title: 'Hostile' });
+		await page.frameLocator('iframe.frame').getByText('Site induction: read before starting work.').waitFor();
+
+		const frame = page.locator('iframe');
+		assert.equal(await frame.count(), 1);
+		assert.equal(await frame.getAttribute('sandbox'), 'allow-popups allow-popups-to-escape-sandbox');
+		// No frame whose document the page can reach, at any depth.
+		assert.deepEqual(await page.evaluate(() => [...Array(window.length).keys()].map((i) => { try { return window[i].document.URL; } catch { return 'closed'; } })), ['closed']);
+		assert.doesNotMatch(await frame.getAttribute('srcdoc'), /<(iframe|script)\b/i);
+		assert.deepEqual(await look(), before);
+		assert.equal(await page.evaluate(() => document.body.dataset.chunkRan), undefined);
+		assert.deepEqual(remote, []);
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
+	it('frames only a blob of the page or a tutorial player, never its own origin or another site', async () => {
+		const { context, page } = await viewerPage();
+		const refused = await page.evaluate(async () => {
+			const blocked = [];
+			document.addEventListener('securitypolicyviolation', (e) => e.effectiveDirective === 'frame-src' && blocked.push(e.blockedURI));
+			const blob = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }));
+			for (const src of ['/', 'https://demo.firebaseapp.com/', 'https://firebasestorage.googleapis.com/v0/b/x/o/y', blob, 'https://www.youtube-nocookie.com/embed/x']) {
+				const frame = document.createElement('iframe');
+				frame.src = src;
+				document.body.append(frame);
+			}
+			await new Promise((resolve) => setTimeout(resolve, 1000));
+			return blocked.map((address) => new URL(address).origin);
+		});
+		assert.deepEqual(refused.sort(), [harness.origin, 'https://demo.firebaseapp.com', 'https://firebasestorage.googleapis.com'].sort());
 		await context.close();
 	});
 

@@ -1,12 +1,14 @@
 // The field home and the documents screen in the real window: without the
 // cloud fake the dashboard says its live data is unavailable and why; with
 // it, a subcontractor reads a PDF drawn by pdf.js under the program's own
-// page policy (its address a blob made in the page) and signs it. Needs
-// SOLVARO_PROGRAM, SOLVARO_FAKES and SOLVARO_SCREENSHOTS.
+// page policy (its address a blob made in the page) and signs it, and a
+// Word file carrying an embedded page and a hostile style name shows in a
+// sandboxed frame of its own. Needs SOLVARO_PROGRAM, SOLVARO_FAKES and
+// SOLVARO_SCREENSHOTS.
 
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { makePdf } from '../../interface/e2e/document-fixtures.mjs';
+import { makeDocx, makePdf } from '../../interface/e2e/document-fixtures.mjs';
 import { startSignedIn, startSignedOut } from './signed-in.mjs';
 
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
@@ -18,6 +20,14 @@ const WORLD = {
 	company: { id: 'solvaro', name: 'Acme' },
 	users: [ENGINEER, SUBCONTRACTOR],
 	documents: { 'users/u-sub': { role: 'subcontractor', approvalStatus: 'approved' } }
+};
+
+// An embedded page that loads, runs and reaches its parent, and a style name that writes a rule for the whole page.
+const HOSTILE = {
+	altChunk:
+		'<html><body><p>From the chunk</p><img src="https://tracker.example/pixel.png">' +
+		'<script src="/_app/version.json"></script><script>parent.document.body.dataset.chunkRan = "1"</script></body></html>',
+	styleId: 'X{}body{color:rgb(1,2,3);background:rgb(4,5,6)}x'
 };
 
 /** Follows a link inside the page as a click does, once the page shows one to `href`. */
@@ -80,6 +90,44 @@ describe('documents in the real window', () => {
 			);
 			assert.deepEqual(signed, [['u-sub', 'd1']]);
 			await window.saveScreenshot('documents-all-caught-up.png');
+		} finally {
+			await road.close();
+		}
+	});
+
+	it('shows a Word file with an embedded page and a hostile style name in a sandboxed frame, leaving the page as it was', async () => {
+		const road = await startSignedIn(programs, WORLD, { user: SUBCONTRACTOR });
+		try {
+			const { window, page } = road;
+			await window.until("return location.pathname === '/dashboard';", 'the dashboard');
+			const look = "const s = getComputedStyle(document.body); return [s.color, s.backgroundColor];";
+			const before = await window.run(look);
+			await window.run(
+				`const url = URL.createObjectURL(new Blob([new Uint8Array(a[0])]));
+				 window.__SOLVARO_CLOUD_MOCK__.setDocument('complianceDocuments/d1', {
+					title: 'Induction', isActive: true, fileUrl: url, fileName: 'induction.docx'
+				 });
+				 return true;`,
+				[...(await makeDocx(undefined, HOSTILE))]
+			);
+			await follow(page, '/documents');
+			await page.press('Read and sign');
+			const frame = await window.until(
+				`const frame = document.querySelector('[role=dialog] iframe[srcdoc]');
+				 return frame && { sandbox: frame.getAttribute('sandbox'), srcdoc: frame.srcdoc };`,
+				'the Word file in its frame'
+			);
+			assert.equal(frame.sandbox, 'allow-popups allow-popups-to-escape-sandbox');
+			assert.match(frame.srcdoc, /Site induction: read before starting work\./);
+			assert.doesNotMatch(frame.srcdoc, /<(iframe|script)\b/i);
+			// The one frame's document is out of the page's reach: it is not of the app's origin.
+			const reachable = await window.run(
+				"return [...Array(window.length).keys()].map((i) => { try { return window[i].document.URL; } catch { return 'closed'; } });"
+			);
+			assert.deepEqual(reachable, ['closed']);
+			assert.deepEqual(await window.run(look), before);
+			assert.equal(await window.run('return document.body.dataset.chunkRan ?? null;'), null);
+			await window.saveScreenshot('documents-word-file.png');
 		} finally {
 			await road.close();
 		}

@@ -5,7 +5,7 @@ set -euo pipefail
 release=${1//;/ }
 tested=${2//;/ }
 status=0
-for name in SOLVARO_TEST_TRANSPORT SOLVARO_TEST_PAGE_SCRIPT; do
+for name in SOLVARO_TEST_TRANSPORT SOLVARO_TEST_PAGE_SCRIPT SOLVARO_TEST_MOCK_CAMERA; do
   # shellcheck disable=SC2086
   if ! strings $tested | grep "$name" >/dev/null; then
     echo "FAIL: no test library holds $name" >&2

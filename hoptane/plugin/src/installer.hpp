@@ -75,10 +75,11 @@ class InstallerPort {
 // Where installers are written: below a folder only this user can write, never
 // a predictable name in the shared temporary folder (another user could make
 // it first and block every update). "solvaro-installers" in `runtime_dir`
-// when that is an absolute path, else "installers" in `data_folder`.
+// when that is the absolute path of a folder of this user's with mode 0700
+// (as the user's runtime folder must be), else "installers" in `data_folder`.
 std::filesystem::path installer_folder(const char* runtime_dir, const std::filesystem::path& data_folder);
 
-// The same with the user's runtime folder, $XDG_RUNTIME_DIR, when it exists.
+// The same with the user's runtime folder, $XDG_RUNTIME_DIR.
 std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder);
 
 // The port of this system: a private folder of the user's own; the installer

@@ -27,6 +27,13 @@ namespace ue = updater_error;
 
 std::string system_message(int error) { return std::error_code(error, std::generic_category()).message(); }
 
+// A folder itself (no link), this user's, and closed to everyone else.
+bool own_private_folder(const std::filesystem::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+         (info.st_mode & 0777) == 0700;
+}
+
 std::string random_letters() {
   static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device source;
@@ -98,11 +105,7 @@ class SystemInstallerPort final : public InstallerPort {
                                                                    std::span<const std::uint8_t> bytes) override {
     const std::filesystem::path where = folder();
     if (::mkdir(where.c_str(), 0700) != 0 && errno != EEXIST) return std::unexpected(ue::InstallerFileFailed{});
-    struct stat info {};
-    if (::lstat(where.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
-        (info.st_mode & 077) != 0) {
-      return std::unexpected(ue::InstallerFileFailed{});
-    }
+    if (!own_private_folder(where)) return std::unexpected(ue::InstallerFileFailed{});
     int fd = -1;
     std::filesystem::path path;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -145,16 +148,13 @@ class SystemInstallerPort final : public InstallerPort {
 }  // namespace
 
 std::filesystem::path installer_folder(const char* runtime_dir, const std::filesystem::path& data_folder) {
-  if (runtime_dir != nullptr && std::filesystem::path(runtime_dir).is_absolute())
+  if (runtime_dir != nullptr && std::filesystem::path(runtime_dir).is_absolute() && own_private_folder(runtime_dir))
     return std::filesystem::path(runtime_dir) / "solvaro-installers";
   return data_folder / "installers";
 }
 
 std::filesystem::path default_installer_folder(const std::filesystem::path& data_folder) {
-  const char* runtime_dir = std::getenv("XDG_RUNTIME_DIR");
-  std::error_code ignored;
-  if (runtime_dir != nullptr && !std::filesystem::is_directory(runtime_dir, ignored)) runtime_dir = nullptr;
-  return installer_folder(runtime_dir, data_folder);
+  return installer_folder(std::getenv("XDG_RUNTIME_DIR"), data_folder);
 }
 
 std::unique_ptr<InstallerPort> system_installer_port(std::filesystem::path folder) {

@@ -168,6 +168,7 @@ TEST(InstallUpdate, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotBlockIt) {
   const fs::path temp_root = scratch.path / "tmp", runtime = scratch.path / "run",
                  data = scratch.path / "data";
   for (const fs::path& folder : {temp_root, runtime, data}) fs::create_directory(folder);
+  ASSERT_EQ(::chmod(runtime.c_str(), 0700), 0);  // as a user's runtime folder is
   // Another user's folder at the name earlier versions used (a foreign
   // owner when the test runs as root, else a mode no private folder has).
   const fs::path squatted = temp_root / ("solvaro-installers-" + std::to_string(::getuid()));
@@ -193,6 +194,34 @@ TEST(InstallUpdate, AFolderAnotherUserMadeInTheTemporaryFolderDoesNotBlockIt) {
     EXPECT_EQ((*created)->path().parent_path(), c.folder);
   }
   old_tmpdir.empty() ? ::unsetenv("TMPDIR") : ::setenv("TMPDIR", old_tmpdir.c_str(), 1);
+}
+
+// $XDG_RUNTIME_DIR is taken only when it is what a runtime folder must be:
+// the user's own, mode 0700, itself and not a link; any other could be
+// squatted or swapped under the updater.
+TEST(InstallUpdate, TheRuntimeFolderIsUsedOnlyWhenItIsTheUsersOwnAndPrivate) {
+  core::testing::TempDir scratch;
+  const fs::path data = scratch.path / "data", own = scratch.path / "own", open = scratch.path / "open",
+                 foreign = scratch.path / "foreign", linked = scratch.path / "linked",
+                 missing = scratch.path / "missing";
+  for (const fs::path& folder : {own, open, foreign}) ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(open.c_str(), 0755), 0);
+  // Another user's (when the test runs as root), else one his group may write.
+  if (::getuid() == 0) {
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+  } else {
+    ASSERT_EQ(::chmod(foreign.c_str(), 0770), 0);
+  }
+  fs::create_directory_symlink(own, linked);
+  struct Case {
+    const fs::path& runtime_dir;
+    fs::path folder;
+  };
+  for (const Case& c : {Case{own, own / "solvaro-installers"}, Case{open, data / "installers"},
+                        Case{foreign, data / "installers"}, Case{linked, data / "installers"},
+                        Case{missing, data / "installers"}}) {
+    EXPECT_EQ(installer_folder(c.runtime_dir.c_str(), data), c.folder) << c.runtime_dir;
+  }
 }
 
 TEST(InstallUpdate, HandsOverToASignedScriptAndExits) {

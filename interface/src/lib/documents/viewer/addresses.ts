@@ -2,9 +2,6 @@
 // normalised address, or undefined for anything else (blank or unparsable
 // text included), so a caller can never use the unchecked text by mistake.
 
-// The web view serves stored files from this host when it has no asset scheme.
-const ASSET_HOST = 'asset.localhost';
-
 function parse(text: string | null | undefined): URL | undefined {
 	const trimmed = text?.trim();
 	if (!trimmed) return undefined;
@@ -30,8 +27,9 @@ export const downloadAddress = (text: string | null | undefined) => withScheme(t
 export function imageAddress(text: string | null | undefined): string | undefined {
 	const url = parse(text);
 	if (!url) return undefined;
+	// Stored files come through the web view's own asset scheme, never an
+	// "http://…localhost" name that any program on this machine could answer.
 	if (['https:', 'blob:', 'asset:'].includes(url.protocol)) return url.href;
-	if (url.protocol === 'http:' && url.hostname === ASSET_HOST) return url.href;
 	// Data addresses only when they carry an image, never a page.
 	if (url.protocol === 'data:' && /^data:image\/[a-z0-9.+-]+[;,]/i.test(url.href)) return url.href;
 	return undefined;

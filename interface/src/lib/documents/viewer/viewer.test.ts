@@ -34,7 +34,8 @@ describe('address checks', () => {
 		['data:text/html,<script>alert(1)</script>', undefined, undefined, undefined],
 		['data:image/png;base64,iVBORw0KGgo=', undefined, undefined, 'data:image/png;base64,iVBORw0KGgo='],
 		['asset://localhost/%2Fhome%2Fa.jpg', undefined, undefined, 'asset://localhost/%2Fhome%2Fa.jpg'],
-		['http://asset.localhost/%2Fhome%2Fa.jpg', undefined, undefined, 'http://asset.localhost/%2Fhome%2Fa.jpg'],
+		// Another program may answer on this machine's port 80: only the asset scheme is the web view's own.
+		['http://asset.localhost/%2Fhome%2Fa.jpg', undefined, undefined, undefined],
 		['', undefined, undefined, undefined],
 		['files.example/a.pdf', undefined, undefined, undefined]
 	])('%j: external %j, download %j, image %j', (text, external, download, image) => {

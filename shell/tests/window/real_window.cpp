@@ -75,13 +75,15 @@ struct World {
           "</script>",
           "text/html");
     });
-    // A page that asks for the camera it was delegated and tells its parent the answer.
-    foreign.Get("/camera.html", [](const httplib::Request&, httplib::Response& res) {
+    // A page that asks for the position it was delegated and tells its parent
+    // whether it was refused (an allowed request may still find no position).
+    foreign.Get("/position.html", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(
           "<script>"
-          "navigator.mediaDevices.getUserMedia({video: true}).then("
-          "  (s) => { s.getTracks().forEach((t) => t.stop()); parent.postMessage({camera: 'granted'}, '*'); },"
-          "  (e) => parent.postMessage({camera: e.name}, '*'));"
+          "navigator.geolocation.getCurrentPosition("
+          "  () => parent.postMessage({position: 'allowed'}, '*'),"
+          "  (e) => parent.postMessage({position: e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'}, '*'),"
+          "  {timeout: 3000});"
           "</script>",
           "text/html");
     });
@@ -98,7 +100,6 @@ struct World {
     foreign_thread = std::thread([this] { foreign.listen_after_bind(); });
 
     int port = shell::testing::free_port();
-    ::setenv("SOLVARO_TEST_MOCK_CAMERA", "1", 1);  // WebKit's stand-in camera, for the permission cases
     driver = spawn({"WebKitWebDriver", "--port=" + std::to_string(port)});
     session = std::make_unique<shell::testing::WebDriverSession>(
         port, g_probe, std::vector<std::string>{"--automation", "--data-dir", data.string()});
@@ -344,25 +345,28 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
 }
 
 // WebKitGTK does not say which frame asks for a permission: a frame of
-// another origin, delegated the camera, is refused, and the app's page gets
-// it again once that frame is gone.
-TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedTheCamera) {
+// another origin, delegated the position, is refused, and the app's page is
+// allowed again once that frame is gone. (The camera goes through the same
+// decision, but a window driven over WebDriver answers camera requests
+// itself, so the position stands in for it here.)
+TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
   auto r = w.run(
-      "const ask = () => navigator.mediaDevices.getUserMedia({video: true}).then("
-      "  (s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name);"
+      "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
+      "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
+      "  {timeout: 3000}));"
       "const own = await ask();"
       "const f = document.createElement('iframe');"
-      "f.allow = 'camera';"
+      "f.allow = 'geolocation';"
       "const foreign = await new Promise((resolve) => {"
-      "  addEventListener('message', (e) => { if (e.data && e.data.camera) resolve(e.data.camera); });"
-      "  f.src = `http://127.0.0.1:${a[0]}/camera.html`;"
+      "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
+      "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
       "  document.body.appendChild(f);"
       "  setTimeout(() => resolve('the frame never answered'), 8000);"
       "});"
       "f.remove();"
       "return {own, foreign, after: await ask()};",
       json::array({w.foreign_port}));
-  EXPECT_EQ(r, json({{"own", "granted"}, {"foreign", "NotAllowedError"}, {"after", "granted"}})) << r.dump();
+  EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
 }
 
 TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {

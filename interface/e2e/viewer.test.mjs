@@ -144,17 +144,25 @@ describe('document viewer', () => {
 	});
 
 	it('frames only a blob of the page or a tutorial player, never its own origin or another site', async () => {
-		const { context, page } = await viewerPage();
+		const { context, page } = await harness.newPage();
+		await page.goto(harness.origin + '/');
 		const refused = await page.evaluate(async () => {
 			const blocked = [];
 			document.addEventListener('securitypolicyviolation', (e) => e.effectiveDirective === 'frame-src' && blocked.push(e.blockedURI));
 			const blob = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }));
-			for (const src of ['/', 'https://demo.firebaseapp.com/', 'https://firebasestorage.googleapis.com/v0/b/x/o/y', blob, 'https://www.youtube-nocookie.com/embed/x']) {
-				const frame = document.createElement('iframe');
-				frame.src = src;
-				document.body.append(frame);
-			}
-			await new Promise((resolve) => setTimeout(resolve, 1000));
+			const sources = ['/', 'https://demo.firebaseapp.com/', 'https://firebasestorage.googleapis.com/v0/b/x/o/y', blob, 'https://www.youtube-nocookie.com/embed/x'];
+			// Every frame ends its load, refused or not (the player finds no network here).
+			await Promise.all(
+				sources.map((src) => {
+					const frame = document.createElement('iframe');
+					const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+					frame.src = src;
+					document.body.append(frame);
+					return loaded;
+				})
+			);
+			// The refusals are reported on their own, each soon after its frame's load.
+			for (let waited = 0; blocked.length < 3 && waited < 10_000; waited += 100) await new Promise((resolve) => setTimeout(resolve, 100));
 			return blocked.map((address) => new URL(address).origin);
 		});
 		assert.deepEqual(refused.sort(), [harness.origin, 'https://demo.firebaseapp.com', 'https://firebasestorage.googleapis.com'].sort());

@@ -3,6 +3,7 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import type { ApprovalState } from './approval';
+import { dayMonthYear } from '$lib/time/uk-dates';
 
 export type StepMark = 'done' | 'refused' | 'current' | 'upcoming';
 
@@ -19,7 +20,7 @@ export const MARK_SYMBOLS: Record<StepMark, string> = { done: 'âœ“', refused: 'â
 export function ukDate(value: unknown): string {
 	const ms = documentMillis(value);
 	if (ms === null) return '';
-	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
+	return dayMonthYear(ms);
 }
 
 export function approvalSteps(approval: ApprovalState): ApprovalStep[] {

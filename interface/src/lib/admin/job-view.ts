@@ -5,6 +5,7 @@
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { installationTypeLabel } from '$lib/jobs/labels';
 import { jobStatusLabel } from '$lib/jobs/records/statuses';
+import { currencyPounds } from '$lib/money/money';
 
 export interface GeminiAnalysis {
 	analyzed: boolean;
@@ -163,13 +164,8 @@ export function readSubcontractorChoices(documents: readonly { id: string; data:
 
 export const choiceName = (choice: SubcontractorChoice) => `${choice.firstName} ${choice.lastName}`.trim();
 
-const pounds = new Intl.NumberFormat('en-GB', { style: 'currency', currency: 'GBP' });
-
-/** Pounds as en-GB money. */
-export const poundsText = (value: number) => pounds.format(value);
-
 /** Pounds as en-GB money; nothing or zero reads "-". */
-export const money = (value: number | null) => (value ? pounds.format(value) : '-');
+export const money = (value: number | null) => (value ? currencyPounds(value) : '-');
 
 const ACTIVE = new Set(['pending', 'scheduled', 'in_progress']);
 

@@ -1,9 +1,9 @@
 // The sales figures of a range as the analytics answer carries them, and the
 // tiles, stage bars and team rows made from them.
 
-import { money } from '$lib/sales/wording/money';
 import { plainLength, secondsAsPlainLength } from '$lib/sales/wording/durations';
 import { OPEN_STAGES, stageLabel } from '$lib/sales/vocabulary';
+import { wholePounds } from '$lib/money/money';
 
 export interface Figures {
 	newLeads: number;
@@ -85,7 +85,7 @@ export function tiles(f: Figures, oneRep: boolean): Tile[] {
 		{ label: 'Conversations', value: String(f.connected), note: 'calls of 30 s or more' },
 		{ label: 'Surveys booked', value: String(f.surveysBooked), note: '' },
 		{ label: 'Quotes sent', value: String(f.quotesSent), note: '' },
-		{ label: 'Won', value: String(f.won), note: f.wonValue > 0 ? money(f.wonValue) : '' },
+		{ label: 'Won', value: String(f.won), note: f.wonValue > 0 ? wholePounds(f.wonValue) : '' },
 		{ label: 'Calls made', value: String(f.calls), note: `${secondsAsPlainLength(f.talkSec)} talking` },
 		{ label: oneRep ? 'Messages sent' : 'Messages by people', value: String(f.messages), note: oneRep ? '' : `${f.automaticSends} sent by automations` },
 		{ label: 'Closed', value: String(f.lost + f.noResponse), note: `${f.lost} lost · ${f.noResponse} no response · ${f.reopened} reopened` }

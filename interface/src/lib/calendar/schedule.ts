@@ -2,7 +2,8 @@
 // holds them, read leniently (a newer website never blanks the screen) and
 // dropping only what cannot be placed on a calendar.
 
-import { instantOf } from '$lib/sales/wording/times';
+import { instantOf } from '$lib/time/uk-dates';
+
 
 type Json = Record<string, unknown>;
 const isObject = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);

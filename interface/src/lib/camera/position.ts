@@ -1,5 +1,7 @@
 // One position fix from the web view, and what a refusal means to the user.
 
+import { reasonText } from '$lib/native';
+
 export interface PositionFix {
 	latitude: number | null;
 	longitude: number | null;
@@ -47,6 +49,6 @@ export function positionErrorText(error: unknown): string {
 	if (code === 1) return 'Location permission denied. Please enable location access in your device settings.';
 	if (code === 2) return 'Location unavailable. Please check GPS is enabled.';
 	if (code === 3) return 'Location request timed out. Please try again.';
-	const message = error instanceof Error ? error.message : ((error as { message?: string } | null)?.message ?? String(error));
+	const message = reasonText(error);
 	return `Failed to get location: ${message}`;
 }

@@ -2,6 +2,8 @@
 // from the user's jobs, how long ago things happened, and the forms line.
 
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
+import { agoText } from '$lib/time/relative';
+import { dayMonth } from '$lib/time/uk-dates';
 
 export type ActivityType = 'welcome' | 'job_assigned' | 'job_completed';
 
@@ -105,20 +107,10 @@ export function activityFeed(
 	return items.sort((a, b) => at(b) - at(a));
 }
 
-const MINUTE = 60_000;
-const HOUR = 60 * MINUTE;
-const DAY = 24 * HOUR;
-
 /** "Just now", "5m ago", "1h ago", "3d ago", then "5 Mar"; "Recently" when the time cannot be read. */
 export function relativeTime(value: unknown, now: number): string {
 	const ms = documentMillis(value);
-	if (ms === null) return 'Recently';
-	const ago = now - ms;
-	if (ago < MINUTE) return 'Just now';
-	if (ago < HOUR) return `${Math.floor(ago / MINUTE)}m ago`;
-	if (ago < DAY) return `${Math.floor(ago / HOUR)}h ago`;
-	if (ago < 7 * DAY) return `${Math.floor(ago / DAY)}d ago`;
-	return new Date(ms).toLocaleDateString('en-GB', { day: 'numeric', month: 'short' });
+	return ms === null ? 'Recently' : agoText(ms, now, { days: true, older: dayMonth });
 }
 
 /** The forms card's line and whether something was sent back. */

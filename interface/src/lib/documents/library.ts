@@ -14,6 +14,7 @@ import {
 	type WorkStream
 } from './audience';
 import type { AcknowledgmentIndex } from './signatures';
+import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
 
 export const CATEGORIES = [
 	{ id: 'compliance', name: 'Compliance', icon: 'clipboard-check' },
@@ -256,8 +257,9 @@ export function reachLine(
 	return line;
 }
 
-const DATE = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
-
 /** "5 Mar 2026", or "just now" when unknown. */
-export const addedDate = (ms: number | null) => (ms === null ? 'just now' : DATE.format(ms));
-export const shortDate = (iso: string | null) => (iso ? DATE.format(Date.parse(iso)) : '');
+export const addedDate = (ms: number | null) => (ms === null ? 'just now' : dayMonthYear(ms));
+export const shortDate = (iso: string | null) => {
+	const at = instantOf(iso);
+	return at === null ? '' : dayMonthYear(at);
+};

@@ -4,6 +4,7 @@
 
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
 import { documentReaches } from './audience';
+import { dayMonthYear } from '$lib/time/uk-dates';
 
 export interface ComplianceDocument {
 	id: string;
@@ -170,7 +171,7 @@ export function formatSize(bytes: number): string {
 /** "5 Mar 2026"; empty for a time that cannot be read. */
 export function documentDate(value: string): string {
 	const ms = documentMillis(value);
-	return ms === null ? '' : new Date(ms).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
+	return ms === null ? '' : dayMonthYear(ms);
 }
 
 export type StatusTone = 'warning' | 'success' | 'danger' | 'neutral';

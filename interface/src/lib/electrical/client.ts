@@ -7,6 +7,7 @@ import { ApiTimeoutError } from '$lib/website/errors';
 import { endpoints } from '$lib/website/endpoints';
 import { readList, readRecord, type ListItem, type TestResultsRecord } from './records';
 import type { TestValues } from './values';
+import { reasonText } from '$lib/native';
 
 export type TestResultsErrorKind = 'offline' | 'refused' | 'stale' | 'locked' | 'server' | 'incomplete';
 
@@ -60,7 +61,7 @@ export function testResultsClient(fetcher: Fetcher = authorisedFetch) {
 		try {
 			response = await fetcher(url, init);
 		} catch (error) {
-			const message = error instanceof Error ? error.message : '';
+			const message = reasonText(error);
 			if (message.startsWith('Not signed in')) throw new TestResultsError('refused', message);
 			throw new TestResultsError('offline', error instanceof ApiTimeoutError ? TEXT.timedOut : TEXT.noSignal);
 		}

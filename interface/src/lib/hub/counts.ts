@@ -5,6 +5,7 @@
 import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { AccessRemovedError, ApiTimeoutError, NoWebsiteError } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
 
 export const HUB_READ_TIMEOUT_MS = 15_000;
 
@@ -170,7 +171,7 @@ function transportFailure(error: unknown): HubCountsFailure {
 	if (error instanceof AccessRemovedError) return new HubCountsFailure('refused', error.message);
 	if (error instanceof NoWebsiteError) return new HubCountsFailure('not_deployed', error.message);
 	if (error instanceof ApiTimeoutError) return new HubCountsFailure('offline', error.message);
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	return new HubCountsFailure('offline', `The website couldn't be reached: ${message}`);
 }
 

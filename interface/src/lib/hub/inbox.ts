@@ -5,6 +5,7 @@
 import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { ApiTimeoutError } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
 
 export type InboxKind = 'call' | 'text' | 'message';
 
@@ -114,7 +115,7 @@ export function readCallInboxBody(body: unknown): CallInbox | null {
 export type InboxFetch = (url: string, init: ApiInit) => Promise<Response>;
 
 function transportError(error: unknown): CallInboxError {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	if (message.startsWith('Not signed in')) return new CallInboxError('refused', message);
 	if (error instanceof ApiTimeoutError) return new CallInboxError('offline', 'The website took too long to answer');
 	return new CallInboxError('offline', 'The website could not be reached');

@@ -3,6 +3,7 @@
 // list is too old to open from (its file addresses are signed and expire).
 
 import { fileKindLabel, fileSizeText } from '$lib/sales/wording/person-files';
+import { dayMonthInYear } from '$lib/time/uk-dates';
 
 export { fileKindLabel, fileSizeText };
 
@@ -47,19 +48,10 @@ export function readFilesReply(body: unknown): FilesReply | null {
 const VIEWABLE = new Set(['application/pdf', 'image/png', 'image/jpeg']);
 export const opensInViewer = (file: CustomerFile) => VIEWABLE.has(file.contentType);
 
-const ukYear = (at: Date) => new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', year: 'numeric' }).format(at);
-
 /** Day and short month in UK time, with the year only when it is not this year's. */
 export function fileDateText(iso: string, now: number): string {
-	const at = new Date(iso);
-	if (Number.isNaN(at.getTime())) return '';
-	const sameYear = ukYear(at) === ukYear(new Date(now));
-	return new Intl.DateTimeFormat('en-GB', {
-		timeZone: 'Europe/London',
-		day: 'numeric',
-		month: 'short',
-		...(sameYear ? {} : { year: 'numeric' })
-	}).format(at);
+	const at = Date.parse(iso);
+	return Number.isNaN(at) ? '' : dayMonthInYear(at, now);
 }
 
 /** The line under a file: kind, size and date, and the survey it came from. */

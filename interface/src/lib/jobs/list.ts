@@ -2,6 +2,7 @@
 // line, the empty texts and the dates, from the live `jobs` store's records.
 
 import { documentMillis } from '$lib/cloud/document-time';
+import { dayMonth, dayMonthYear } from '$lib/time/uk-dates';
 
 export type ListStatus = 'in_progress' | 'scheduled' | 'completed';
 
@@ -99,15 +100,11 @@ export const googleMapsLink = (address: string, postcode: string) =>
 
 export const appleMapsLink = (address: string, postcode: string) => `https://maps.apple.com/?q=${encodeURIComponent(mapsQuery(address, postcode))}`;
 
-// Made once: a formatter costs about a millisecond to make, and a list makes a date per card.
-const DAY = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short' });
-const DATE = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
-
 /** en-GB day, short month and (unless left out) year in UK time; "No date" when unreadable. */
 export function jobDate(value: unknown, { year = true } = {}): string {
 	const ms = documentMillis(value);
 	if (ms === null) return 'No date';
-	return (year ? DATE : DAY).format(ms);
+	return year ? dayMonthYear(ms) : dayMonth(ms);
 }
 
 export function emptyText(status: ListStatus | null, companyName: string): { title: string; hint: string } {

@@ -3,11 +3,10 @@
 // missing texts null, so a newer website never blanks a screen.
 
 import type { ActorKind, Intent, NextStepKind } from './vocabulary';
+import { fields, type Json } from '$lib/records/read';
 
-type Json = Record<string, unknown>;
 
 export const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const obj = (value: unknown): Json => (isObject(value) ? value : {});
 export const text = (value: unknown): string | null => (typeof value === 'string' ? value : null);
 export const num = (value: unknown): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 export const optNum = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
@@ -25,7 +24,7 @@ export interface Actor {
 }
 
 export const readActor = (value: unknown): Actor => {
-	const v = obj(value);
+	const v = fields(value);
 	return { kind: text(v.kind) ?? 'system', uid: text(v.uid), name: text(v.name), email: text(v.email), ruleId: text(v.ruleId) };
 };
 
@@ -41,7 +40,7 @@ export interface Tries {
 export const noTries = (): Tries => ({ calls: 0, messages: 0, automatic: 0, callsSince: 0, messagesSince: 0, automaticSince: 0 });
 
 const readTries = (value: unknown): Tries => {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		calls: num(v.calls),
 		messages: num(v.messages),
@@ -109,7 +108,7 @@ export interface SalesState {
 }
 
 export function readSalesState(value: unknown): SalesState {
-	const v = obj(value);
+	const v = fields(value);
 	const state: SalesState = {
 		v: 1,
 		stage: text(v.stage) ?? 'new',
@@ -173,7 +172,7 @@ export interface SalesView {
 }
 
 export function readSalesView(value: unknown): SalesView {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		intent: text(v.intent) ?? 'warm',
 		intentReason: text(v.intentReason) ?? '',
@@ -214,7 +213,7 @@ export interface SalesEvent {
 }
 
 export function readSalesEvent(value: unknown): SalesEvent {
-	const v = obj(value);
+	const v = fields(value);
 	const direction = v.direction === 'in' || v.direction === 'out' ? v.direction : null;
 	return {
 		id: text(v.id) ?? '',
@@ -229,10 +228,10 @@ export function readSalesEvent(value: unknown): SalesEvent {
 		outcome: text(v.outcome),
 		durationSec: optNum(v.durationSec),
 		talkSec: optNum(v.talkSec),
-		data: obj(v.data),
+		data: fields(v.data),
 		effects: texts(v.effects),
 		bulk: bool(v.bulk),
-		media: list(v.media, (m) => ({ contentType: text(obj(m).contentType) ?? '' }))
+		media: list(v.media, (m) => ({ contentType: text(fields(m).contentType) ?? '' }))
 	};
 }
 
@@ -264,7 +263,7 @@ export interface Handover {
 }
 
 export function readHandover(value: unknown): Handover {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		id: text(v.id) ?? '',
 		pool: bool(v.pool),
@@ -321,7 +320,7 @@ export interface PersonRow {
 }
 
 export function readPersonRow(value: unknown): PersonRow {
-	const v = obj(value);
+	const v = fields(value);
 	const str = (key: string) => text(v[key]) ?? '';
 	return {
 		personKey: str('personKey'),
@@ -348,7 +347,7 @@ export function readPersonRow(value: unknown): PersonRow {
 			outcome: text(e.outcome),
 			by: readActor(e.by),
 			subject: text(e.subject),
-			data: obj(e.data)
+			data: fields(e.data)
 		})),
 		handover: isObject(v.handover) ? readHandover(v.handover) : null,
 		qualifiedBy: orNull(v.qualifiedBy, (q) => ({ uid: text(q.uid) ?? '', name: text(q.name) ?? '', at: text(q.at) ?? '' })),
@@ -409,18 +408,18 @@ export interface Person extends PersonRow {
 }
 
 export function readPerson(value: unknown): Person {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		...readPersonRow(v),
 		phones: texts(v.phones),
 		emails: texts(v.emails),
 		linkedLeads: list(v.linkedLeads, (l) => {
-			const x = obj(l);
+			const x = fields(l);
 			return { col: text(x.col) ?? 'leads', id: text(x.id) ?? '', stage: text(x.stage) ?? '' };
 		}),
 		customerIds: texts(v.customerIds),
 		jobs: Array.isArray(v.jobs) ? v.jobs : [],
-		formAnswers: obj(v.formAnswers),
+		formAnswers: fields(v.formAnswers),
 		whatsappWindowClosesAt: text(v.whatsappWindowClosesAt),
 		contactStopped: bool(v.contactStopped),
 		standingNote: text(v.standingNote) ?? '',
@@ -434,13 +433,13 @@ export function readPerson(value: unknown): Person {
 			permanent: bool(c.permanent)
 		})),
 		replyWindows: list(v.replyWindows, (w) => {
-			const x = obj(w);
+			const x = fields(w);
 			return { channel: text(x.channel) ?? '', eventId: text(x.eventId) ?? '', at: text(x.at) ?? '', until: text(x.until) ?? '' };
 		}),
 		canMessage: typeof v.canMessage === 'boolean' ? v.canMessage : null,
 		canAct: bool(v.canAct),
 		canHandOver: typeof v.canHandOver === 'boolean' ? v.canHandOver : null,
-		handoverTo: list(v.handoverTo, (p) => readPeer(obj(p))),
+		handoverTo: list(v.handoverTo, (p) => readPeer(fields(p))),
 		handoverProblem: text(v.handoverProblem),
 		appointment: orNull(v.appointment, (a) => ({
 			id: text(a.id) ?? '',
@@ -481,13 +480,13 @@ export interface FollowOn {
 
 const readFollowOn = (value: unknown): FollowOn | null => {
 	if (typeof value === 'string') return { key: '', status: 'none', text: value };
-	const v = obj(value);
+	const v = fields(value);
 	const words = text(v.text);
 	return words === null ? null : { key: text(v.key) ?? '', status: text(v.status) ?? 'none', text: words };
 };
 
 export function readStateChange(value: unknown): StateChange {
-	const v = obj(value);
+	const v = fields(value);
 	const change: StateChange = { sales: readSalesState(v.sales), view: readSalesView(v.view) };
 	if ('owner' in v) change.owner = isObject(v.owner) && text(v.owner.uid) ? readOwner(v.owner) : null;
 	if (isObject(v.event)) change.event = readSalesEvent(v.event);
@@ -519,13 +518,13 @@ export interface SalesJob {
 }
 
 export function readSalesJob(value: unknown): SalesJob {
-	const v = obj(value);
+	const v = fields(value);
 	const job: SalesJob = {
 		id: text(v.id) ?? '',
 		personKey: text(v.personKey) ?? '',
 		leadId: text(v.leadId) ?? '',
 		items: list(v.items, (i) => {
-			const x = obj(i);
+			const x = fields(i);
 			return { label: text(x.label) ?? '', qty: num(x.qty), unitPrice: num(x.unitPrice) };
 		}),
 		price: num(v.price),
@@ -555,7 +554,7 @@ export interface Rep {
 }
 
 export function readRep(value: unknown): Rep {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		uid: text(v.uid) ?? '',
 		name: text(v.name) ?? '',
@@ -587,7 +586,7 @@ export interface AppointmentRequest {
 }
 
 export function readAppointmentRequest(value: unknown): AppointmentRequest {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		id: text(v.id) ?? '',
 		personKey: text(v.personKey) ?? '',
@@ -632,7 +631,7 @@ export const TEMPLATE_PLACEHOLDERS = [
 ] as const;
 
 export function readMessageTemplate(value: unknown): MessageTemplate {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		id: text(v.id) ?? '',
 		name: text(v.name) ?? '',
@@ -671,7 +670,7 @@ export interface CallLogRow {
 }
 
 function readCallWho(value: unknown): CallWho {
-	const v = obj(value);
+	const v = fields(value);
 	if (v.kind === 'person') return { kind: 'person', key: text(v.key) ?? '', name: text(v.name) ?? '' };
 	if (v.kind === 'line') return { kind: 'line', key: text(v.key) ?? '', name: text(v.name) ?? '', extension: text(v.extension) };
 	if (v.kind === 'rang') return { kind: 'rang', lines: texts(v.lines) };
@@ -679,7 +678,7 @@ function readCallWho(value: unknown): CallWho {
 }
 
 export function readCallLogRow(value: unknown): CallLogRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		id: text(v.id) ?? '',
 		at: text(v.at) ?? '',
@@ -716,7 +715,7 @@ export interface PersonFile {
 }
 
 export function readPersonFile(value: unknown): PersonFile {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		id: text(v.id) ?? '',
 		personKey: text(v.personKey) ?? '',
@@ -749,7 +748,7 @@ export interface CallingRules extends WorkingHours {
 }
 
 export function readCallingRules(value: unknown): CallingRules {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		days: list(v.days, num),
 		startMinute: num(v.startMinute),

@@ -2,6 +2,8 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import { BUILT_IN_STREAMS, streamOf } from '$lib/documents/audience';
+import { reasonText } from '$lib/native';
+import { dayMonthYear } from '$lib/time/uk-dates';
 
 const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
@@ -59,7 +61,7 @@ export const byName = <T extends Pick<Account, 'firstName' | 'lastName' | 'email
 
 /** The listener's failure as the screens word it. */
 export function loadFailureText(error: unknown): string {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	return /permission|Missing/.test(message) ? 'Permission denied - check Firestore rules' : 'Failed to load subcontractors';
 }
 export const LOAD_TIMEOUT_MS = 10_000;
@@ -167,17 +169,16 @@ export function readApplication(value: unknown): Application {
 export const isWaiting = (application: Application) => application.status === 'new' || application.status === 'in_review';
 export const applicationStateText = (application: Application) => (application.status === 'new' ? 'New' : application.status);
 
-const DATE = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
 /** "5 Mar 2026", or '' when the value is no date. */
 export function ukDate(value: unknown): string {
 	const ms = typeof value === 'string' ? Date.parse(value) : NaN;
-	return Number.isNaN(ms) ? '' : DATE.format(ms);
+	return Number.isNaN(ms) ? '' : dayMonthYear(ms);
 }
 
 /** "Member since 5 Mar 2026", or "Unknown" for the date when missing. */
 export function memberSince(createdAt: unknown): string {
 	const ms = documentMillis(createdAt);
-	return `Member since ${ms === null ? 'Unknown' : DATE.format(ms)}`;
+	return `Member since ${ms === null ? 'Unknown' : dayMonthYear(ms)}`;
 }
 
 /** Text without blanks or at signs, one at sign, more such text, a dot and more. */

@@ -1,6 +1,6 @@
 // The backlog sweep's words: the state line, its progress and the preview.
 
-import { ukTimeText } from '$lib/time/uk-time';
+import { dayMonthYear } from '$lib/time/uk-dates';
 
 export type Json = Record<string, unknown>;
 
@@ -22,7 +22,7 @@ export const channelWord = (channel: unknown) => (channel === 'email' ? 'email' 
 export function ukDay(value: unknown): string {
 	if (typeof value !== 'string' || value === '') return '';
 	const ms = Date.parse(value.length === 10 ? `${value}T12:00:00Z` : value);
-	return Number.isNaN(ms) ? value : ukTimeText(new Date(ms), { day: 'numeric', month: 'short', year: 'numeric' });
+	return Number.isNaN(ms) ? value : dayMonthYear(ms);
 }
 
 export function jobLine(job: Json): string {

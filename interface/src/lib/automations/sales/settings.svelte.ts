@@ -1,9 +1,10 @@
 // The sales automation settings as the sales tabs share them: read once from
 // the sales API, changed in place when a rule or template is saved.
 
-import { failureMessage, salesApi } from '$lib/sales/api';
+import { salesApi } from '$lib/sales/api';
 import type { MessageTemplate } from '$lib/sales/records';
 import type { Json } from './rule-editor';
+import { reasonText } from '$lib/native';
 
 export interface AutomationSettings {
 	rules: Json[];
@@ -59,7 +60,7 @@ export class SalesSettings {
 		try {
 			this.value = readSettings(await salesApi().automations());
 		} catch (error) {
-			this.failure = failureMessage(error);
+			this.failure = reasonText(error);
 		}
 	}
 

@@ -3,7 +3,7 @@
 
 import type { CallLogRow } from '../records';
 import type { CallLogFigures } from '../rules/call-log';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export const FIRST_PAGE = 50;
 

@@ -6,6 +6,7 @@ import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError } from '$lib/website/errors';
 import { IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
+import { reasonText } from '$lib/native';
 
 export const INBOX_VIEWS = [
 	{ id: 'waiting', label: 'Waiting' },
@@ -178,7 +179,7 @@ export function errorOfTransport(error: unknown): EmailInboxError {
 	if (error instanceof EmailInboxError) return error;
 	if (error instanceof ApiTimeoutError) return new EmailInboxError('timeout', error.message);
 	if (error instanceof AccessRemovedError) return new EmailInboxError('forbidden', error.message);
-	return new EmailInboxError('network', INBOX_TEXT.network(error instanceof Error ? error.message : String(error)));
+	return new EmailInboxError('network', INBOX_TEXT.network(reasonText(error)));
 }
 
 function readPerson(value: unknown): InboxPerson | null {

@@ -5,6 +5,7 @@
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
 
 export const PERIODS = [
 	{ id: 'today', label: 'Today' },
@@ -219,7 +220,7 @@ export function readFigures<K extends keyof typeof readers>(kind: K, body: unkno
 export type FiguresFetch = (url: string, init?: ApiInit) => Promise<Response>;
 
 export function figuresFailureOfTransport(error: unknown): FiguresError {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	if (message === NOT_SIGNED_IN_TEXT || error instanceof AccessRemovedError) return new FiguresError('refused', message);
 	if (error instanceof ApiTimeoutError) return new FiguresError('offline', FIGURES_TEXT.timeout);
 	return new FiguresError('offline', FIGURES_TEXT.unreachable);

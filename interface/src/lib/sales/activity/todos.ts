@@ -7,8 +7,9 @@ import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { messageFromBody } from '$lib/website/errors';
 import { IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { instantOf, SHORT_MONTHS, WEEKDAYS } from '../wording/times';
 import { ukDaysBetween, ukFields } from '$lib/time/uk-time';
+import { reasonText } from '$lib/native';
+import { instantOf, SHORT_MONTHS, WEEKDAYS } from '$lib/time/uk-dates';
 
 export interface Todo {
 	id: string;
@@ -85,7 +86,7 @@ async function call(fetcher: TodoFetch, url: string, init: ApiInit): Promise<unk
 	try {
 		response = await fetcher(url, init);
 	} catch (error) {
-		throw new TodoError(error instanceof Error ? error.message : String(error));
+		throw new TodoError(reasonText(error));
 	}
 	const text = await response.text();
 	let body: unknown = null;

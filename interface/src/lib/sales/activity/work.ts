@@ -4,7 +4,7 @@
 
 import { readPersonRow, type PersonRow } from '../records';
 import { clockTone, goingCold, plainLength, waitingClock } from '../wording/durations';
-import { clock, instantOf } from '../wording/times';
+import { clock, instantOf } from '$lib/time/uk-dates';
 
 export type WorkGroup = 'missed_and_waiting' | 'overdue' | 'due_today' | 'new' | 'expiring' | 'appointment_requests';
 const GROUPS: readonly string[] = ['missed_and_waiting', 'overdue', 'due_today', 'new', 'expiring', 'appointment_requests'];

@@ -63,11 +63,6 @@ export class SalesApiFailure extends Error {
 export const isSalesFailure = (error: unknown): error is SalesApiFailure => error instanceof SalesApiFailure;
 
 /** What a screen shows for any rejection. */
-export function failureMessage(error: unknown): string {
-	if (error instanceof Error) return error.message;
-	return String(error);
-}
-
 export function readStructuredError(body: unknown): StructuredError | null {
 	if (!isObject(body) || !(STRUCTURED_ERRORS as readonly unknown[]).includes(body.error)) return null;
 	const error = body.error as StructuredError['error'];

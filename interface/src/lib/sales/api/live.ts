@@ -6,7 +6,7 @@
 import { authorisedFetch, WEBSITE_BASE, type ApiInit } from '$lib/website/client';
 import { AccessRemovedError, ApiTimeoutError } from '$lib/website/errors';
 import { idempotencyKey, IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { hasBridge, http } from '$lib/native';
+import { hasBridge, http, reasonText } from '$lib/native';
 import {
 	isObject,
 	readAppointmentRequest,
@@ -159,8 +159,6 @@ export const defaultTransport = (): LiveTransport => ({
 	newKey: () => idempotencyKey()
 });
 
-const causeOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 async function readJson(response: Response): Promise<unknown> {
 	try {
 		const body = await response.text();
@@ -239,7 +237,7 @@ export class LiveSalesBackend implements SalesBackend {
 		} catch (error) {
 			if (error instanceof ApiTimeoutError) throw new SalesApiFailure(error.message, 'timeout');
 			if (error instanceof AccessRemovedError) throw new SalesApiFailure(error.message, 'forbidden', 401);
-			throw new SalesApiFailure(`The website couldn't be reached: ${causeOf(error)}`, 'network');
+			throw new SalesApiFailure(`The website couldn't be reached: ${reasonText(error)}`, 'network');
 		}
 		const body = await readJson(response);
 		if (!response.ok) {
@@ -400,7 +398,7 @@ export class LiveSalesBackend implements SalesBackend {
 			response = await this.transport.upload(url, { method: 'PUT', headers, body: bytes, signal: controller.signal });
 		} catch (error) {
 			if (timedOut) throw new SalesApiFailure('The file took too long to send', 'timeout');
-			throw new SalesApiFailure(`The file couldn't be sent: ${causeOf(error)}`, 'network');
+			throw new SalesApiFailure(`The file couldn't be sent: ${reasonText(error)}`, 'network');
 		} finally {
 			clearTimeout(timer);
 		}

@@ -2,7 +2,7 @@
 // times, and the words of an activity row.
 
 import { isObject } from '../records';
-import { clock, dayMonth, instantOf } from '../wording/times';
+import { clock, dayMonth, instantOf } from '$lib/time/uk-dates';
 
 /** "3m 05s" or "42s"; '' for none. */
 export function talkLength(seconds: number): string {

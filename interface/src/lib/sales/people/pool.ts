@@ -2,7 +2,7 @@
 // leads others own, as the page lists them.
 
 import { isObject, text } from '../records';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export interface PoolRow {
 	leadId: string;

@@ -6,7 +6,7 @@
 import { ukFields } from '$lib/time/uk-time';
 import { approvalProblem, SHORT_PROMPTS } from '../rules/call-actions';
 import { beforeTheCall, saidAsTaken, saidAsUnreadable, saidDayClash, type CallAction } from '../wording/call-actions';
-import { dayMonth, instantOf, WEEKDAYS } from '../wording/times';
+import { dayMonth, instantOf, WEEKDAYS } from '$lib/time/uk-dates';
 
 export interface Suggestion extends CallAction {
 	id: string;

@@ -3,8 +3,8 @@
 
 import type { Handover, Person, SalesEvent } from '../records';
 import { isOpenStage } from '../vocabulary';
-import { instantOf, dayMonthYear } from '../wording/times';
 import { reportedLine } from './timeline';
+import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
 
 /** The last part of an id split at "-", ":", "/" or "_" when 3 to 8 long, else the id up to 8, else its last 6. */
 export function shortId(id: string): string {

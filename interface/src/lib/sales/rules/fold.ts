@@ -5,8 +5,8 @@
 import type { Actor, NextStep, Owner, SalesEvent, SalesState, SurveyEnded } from '../records';
 import { noTries } from '../records';
 import { isOpenStage } from '../vocabulary';
-import { instantOf } from '../wording/times';
 import { timelineOrder } from './timeline';
+import { instantOf } from '$lib/time/uk-dates';
 
 const DAY_MS = 86_400_000;
 /** How long each open stage may go without a sign before it expires. */

@@ -4,7 +4,8 @@
 import type { NextStep, PlannedNext, SalesEvent, SalesState } from '../records';
 import { callOutcomeWord, channelLabel, nextStepKindLabel, stageLabel } from '../vocabulary';
 import { secondsAsPlainLength } from './durations';
-import { instantOf, relativeTime } from './times';
+import { relativeTime } from './times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export function triesSummary(sales: Pick<SalesState, 'stage' | 'tries' | 'lastOutcome'>): string {
 	const t = sales.tries;

@@ -3,13 +3,9 @@
 // dropping only what cannot be placed on a calendar.
 
 import { instantOf } from '$lib/time/uk-dates';
+import { fields, isObject, texts, type Json } from '$lib/records/read';
 
-
-type Json = Record<string, unknown>;
-const isObject = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
-const obj = (v: unknown): Json => (isObject(v) ? v : {});
 const text = (v: unknown): string | null => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : null);
-const texts = (v: unknown): string[] => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
 
 /** A timed item shorter than this (or ending before it starts) is given this length. */
 export const DEFAULT_LENGTH_MS = 30 * 60_000;
@@ -141,7 +137,7 @@ const readSource = (v: unknown): Source => ((SOURCES as readonly unknown[]).incl
 export const readStatus = (v: unknown): Status => (typeof v === 'string' && v in STATUSES ? (v as Status) : 'pending');
 
 function readPerson(v: unknown): Person | null {
-	const p = obj(v);
+	const p = fields(v);
 	const uid = text(p.uid) || null;
 	const name = text(p.name) || null;
 	return uid || name ? { uid, name } : null;
@@ -152,7 +148,7 @@ export const endOf = (start: number, end: number | null) => (end !== null && end
 
 /** An item, or null when it has no id or no readable start. */
 export function readItem(value: unknown): ScheduleItem | null {
-	const v = obj(value);
+	const v = fields(value);
 	const id = text(v.id);
 	const start = instantOf(text(v.startAt));
 	if (!id || start === null) return null;
@@ -189,7 +185,7 @@ export function readItem(value: unknown): ScheduleItem | null {
 
 /** Time off, or null when its times do not read or it ends before it starts. */
 export function readTimeOff(value: unknown): TimeOff | null {
-	const v = obj(value);
+	const v = fields(value);
 	const start = instantOf(text(v.startAt));
 	const end = instantOf(text(v.endAt));
 	if (start === null || end === null || end <= start) return null;
@@ -206,7 +202,7 @@ export function readTimeOff(value: unknown): TimeOff | null {
 }
 
 function readUntimed(value: unknown): UntimedSurvey {
-	const v = obj(value);
+	const v = fields(value);
 	return { leadId: text(v.leadId) ?? '', personKey: text(v.personKey) ?? '', name: text(v.name) ?? '', owner: text(v.owner) ?? '', bookedAt: text(v.bookedAt) };
 }
 
@@ -214,8 +210,8 @@ const rows = <T>(v: unknown, read: (x: unknown) => T | null): T[] =>
 	(Array.isArray(v) ? v : []).map(read).filter((x): x is T => x !== null);
 
 export function readRange(value: unknown, now: number): ScheduleRange {
-	const v = obj(value);
-	const caps = obj(v.caps);
+	const v = fields(value);
+	const caps = fields(v.caps);
 	return {
 		from: text(v.from) ?? '',
 		to: text(v.to) ?? '',

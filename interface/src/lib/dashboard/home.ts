@@ -4,6 +4,7 @@
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
 import { agoText } from '$lib/time/relative';
 import { dayMonth } from '$lib/time/uk-dates';
+import { trimmed } from '$lib/records/read';
 
 export type ActivityType = 'welcome' | 'job_assigned' | 'job_completed';
 
@@ -21,11 +22,9 @@ export interface ActivityItem {
 	read: boolean;
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** The cloud user's own name when he is the signed-in user, else a first name read from the e-mail, else "there". */
 export function greetingName(cloudUser: { uid: string; displayName?: string | null } | null, userId: string, email: string): string {
-	const own = cloudUser && cloudUser.uid === userId ? text(cloudUser.displayName) : '';
+	const own = cloudUser && cloudUser.uid === userId ? trimmed(cloudUser.displayName) : '';
 	if (own) return own;
 	const first = email.split('@')[0].split(/[._-]/)[0];
 	return first ? first[0].toUpperCase() + first.slice(1) : 'there';
@@ -57,12 +56,12 @@ export function activityFeed(
 		}
 	];
 	for (const job of jobs) {
-		const place = text(job.address) || text(job.title);
+		const place = trimmed(job.address) || trimmed(job.title);
 		const assignedAt = iso(job.createdAt, job.updatedAt) || nowIso;
 		const link = `/jobs/${encodeURIComponent(job.id)}`;
 		const status = job.status;
 		if (status === 'in_progress' || status === 'scheduled') {
-			const kind = (text(job.installationType) || text(job.type) || 'Installation').replace('_', ' ');
+			const kind = (trimmed(job.installationType) || trimmed(job.type) || 'Installation').replace('_', ' ');
 			items.push({
 				id: `assigned-${job.id}`,
 				type: 'job_assigned',

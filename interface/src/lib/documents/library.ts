@@ -15,6 +15,7 @@ import {
 } from './audience';
 import type { AcknowledgmentIndex } from './signatures';
 import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
+import { text, texts } from '$lib/records/read';
 
 export const CATEGORIES = [
 	{ id: 'compliance', name: 'Compliance', icon: 'clipboard-check' },
@@ -45,9 +46,6 @@ export type ComplianceDocument = {
 	/** Epoch ms, or null when no time could be read. */
 	uploadedAt: number | null;
 };
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 export function readComplianceDocument(id: string, data: Record<string, unknown>): ComplianceDocument {
 	const uploadedAt = [data.uploadedAt, data.createdAt, data.uploadDate].map(documentMillis).find((ms) => ms !== null) ?? null;

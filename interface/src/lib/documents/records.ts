@@ -5,6 +5,7 @@
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
 import { documentReaches } from './audience';
 import { dayMonthYear } from '$lib/time/uk-dates';
+import { text, texts } from '$lib/records/read';
 
 export interface ComplianceDocument {
 	id: string;
@@ -65,9 +66,7 @@ export const EMPTY_PROFILE: UserProfile = { trades: [], name: '', company: '' };
 
 type Data = Record<string, unknown>;
 
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 const firstText = (...values: unknown[]): string => values.map(text).find((v) => v !== '') ?? '';
-const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 const flag = (value: unknown, fallback: boolean): boolean => (typeof value === 'boolean' ? value : fallback);
 
 /** A version is kept as text; a stored number such as 2 reads "2". */

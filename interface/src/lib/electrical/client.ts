@@ -8,6 +8,7 @@ import { endpoints } from '$lib/website/endpoints';
 import { readList, readRecord, type ListItem, type TestResultsRecord } from './records';
 import type { TestValues } from './values';
 import { reasonText } from '$lib/native';
+import { isObject } from '$lib/records/read';
 
 export type TestResultsErrorKind = 'offline' | 'refused' | 'stale' | 'locked' | 'server' | 'incomplete';
 
@@ -43,8 +44,6 @@ const TEXT = {
 };
 
 export type Fetcher = (url: string, init?: ApiInit) => Promise<Response>;
-
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 async function json(response: Response): Promise<unknown> {
 	try {

@@ -4,6 +4,7 @@
 
 import { fileKindLabel, fileSizeText } from '$lib/sales/wording/person-files';
 import { dayMonthInYear } from '$lib/time/uk-dates';
+import { isObject, text } from '$lib/records/read';
 
 export { fileKindLabel, fileSizeText };
 
@@ -26,13 +27,10 @@ export interface FilesReply {
 /** A listing older than this is fetched again before a file opens. */
 export const FILES_FRESH_MS = 1_740_000;
 
-const isRecord = (value: unknown): value is Record<string, unknown> => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-
 /** The reply, or null when it is not {linked, files}. */
 export function readFilesReply(body: unknown): FilesReply | null {
-	if (!isRecord(body) || typeof body.linked !== 'boolean' || !Array.isArray(body.files)) return null;
-	const files = body.files.filter(isRecord).map((file) => ({
+	if (!isObject(body) || typeof body.linked !== 'boolean' || !Array.isArray(body.files)) return null;
+	const files = body.files.filter(isObject).map((file) => ({
 		id: text(file.id),
 		kind: text(file.kind),
 		name: text(file.name),
@@ -40,7 +38,7 @@ export function readFilesReply(body: unknown): FilesReply | null {
 		createdAt: text(file.createdAt),
 		contentType: text(file.contentType),
 		url: text(file.url),
-		source: isRecord(file.source) && typeof file.source.name === 'string' ? { name: file.source.name } : null
+		source: isObject(file.source) && typeof file.source.name === 'string' ? { name: file.source.name } : null
 	}));
 	return { linked: body.linked, files };
 }

@@ -3,6 +3,7 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import { dayMonth, dayMonthYear } from '$lib/time/uk-dates';
+import { text } from '$lib/records/read';
 
 export type ListStatus = 'in_progress' | 'scheduled' | 'completed';
 
@@ -25,8 +26,6 @@ export interface ListJob {
 	customerEmail: string;
 	notes: string;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function listJob(record: { id: string } & Record<string, unknown>): ListJob {
 	return {

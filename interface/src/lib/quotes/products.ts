@@ -2,7 +2,7 @@
 // checks of their forms.
 
 import { typedAmount } from '$lib/money/money';
-
+import { fields as object, text, type Json } from '$lib/records/read';
 
 export interface ManagedProduct {
 	id: string;
@@ -21,9 +21,6 @@ export interface InstallPricing {
 	limits: { fromMin: number; fromMax: number; perPanelMax: number };
 }
 
-type Loose = Record<string, unknown>;
-const object = (value: unknown): Loose => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Loose) : {});
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const number = (value: unknown, fallback = 0) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 
 export function readManagedProducts(value: unknown): { kinds: { id: string; label: string }[]; products: ManagedProduct[] } {

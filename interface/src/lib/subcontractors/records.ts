@@ -4,9 +4,7 @@ import { documentMillis } from '$lib/cloud/document-time';
 import { BUILT_IN_STREAMS, streamOf } from '$lib/documents/audience';
 import { reasonText } from '$lib/native';
 import { dayMonthYear } from '$lib/time/uk-dates';
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+import { items, num, text } from '$lib/records/read';
 
 export type AccountState = 'active' | 'pending' | 'rejected';
 
@@ -41,8 +39,8 @@ export function readAccount(id: string, data: Record<string, unknown>): Account 
 		trade: text(data.trade),
 		role: text(data.role) || 'subcontractor',
 		state: accountState(data),
-		completedJobs: count(data.completedJobs),
-		activeJobs: count(data.activeJobs),
+		completedJobs: num(data.completedJobs),
+		activeJobs: num(data.activeJobs),
 		createdAt: data.createdAt ?? null
 	};
 }
@@ -149,7 +147,6 @@ export interface Application {
 export function readApplication(value: unknown): Application {
 	const data = value && typeof value === 'object' ? (value as Record<string, unknown>) : {};
 	const submission = data.submission && typeof data.submission === 'object' ? (data.submission as Record<string, unknown>) : {};
-	const list = (v: unknown) => (Array.isArray(v) ? v : []);
 	return {
 		id: text(data.id),
 		reference: text(data.reference),
@@ -158,11 +155,11 @@ export function readApplication(value: unknown): Application {
 		reviewedBy: text(data.reviewedBy),
 		notes: text(data.notes),
 		submission,
-		trades: list(submission.trades).filter((t): t is string => typeof t === 'string'),
-		certifications: list(submission.certifications)
+		trades: items(submission.trades).filter((t): t is string => typeof t === 'string'),
+		certifications: items(submission.certifications)
 			.filter((c): c is Record<string, unknown> => !!c && typeof c === 'object')
 			.map((c) => ({ type: text(c.type), reference: text(c.reference), expiry: text(c.expiry) })),
-		commitments: list(submission.commitments).length
+		commitments: items(submission.commitments).length
 	};
 }
 

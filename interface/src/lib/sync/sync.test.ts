@@ -47,7 +47,7 @@ describe('last sync and counts', () => {
 		[ago(5 * 60_000), '5m ago'],
 		[ago(90 * 60_000), '1h ago'],
 		[ago(23.9 * 3600_000), '23h ago'],
-		['2025-09-01T23:30:00Z', '2 Sep 2025'],
+		['2024-09-01T23:30:00Z', '2 Sep 2024'],
 		['not a time', 'Never']
 	])('%s reads %s', (at, text) => expect(lastSyncText(at, NOW)).toBe(text));
 

@@ -5,6 +5,7 @@ import { salesApi } from '$lib/sales/api';
 import type { MessageTemplate } from '$lib/sales/records';
 import type { Json } from './rule-editor';
 import { reasonText } from '$lib/native';
+import { fields, textOrNull } from '$lib/records/read';
 
 export interface AutomationSettings {
 	rules: Json[];
@@ -15,32 +16,30 @@ export interface AutomationSettings {
 	distribution: { mode: string; untouchedHours?: number };
 }
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
 const list = (v: unknown): Json[] => (Array.isArray(v) ? v.filter((x) => x && typeof x === 'object') : []) as Json[];
 
 function readTemplate(v: Json): MessageTemplate {
-	const text = (x: unknown) => (typeof x === 'string' ? x : null);
 	return {
-		id: text(v.id) ?? '',
-		name: text(v.name) ?? '',
-		channel: text(v.channel) ?? 'sms',
-		subject: text(v.subject),
-		body: text(v.body) ?? '',
+		id: textOrNull(v.id) ?? '',
+		name: textOrNull(v.name) ?? '',
+		channel: textOrNull(v.channel) ?? 'sms',
+		subject: textOrNull(v.subject),
+		body: textOrNull(v.body) ?? '',
 		approvedWhatsApp: v.approvedWhatsApp === true,
-		contentSid: text(v.contentSid),
+		contentSid: textOrNull(v.contentSid),
 		resolved: null
 	};
 }
 
 export function readSettings(answer: unknown): AutomationSettings {
-	const a = obj(answer);
-	const hours = obj(a.sendingHours);
-	const distribution = obj(a.distribution);
+	const a = fields(answer);
+	const hours = fields(a.sendingHours);
+	const distribution = fields(a.distribution);
 	return {
 		rules: list(a.rules),
 		templates: list(a.templates).map(readTemplate),
 		mode: typeof a.mode === 'string' ? a.mode : 'off',
-		caps: obj(a.caps) as AutomationSettings['caps'],
+		caps: fields(a.caps) as AutomationSettings['caps'],
 		sendingHours: {
 			days: Array.isArray(hours.days) ? hours.days.filter((d): d is number => typeof d === 'number') : [],
 			startMinute: Number(hours.startMinute ?? 0),

@@ -2,6 +2,8 @@
 // (status, the body's `outcome`, a further condition), the first row that
 // matches deciding the outcome. A body that is not JSON reads as none.
 
+import { isObject } from '$lib/records/read';
+
 export interface PhotoCheck {
 	photoId: string;
 	passed: boolean;
@@ -35,7 +37,6 @@ const BUSY_TEXT = 'The photo check is unavailable right now. Try again.';
 const NOT_UNDERSTOOD_TEXT = 'The office system gave an answer this app does not understand. Try again.';
 const NOT_OPEN_TEXT = 'This phase cannot be sent in now.';
 
-const isRecord = (value: unknown): value is Body => !!value && typeof value === 'object' && !Array.isArray(value);
 const isText = (value: unknown): value is string => typeof value === 'string';
 const filled = (value: unknown): value is string => isText(value) && value !== '';
 
@@ -48,7 +49,7 @@ export function bodyMessage(body: Body | null): string | null {
 
 /** Every entry an object with a text `photoId` and a boolean `passed`, else null. */
 export function readResults(value: unknown): PhotoCheck[] | null {
-	if (!Array.isArray(value) || !value.every((entry) => isRecord(entry) && isText(entry.photoId) && typeof entry.passed === 'boolean')) return null;
+	if (!Array.isArray(value) || !value.every((entry) => isObject(entry) && isText(entry.photoId) && typeof entry.passed === 'boolean')) return null;
 	return (value as Body[]).map((entry) => {
 		const result: PhotoCheck = {
 			photoId: entry.photoId as string,
@@ -65,7 +66,7 @@ export function readResults(value: unknown): PhotoCheck[] | null {
 }
 
 function readModelCheck(value: unknown): ModelCheck | null {
-	if (!isRecord(value)) return null;
+	if (!isObject(value)) return null;
 	const { passed, total } = value;
 	if (typeof passed !== 'number' || typeof total !== 'number') return null;
 	return { suggestion: value.suggestion === 'approve' ? 'approve' : 'check', passed, total };
@@ -118,7 +119,7 @@ const ROWS: readonly Row[] = [
 
 /** The outcome of a check answered with `status` (0: no answer) and `body` (parsed JSON, or null). */
 export function readCheckReply(status: number, body: unknown): CheckOutcome {
-	const fields = isRecord(body) ? body : null;
+	const fields = isObject(body) ? body : null;
 	for (const row of ROWS) {
 		if (!row.matches(status, fields)) continue;
 		const outcome = row.read(status, fields);

@@ -6,6 +6,7 @@ import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
 import { reasonText } from '$lib/native';
+import { text, type Json } from '$lib/records/read';
 
 export const PERIODS = [
 	{ id: 'today', label: 'Today' },
@@ -109,7 +110,6 @@ export const FIGURES_TEXT = {
 };
 
 class Unreadable extends Error {}
-type Json = Record<string, unknown>;
 const object = (value: unknown): Json => {
 	if (!value || typeof value !== 'object' || Array.isArray(value)) throw new Unreadable();
 	return value as Json;
@@ -123,7 +123,6 @@ const orNull = (value: unknown): number | null => {
 	if (typeof value !== 'number' || !Number.isFinite(value) || value < 0) throw new Unreadable();
 	return value;
 };
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const person = (value: unknown) => {
 	const p = object(value);
 	return { uid: text(p.uid), name: text(p.name) };

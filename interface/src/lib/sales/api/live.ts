@@ -39,6 +39,7 @@ import type {
 	SalesBackend,
 	TimelineQuery
 } from './types';
+import { texts } from '$lib/records/read';
 
 type Method = 'GET' | 'POST' | 'PATCH' | 'DELETE';
 /** `key`: the caller's key or a fresh one; `fresh`: always a fresh one; `body`: the body's `idempotencyKey`. */
@@ -180,7 +181,6 @@ const unwrap = (answer: unknown, field: string): Json => {
 	const whole = obj(answer);
 	return isObject(whole[field]) ? whole[field] : whole;
 };
-const strings = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 function readCounts(value: unknown): Record<string, number> {
 	const counts: Record<string, number> = {};
@@ -408,7 +408,7 @@ export class LiveSalesBackend implements SalesBackend {
 
 	async changes(since: string): Promise<Changes> {
 		const answer = await this.json('changes', { query: { since } });
-		return { now: text(answer.now) ?? since, personKeys: strings(answer.personKeys), more: answer.more === true };
+		return { now: text(answer.now) ?? since, personKeys: texts(answer.personKeys), more: answer.more === true };
 	}
 
 	async needsYou(view: 'mine' | 'everyone' | 'sales') {

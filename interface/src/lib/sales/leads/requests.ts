@@ -14,8 +14,7 @@ import {
 } from '$lib/website';
 import { isObject } from '../records';
 import { readGoToCall, type GoToCall } from './goto';
-
-type Json = Record<string, unknown>;
+import { type Json } from '$lib/records/read';
 
 async function bodyOf(response: Response): Promise<unknown> {
 	try {

@@ -3,6 +3,7 @@
 
 import { authorisedFetch, endpoints, failureText } from '$lib/website';
 import { isObject } from '../records';
+import { text as str } from '$lib/records/read';
 
 export type TemplateChannel = 'sms' | 'email';
 
@@ -18,8 +19,6 @@ export const TEMPLATE_NAME_MAX = 120;
 export const TEXT_MAX = 640;
 export const SUBJECT_MAX = 200;
 export const EMAIL_MAX = 5_000;
-
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
 
 function readTemplate(value: unknown, channel: TemplateChannel): LeadTemplate | null {
 	if (!isObject(value) || !str(value.id)) return null;

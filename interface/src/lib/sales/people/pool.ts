@@ -3,6 +3,7 @@
 
 import { isObject, text } from '../records';
 import { instantOf } from '$lib/time/uk-dates';
+import { fields } from '$lib/records/read';
 
 export interface PoolRow {
 	leadId: string;
@@ -26,17 +27,16 @@ export interface SurveyRow {
 	note: string;
 }
 
-const obj = (v: unknown) => (isObject(v) ? v : {});
 const appointmentOf = (v: unknown) => (isObject(v) ? { kind: text(v.kind) ?? '', at: text(v.at) ?? '' } : null);
 
 export function readPoolRow(value: unknown): PoolRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		leadId: text(v.leadId) ?? '',
 		personKey: text(v.personKey) ?? '',
 		name: text(v.name) ?? '',
 		appointment: appointmentOf(v.appointment),
-		from: text(obj(v.from).name) ?? '',
+		from: text(fields(v.from).name) ?? '',
 		pooledAt: text(v.pooledAt),
 		note: text(v.note) ?? '',
 		take: v.take === 'take_back' ? 'take_back' : 'take',
@@ -45,14 +45,14 @@ export function readPoolRow(value: unknown): PoolRow {
 }
 
 export function readSurveyRow(value: unknown): SurveyRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		leadId: text(v.leadId) ?? '',
 		personKey: text(v.personKey) ?? '',
 		name: text(v.name) ?? '',
 		appointment: appointmentOf(v.appointment),
-		owner: text(obj(v.owner).name) ?? '',
-		from: text(obj(v.from).name) ?? '',
+		owner: text(fields(v.owner).name) ?? '',
+		from: text(fields(v.from).name) ?? '',
 		note: text(v.note) ?? ''
 	};
 }

@@ -3,9 +3,9 @@
 // their stages and box states.
 
 import { ukWhen } from '../when';
-import { UnreadableAnswer, type Json } from './runs';
+import { UnreadableAnswer } from './runs';
 import { plural } from './wording';
-import { fields as obj, numOrNull, written as text } from '$lib/records/read';
+import { fields as obj, numOrNull, written as text, type Json } from '$lib/records/read';
 
 export const REVIEW_STAGES: Record<string, string> = { waiting: 'Waiting for review', revising: 'With the M5', approved: 'Approved', sent_back: 'Rejected' };
 export const STAGE_ORDER = ['waiting', 'revising', 'approved', 'sent_back'];

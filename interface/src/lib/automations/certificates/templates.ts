@@ -1,8 +1,8 @@
 // Certificate templates as the website sends them: one per kind of job, the
 // values it fills into the certificate's boxes, and the job types it covers.
 
-import { UnreadableAnswer, type Json } from './runs';
-import { fields, written } from '$lib/records/read';
+import { UnreadableAnswer } from './runs';
+import { fields, written, type Json } from '$lib/records/read';
 
 export interface TemplateValue {
 	section: string;

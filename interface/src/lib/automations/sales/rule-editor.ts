@@ -1,7 +1,7 @@
 // The rule editor's form: what a new rule starts with, a stored time as an
 // amount and unit, the checks "Save rule" makes in order, and the rule it sends.
 
-import { fields, text } from '$lib/records/read';
+import { fields, text, type Json } from '$lib/records/read';
 
 export type Unit = 'minutes' | 'hours' | 'days';
 export const UNIT_MINUTES: Record<Unit, number> = { minutes: 1, hours: 60, days: 1440 };
@@ -36,8 +36,6 @@ export interface RuleForm {
 	smsFallback: boolean;
 	clock: 'working' | 'calendar';
 }
-
-export type Json = Record<string, unknown>;
 
 /** A stored time in the largest unit that divides it. */
 export function amountOf(minutes: number): { amount: string; unit: Unit } {

@@ -2,10 +2,9 @@
 // the sales API, changed in place when a rule or template is saved.
 
 import { salesApi } from '$lib/sales/api';
-import type { MessageTemplate } from '$lib/sales/records';
-import type { Json } from './rule-editor';
+import { readMessageTemplate, type MessageTemplate } from '$lib/sales/records';
 import { reasonText } from '$lib/native';
-import { fields, textOrNull } from '$lib/records/read';
+import { fields, textOrNull, type Json } from '$lib/records/read';
 
 export interface AutomationSettings {
 	rules: Json[];
@@ -18,26 +17,13 @@ export interface AutomationSettings {
 
 const list = (v: unknown): Json[] => (Array.isArray(v) ? v.filter((x) => x && typeof x === 'object') : []) as Json[];
 
-function readTemplate(v: Json): MessageTemplate {
-	return {
-		id: textOrNull(v.id) ?? '',
-		name: textOrNull(v.name) ?? '',
-		channel: textOrNull(v.channel) ?? 'sms',
-		subject: textOrNull(v.subject),
-		body: textOrNull(v.body) ?? '',
-		approvedWhatsApp: v.approvedWhatsApp === true,
-		contentSid: textOrNull(v.contentSid),
-		resolved: null
-	};
-}
-
 export function readSettings(answer: unknown): AutomationSettings {
 	const a = fields(answer);
 	const hours = fields(a.sendingHours);
 	const distribution = fields(a.distribution);
 	return {
 		rules: list(a.rules),
-		templates: list(a.templates).map(readTemplate),
+		templates: list(a.templates).map(readMessageTemplate),
 		mode: typeof a.mode === 'string' ? a.mode : 'off',
 		caps: fields(a.caps) as AutomationSettings['caps'],
 		sendingHours: {
@@ -73,7 +59,7 @@ export class SalesSettings {
 
 	putTemplate(template: Json): void {
 		if (!this.value) return;
-		const read = readTemplate(template);
+		const read = readMessageTemplate(template);
 		const at = this.value.templates.findIndex((t) => t.id === read.id);
 		if (at >= 0) this.value.templates[at] = read;
 		else this.value.templates.push(read);

@@ -1,8 +1,7 @@
 // The words of the sales automation tabs.
 
 import { ruleSentence, stageListText, timingText, triggerText, actionText } from '$lib/sales/wording/automations';
-import type { Json } from './rule-editor';
-import { fields } from '$lib/records/read';
+import { fields, type Json } from '$lib/records/read';
 
 export const RUNNER_MODES: Record<string, string> = {
 	off: 'Off: no rule runs',

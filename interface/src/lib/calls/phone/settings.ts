@@ -2,8 +2,8 @@
 // website, and the requests that link a phone, change what rings, ring a
 // test call and place a call to a lead.
 
-import { callsRequest, DiallerError, isJson, seg, type Json } from '../request';
-import { nonBlank, text } from '$lib/records/read';
+import { callsRequest, DiallerError, isJson, seg } from '../request';
+import { nonBlank, text, type Json } from '$lib/records/read';
 
 export type RingTarget = 'mobile' | 'sip' | 'app';
 export type CallWith = 'browser' | 'goto_app' | 'phone';

@@ -11,8 +11,8 @@ import { SalesCache, type KeyMatch } from './cache';
 import { SalesApiFailure } from './failure';
 import { FRESH_MS, is, isList, salesKeys } from './keys';
 import { tellPersonChanged } from './state';
-import type { FileDescription, Json, Keyed, PeoplePage, Progress, SalesBackend, TimelinePage, TimelineQuery } from './types';
-import { isObject } from '$lib/records/read';
+import type { FileDescription, Keyed, PeoplePage, Progress, SalesBackend, TimelinePage, TimelineQuery } from './types';
+import { isObject, type Json } from '$lib/records/read';
 
 const ROW_FIELDS = Object.keys(readPersonRow({})) as (keyof PersonRow)[];
 const time = (iso: string | null | undefined) => (iso ? Date.parse(iso) : NaN);

@@ -4,8 +4,7 @@
 
 import { authorisedFetch, endpoints, IDEMPOTENCY_HEADER } from '$lib/website';
 import { installationTypeName, needsNetworkOperator } from '$lib/media/installation-codes';
-import { isObject } from '../records';
-import { num, text, type Json } from '$lib/records/read';
+import { isObject, num, text, type Json } from '$lib/records/read';
 
 export type Answer3 = 'yes' | 'no' | 'unsure';
 

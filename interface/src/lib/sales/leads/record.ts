@@ -3,9 +3,8 @@
 // back as each field says.
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
-import { isObject } from '../records';
 import { isLegacyStatus, type LegacyStatus } from './statuses';
-import { fields, nonBlank, type Json } from '$lib/records/read';
+import { fields, isObject, nonBlank, type Json } from '$lib/records/read';
 
 export const LEAD_COLLECTIONS = ['leads', 'quickQuotes', 'eligibility_leads'] as const;
 export type LeadCollection = (typeof LEAD_COLLECTIONS)[number];

@@ -12,9 +12,8 @@ import {
 	NOT_SIGNED_IN_TEXT,
 	NoWebsiteError
 } from '$lib/website';
-import { isObject } from '../records';
 import { readGoToCall, type GoToCall } from './goto';
-import { type Json } from '$lib/records/read';
+import { isObject, type Json } from '$lib/records/read';
 
 async function bodyOf(response: Response): Promise<unknown> {
 	try {

@@ -2,9 +2,9 @@
 // included, a page at a time. Each failure is one sentence for the panel.
 
 import { ApiTimeoutError, authorisedFetch, endpoints, failureText, NOT_SIGNED_IN_TEXT } from '$lib/website';
-import { isObject } from '../records';
 import { leadFromDocument, type LeadRecord } from '../leads/record';
 import { reasonText } from '$lib/native';
+import { isObject } from '$lib/records/read';
 
 export const ARCHIVE_MIN_CHARS = 2;
 /** How long the device search waits, having found nothing, before asking the archive. */

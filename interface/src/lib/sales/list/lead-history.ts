@@ -1,9 +1,8 @@
 // A lead's call history and activity as its page lists them: call lengths,
 // times, and the words of an activity row.
 
-import { isObject } from '../records';
 import { clock, dayMonth, instantOf } from '$lib/time/uk-dates';
-import { text } from '$lib/records/read';
+import { isObject, text } from '$lib/records/read';
 
 /** "3m 05s" or "42s"; '' for none. */
 export function talkLength(seconds: number): string {

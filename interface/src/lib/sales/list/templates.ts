@@ -2,8 +2,7 @@
 // them on the website, and putting a lead's first name into one.
 
 import { authorisedFetch, endpoints, failureText } from '$lib/website';
-import { isObject } from '../records';
-import { text as str } from '$lib/records/read';
+import { isObject, text as str } from '$lib/records/read';
 
 export type TemplateChannel = 'sms' | 'email';
 

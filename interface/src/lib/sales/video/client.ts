@@ -6,8 +6,9 @@
 import { authorisedFetch, fetchWithTimeout, NoWebsiteError, rewriteForTenant, WEBSITE_BASE } from '$lib/website';
 
 export { CALL_ERROR_CODES, CallRequestError, callError, readGrant, readStartedCall, type CallErrorCode, type Grant, type StartedCall } from './grant';
-import { CallRequestError, callError, isJson, notUnderstood, type Json } from './grant';
+import { CallRequestError, callError, isJson, notUnderstood } from './grant';
 import { reasonText } from '$lib/native';
+import { type Json } from '$lib/records/read';
 
 const AUTHORISED = new Set(['start', 'staff']);
 

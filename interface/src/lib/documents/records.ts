@@ -5,7 +5,7 @@
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
 import { documentReaches } from './audience';
 import { dayMonthYear } from '$lib/time/uk-dates';
-import { text, texts } from '$lib/records/read';
+import { text, texts, type Json } from '$lib/records/read';
 
 export interface ComplianceDocument {
 	id: string;
@@ -64,8 +64,6 @@ export interface UserProfile {
 
 export const EMPTY_PROFILE: UserProfile = { trades: [], name: '', company: '' };
 
-type Data = Record<string, unknown>;
-
 const firstText = (...values: unknown[]): string => values.map(text).find((v) => v !== '') ?? '';
 const flag = (value: unknown, fallback: boolean): boolean => (typeof value === 'boolean' ? value : fallback);
 
@@ -76,7 +74,7 @@ function versionText(value: unknown): string {
 	return '1.0';
 }
 
-export function complianceDocumentOf(id: string, data: Data, now: number = Date.now()): ComplianceDocument {
+export function complianceDocumentOf(id: string, data: Json, now: number = Date.now()): ComplianceDocument {
 	const tradeCategory = data.tradeCategory === 'trade_specific' || data.tradeCategory === 'general' ? data.tradeCategory : undefined;
 	return {
 		id,
@@ -98,7 +96,7 @@ export function complianceDocumentOf(id: string, data: Data, now: number = Date.
 	};
 }
 
-export function acknowledgementOf(id: string, data: Data): Acknowledgement {
+export function acknowledgementOf(id: string, data: Json): Acknowledgement {
 	return {
 		id,
 		userId: text(data.userId),
@@ -112,7 +110,7 @@ export function acknowledgementOf(id: string, data: Data): Acknowledgement {
 	};
 }
 
-export function userDocumentOf(id: string, data: Data): UserDocument {
+export function userDocumentOf(id: string, data: Json): UserDocument {
 	const size = data.fileSize;
 	return {
 		id,
@@ -134,7 +132,7 @@ export function userDocumentOf(id: string, data: Data): UserDocument {
 }
 
 /** The `subcontractors` record as a profile; an unreadable record is an empty one. */
-export function profileOf(data: Data | null | undefined): UserProfile {
+export function profileOf(data: Json | null | undefined): UserProfile {
 	if (!data) return EMPTY_PROFILE;
 	const listed = texts(data.trades).filter((t) => t.trim() !== '');
 	const single = firstText(data.trade, data.tradeType);

@@ -5,7 +5,7 @@
 import { modelName } from '$lib/media/formats';
 import type { AnalysisResult, DetectedObject } from '$lib/media/records';
 import type { OverlayMetadata, QualityAssessment, RelevanceAssessment } from '$lib/native/commands.gen';
-import { isObject, numOrNull, textOrNull } from '$lib/records/read';
+import { isObject, numOrNull, text, textOrNull } from '$lib/records/read';
 
 export interface CloudAnalysis {
 	caption: string;
@@ -21,7 +21,6 @@ export interface CloudAnalysis {
 const OVERLAY_TEXTS = ['address', 'postcode', 'gps_accuracy', 'altitude', 'compass', 'installer_name', 'timestamp'] as const;
 const OVERLAY_NUMBERS = ['latitude', 'longitude'] as const;
 
-const text = (value: unknown, fallback = '') => (typeof value === 'string' ? value : fallback);
 const texts = (value: unknown) => (Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : []);
 const flag = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback);
 

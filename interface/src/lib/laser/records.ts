@@ -1,7 +1,7 @@
 // The laser meter's status and readings as the page keeps them: every status
 // and reading from the plugin is normalised here before any screen sees it.
 
-import { hasText, isFiniteNumber } from '$lib/records/read';
+import { hasText, isFiniteNumber, isObject } from '$lib/records/read';
 
 export type LaserState = 'off' | 'searching' | 'connecting' | 'ready' | 'unavailable';
 
@@ -37,9 +37,6 @@ export interface LaserSweep {
 export const NOT_AVAILABLE_HERE = 'The laser is not available here.';
 
 const STATES: LaserState[] = ['off', 'searching', 'connecting', 'ready', 'unavailable'];
-
-const isObject = (value: unknown): value is Record<string, unknown> =>
-	value !== null && typeof value === 'object' && !Array.isArray(value);
 
 export function normaliseStatus(value: unknown, fallback = NOT_AVAILABLE_HERE): LaserStatus {
 	if (!isObject(value) || !STATES.includes(value.state as LaserState)) return { state: 'unavailable', reason: fallback };

@@ -2,7 +2,7 @@
 // (status, the body's `outcome`, a further condition), the first row that
 // matches deciding the outcome. A body that is not JSON reads as none.
 
-import { isObject } from '$lib/records/read';
+import { isObject, type Json } from '$lib/records/read';
 
 export interface PhotoCheck {
 	photoId: string;
@@ -28,8 +28,6 @@ export type CheckOutcome =
 	| { kind: 'unavailable'; message: string }
 	| { kind: 'refused'; message: string };
 
-type Body = Record<string, unknown>;
-
 export const ID_IN_USE = 'That submission id is already in use';
 export const NO_ANSWER_TEXT = "Couldn't reach the office system. Check your signal and try again.";
 export const TIMED_OUT_TEXT = 'No answer from the office system in time. Try again — a check that went through will not be counted twice.';
@@ -41,7 +39,7 @@ const isText = (value: unknown): value is string => typeof value === 'string';
 const filled = (value: unknown): value is string => isText(value) && value !== '';
 
 /** The body's `message` when non-empty text, else its `error` when non-empty text. */
-export function bodyMessage(body: Body | null): string | null {
+export function bodyMessage(body: Json | null): string | null {
 	if (filled(body?.message)) return body.message;
 	if (filled(body?.error)) return body.error;
 	return null;
@@ -50,7 +48,7 @@ export function bodyMessage(body: Body | null): string | null {
 /** Every entry an object with a text `photoId` and a boolean `passed`, else null. */
 export function readResults(value: unknown): PhotoCheck[] | null {
 	if (!Array.isArray(value) || !value.every((entry) => isObject(entry) && isText(entry.photoId) && typeof entry.passed === 'boolean')) return null;
-	return (value as Body[]).map((entry) => {
+	return (value as Json[]).map((entry) => {
 		const result: PhotoCheck = {
 			photoId: entry.photoId as string,
 			passed: entry.passed as boolean,
@@ -73,11 +71,11 @@ function readModelCheck(value: unknown): ModelCheck | null {
 }
 
 interface Row {
-	matches: (status: number, body: Body | null) => boolean;
-	read: (status: number, body: Body | null) => CheckOutcome | null;
+	matches: (status: number, body: Json | null) => boolean;
+	read: (status: number, body: Json | null) => CheckOutcome | null;
 }
 
-const outcomeIs = (status: number, word: string) => (s: number, body: Body | null) => s === status && body?.outcome === word;
+const outcomeIs = (status: number, word: string) => (s: number, body: Json | null) => s === status && body?.outcome === word;
 const anyOf = (test: (status: number) => boolean) => (status: number) => test(status);
 
 const ROWS: readonly Row[] = [

@@ -240,12 +240,12 @@ describe('the jobs list', () => {
 });
 
 describe('workflows', () => {
-	it('gives every filter its empty state when the native list is empty', () => {
-		const none = readWorkflows([]);
-		expect(WORKFLOW_FILTERS.map(({ id }) => [filterWorkflows(none, id).length, EMPTY_STATES[id].title])).toEqual([
-			[0, 'No active workflows'],
-			[0, 'No active workflows'],
-			[0, 'No completed workflows']
+	it('filters by status in list order, each filter with its label and empty state', () => {
+		const flows = readWorkflows([{ id: 'w1', status: 'active' }, { id: 'w2', status: 'completed' }, { id: 'w3', status: 'paused' }, { id: 'w4', status: 'active' }]);
+		expect(WORKFLOW_FILTERS.map(({ id, label }) => [label, filterWorkflows(flows, id).map((w) => w.id), EMPTY_STATES[id].title])).toEqual([
+			['All Jobs', ['w1', 'w2', 'w3', 'w4'], 'No active workflows'],
+			['In Progress', ['w1', 'w4'], 'No active workflows'],
+			['Completed', ['w2'], 'No completed workflows']
 		]);
 		expect(readWorkflows(null)).toEqual([]);
 	});

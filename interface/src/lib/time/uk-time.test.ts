@@ -14,6 +14,7 @@ import {
 	zoneOffsetMinutes,
 	type MachineClock
 } from './uk-time';
+import { dateAndClock, dayMonthClock, dayMonthInYear, dayMonthYear } from './uk-dates';
 
 /** A machine whose clock runs in `timeZone`, as the browser would report it. */
 const machineIn = (timeZone: string): MachineClock => ({
@@ -92,6 +93,13 @@ describe('UK wall clock', () => {
 		expect(ukLocalStamp(at)).toBe('2026-07-01T00:15');
 		expect(parseUkLocalStamp('2026-07-01T00:15')).toBe(at);
 		expect(parseUkDateKey('2026-07-01')).toBe(Date.parse('2026-06-30T23:00:00Z'));
+	});
+
+	it('writes dates on the UK day, with one month spelling', () => {
+		const at = Date.parse('2026-06-30T23:15:00Z');
+		expect([dayMonthYear(at), dayMonthClock(at), dateAndClock(at)]).toEqual(['1 Jul 2026', '1 Jul, 00:15', '1 Jul 2026, 00:15']);
+		const september = Date.parse('2025-09-05T08:00:00Z');
+		expect([dayMonthInYear(september, at), dayMonthInYear(september, september)]).toEqual(['5 Sep 2025', '5 Sep']);
 	});
 
 	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])(

@@ -3,6 +3,7 @@
 // fires) and links open a new window, never the app's own.
 
 import { sandboxedDocument } from '$lib/ui';
+import { text as s } from '$lib/records/read';
 
 const POLICY = "default-src 'none'; img-src data: cid:; style-src 'unsafe-inline'; font-src data:";
 const STYLE =
@@ -65,7 +66,6 @@ export interface StoredEmail {
 /** The `emailBody` answer, whatever shape the website gave it. */
 export function readStoredEmail(value: unknown): StoredEmail {
 	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-	const s = (x: unknown) => (typeof x === 'string' ? x : '');
 	const to = Array.isArray(v.to) ? v.to.map(s).filter(Boolean) : s(v.to) ? [s(v.to)] : [];
 	return {
 		subject: s(v.subject),

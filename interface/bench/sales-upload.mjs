@@ -66,7 +66,7 @@ try {
 	}
 
 	window = await startProgram(program, { env: { SOLVARO_TEST_TRANSPORT: transport } });
-	const code = (await bundle(fileURLToPath(new URL('./sales-upload-entry.ts', import.meta.url)), 'SalesUpload')).replace(/^"use strict";/, '');
+	const code = (await bundle(fileURLToPath(new URL('./shell-http-entry.ts', import.meta.url)), 'SalesUpload')).replace(/^"use strict";/, '');
 	// The driver runs scripts as function bodies: the bundle's `var` global would stay local.
 	await window.run(`${code}\nwindow.SalesUpload = SalesUpload; return true;`);
 	// The bytes made once in the page, as a plan's would be, outside the timing.

@@ -495,10 +495,12 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
     return await mine.then((v) => v.tag, (e) => String(e));)");
   EXPECT_EQ(forged, "mine");
 
-  // A call still running when the page reloads answers into the new page.
+  // A call still running when the page reloads answers into the new page
+  // (one answered in bytes included: its request is gone with the page).
   w.run(R"(
     window.beforeReload = true;
     window.__SOLVARO__.invoke('slow', {ms: 2500, tag: 'before reload'});
+    window.__SOLVARO__.invokeBytes('bytes', {n: 1 << 20, ms: 2500});
     setTimeout(() => location.reload(), 0);
     return true;)");
   EXPECT_TRUE(eventually([&] {
@@ -510,10 +512,12 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
   }));
   auto after = w.run(R"(
     const calls = Array.from({length: 200}, (_, i) => window.__SOLVARO__.invoke('slow', {ms: 3500, tag: i}));
-    return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag)};)");
+    const bytes = await window.__SOLVARO__.invokeBytes('bytes', {n: 3, ms: 3500});
+    return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag),
+            bytes: Array.from(bytes)};)");
   json tags = json::array();
   for (int i = 0; i < 200; ++i) tags.push_back(i);
-  EXPECT_EQ(after, json({{"reloaded", true}, {"tags", tags}}));
+  EXPECT_EQ(after, json({{"reloaded", true}, {"tags", tags}, {"bytes", {0, 31, 62}}}));
 }
 
 // The "--hidden" start, without the driver: the probe reports its window.

@@ -27,9 +27,10 @@ function checksum(bytes) {
 const bench = await startShellHttpBench();
 try {
 	const bytes = benchBytes(MB << 20);
-	// Served as storage serves a letter: no app header, no bearer.
-	bench.website.roof.letters.set('document.pdf', Buffer.from(bytes.buffer));
-	const address = `https://${STORAGE_HOST}/files/document.pdf`;
+	// A person's file in storage, as if put there earlier.
+	const { sales } = bench.website;
+	sales.uploads.push({ fileId: 'document.pdf', headers: { 'content-type': 'application/pdf' }, bytes: Buffer.from(bytes.buffer) });
+	const address = `https://${STORAGE_HOST}/${sales.uploadBucket}/person-files/document.pdf`;
 
 	const curlMs = [];
 	const saved = join(bench.dir, 'curl.pdf');

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/base/log.hpp"
 #include "core/base/url.hpp"
 #include "core/net/status.hpp"
 #ifdef SOLVARO_TESTS
@@ -387,7 +388,10 @@ HttpResult<Response> Client::send(const Request& request) const {
                                            : std::string(curl_easy_strerror(code));
     const std::string what = kind == ErrorKind::Body ? "error reading response body from" : "error sending request for";
     const std::string why = transfer.failure ? failure_text(transfer.failure) : std::string(error_buffer);
-    return std::unexpected(make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), why));
+    HttpError error = make_error(kind, fmt::format("{} url ({}): {}", what, shown, cause), why);
+    // A stop is the program's or the caller's wish, not a fault to look into.
+    if (!transfer.cancelled) logger("core::net")->warn("{} {}", log_text(request.method), log_text(error.detail));
+    return std::unexpected(std::move(error));
   }
   long status = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -121,7 +121,9 @@ class Client {
   // Fails with a Build error when libcurl cannot start.
   static HttpResult<Client> create(ClientSettings settings = {});
 
-  // Sends one request and waits for the whole response.
+  // Sends one request and waits for the whole response. A failure other
+  // than a stop is logged with libcurl's own cause (the certificate check,
+  // the host that did not resolve), which the message leaves out.
   [[nodiscard]] HttpResult<Response> send(const Request& request) const;
 
   [[nodiscard]] const ClientSettings& settings() const;
@@ -138,7 +140,8 @@ std::string loggable_url(std::string_view url);
 
 // The program's error for a failed exchange: the message as it is, the kind
 // told apart (time-out, no connection, TLS failure, cut exchange), so callers
-// branch on the kind and never on the text.
+// branch on the kind and never on the text. The cause the message leaves out
+// is in the log line send() wrote.
 core::Error to_error(const HttpError& error);
 
 }  // namespace core::net

@@ -7,10 +7,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stop_token>
 #include <thread>
 
+#include <spdlog/spdlog.h>
+
+#include "core/base/log.hpp"
 #include "core/net/status.hpp"
 #include "core/net/test_transport.hpp"
 #include "core/tests/temp_dir.hpp"
@@ -261,17 +265,28 @@ TEST_F(ClientTest, CollectedBodiesAreBoundedByTheClientUnlessTheCallRaisesIt) {
   EXPECT_EQ(ClientSettings{}.body_limit, kDefaultBodyLimit);
 }
 
-TEST_F(ClientTest, ACertificateFromAnotherAuthorityIsATlsFailure) {
+// The message says what failed; the log line says why, in libcurl's words.
+TEST_F(ClientTest, ACertificateFromAnotherAuthorityIsATlsFailureWhoseCauseIsLogged) {
   testing::TempDir other;
   std::ofstream(other.path / "ca.pem") << fakes::make_test_ca({"elsewhere.test"}).ca_pem;
   auto transport = *read_test_transport((dir_->path / "transport.json").string());
   transport.ca_file = (other.path / "ca.pem").string();
   set_test_transport(transport);
-  const auto result = client().send({.url = kBase + "/nothing"});
+  ASSERT_TRUE(init_logging({.folder = other.path / "logs", .to_stdout = false}));
+  const auto result = client().send({.method = "POST", .url = kBase + "/nothing?key=SECRET"});
+  spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& l) { l->flush(); });
+  std::ifstream file(other.path / "logs" / "solvaro.log");
+  const std::string log{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_TRUE(init_logging({.folder = other.path / "logs2", .to_stdout = true}));
   set_test_transport(*read_test_transport((dir_->path / "transport.json").string()));
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, ErrorKind::Tls);
   EXPECT_EQ(to_error(result.error()).kind, core::ErrorKind::tls_failed);
+  EXPECT_EQ(result.error().message.find("certificate problem"), std::string::npos) << result.error().message;
+  const std::string line = "[core::net] [warning] POST error sending request for url (https://updates.solvaro.test/nothing): ";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_NE(log.find("(SSL certificate problem: unable to get local issuer certificate)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("SECRET"), std::string::npos);
 }
 
 TEST(ToError, KeepsTheMessageAndTellsTheKindsApart) {

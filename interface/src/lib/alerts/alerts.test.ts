@@ -299,6 +299,17 @@ describe('clicks and focus', () => {
 		stop();
 		expect([shell.action, shell.focus]).toEqual([undefined, undefined]);
 	});
+
+	it('remove at once a listener that is only set up after the stop', async () => {
+		let ready!: () => void;
+		const setUp = new Promise<void>((resolve) => (ready = resolve));
+		environment({ onFocus: async (handler) => (await setUp, (shell.focus = handler), () => (shell.focus = undefined)) });
+		const stop = startNotificationClicks(() => {});
+		stop();
+		ready();
+		await settle();
+		expect(shell.focus).toBeUndefined();
+	});
 });
 
 describe('the tray count', () => {

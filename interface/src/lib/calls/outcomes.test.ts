@@ -56,6 +56,11 @@ describe('nextStepChoices', () => {
 		expect(choices[0].step).toEqual({ at: Z('2026-01-19T10:00:00Z'), how: 'call', agreed: true });
 	});
 
+	it('retries in 2 h at 17:00 when the company calls until 20:00', () => {
+		const [retry] = nextStepChoices('no_answer', at('2026-01-14T17:00:00Z'), { ...DEFAULT_WORKING_HOURS, endMinute: 20 * 60 });
+		expect(retry).toEqual({ id: 'retry', label: 'Try again in 2 h', step: { at: Z('2026-01-14T19:00:00Z'), how: 'call', agreed: false } });
+	});
+
 	it('follows the hours given: a Saturday-working company retries on Saturday', () => {
 		const hours = { ...DEFAULT_WORKING_HOURS, days: [1, 2, 3, 4, 5, 6] };
 		const choices = nextStepChoices('no_answer', at('2026-01-16T17:30:00Z'), hours);

@@ -68,8 +68,12 @@ describe('queries', () => {
 		expect(found.documents.map((d) => d.id)).toEqual(['b', 'a']);
 	});
 
-	it('refuses a limit that is not a positive whole number', async () => {
-		expect(await code(port.getDocs(db, 'jobs', [limit(0)]))).toBe('invalid-argument');
+	it.each([
+		['a limit that is not a positive whole number', [limit(0)]],
+		['a filter on an undefined value', [where('n', '==', undefined)]],
+		['an empty "in" list', [where('n', 'in', [])]]
+	])('refuses %s', async (_, constraints) => {
+		expect(await code(port.getDocs(db, 'jobs', constraints as never))).toBe('invalid-argument');
 	});
 
 	it('fails a scripted query error on get and on an open listener', async () => {

@@ -174,17 +174,19 @@ describe('editing the library', () => {
 });
 
 describe('the streams a document is aimed at', () => {
-	it('agrees with targetsStream for every built-in stream', () => {
-		const documents = [
-			{ tradeCategory: 'general' },
-			{ tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'Electrician'] },
+	it.each([
+		['everyone: no stream in particular', { tradeCategory: 'general' }, []],
+		['an alias and a building trade', { tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'Electrician'] }, ['heat_pump', 'building_services']],
+		[
+			'the streams that bring a capability',
 			{ tradeCategory: 'trade_specific', requiredCapabilities: ['working_at_height', 'fgas'] },
-			{ tradeCategory: 'trade_specific', requiredTrades: ['astronaut'] }
-		].map((data, i) => readComplianceDocument(`d${i}`, data));
-		for (const document of documents) {
-			const expected = BUILT_IN_STREAMS.filter((s) => targetsStream(document, s)).map((s) => s.slug);
-			expect([...targetedStreams(document, BUILT_IN_STREAMS)]).toEqual(expected);
-		}
+			['solar', 'ventilation', 'loft_insulation', 'air_conditioning']
+		],
+		['an unknown trade: none', { tradeCategory: 'trade_specific', requiredTrades: ['astronaut'] }, []]
+	])('%s, read alike by the list and the per-stream check', (_, data, streams) => {
+		const document = readComplianceDocument('d1', data);
+		expect([...targetedStreams(document, BUILT_IN_STREAMS)]).toEqual(streams);
+		expect(BUILT_IN_STREAMS.filter((s) => targetsStream(document, s)).map((s) => s.slug)).toEqual(streams);
 	});
 });
 

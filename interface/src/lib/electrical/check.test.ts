@@ -68,6 +68,7 @@ describe('test-results check', () => {
 		['20 wiring type', circuit({ wiringType: '' }), [missing('circuits.c1.wiringType', `Type of wiring for ${S}`)]],
 		['21 test voltage', circuit({ testVoltageV: '400' }), [warn('circuits.c1.testVoltageV', 'test-voltage', 'A 400 V insulation test is not one BS 7671 Table 64 lists (250, 500 or 1000 V).')]],
 		['22 IR below minimum', circuit({ irLiveEarth: '0.5' }), [err('circuits.c1.irLiveEarth', 'ir-below-minimum', `Insulation resistance live–earth 0.5 MΩ on ${S} is below the 1.00 MΩ minimum for a 500 V test (BS 7671 Table 64).`, '1.00 MΩ')]],
+		['22 IR at the minimum', circuit({ irLiveEarth: '1.00', irLiveLive: '1' }), []],
 		['22 IR at 250 V', circuit({ testVoltageV: '250', irLiveLive: '>0.4' }), [err('circuits.c1.irLiveLive', 'ir-below-minimum', `Insulation resistance live–live >0.4 MΩ on ${S} is below the 0.50 MΩ minimum for a 250 V test (BS 7671 Table 64).`, '0.50 MΩ')]],
 		['22 N/A live–earth', circuit({ irLiveEarth: 'N/A', irLiveLive: 'N/A' }), [err('circuits.c1.irLiveEarth', 'unreadable', `Insulation resistance live–earth for ${S} "N/A" is not a reading (write a number such as 0.29, or >999).`)]],
 		['22 live–live unreadable', circuit({ irLiveLive: 'lots' }), [err('circuits.c1.irLiveLive', 'unreadable', `Insulation resistance live–live for ${S} "lots" is not a reading (write a number such as 0.29, or >999, or N/A).`)]],

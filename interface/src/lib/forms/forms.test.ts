@@ -103,11 +103,29 @@ describe('forms client', () => {
 });
 
 /** The website's forms service in memory: uploads by address, submissions kept once per client id. */
+/** A request held at a step: `reached` settles when one arrives there, `release` lets it go on. */
+interface Hold {
+	reached: Promise<void>;
+	reach: () => void;
+	released: Promise<void>;
+	release: () => void;
+}
+
 function fakeService() {
 	const uploads: { url: string; bytes: string }[] = [];
 	const submissions = new Map<string, { answers: unknown }>();
 	const puts: string[] = [];
-	const hold: { put?: Promise<void>; submit?: Promise<void> } = {};
+	const hold: { put?: Hold; submit?: Hold } = {};
+	const holdAt = (step: 'put' | 'submit'): Hold => {
+		const held = {} as Hold;
+		held.reached = new Promise((resolve) => (held.reach = resolve));
+		held.released = new Promise((resolve) => (held.release = resolve));
+		return (hold[step] = held);
+	};
+	const wait = async (held: Hold | undefined) => {
+		held?.reach();
+		await held?.released;
+	};
 	let failPut = 0;
 	let resubmitStatus = 200;
 	const fetcher = async (url: string, init: RequestInit = {}) => {
@@ -118,7 +136,7 @@ function fakeService() {
 			return reply(200, { uploadUrl: `https://files.test/${n}`, file: { path: `up/${n}/${body.name}` } });
 		}
 		if (url.endsWith('/submissions') && init.method === 'POST') {
-			await hold.submit;
+			await wait(hold.submit);
 			if (!submissions.has(body.clientId)) submissions.set(body.clientId, { answers: body.answers });
 			return reply(200, { submission: submission(body.clientId) });
 		}
@@ -130,14 +148,14 @@ function fakeService() {
 	};
 	const put = async (url: string, init: { body?: unknown }) => {
 		puts.push(url);
-		await hold.put;
+		await wait(hold.put);
 		if (failPut > 0 && --failPut === 0) throw new TypeError('link dropped');
 		const upload = uploads.find((u) => u.url === url)!;
 		upload.bytes = new TextDecoder().decode(init.body as Uint8Array);
 		return new Response(null, { status: 200 });
 	};
 	return {
-		uploads, submissions, puts, hold, fetcher, put,
+		uploads, submissions, puts, holdAt, fetcher, put,
 		dropPut: (n: number) => (failPut = n),
 		refuseResubmit: (status: number) => (resubmitStatus = status)
 	};
@@ -206,23 +224,22 @@ describe('forms outbox', () => {
 	it('keeps a draft changed while its send is held', async () => {
 		const w = outboxWorld();
 		await w.queuedDraft('c3', ['a']);
-		let release = () => {};
-		w.service.hold.put = new Promise((r) => (release = r));
+		const upload = w.service.holdAt('put');
 		const sending = w.outbox.sendDraft('c3');
-		await new Promise((r) => setTimeout(r, 20));
+		await upload.reached;
 		// Typed during the upload: the reference swap keeps it, and it goes with the submission.
 		const typed = w.drafts.getDraft('c3')!;
 		w.drafts.setDraft({ ...typed, answers: { ...typed.answers, notes: { text: 'gas meter outside' } } });
-		release();
+		upload.release();
 		await sending;
 		expect(w.service.submissions.get('c3')?.answers).toMatchObject({ notes: { text: 'gas meter outside' } });
 
 		await w.queuedDraft('c4', []);
-		w.service.hold.submit = new Promise((r) => (release = r));
+		const submit = w.service.holdAt('submit');
 		const held = w.outbox.sendDraft('c4');
-		await new Promise((r) => setTimeout(r, 20));
+		await submit.reached;
 		w.drafts.setDraft({ ...w.drafts.getDraft('c4')!, answers: { notes: { text: 'after sending' } }, queued: false });
-		release();
+		submit.release();
 		await held;
 		expect(w.drafts.getDraft('c4')?.answers).toEqual({ notes: { text: 'after sending' } });
 	});

@@ -46,11 +46,11 @@ describe('hub counts poller', () => {
 		expect(seen).toEqual(['not_deployed', 'counts']);
 	});
 
-	it('backs off 50 s then 100 s, and a success goes back to 25 s', async () => {
-		const { poller, reads } = scripted([fail('offline'), fail('server')]);
+	it('backs off 50 s then 100 s, a success goes back to 25 s, and the next failure starts again at 50 s', async () => {
+		const { poller, reads } = scripted([fail('offline'), fail('server'), COUNTS, fail('offline')]);
 		poller.start();
-		await vi.advanceTimersByTimeAsync(200_000);
-		expect(reads).toEqual([0, 50_000, 150_000, 175_000, 200_000]);
+		await vi.advanceTimersByTimeAsync(250_000);
+		expect(reads).toEqual([0, 50_000, 150_000, 175_000, 225_000, 250_000]);
 	});
 
 	it.each<[string, number | null, number[]]>([

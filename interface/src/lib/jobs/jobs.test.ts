@@ -80,6 +80,8 @@ describe('phase states', () => {
 		expect(states(fresh)).toEqual(['in_progress', 'locked', 'locked']);
 		const preDone = completeTask(fresh, 'J1_t1', NOW);
 		expect(states(preDone)).toEqual(['in_progress', 'in_progress', 'locked']);
+		// Post Install waits for every phase before it, not just Mid Install.
+		expect(states(completeTask(fresh, 'J1_t2', NOW))).toEqual(['in_progress', 'locked', 'locked']);
 		expect(acceptsPhotos('locked')).toBe(true);
 		expect(maySubmit('locked', 1, 3)).toBe(false);
 	});
@@ -87,6 +89,13 @@ describe('phase states', () => {
 	it('with a workflow state follows the approval chain, a phase\'s own entry first', () => {
 		expect(states(null, { stageExecutions: {} })).toEqual(['in_progress', 'locked', 'locked']);
 		expect(states(null, { stageExecutions: { pre_install: { status: 'approved' } } })).toEqual(['approved', 'in_progress', 'locked']);
+		// Approval of Mid Install alone does not open Post Install, nor does a completed checklist.
+		const allDone = ['J1_t1', 'J1_t2', 'J1_t3'].reduce((list, id) => completeTask(list, id, NOW), defaultChecklist('J1', NOW));
+		expect(states(allDone, { stageExecutions: { pre_install: { status: 'submitted' }, mid_install: { status: 'approved' } } })).toEqual([
+			'submitted',
+			'approved',
+			'locked'
+		]);
 		expect(states(null, { stageExecutions: { pre_install: { status: 'submitted' }, post_install: { status: 'rejected' } } })).toEqual([
 			'submitted',
 			'locked',
@@ -231,12 +240,12 @@ describe('the jobs list', () => {
 });
 
 describe('workflows', () => {
-	it('gives every filter its empty state when the native list is empty', () => {
-		const none = readWorkflows([]);
-		expect(WORKFLOW_FILTERS.map(({ id }) => [filterWorkflows(none, id).length, EMPTY_STATES[id].title])).toEqual([
-			[0, 'No active workflows'],
-			[0, 'No active workflows'],
-			[0, 'No completed workflows']
+	it('filters by status in list order, each filter with its label and empty state', () => {
+		const flows = readWorkflows([{ id: 'w1', status: 'active' }, { id: 'w2', status: 'completed' }, { id: 'w3', status: 'paused' }, { id: 'w4', status: 'active' }]);
+		expect(WORKFLOW_FILTERS.map(({ id, label }) => [label, filterWorkflows(flows, id).map((w) => w.id), EMPTY_STATES[id].title])).toEqual([
+			['All Jobs', ['w1', 'w2', 'w3', 'w4'], 'No active workflows'],
+			['In Progress', ['w1', 'w4'], 'No active workflows'],
+			['Completed', ['w2'], 'No completed workflows']
 		]);
 		expect(readWorkflows(null)).toEqual([]);
 	});

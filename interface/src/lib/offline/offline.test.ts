@@ -82,4 +82,18 @@ describe('object store', () => {
 		await store.delete('a');
 		expect((await store.allByIndex('formId', 'f1')).map((r) => r.key)).toEqual(['b']);
 	});
+
+	it('opens again on the next use after a failed open', async () => {
+		// A database already at a newer version refuses the open.
+		const newer = await new Promise<IDBDatabase>((resolve) => {
+			const request = indexedDB.open('offline-retry', 2);
+			request.onsuccess = () => resolve(request.result);
+		});
+		newer.close();
+		const store = objectStore<{ key: string }>({ database: 'offline-retry', version: 1, store: 'things', keyPath: 'key', indexes: [] });
+		await expect(store.get('a')).rejects.toMatchObject({ name: 'VersionError' });
+		await new Promise((resolve) => (indexedDB.deleteDatabase('offline-retry').onsuccess = resolve));
+		await store.put({ key: 'a' });
+		expect(await store.get('a')).toEqual({ key: 'a' });
+	});
 });

@@ -25,6 +25,7 @@ describe('syncProblem', () => {
 	const errors = ['a', 'b', 'c', 'd', 'e'];
 	it.each([
 		['five errors, five failed', { sync_errors: errors, failed: 5 }, '5 items did not upload: a · b · c (+2 more)'],
+		['exactly three errors', { sync_errors: ['a', 'b', 'c'], failed: 3 }, '3 items did not upload: a · b · c'],
 		['one failed', { sync_errors: ['roof.jpg refused'], failed: 1 }, '1 item did not upload: roof.jpg refused'],
 		['failed 0 with four errors', { sync_errors: ['a', 'b', 'c', 'd'], failed: 0 }, 'Sync problem: a · b · c (+1 more)'],
 		['only the last error', { last_error: 'offline', failed: 0 }, 'Sync problem: offline'],

@@ -11,6 +11,7 @@ import {
 	ukFieldsByFormatter,
 	ukInstant,
 	ukLocalStamp,
+	ukTimeText,
 	zoneOffsetMinutes,
 	type MachineClock
 } from './uk-time';
@@ -92,6 +93,13 @@ describe('UK wall clock', () => {
 		expect(ukLocalStamp(at)).toBe('2026-07-01T00:15');
 		expect(parseUkLocalStamp('2026-07-01T00:15')).toBe(at);
 		expect(parseUkDateKey('2026-07-01')).toBe(Date.parse('2026-06-30T23:00:00Z'));
+	});
+
+	it('formats with the options each caller gives, one after another', () => {
+		const at = new Date('2026-06-30T23:15:00Z');
+		expect(ukTimeText(at, { day: 'numeric', month: 'short', year: 'numeric' })).toBe('1 Jul 2026');
+		expect(ukTimeText(at, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' })).toBe('1 Jul, 00:15');
+		expect(ukTimeText(at, { day: 'numeric', month: 'short', year: 'numeric' })).toBe('1 Jul 2026');
 	});
 
 	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])(

@@ -25,7 +25,7 @@ afterEach(() => {
 });
 
 describe('dialog', () => {
-	it('takes focus, keeps Tab inside, closes on Escape and gives focus back', () => {
+	it('takes focus, keeps Tab inside, closes on Escape (which goes no further) and gives focus back', () => {
 		show({ rows: [] });
 		const opener = document.querySelector<HTMLButtonElement>('#opener')!;
 		opener.focus();
@@ -48,6 +48,10 @@ describe('dialog', () => {
 		key(input, 'Escape');
 		expect(document.querySelector('[role="dialog"]')).toBeNull();
 		expect(document.activeElement).toBe(opener);
+		const windowEscapes = () => document.querySelector('#window-escapes')?.textContent;
+		expect(windowEscapes()).toBe('0');
+		key(opener, 'Escape');
+		expect(windowEscapes()).toBe('1');
 	});
 
 	it("ties the field's label, hint and error to its control", () => {

@@ -68,6 +68,11 @@ describe('operators', () => {
 		[{ field: 'kind', op: 'gt', value: 'flat' }, true],
 		[{ field: 'kind', op: 'gt', value: 3 }, false],
 		[{ field: 'missing', op: 'lte', value: 3 }, false],
+		[{ field: 'ze', op: 'lte', value: 0.35 }, true],
+		[{ field: 'ze', op: 'gte', value: '0.35' }, true],
+		[{ field: 'ze', op: 'lt', value: 0.35 }, false],
+		[{ field: 'ze', op: 'gt', value: 0.35 }, false],
+		[{ field: 'kind', op: 'lte', value: 'house' }, true],
 		[{ field: 'kind', op: 'bogus', value: 'house' }, false],
 		[{ all: [{ field: 'kind', op: 'eq', value: 'house' }, { not: { field: 'tags', op: 'empty' } }] }, true],
 		[{ any: [{ field: 'kind', op: 'eq', value: 'flat' }, { field: 'site.kind', op: 'eq', value: 'flat' }] }, false]

@@ -26,8 +26,9 @@ describe('who the dialler may ring', () => {
 		['rung an hour ago', person({ lastPersonContactAt: '2026-09-16T11:00:00Z' }), 'recently_contacted', 'Contacted 1 h ago; next try after 16:00']
 	])('%s: %s', (_, p, code, reason) => expect(callHold(p, rules, NOW, 'me')).toMatchObject({ code, reason }));
 
-	it('rings the viewer’s own, a lapsed reservation and a waiting person rung recently', () => {
+	it('rings the viewer’s own, a ten-digit number, a lapsed reservation and a waiting person rung recently', () => {
 		expect(callHold(person({}, { owner: { uid: 'me', name: 'Me', at: null, via: null } }), rules, NOW, 'me')).toBeNull();
+		expect(callHold(person({}, { phone: '016977 3456' }), rules, NOW, 'me')).toBeNull();
 		expect(callHold(person({ reservedBy: { uid: 'bo', sessionId: 's', until: '2026-09-16T11:59:00Z' } }), rules, NOW, 'me')).toBeNull();
 		expect(callHold(person({ lastPersonContactAt: '2026-09-16T11:00:00Z', waitingSince: '2026-09-16T11:30:00Z' }), rules, NOW, 'me')).toBeNull();
 		expect(callHold(person({ tries: { callsSince: 50 } }), { ...rules, attemptCap: 0 }, NOW, 'me')).toBeNull();

@@ -146,6 +146,10 @@ describe('the fold', () => {
 				ev('call.in', '2026-09-02T10:00:00Z', { by: 'rep' }),
 				ev('next_step.set', '2026-09-02T10:05:00Z', { data: { at: '2026-09-25T09:00:00Z', agreed: true } })
 			], '2026-10-02T09:00:00.000Z'],
+			['an agreed next step sooner than the stage’s own expiry: the stage’s', [
+				ev('call.in', '2026-09-02T10:00:00Z', { by: 'rep' }),
+				ev('next_step.set', '2026-09-02T10:05:00Z', { data: { at: '2026-09-03T09:00:00Z', agreed: true } })
+			], '2026-09-16T10:00:00.000Z'],
 			['a booked survey never expires', [ev('survey.booked', '2026-09-02T10:00:00Z', { data: { kind: 'onsite' } })], null]
 		])('%s', (_, events, expiresAt) => expect(fold(...events).sales.expiresAt).toBe(expiresAt));
 	});

@@ -39,6 +39,7 @@ describe('handing over', () => {
 	it.each([
 		[{ at: null }, 'Choose the appointment’s date and time'],
 		[{ at: '2026-09-16T10:59:00Z' }, 'That appointment time has already passed'],
+		[{ at: '2026-09-16T11:00:00Z' }, 'That appointment time has already passed'],
 		[{ at: '2027-09-17T11:00:00Z' }, 'That appointment is more than a year away'],
 		[{ note: '   ' }, 'Write a handover note: what you learned on the call'],
 		[{ note: 'Wants battery' }, 'The handover note needs at least a sentence: what they want and what to do next'],

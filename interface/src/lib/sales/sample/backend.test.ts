@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { SampleSalesBackend } from './backend';
-import { FIRST_LEAD_NUMBER, LEAD_STEP, PEOPLE_COUNT } from './data';
 import { sampleReference } from './reference';
 
 const NOW = Date.parse('2026-09-16T10:30:00Z'); // a Wednesday, inside working hours
@@ -32,8 +31,8 @@ describe('the sample company', () => {
 	it('holds 35 people with rising lead ids, phone keys and references', async () => {
 		const { b } = backend();
 		const people = b.world.people;
-		expect(people).toHaveLength(PEOPLE_COUNT);
-		expect(people.map((p) => Number(p.leadId.split('-')[1]))).toEqual(people.map((_, i) => FIRST_LEAD_NUMBER + LEAD_STEP * i));
+		expect(people).toHaveLength(35);
+		expect(people.map((p) => p.leadId)).toEqual(Array.from({ length: 35 }, (_, i) => `SL-${1307 + 7 * i}`));
 		for (const p of people) {
 			expect(p.key).toBe(`m:${p.phone.replace(/\D/g, '').slice(-10)}`);
 			expect(p.phone).toMatch(/^(07700 900\d{3}|020 7946 0\d{3})$/);

@@ -6,9 +6,9 @@
 import { readSalesEvent, type SalesEvent } from '../records';
 
 export const LEAD_PREFIX = 'SL';
-export const FIRST_LEAD_NUMBER = 1307;
-export const LEAD_STEP = 7;
-export const PEOPLE_COUNT = 35;
+const FIRST_LEAD_NUMBER = 1307;
+const LEAD_STEP = 7;
+const PEOPLE_COUNT = 35;
 
 const MIN = 60_000;
 const HOUR = 60 * MIN;

@@ -3,6 +3,8 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import type { ApprovalState } from './approval';
+import { dayMonthYear } from '$lib/time/uk-dates';
+import { trimmed } from '$lib/records/read';
 
 export type StepMark = 'done' | 'refused' | 'current' | 'upcoming';
 
@@ -19,7 +21,7 @@ export const MARK_SYMBOLS: Record<StepMark, string> = { done: 'âœ“', refused: 'â
 export function ukDate(value: unknown): string {
 	const ms = documentMillis(value);
 	if (ms === null) return '';
-	return new Date(ms).toLocaleDateString('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
+	return dayMonthYear(ms);
 }
 
 export function approvalSteps(approval: ApprovalState): ApprovalStep[] {
@@ -35,11 +37,10 @@ export function approvalSteps(approval: ApprovalState): ApprovalStep[] {
 	];
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 const joined = (value: unknown) =>
 	Array.isArray(value)
 		? value
-				.map(text)
+				.map(trimmed)
 				.filter(Boolean)
 				.join(', ')
 		: '';
@@ -48,18 +49,18 @@ const joined = (value: unknown) =>
 export function applicationSummary(application: Record<string, unknown> | null, tenantEmail: string): { label: string; value: string }[] {
 	const record = application ?? {};
 	const rows = [
-		{ label: 'Name', value: applicantName(record) || text(record.name) || text(record.displayName) },
-		{ label: 'Company', value: text(record.companyName) || text(record.company) },
-		{ label: 'Phone', value: text(record.phone) },
-		{ label: 'Email', value: text(record.email) || tenantEmail },
-		{ label: 'Trades', value: joined(record.trades) || text(record.trade) },
+		{ label: 'Name', value: applicantName(record) || trimmed(record.name) || trimmed(record.displayName) },
+		{ label: 'Company', value: trimmed(record.companyName) || trimmed(record.company) },
+		{ label: 'Phone', value: trimmed(record.phone) },
+		{ label: 'Email', value: trimmed(record.email) || tenantEmail },
+		{ label: 'Trades', value: joined(record.trades) || trimmed(record.trade) },
 		{ label: 'Areas', value: joined(record.serviceAreas) }
 	];
 	return rows.filter((row) => row.value !== '');
 }
 
 /** First and last names joined by a space; empty when he gave neither. */
-export const applicantName = (record: Record<string, unknown>) => [text(record.firstName), text(record.lastName)].filter(Boolean).join(' ');
+export const applicantName = (record: Record<string, unknown>) => [trimmed(record.firstName), trimmed(record.lastName)].filter(Boolean).join(' ');
 
 const STATUS_LABELS: Record<string, string> = { pending: 'Waiting for review', approved: 'Accepted', rejected: 'Not accepted' };
 

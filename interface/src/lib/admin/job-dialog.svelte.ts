@@ -6,15 +6,13 @@
 import { cloud, collectionName, currentCloudUser, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where } from '$lib/cloud/port';
 import { moveJobStatus } from '$lib/jobs/records/statuses';
-import { dialog } from '$lib/native';
+import { dialog, reasonText } from '$lib/native';
 import { describeAssignment, describeReview } from './describe';
 import { byNewest, choiceName, readJobSubmission, type AdminJob, type JobSubmission, type SubcontractorChoice } from './job-view';
 import { assignJob, reviewPhase, type Decision } from './review-client';
 
 export const ARCHIVED_WHILE_OPEN = 'This job was archived on the website while it was open here.';
 export const ARCHIVED_NO_MOVE = 'This job was archived on the website. Restore it there before moving it.';
-
-const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message ? error.message : fallback);
 
 export class JobDialog {
 	job = $state<AdminJob | null>(null);
@@ -86,7 +84,7 @@ export class JobDialog {
 				await this.loadSubmissions(jobId);
 			}
 		} catch (error) {
-			this.reviewError = messageOf(error, 'The review could not be saved.');
+			this.reviewError = reasonText(error, 'The review could not be saved.');
 		} finally {
 			if (this.busySubmission === submission.id) this.busySubmission = null;
 		}
@@ -106,7 +104,7 @@ export class JobDialog {
 				if (result.job.status) this.job.status = result.job.status;
 			}
 		} catch (error) {
-			this.assignError = messageOf(error, 'The job could not be assigned.');
+			this.assignError = reasonText(error, 'The job could not be assigned.');
 		} finally {
 			this.assigning = false;
 		}
@@ -131,7 +129,7 @@ export class JobDialog {
 			if (this.job?.id === job.id) this.job.status = status;
 			return false;
 		} catch (error) {
-			this.statusError = messageOf(error, 'Status change failed');
+			this.statusError = reasonText(error, 'Status change failed');
 			return true;
 		} finally {
 			this.moving = false;

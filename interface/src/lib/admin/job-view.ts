@@ -5,6 +5,8 @@
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { installationTypeLabel } from '$lib/jobs/labels';
 import { jobStatusLabel } from '$lib/jobs/records/statuses';
+import { currencyPounds } from '$lib/money/money';
+import { nonEmpty, numOrNull, text, texts, type Json } from '$lib/records/read';
 
 export interface GeminiAnalysis {
 	analyzed: boolean;
@@ -59,13 +61,7 @@ export interface SubcontractorChoice {
 	lastName: string;
 }
 
-type Fields = Record<string, unknown>;
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const filled = (value: unknown, fallback: string) => (typeof value === 'string' && value !== '' ? value : fallback);
-const textOrNull = (value: unknown) => (typeof value === 'string' && value !== '' ? value : null);
-const finite = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : null);
-const texts = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 /** A stored time as ISO text; a text that is no time stays as written, for the date to read "Invalid date". */
 export function timeText(value: unknown): string | null {
@@ -76,20 +72,20 @@ export function timeText(value: unknown): string | null {
 
 export function readGeminiAnalysis(value: unknown): GeminiAnalysis | null {
 	if (!value || typeof value !== 'object' || Array.isArray(value)) return null;
-	const ai = value as Fields;
+	const ai = value as Json;
 	return {
 		analyzed: ai.analyzed === true,
 		recommendation: text(ai.recommendation),
-		confidence: finite(ai.confidence),
+		confidence: numOrNull(ai.confidence),
 		reason: text(ai.reason),
 		issues: texts(ai.issues),
 		analyzedAt: timeText(ai.analyzedAt),
-		processingTimeMs: finite(ai.processingTimeMs)
+		processingTimeMs: numOrNull(ai.processingTimeMs)
 	};
 }
 
 /** `now` stands for a missing creation or change time: read once per snapshot. */
-export function readAdminJob(id: string, data: Fields, now: string): AdminJob {
+export function readAdminJob(id: string, data: Json, now: string): AdminJob {
 	return {
 		id,
 		reference: filled(data.reference, id.slice(0, 8).toUpperCase()),
@@ -101,22 +97,22 @@ export function readAdminJob(id: string, data: Fields, now: string): AdminJob {
 		installationType: filled(data.installationType, 'solar'),
 		status: filled(data.status, 'pending'),
 		scheduledDate: timeText(data.scheduledDate),
-		assignedSubcontractorId: textOrNull(data.assignedSubcontractorId),
-		assignedTo: textOrNull(data.assignedTo),
+		assignedSubcontractorId: nonEmpty(data.assignedSubcontractorId),
+		assignedTo: nonEmpty(data.assignedTo),
 		notes: text(data.notes),
-		value: finite(data.value),
+		value: numOrNull(data.value),
 		createdAt: timeText(data.createdAt) ?? now,
 		updatedAt: timeText(data.updatedAt) ?? now,
 		photos: texts(data.photos),
-		reviewStatus: textOrNull(data.reviewStatus),
+		reviewStatus: nonEmpty(data.reviewStatus),
 		geminiAnalysis: readGeminiAnalysis(data.geminiAnalysis)
 	};
 }
 
-const isArchived = (data: Fields) => data.archivedAt !== undefined && data.archivedAt !== null;
+const isArchived = (data: Json) => data.archivedAt !== undefined && data.archivedAt !== null;
 
 /** A snapshot's jobs in its order, without the archived ones, whose ids come apart. */
-export function splitJobs(documents: readonly { id: string; data: Fields | null }[], now: string) {
+export function splitJobs(documents: readonly { id: string; data: Json | null }[], now: string) {
 	const jobs: AdminJob[] = [];
 	const archived = new Set<string>();
 	for (const { id, data } of documents) {
@@ -127,7 +123,7 @@ export function splitJobs(documents: readonly { id: string; data: Fields | null 
 	return { jobs, archived };
 }
 
-export function readJobSubmission(id: string, data: Fields): JobSubmission {
+export function readJobSubmission(id: string, data: Json): JobSubmission {
 	return {
 		id,
 		phase: filled(data.phase, 'pre_install'),
@@ -150,7 +146,7 @@ export function byNewest<T>(items: T[], at: (item: T) => string | null): T[] {
 	return items.sort((a, b) => ms(b) - ms(a));
 }
 
-export function readSubcontractorChoices(documents: readonly { id: string; data: Fields | null }[]): SubcontractorChoice[] {
+export function readSubcontractorChoices(documents: readonly { id: string; data: Json | null }[]): SubcontractorChoice[] {
 	const choices = documents.map(({ id, data }) => ({
 		id,
 		email: text(data?.email),
@@ -163,13 +159,8 @@ export function readSubcontractorChoices(documents: readonly { id: string; data:
 
 export const choiceName = (choice: SubcontractorChoice) => `${choice.firstName} ${choice.lastName}`.trim();
 
-const pounds = new Intl.NumberFormat('en-GB', { style: 'currency', currency: 'GBP' });
-
-/** Pounds as en-GB money. */
-export const poundsText = (value: number) => pounds.format(value);
-
 /** Pounds as en-GB money; nothing or zero reads "-". */
-export const money = (value: number | null) => (value ? pounds.format(value) : '-');
+export const money = (value: number | null) => (value ? currencyPounds(value) : '-');
 
 const ACTIVE = new Set(['pending', 'scheduled', 'in_progress']);
 

@@ -2,6 +2,7 @@
 // documents, and the fields and texts of a decision on them. Pure.
 
 import { byNewest, readGeminiAnalysis, timeText, type GeminiAnalysis } from './job-view';
+import { nonEmpty, num, text, type Json } from '$lib/records/read';
 
 export type QueueKind = 'documents' | 'expenses' | 'timesheets';
 export const QUEUE_KINDS: readonly QueueKind[] = ['documents', 'expenses', 'timesheets'];
@@ -43,19 +44,14 @@ export interface TimesheetItem extends QueueItemBase {
 
 export type QueueItem = DocumentItem | ExpenseItem | TimesheetItem;
 
-type Fields = Record<string, unknown>;
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const filled = (value: unknown, fallback: string) => (typeof value === 'string' && value !== '' ? value : fallback);
-const textOrNull = (value: unknown) => (typeof value === 'string' && value !== '' ? value : null);
-const number = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
 
-function base(id: string, data: Fields): QueueItemBase {
+function base(id: string, data: Json): QueueItemBase {
 	return {
 		id,
-		jobId: textOrNull(data.jobId),
-		jobReference: textOrNull(data.jobReference),
-		submittedBy: textOrNull(data.submittedBy) ?? textOrNull(data.createdBy),
+		jobId: nonEmpty(data.jobId),
+		jobReference: nonEmpty(data.jobReference),
+		submittedBy: nonEmpty(data.submittedBy) ?? nonEmpty(data.createdBy),
 		submittedByName: filled(data.submittedByName, 'Unknown'),
 		submittedAt: timeText(data.submittedAt) ?? timeText(data.createdAt),
 		reviewStatus: filled(data.reviewStatus, 'pending_review'),
@@ -64,25 +60,25 @@ function base(id: string, data: Fields): QueueItemBase {
 	};
 }
 
-export function readQueueItem(kind: QueueKind, id: string, data: Fields): QueueItem {
+export function readQueueItem(kind: QueueKind, id: string, data: Json): QueueItem {
 	if (kind === 'documents') {
-		return { ...base(id, data), kind, name: filled(data.name, 'Untitled Document'), type: filled(data.type, 'other'), url: textOrNull(data.url) };
+		return { ...base(id, data), kind, name: filled(data.name, 'Untitled Document'), type: filled(data.type, 'other'), url: nonEmpty(data.url) };
 	}
 	if (kind === 'expenses') {
 		return {
 			...base(id, data),
 			kind,
 			description: filled(data.description, 'No description'),
-			amount: number(data.amount),
+			amount: num(data.amount),
 			category: filled(data.category, 'other'),
-			receiptUrl: textOrNull(data.receiptUrl)
+			receiptUrl: nonEmpty(data.receiptUrl)
 		};
 	}
-	return { ...base(id, data), kind, date: text(data.date), hours: number(data.hours), notes: text(data.notes) };
+	return { ...base(id, data), kind, date: text(data.date), hours: num(data.hours), notes: text(data.notes) };
 }
 
 /** A listener's documents as its list, newest first. */
-export const readQueue = (kind: QueueKind, documents: readonly { id: string; data: Fields | null }[]): QueueItem[] =>
+export const readQueue = (kind: QueueKind, documents: readonly { id: string; data: Json | null }[]): QueueItem[] =>
 	byNewest(
 		documents.map((d) => readQueueItem(kind, d.id, d.data ?? {})),
 		(item) => item.submittedAt

@@ -4,6 +4,7 @@
 // default, never as a broken screen.
 
 import { authorisedFetch, endpoints, type ApiInit } from '$lib/website';
+import { fields, hasText, numOrNull, text, textOrNull, texts, type Json } from '$lib/records/read';
 
 export type Phase = 'pre_install' | 'mid_install' | 'post_install';
 export type Decision = 'approve' | 'reject';
@@ -73,23 +74,15 @@ export interface AssignResult {
 	push: PushResult;
 }
 
-type Fields = Record<string, unknown>;
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
-const fields = (value: unknown): Fields => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Fields) : {});
-const finite = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
-const texts = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
-
 export const readPhase = (value: unknown): Phase => (value === 'mid_install' || value === 'post_install' ? value : 'pre_install');
 
 function readModelCheck(value: unknown): ModelCheck | null {
 	if (!value || typeof value !== 'object' || Array.isArray(value)) return null;
-	const check = value as Fields;
+	const check = value as Json;
 	return {
 		suggestion: check.suggestion === 'approve' ? 'approve' : 'check',
-		passed: finite(check.passed) ?? 0,
-		total: finite(check.total) ?? 0,
+		passed: numOrNull(check.passed) ?? 0,
+		total: numOrNull(check.total) ?? 0,
 		model: text(check.model),
 		checkedAt: textOrNull(check.checkedAt)
 	};
@@ -106,7 +99,7 @@ function readPhotoChecks(value: unknown): PhotoCheck[] {
 				passed: check.passed === true,
 				issues: texts(check.issues),
 				reason: text(check.reason),
-				confidence: finite(check.confidence)
+				confidence: numOrNull(check.confidence)
 			}
 		];
 	});
@@ -187,20 +180,18 @@ export function readAssignResult(value: unknown): AssignResult {
 	};
 }
 
-const nonBlank = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
-
 /** The reply's JSON body; a refused reply fails with its own sentence or its status. */
 async function answer(response: Response): Promise<unknown> {
 	const body: unknown = await response.json().catch(() => null);
 	if (response.ok) return body;
 	const { message, error } = fields(body);
-	throw new Error(nonBlank(message) ? message : nonBlank(error) ? error : `The website answered ${response.status}`);
+	throw new Error(hasText(message) ? message : hasText(error) ? error : `The website answered ${response.status}`);
 }
 
 /** How a request reaches the website: the signed-in client, or a test's own. */
 export type Send = (url: string, init?: ApiInit) => Promise<Response>;
 
-const post = (send: Send, url: string, body: Fields) => send(url, { method: 'POST', body: JSON.stringify(body) });
+const post = (send: Send, url: string, body: Json) => send(url, { method: 'POST', body: JSON.stringify(body) });
 
 export async function listPhaseSubmissions(send: Send = authorisedFetch): Promise<PhaseSubmission[]> {
 	return readPhaseSubmissions(await answer(await send(endpoints.phaseSubmissions)));
@@ -216,7 +207,7 @@ export async function reviewPhase(
 	send: Send = authorisedFetch
 ): Promise<ReviewResult> {
 	const trimmed = reason.trim();
-	const body: Fields = { decision, submissionId, ...(trimmed ? { reason: trimmed } : {}) };
+	const body: Json = { decision, submissionId, ...(trimmed ? { reason: trimmed } : {}) };
 	return readReviewResult(await answer(await post(send, endpoints.phaseReview(jobId, phase), body)));
 }
 

@@ -5,7 +5,7 @@
 
 import { cloud, collectionName, currentCloudUser, getDb } from '$lib/cloud/firebase';
 import { where, type CloudError } from '$lib/cloud/port';
-import { dialog } from '$lib/native';
+import { dialog, reasonText } from '$lib/native';
 import { describeReview } from './describe';
 import { clearAllQuestion, QUEUE_KINDS, readQueue, type QueueItem, type QueueKind } from './queue';
 import { listPhaseSubmissions, reviewPhase, type Decision, type PhaseSubmission } from './review-client';
@@ -13,8 +13,6 @@ import { storeOrError } from './store';
 
 export const LOADING_GUARD_MS = 10_000;
 const LISTENERS = 4;
-
-const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : '');
 
 export class ReviewQueue {
 	phases = $state.raw<PhaseSubmission[]>([]);
@@ -95,7 +93,7 @@ export class ReviewQueue {
 		try {
 			this.phases = await listPhaseSubmissions();
 		} catch (error) {
-			this.error = `Phase submissions: ${messageOf(error) || 'Phase submissions could not be read.'}`;
+			this.error = `Phase submissions: ${reasonText(error, 'Phase submissions could not be read.')}`;
 		}
 	}
 
@@ -109,7 +107,7 @@ export class ReviewQueue {
 			await this.loadPhases();
 			return true;
 		} catch (error) {
-			this.error = messageOf(error) || 'The review could not be saved.';
+			this.error = reasonText(error, 'The review could not be saved.');
 			return false;
 		} finally {
 			if (this.busy === submission.id) this.busy = null;

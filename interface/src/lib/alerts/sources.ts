@@ -7,6 +7,7 @@ import { documentMillis } from '$lib/cloud/document-time';
 import type { SnapshotItem } from '$lib/realtime/manager';
 import { indexDocToLead } from '$lib/realtime/subscriptions';
 import { makeRef, trimSeparators, trimTitle, type NotificationRef } from './routing';
+import { isObject, trimmed, type Json } from '$lib/records/read';
 
 export interface AlertEntry {
 	title: string;
@@ -26,10 +27,7 @@ export interface AlertSource {
 	entry(item: unknown): AlertEntry;
 }
 
-type Json = Record<string, unknown>;
-const isJson = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const json = (value: unknown): Json => (isJson(value) ? value : {});
-const words = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
+const json = (value: unknown): Json => (isObject(value) ? value : {});
 const itemOf = (item: unknown) => item as SnapshotItem;
 const isSet = (value: unknown) => value !== undefined && value !== null;
 
@@ -73,10 +71,10 @@ const applications: AlertSource = {
 	entry: (item) => {
 		const data = itemOf(item).data;
 		const submission = json(data.submission);
-		const who = words(submission.companyName) || words(submission.contactName) || 'An applicant';
-		const trades = (Array.isArray(submission.trades) ? submission.trades : []).map(words).filter(Boolean).join(', ');
-		const postcode = words(submission.postcode) || words(data.postcode);
-		const reference = words(data.reference);
+		const who = trimmed(submission.companyName) || trimmed(submission.contactName) || 'An applicant';
+		const trades = (Array.isArray(submission.trades) ? submission.trades : []).map(trimmed).filter(Boolean).join(', ');
+		const postcode = trimmed(submission.postcode) || trimmed(data.postcode);
+		const reference = trimmed(data.reference);
 		const text = [who, trades, postcode].filter(Boolean).join(' — ') + (reference ? ` (${reference})` : '');
 		return entry('New subcontractor request', text, makeRef('subcontractor_application'));
 	}
@@ -90,7 +88,7 @@ const pushFeed: AlertSource = {
 		return deployment.brandedFirm.tradingName;
 	},
 	burstBody: (n) => `${n} new notifications.`,
-	id: (item) => (isJson(item) && typeof item.id === 'string' && item.id !== '' ? item.id : null),
+	id: (item) => (isObject(item) && typeof item.id === 'string' && item.id !== '' ? item.id : null),
 	skips: (item) => {
 		const kind = json(item).kind;
 		return kind === 'new_lead' || kind === 'subcontractor_application';
@@ -102,9 +100,9 @@ const pushFeed: AlertSource = {
 		let body = trimSeparators(typeof item.body === 'string' ? item.body : '');
 		if (!body) {
 			const names = [...PUSH_NAME_FIELDS.map((field) => data[field]), item.personName, item.name];
-			body = names.map(words).find(Boolean) ?? '';
+			body = names.map(trimmed).find(Boolean) ?? '';
 		}
-		const title = words(item.title) ? (item.title as string) : deployment.brandedFirm.tradingName;
+		const title = trimmed(item.title) ? (item.title as string) : deployment.brandedFirm.tradingName;
 		return entry(title, body, makeRef(typeof item.kind === 'string' ? item.kind : '', data));
 	}
 };

@@ -2,8 +2,8 @@
 // and labels fit, what a picked bucket reads, and the chart's accessible text.
 
 import { parseUkDateKey } from '$lib/time/uk-time';
-import { dayMonth, weekdayDayMonth } from '$lib/sales/wording/times';
 import type { Bucket } from './lead-volume';
+import { dayMonth, weekdayDayMonth } from '$lib/time/uk-dates';
 
 export const CHART_HEIGHT = 246;
 export const PLOT_HEIGHT = 220;

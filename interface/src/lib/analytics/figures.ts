@@ -1,9 +1,10 @@
 // The sales figures of a range as the analytics answer carries them, and the
 // tiles, stage bars and team rows made from them.
 
-import { money } from '$lib/sales/wording/money';
 import { plainLength, secondsAsPlainLength } from '$lib/sales/wording/durations';
 import { OPEN_STAGES, stageLabel } from '$lib/sales/vocabulary';
+import { wholePounds } from '$lib/money/money';
+import { fields, num, numOrNull, type Json } from '$lib/records/read';
 
 export interface Figures {
 	newLeads: number;
@@ -42,31 +43,26 @@ export interface Analytics {
 	funnel: Record<string, number>;
 }
 
-type Loose = Record<string, unknown>;
-const object = (value: unknown): Loose => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Loose) : {});
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-const length = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : null);
-
 export function readAnalytics(value: unknown): Analytics {
-	const answer = object(value);
-	const f = object(answer.figures);
+	const answer = fields(value);
+	const f = fields(answer.figures);
 	const figures: Figures = {
-		newLeads: count(f.newLeads), contacted: count(f.contacted), speedToFirstContactMs: length(f.speedToFirstContactMs),
-		connected: count(f.connected), surveysBooked: count(f.surveysBooked), quotesSent: count(f.quotesSent), won: count(f.won),
-		wonValue: count(f.wonValue), lost: count(f.lost), noResponse: count(f.noResponse), reopened: count(f.reopened),
-		calls: count(f.calls), talkSec: count(f.talkSec), messages: count(f.messages), automaticSends: count(f.automaticSends)
+		newLeads: num(f.newLeads), contacted: num(f.contacted), speedToFirstContactMs: numOrNull(f.speedToFirstContactMs),
+		connected: num(f.connected), surveysBooked: num(f.surveysBooked), quotesSent: num(f.quotesSent), won: num(f.won),
+		wonValue: num(f.wonValue), lost: num(f.lost), noResponse: num(f.noResponse), reopened: num(f.reopened),
+		calls: num(f.calls), talkSec: num(f.talkSec), messages: num(f.messages), automaticSends: num(f.automaticSends)
 	};
 	const team = (Array.isArray(answer.team) ? answer.team : [])
 		.map((r) => {
-			const row = object(r);
+			const row = fields(r);
 			return {
 				uid: typeof row.uid === 'string' ? row.uid : '', name: typeof row.name === 'string' ? row.name : '',
-				assigned: count(row.assigned), contacted: count(row.contacted), calls: count(row.calls), talkSec: count(row.talkSec),
-				messages: count(row.messages), surveysBooked: count(row.surveysBooked), won: count(row.won), speedToFirstContactMs: length(row.speedToFirstContactMs)
+				assigned: num(row.assigned), contacted: num(row.contacted), calls: num(row.calls), talkSec: num(row.talkSec),
+				messages: num(row.messages), surveysBooked: num(row.surveysBooked), won: num(row.won), speedToFirstContactMs: numOrNull(row.speedToFirstContactMs)
 			};
 		})
 		.filter((r) => r.uid);
-	const funnel = Object.fromEntries(Object.entries(object(answer.funnel)).map(([stage, n]) => [stage, count(n)]));
+	const funnel = Object.fromEntries(Object.entries(fields(answer.funnel)).map(([stage, n]) => [stage, num(n)]));
 	return { figures, team, funnel };
 }
 
@@ -85,7 +81,7 @@ export function tiles(f: Figures, oneRep: boolean): Tile[] {
 		{ label: 'Conversations', value: String(f.connected), note: 'calls of 30 s or more' },
 		{ label: 'Surveys booked', value: String(f.surveysBooked), note: '' },
 		{ label: 'Quotes sent', value: String(f.quotesSent), note: '' },
-		{ label: 'Won', value: String(f.won), note: f.wonValue > 0 ? money(f.wonValue) : '' },
+		{ label: 'Won', value: String(f.won), note: f.wonValue > 0 ? wholePounds(f.wonValue) : '' },
 		{ label: 'Calls made', value: String(f.calls), note: `${secondsAsPlainLength(f.talkSec)} talking` },
 		{ label: oneRep ? 'Messages sent' : 'Messages by people', value: String(f.messages), note: oneRep ? '' : `${f.automaticSends} sent by automations` },
 		{ label: 'Closed', value: String(f.lost + f.noResponse), note: `${f.lost} lost · ${f.noResponse} no response · ${f.reopened} reopened` }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { ApiTimeoutError } from '$lib/website/errors';
-import { automationsClient, automationsPath, errorText, type AutomationsError } from './client';
+import { automationsClient, automationsPath, type AutomationsError } from './client';
 
 const reply = (status: number, body?: unknown) =>
 	new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
@@ -44,6 +44,5 @@ describe('automations client', () => {
 		expect(automationsPath('automations', 'certificates', 'runs', 'r 1', 'files', 'a/b.pdf')).toBe(
 			'automations/certificates/runs/r%201/files/a%2Fb.pdf'
 		);
-		expect([errorText(new Error('gone')), errorText('plain')]).toEqual(['gone', 'plain']);
 	});
 });

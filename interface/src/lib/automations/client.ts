@@ -64,11 +64,6 @@ function offlineError(error: unknown): AutomationsError {
 	return new AutomationsError('offline', message);
 }
 
-export function errorText(error: unknown): string {
-	if (error instanceof Error) return error.message;
-	return String(error);
-}
-
 export interface AutomationsClientParts {
 	fetcher?: (url: string, init?: ApiInit) => Promise<Response>;
 }

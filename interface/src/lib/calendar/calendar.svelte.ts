@@ -6,6 +6,7 @@ import { RequestSequence } from '$lib/async/request-sequence';
 import { readKey, writeKey } from '$lib/theme/storage';
 import { daysOf, readView, todayKey, VIEW_KEY, type View } from './days';
 import type { ScheduleRange } from './schedule';
+import { reasonText } from '$lib/native';
 
 export class CalendarState {
 	view = $state<View>(readView(readKey(VIEW_KEY)));
@@ -41,7 +42,7 @@ export class CalendarState {
 			this.error = null;
 		} catch (failure) {
 			if (!this.#sequence.isCurrent(token)) return;
-			this.error = failure instanceof Error ? failure.message : String(failure);
+			this.error = reasonText(failure);
 		} finally {
 			if (this.#sequence.isCurrent(token)) this.reading = false;
 		}

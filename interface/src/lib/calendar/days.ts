@@ -2,8 +2,8 @@
 // Days are UK date keys ("2026-10-05"); the arithmetic runs on the calendar
 // date alone, so clock changes never shift a day.
 
-import { MONTHS, SHORT_MONTHS, SHORT_WEEKDAYS } from '$lib/sales/wording/times';
 import { parseUkDateKey, ukDateKey, ukInstant } from '$lib/time/uk-time';
+import { MONTHS, SHORT_MONTHS, SHORT_WEEKDAYS } from '$lib/time/uk-dates';
 
 export const VIEWS = ['month', 'week', 'day'] as const;
 export type View = (typeof VIEWS)[number];

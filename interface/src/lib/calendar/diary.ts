@@ -3,8 +3,7 @@
 
 import type { CloudTimestamp } from '$lib/cloud/port';
 import { endOf, type ScheduleItem, type Status } from './schedule';
-
-type Json = Record<string, unknown>;
+import { text as str, type Json } from '$lib/records/read';
 
 export const DIARY_COLLECTION = 'calendar_events';
 /** How far back and ahead the diary is followed. */
@@ -43,8 +42,6 @@ const STATUS_BY_DIARY: Record<string, Status> = {
 	cancelled: 'cancelled',
 	no_show: 'missed'
 };
-
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
 
 /** Milliseconds of a stored time: a store timestamp, a date, an ISO text or a number. */
 export function storedTime(v: unknown): number | null {

@@ -1,11 +1,11 @@
 // What each visible day holds: its items and time off, split into the
 // all-day row and the timed ones, with timed items placed in lanes.
 
-import { clock } from '$lib/sales/wording/times';
 import { ukFields } from '$lib/time/uk-time';
 import { dayBounds } from './days';
 import { hourSpan, placeInLanes, type Placed } from './lanes';
 import type { ScheduleItem, TimeOff } from './schedule';
+import { clock } from '$lib/time/uk-dates';
 
 export interface DayPlan {
 	day: string;

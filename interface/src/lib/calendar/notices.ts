@@ -1,7 +1,7 @@
 // The lines above a website calendar saying what is missing from it.
 
-import { clock } from '$lib/sales/wording/times';
 import { SOURCE_LABELS, type ScheduleRange } from './schedule';
+import { clock } from '$lib/time/uk-dates';
 
 export function rangeNotices(range: ScheduleRange): string[] {
 	const notices: string[] = [];

@@ -4,7 +4,8 @@
 import type { AppointmentRequest } from '$lib/sales/records';
 import { channelLabel } from '$lib/sales/vocabulary';
 import { firstName } from '$lib/sales/wording/names';
-import { appointmentTime, clock, instantOf, longTime, weekdayDayMonth, type When } from '$lib/sales/wording/times';
+import { appointmentTime, longTime } from '$lib/sales/wording/times';
+import { clock, instantOf, weekdayDayMonth, type When } from '$lib/time/uk-dates';
 
 export type RequestMode = 'confirm' | 'decline';
 export type SurveyKind = 'virtual' | 'onsite';

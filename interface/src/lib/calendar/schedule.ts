@@ -2,13 +2,9 @@
 // holds them, read leniently (a newer website never blanks the screen) and
 // dropping only what cannot be placed on a calendar.
 
-import { instantOf } from '$lib/sales/wording/times';
+import { instantOf } from '$lib/time/uk-dates';
+import { fields, isObject, texts, written, type Json } from '$lib/records/read';
 
-type Json = Record<string, unknown>;
-const isObject = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
-const obj = (v: unknown): Json => (isObject(v) ? v : {});
-const text = (v: unknown): string | null => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : null);
-const texts = (v: unknown): string[] => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
 
 /** A timed item shorter than this (or ending before it starts) is given this length. */
 export const DEFAULT_LENGTH_MS = 30 * 60_000;
@@ -140,9 +136,9 @@ const readSource = (v: unknown): Source => ((SOURCES as readonly unknown[]).incl
 export const readStatus = (v: unknown): Status => (typeof v === 'string' && v in STATUSES ? (v as Status) : 'pending');
 
 function readPerson(v: unknown): Person | null {
-	const p = obj(v);
-	const uid = text(p.uid) || null;
-	const name = text(p.name) || null;
+	const p = fields(v);
+	const uid = written(p.uid) || null;
+	const name = written(p.name) || null;
 	return uid || name ? { uid, name } : null;
 }
 
@@ -151,36 +147,36 @@ export const endOf = (start: number, end: number | null) => (end !== null && end
 
 /** An item, or null when it has no id or no readable start. */
 export function readItem(value: unknown): ScheduleItem | null {
-	const v = obj(value);
-	const id = text(v.id);
-	const start = instantOf(text(v.startAt));
+	const v = fields(value);
+	const id = written(v.id);
+	const start = instantOf(written(v.startAt));
 	if (!id || start === null) return null;
 	const source = readSource(v.source);
-	const type = text(v.type) ?? '';
-	const lead = isObject(v.lead) && text(v.lead.id) ? { id: text(v.lead.id)!, personKey: text(v.lead.personKey) ?? '' } : null;
-	const job = isObject(v.job) && text(v.job.id) ? { id: text(v.job.id)!, number: text(v.job.number) ?? '' } : null;
+	const type = written(v.type);
+	const lead = isObject(v.lead) && written(v.lead.id) ? { id: written(v.lead.id), personKey: written(v.lead.personKey) } : null;
+	const job = isObject(v.job) && written(v.job.id) ? { id: written(v.job.id), number: written(v.job.number) } : null;
 	return {
 		id,
 		source,
 		type,
-		title: text(v.title) ?? '',
+		title: written(v.title),
 		start,
-		end: endOf(start, instantOf(text(v.endAt))),
+		end: endOf(start, instantOf(written(v.endAt))),
 		allDay: v.allDay === true,
 		status: readStatus(v.status),
-		statusDetail: text(v.statusDetail) ?? '',
+		statusDetail: written(v.statusDetail),
 		withPeople: (Array.isArray(v.withPeople) ? v.withPeople : []).map(readPerson).filter((p): p is Person => p !== null),
 		owner: readPerson(v.owner),
 		lead,
 		job,
-		customer: text(v.customer) ?? '',
-		phone: text(v.phone) ?? '',
-		email: text(v.email) ?? '',
-		address: text(v.address) ?? '',
-		postcode: text(v.postcode) ?? '',
-		label: text(v.label) ?? '',
-		number: text(v.number) ?? '',
-		note: text(v.note) ?? '',
+		customer: written(v.customer),
+		phone: written(v.phone),
+		email: written(v.email),
+		address: written(v.address),
+		postcode: written(v.postcode),
+		label: written(v.label),
+		number: written(v.number),
+		note: written(v.note),
 		warnings: texts(v.warnings),
 		kind: kindOf(type, source)
 	};
@@ -188,42 +184,42 @@ export function readItem(value: unknown): ScheduleItem | null {
 
 /** Time off, or null when its times do not read or it ends before it starts. */
 export function readTimeOff(value: unknown): TimeOff | null {
-	const v = obj(value);
-	const start = instantOf(text(v.startAt));
-	const end = instantOf(text(v.endAt));
+	const v = fields(value);
+	const start = instantOf(written(v.startAt));
+	const end = instantOf(written(v.endAt));
 	if (start === null || end === null || end <= start) return null;
 	return {
-		id: text(v.id) ?? '',
-		uid: text(v.uid) ?? '',
-		name: text(v.name) ?? '',
+		id: written(v.id),
+		uid: written(v.uid),
+		name: written(v.name),
 		start,
 		end,
 		allDay: v.allDay === true,
-		reason: text(v.reason) ?? '',
+		reason: written(v.reason),
 		repeat: v.repeat === 'weekly' ? 'weekly' : 'none'
 	};
 }
 
 function readUntimed(value: unknown): UntimedSurvey {
-	const v = obj(value);
-	return { leadId: text(v.leadId) ?? '', personKey: text(v.personKey) ?? '', name: text(v.name) ?? '', owner: text(v.owner) ?? '', bookedAt: text(v.bookedAt) };
+	const v = fields(value);
+	return { leadId: written(v.leadId), personKey: written(v.personKey), name: written(v.name), owner: written(v.owner), bookedAt: written(v.bookedAt) };
 }
 
 const rows = <T>(v: unknown, read: (x: unknown) => T | null): T[] =>
 	(Array.isArray(v) ? v : []).map(read).filter((x): x is T => x !== null);
 
 export function readRange(value: unknown, now: number): ScheduleRange {
-	const v = obj(value);
-	const caps = obj(v.caps);
+	const v = fields(value);
+	const caps = fields(v.caps);
 	return {
-		from: text(v.from) ?? '',
-		to: text(v.to) ?? '',
+		from: written(v.from),
+		to: written(v.to),
 		items: rows(v.items, readItem),
 		blocks: rows(v.blocks, readTimeOff),
 		failed: texts(v.failed).map(readSource).filter((s) => s !== 'other'),
 		blocksFailed: v.blocksFailed === true,
 		untimed: Array.isArray(v.untimed) ? v.untimed.map(readUntimed) : null,
-		readAt: instantOf(text(v.readAt)) ?? now,
-		caps: { me: text(caps.me) ?? '', sources: texts(caps.sources).map(readSource), salesOn: caps.salesOn !== false }
+		readAt: instantOf(written(v.readAt)) ?? now,
+		caps: { me: written(caps.me), sources: texts(caps.sources).map(readSource), salesOn: caps.salesOn !== false }
 	};
 }

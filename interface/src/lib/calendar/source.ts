@@ -8,6 +8,7 @@ import { orderBy, where } from '$lib/cloud/port';
 import { authorisedFetch, endpoints } from '$lib/website';
 import { DIARY_COLLECTION, DIARY_DAYS_AHEAD, DIARY_DAYS_BACK, diaryItem } from './diary';
 import { readRange, type ScheduleItem, type ScheduleRange } from './schedule';
+import { reasonText } from '$lib/native';
 
 export const NOT_SERVED = "The website doesn't serve the calendar to the app yet";
 export const NO_STORE = 'Firebase not initialized';
@@ -58,7 +59,7 @@ export function followDiary(uid: string, now: number, next: (items: ScheduleItem
 			(error) => failed(error.message)
 		);
 	} catch (error) {
-		failed(error instanceof Error ? error.message : String(error));
+		failed(reasonText(error));
 		return () => {};
 	}
 }

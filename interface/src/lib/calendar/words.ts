@@ -1,8 +1,8 @@
 // How an item reads on a card, in a list and to a screen reader.
 
-import { clock, SHORT_MONTHS, SHORT_WEEKDAYS } from '$lib/sales/wording/times';
 import { ukDateKey, ukFields } from '$lib/time/uk-time';
 import { STATUSES, type Person, type ScheduleItem, type TimeOff } from './schedule';
+import { clock, SHORT_MONTHS, SHORT_WEEKDAYS } from '$lib/time/uk-dates';
 
 /** "Unassigned", "Ann", "Ann and Bo", "Ann, Bo and Cy". */
 export function peopleText(people: readonly Person[]): string {

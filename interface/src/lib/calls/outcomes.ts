@@ -4,8 +4,8 @@
 
 import type { NextStep, PlannedNext, WorkingHours } from '$lib/sales/records';
 import { addWorkingTime, DEFAULT_WORKING_HOURS, isWithinWorkingHours, nextWorkingDayAt, workingDaysAfter } from '$lib/sales/rules/working-time';
-import { instantOf, type When } from '$lib/sales/wording/times';
 import { parseUkLocalStamp, ukLocalStamp } from '$lib/time/uk-time';
+import { instantOf, type When } from '$lib/time/uk-dates';
 
 export const OUTCOMES = [
 	{ key: '1', outcome: 'spoke', label: 'Spoke to them' },

@@ -6,8 +6,8 @@ import { authorisedFetch, WEBSITE_BASE, type ApiInit } from '$lib/website/client
 import { failureText } from '$lib/website/errors';
 import { idempotencyKey, IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
 import { DIALLER_MESSAGES } from '$lib/sales/api/failure';
+import { type Json } from '$lib/records/read';
 
-export type Json = Record<string, unknown>;
 export const isJson = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
 
 /** A refused calling request: `code` is the body's `code`, empty when it gave none. */

@@ -166,7 +166,7 @@ export class CameraScreen {
 			if (fix.heading !== null) reading.heading = fix.heading;
 			this.warnedNoFix = false;
 		} catch (error) {
-			if (!this.warnedNoFix) console.warn('[Camera] no position for the stamp:', reasonText((error as { message?: string })?.message ?? error));
+			if (!this.warnedNoFix) console.warn('[Camera] no position for the stamp:', reasonText(error));
 			this.warnedNoFix = true;
 		}
 		if (reading.heading === null) reading.heading = this.heading;

@@ -1,5 +1,8 @@
 // One position fix from the web view, and what a refusal means to the user.
 
+import { reasonText } from '$lib/native';
+import { numOrNull } from '$lib/records/read';
+
 export interface PositionFix {
 	latitude: number | null;
 	longitude: number | null;
@@ -9,20 +12,18 @@ export interface PositionFix {
 	heading: number | null;
 }
 
-const finite = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
-
 /** A fix whose latitude or longitude is not a number gives no coordinates. */
 export function readFix(coords: Partial<GeolocationCoordinates>): PositionFix {
-	const latitude = finite(coords.latitude);
-	const longitude = finite(coords.longitude);
+	const latitude = numOrNull(coords.latitude);
+	const longitude = numOrNull(coords.longitude);
 	const placed = latitude !== null && longitude !== null;
 	return {
 		latitude: placed ? latitude : null,
 		longitude: placed ? longitude : null,
-		accuracy: placed ? finite(coords.accuracy) : null,
-		altitude: finite(coords.altitude),
-		altitudeAccuracy: finite(coords.altitudeAccuracy),
-		heading: finite(coords.heading)
+		accuracy: placed ? numOrNull(coords.accuracy) : null,
+		altitude: numOrNull(coords.altitude),
+		altitudeAccuracy: numOrNull(coords.altitudeAccuracy),
+		heading: numOrNull(coords.heading)
 	};
 }
 
@@ -47,6 +48,6 @@ export function positionErrorText(error: unknown): string {
 	if (code === 1) return 'Location permission denied. Please enable location access in your device settings.';
 	if (code === 2) return 'Location unavailable. Please check GPS is enabled.';
 	if (code === 3) return 'Location request timed out. Please try again.';
-	const message = error instanceof Error ? error.message : ((error as { message?: string } | null)?.message ?? String(error));
+	const message = reasonText(error);
 	return `Failed to get location: ${message}`;
 }

@@ -1,6 +1,8 @@
 // The webcam stream: opening it, what its refusals mean to the user, and
 // whether a running stream can still give a picture.
 
+import { reasonText } from '$lib/native';
+
 export const CAMERA_CONSTRAINTS: MediaStreamConstraints = {
 	video: { facingMode: { ideal: 'environment' }, width: { ideal: 1920 }, height: { ideal: 1080 } },
 	audio: false
@@ -10,7 +12,6 @@ export const PERMISSION_DENIED = 'Camera permission denied. Please allow camera 
 export const NO_CAMERA = 'No camera found. Please connect a camera and try again.';
 
 const errorName = (error: unknown) => (error instanceof Error || error instanceof DOMException ? error.name : '');
-const errorMessage = (error: unknown) => (error instanceof Error || error instanceof DOMException ? error.message : String(error));
 
 /**
  * The sentence for a refused stream. A missing camera reads "NotFoundError"
@@ -23,7 +24,7 @@ export async function cameraErrorText(error: unknown, listDevices: () => Promise
 	if (name === 'NotFoundError' || name === 'DevicesNotFoundError' || name === 'OverconstrainedError') return NO_CAMERA;
 	const devices = await listDevices().catch(() => [] as MediaDeviceInfo[]);
 	if (!devices.some((device) => device.kind === 'videoinput')) return NO_CAMERA;
-	return `Failed to start camera: ${errorMessage(error)}`;
+	return `Failed to start camera: ${reasonText(error)}`;
 }
 
 export interface TrackState {

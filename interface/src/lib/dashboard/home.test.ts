@@ -42,6 +42,7 @@ describe('the field home', () => {
 		['2026-03-10T10:30:00.000Z', '1h ago'],
 		['2026-03-07T12:00:00.000Z', '3d ago'],
 		['2026-03-01T12:00:00.000Z', '1 Mar'],
+		['2025-09-01T23:30:00.000Z', '2 Sep'],
 		['not a time', 'Recently'],
 		[undefined, 'Recently']
 	])('%s reads "%s"', (time, text) => {

@@ -2,6 +2,9 @@
 // from the user's jobs, how long ago things happened, and the forms line.
 
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
+import { agoText } from '$lib/time/relative';
+import { dayMonth } from '$lib/time/uk-dates';
+import { trimmed } from '$lib/records/read';
 
 export type ActivityType = 'welcome' | 'job_assigned' | 'job_completed';
 
@@ -19,11 +22,9 @@ export interface ActivityItem {
 	read: boolean;
 }
 
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 /** The cloud user's own name when he is the signed-in user, else a first name read from the e-mail, else "there". */
 export function greetingName(cloudUser: { uid: string; displayName?: string | null } | null, userId: string, email: string): string {
-	const own = cloudUser && cloudUser.uid === userId ? text(cloudUser.displayName) : '';
+	const own = cloudUser && cloudUser.uid === userId ? trimmed(cloudUser.displayName) : '';
 	if (own) return own;
 	const first = email.split('@')[0].split(/[._-]/)[0];
 	return first ? first[0].toUpperCase() + first.slice(1) : 'there';
@@ -55,12 +56,12 @@ export function activityFeed(
 		}
 	];
 	for (const job of jobs) {
-		const place = text(job.address) || text(job.title);
+		const place = trimmed(job.address) || trimmed(job.title);
 		const assignedAt = iso(job.createdAt, job.updatedAt) || nowIso;
 		const link = `/jobs/${encodeURIComponent(job.id)}`;
 		const status = job.status;
 		if (status === 'in_progress' || status === 'scheduled') {
-			const kind = (text(job.installationType) || text(job.type) || 'Installation').replace('_', ' ');
+			const kind = (trimmed(job.installationType) || trimmed(job.type) || 'Installation').replace('_', ' ');
 			items.push({
 				id: `assigned-${job.id}`,
 				type: 'job_assigned',
@@ -105,20 +106,10 @@ export function activityFeed(
 	return items.sort((a, b) => at(b) - at(a));
 }
 
-const MINUTE = 60_000;
-const HOUR = 60 * MINUTE;
-const DAY = 24 * HOUR;
-
 /** "Just now", "5m ago", "1h ago", "3d ago", then "5 Mar"; "Recently" when the time cannot be read. */
 export function relativeTime(value: unknown, now: number): string {
 	const ms = documentMillis(value);
-	if (ms === null) return 'Recently';
-	const ago = now - ms;
-	if (ago < MINUTE) return 'Just now';
-	if (ago < HOUR) return `${Math.floor(ago / MINUTE)}m ago`;
-	if (ago < DAY) return `${Math.floor(ago / HOUR)}h ago`;
-	if (ago < 7 * DAY) return `${Math.floor(ago / DAY)}d ago`;
-	return new Date(ms).toLocaleDateString('en-GB', { day: 'numeric', month: 'short' });
+	return ms === null ? 'Recently' : agoText(ms, now, { days: true, older: dayMonth });
 }
 
 /** The forms card's line and whether something was sent back. */

@@ -2,6 +2,8 @@
 // document reaches a person through a stream of its required trades, through
 // a capability one of his trades needs, or because it is for everyone.
 
+import { text, texts } from '$lib/records/read';
+
 export interface WorkStream {
 	slug: string;
 	label: string;
@@ -113,10 +115,6 @@ export function capabilitiesOf(trades: readonly string[], streams: readonly Work
 	}
 	return found;
 }
-
-const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
-
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
 /** An older trade record: a trade profile from before work streams. */
 export interface OlderTradeRecord {

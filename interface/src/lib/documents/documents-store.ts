@@ -21,6 +21,7 @@ import {
 	type UserDocument,
 	type UserProfile
 } from './records';
+import { reasonText } from '$lib/native';
 
 export const SIGN_BUTTON = "I've read and agree";
 export const CATCH_UP_FAILED =
@@ -64,8 +65,6 @@ export const documentCounts = derived([documentsState, pendingDocuments, acknowl
 	acknowledged: $signed.length,
 	userUploads: $s.userDocuments.length
 }));
-
-const messageOf = (error: unknown): string => (error instanceof Error ? error.message : typeof error === 'string' ? error : '');
 
 const applicable = (snapshot: CloudDocument[], trades: readonly string[]) =>
 	newestFirst(
@@ -180,7 +179,7 @@ export async function loadDocuments(uid: string): Promise<void> {
 		});
 		catchUpInBackground(uid, acknowledgments);
 	} catch (error) {
-		documentsState.update((s) => ({ ...s, loading: false, error: messageOf(error) || 'Failed to load documents' }));
+		documentsState.update((s) => ({ ...s, loading: false, error: reasonText(error, 'Failed to load documents') }));
 	}
 }
 
@@ -257,7 +256,7 @@ export async function acknowledgeDocument(uid: string, documentId: string, email
 			);
 		}
 	} catch (error) {
-		return { success: false, error: messageOf(error) || 'Failed to acknowledge' };
+		return { success: false, error: reasonText(error, 'Failed to acknowledge') };
 	}
 	// Signed as far as the office is concerned: the screen moves it now, before the reread.
 	const signature = acknowledgementOf('', { userId: uid, documentId, userEmail: email, userName: name, acknowledgedAt: new Date().toISOString() });
@@ -269,7 +268,7 @@ export async function acknowledgeDocument(uid: string, documentId: string, email
 		await catchUpCompliance(uid, acknowledgments);
 		return { success: true };
 	} catch (error) {
-		const cause = messageOf(error) || 'unknown error';
+		const cause = reasonText(error, 'unknown error');
 		return {
 			success: false,
 			error: `Your signature was saved, but the office's compliance record didn't update (${cause}). Tap "${SIGN_BUTTON}" again to retry.`

@@ -14,6 +14,8 @@ import {
 	type WorkStream
 } from './audience';
 import type { AcknowledgmentIndex } from './signatures';
+import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
+import { text, texts } from '$lib/records/read';
 
 export const CATEGORIES = [
 	{ id: 'compliance', name: 'Compliance', icon: 'clipboard-check' },
@@ -44,9 +46,6 @@ export type ComplianceDocument = {
 	/** Epoch ms, or null when no time could be read. */
 	uploadedAt: number | null;
 };
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 export function readComplianceDocument(id: string, data: Record<string, unknown>): ComplianceDocument {
 	const uploadedAt = [data.uploadedAt, data.createdAt, data.uploadDate].map(documentMillis).find((ms) => ms !== null) ?? null;
@@ -256,8 +255,9 @@ export function reachLine(
 	return line;
 }
 
-const DATE = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
-
 /** "5 Mar 2026", or "just now" when unknown. */
-export const addedDate = (ms: number | null) => (ms === null ? 'just now' : DATE.format(ms));
-export const shortDate = (iso: string | null) => (iso ? DATE.format(Date.parse(iso)) : '');
+export const addedDate = (ms: number | null) => (ms === null ? 'just now' : dayMonthYear(ms));
+export const shortDate = (iso: string | null) => {
+	const at = instantOf(iso);
+	return at === null ? '' : dayMonthYear(at);
+};

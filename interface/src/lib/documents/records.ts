@@ -4,6 +4,8 @@
 
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
 import { documentReaches } from './audience';
+import { dayMonthYear } from '$lib/time/uk-dates';
+import { text, texts, type Json } from '$lib/records/read';
 
 export interface ComplianceDocument {
 	id: string;
@@ -62,11 +64,7 @@ export interface UserProfile {
 
 export const EMPTY_PROFILE: UserProfile = { trades: [], name: '', company: '' };
 
-type Data = Record<string, unknown>;
-
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 const firstText = (...values: unknown[]): string => values.map(text).find((v) => v !== '') ?? '';
-const texts = (value: unknown): string[] => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 const flag = (value: unknown, fallback: boolean): boolean => (typeof value === 'boolean' ? value : fallback);
 
 /** A version is kept as text; a stored number such as 2 reads "2". */
@@ -76,7 +74,7 @@ function versionText(value: unknown): string {
 	return '1.0';
 }
 
-export function complianceDocumentOf(id: string, data: Data, now: number = Date.now()): ComplianceDocument {
+export function complianceDocumentOf(id: string, data: Json, now: number = Date.now()): ComplianceDocument {
 	const tradeCategory = data.tradeCategory === 'trade_specific' || data.tradeCategory === 'general' ? data.tradeCategory : undefined;
 	return {
 		id,
@@ -98,7 +96,7 @@ export function complianceDocumentOf(id: string, data: Data, now: number = Date.
 	};
 }
 
-export function acknowledgementOf(id: string, data: Data): Acknowledgement {
+export function acknowledgementOf(id: string, data: Json): Acknowledgement {
 	return {
 		id,
 		userId: text(data.userId),
@@ -112,7 +110,7 @@ export function acknowledgementOf(id: string, data: Data): Acknowledgement {
 	};
 }
 
-export function userDocumentOf(id: string, data: Data): UserDocument {
+export function userDocumentOf(id: string, data: Json): UserDocument {
 	const size = data.fileSize;
 	return {
 		id,
@@ -134,7 +132,7 @@ export function userDocumentOf(id: string, data: Data): UserDocument {
 }
 
 /** The `subcontractors` record as a profile; an unreadable record is an empty one. */
-export function profileOf(data: Data | null | undefined): UserProfile {
+export function profileOf(data: Json | null | undefined): UserProfile {
 	if (!data) return EMPTY_PROFILE;
 	const listed = texts(data.trades).filter((t) => t.trim() !== '');
 	const single = firstText(data.trade, data.tradeType);
@@ -170,7 +168,7 @@ export function formatSize(bytes: number): string {
 /** "5 Mar 2026"; empty for a time that cannot be read. */
 export function documentDate(value: string): string {
 	const ms = documentMillis(value);
-	return ms === null ? '' : new Date(ms).toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
+	return ms === null ? '' : dayMonthYear(ms);
 }
 
 export type StatusTone = 'warning' | 'success' | 'danger' | 'neutral';

@@ -7,6 +7,8 @@ import { ApiTimeoutError } from '$lib/website/errors';
 import { endpoints } from '$lib/website/endpoints';
 import { readList, readRecord, type ListItem, type TestResultsRecord } from './records';
 import type { TestValues } from './values';
+import { reasonText } from '$lib/native';
+import { isObject } from '$lib/records/read';
 
 export type TestResultsErrorKind = 'offline' | 'refused' | 'stale' | 'locked' | 'server' | 'incomplete';
 
@@ -43,8 +45,6 @@ const TEXT = {
 
 export type Fetcher = (url: string, init?: ApiInit) => Promise<Response>;
 
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-
 async function json(response: Response): Promise<unknown> {
 	try {
 		return await response.json();
@@ -60,7 +60,7 @@ export function testResultsClient(fetcher: Fetcher = authorisedFetch) {
 		try {
 			response = await fetcher(url, init);
 		} catch (error) {
-			const message = error instanceof Error ? error.message : '';
+			const message = reasonText(error);
 			if (message.startsWith('Not signed in')) throw new TestResultsError('refused', message);
 			throw new TestResultsError('offline', error instanceof ApiTimeoutError ? TEXT.timedOut : TEXT.noSignal);
 		}

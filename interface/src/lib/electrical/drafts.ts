@@ -3,6 +3,7 @@
 // text that does not read back is treated as absent, never as an error.
 
 import { readValues, type TestValues } from './values';
+import { isObject } from '$lib/records/read';
 
 export interface Draft {
 	values: TestValues;
@@ -17,8 +18,6 @@ export interface WaitingSubmission { faultNote: string }
 
 const draftKey = (id: string) => `kowa:test-results:draft:${id}`;
 const submitKey = (id: string) => `kowa:test-results:submit:${id}`;
-
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 
 function readJson(storage: Storage, key: string): unknown {
 	try {

@@ -16,6 +16,7 @@ import { runOutbox } from './outbox';
 import type { PhotoStore } from './photo-store';
 import type { TestResultsRecord } from './records';
 import { idMaker, newBoard, newCircuit, type Board, type TestValues } from './values';
+import { reasonText } from '$lib/native';
 
 export type SaveState = 'idle' | 'queued' | 'saving' | 'saved' | 'offline' | 'stale' | 'error';
 
@@ -197,7 +198,7 @@ export class TestResultsEditor {
 			this.parts.reload();
 			return null;
 		} catch (error) {
-			return (error instanceof Error && error.message) || EDITOR_TEXT.reopenFailed;
+			return reasonText(error, EDITOR_TEXT.reopenFailed);
 		}
 	}
 

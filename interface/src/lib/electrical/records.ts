@@ -2,6 +2,7 @@
 // makes the whole list unreadable: a row the app cannot label is not shown wrong.
 
 import { KIND_LABELS, readValues, type CertificateKind, type TestValues } from './values';
+import { isObject, num, text } from '$lib/records/read';
 
 export type RequestStatus = 'draft' | 'submitted' | 'reopened';
 
@@ -36,10 +37,6 @@ export interface TestResultsRecord extends ListItem {
 	canReopen: boolean;
 }
 
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-const text = (v: unknown) => (typeof v === 'string' ? v : '');
-const count = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-
 export function readListItem(value: unknown): ListItem | null {
 	if (!isObject(value)) return null;
 	const { kind, status } = value;
@@ -56,7 +53,7 @@ export function readListItem(value: unknown): ListItem | null {
 		status: status as RequestStatus,
 		updatedAt: text(value.updatedAt),
 		submittedAt: typeof value.submittedAt === 'string' ? value.submittedAt : null,
-		issues: isObject(value.issues) ? { errors: count(value.issues.errors), warnings: count(value.issues.warnings) } : null
+		issues: isObject(value.issues) ? { errors: num(value.issues.errors), warnings: num(value.issues.warnings) } : null
 	};
 }
 

@@ -1,6 +1,8 @@
 // What an electrician records for one test-results request: the supply, the
 // boards and each circuit's readings, all kept as the text typed.
 
+import { isObject } from '$lib/records/read';
+
 export type CertificateKind = 'napit-eic' | 'napit-meiwc';
 
 export const KIND_LABELS: Record<CertificateKind, string> = {
@@ -61,7 +63,6 @@ const SUPPLY_TEXTS = ['earthing', 'phases', 'polarityConfirmed', 'ipfKa', 'ze', 
 const CONDUCTOR_TEXTS = ['earthingConductorCsa', 'bondingConductorCsa', 'supplyConductorCsa', 'earthingContinuityVerified', 'waterBonding', 'gasBonding'] as const;
 const BOARD_TEXTS = ['location', 'ways', 'zdb', 'ipfKa', 'spdType'] as const;
 
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
 const text = (o: Record<string, unknown>, key: string) => (Object.hasOwn(o, key) && typeof o[key] === 'string' ? (o[key] as string) : '');
 
 function texts<K extends string>(from: unknown, keys: readonly K[]): Record<K, string> {

@@ -24,6 +24,7 @@ import {
 	type Submission
 } from './engine';
 import { formsCache, type FormsCache } from './cache';
+import { nonEmpty } from '$lib/records/read';
 
 export type FormsErrorKind = 'offline' | 'refused' | 'unavailable' | 'stale' | 'invalid' | 'locked' | 'server';
 export interface ServerCheck { errors: Issue[]; warnings: Issue[] }
@@ -59,8 +60,6 @@ export function kindOfStatus(status: number): FormsErrorKind {
 	if (status === 423) return 'locked';
 	return 'server';
 }
-
-const nonEmpty = (value: unknown) => (typeof value === 'string' && value !== '' ? value : null);
 
 function readCheck(body: unknown): ServerCheck | null {
 	const check = isObject(body) ? body.check : null;

@@ -7,6 +7,7 @@ import { singleFlight } from '$lib/offline/single-flight';
 import { answerAt, isFileRef, pendingKeys, pendingReference, PENDING_PREFIX, replacePending, setAnswer, type Answers, type FileRef, type IssuePath, type Submission } from './engine';
 import { FormsError, type FormsClient, type FormsErrorKind } from './client';
 import type { Draft, DraftStore } from './draft-store';
+import { reasonText } from '$lib/native';
 
 export const OUTBOX_TEXT = {
 	fileMissing: 'A photo kept on this device is missing: take it again, then send.'
@@ -32,7 +33,7 @@ const refsAt = (answers: Answers, path: FieldPath): FileRef[] => {
 };
 
 const asFormsError = (error: unknown) =>
-	error instanceof FormsError ? error : new FormsError('server', error instanceof Error ? error.message : String(error));
+	error instanceof FormsError ? error : new FormsError('server', reasonText(error));
 
 export function formsOutbox({
 	client,

@@ -6,6 +6,8 @@ import { currentCloudUser } from '$lib/cloud/firebase';
 import { FormsError } from './client';
 import type { SubmissionStatus } from './engine';
 import type { Draft } from './draft-store';
+import { reasonText } from '$lib/native';
+import { dayMonthClock } from '$lib/time/uk-dates';
 
 export const SCREEN_TEXT = {
 	keptOnPhone: 'Kept on this phone. It will send by itself when there is signal.',
@@ -22,7 +24,7 @@ export const STATUS_TONES: Record<SubmissionStatus, 'info' | 'warning' | 'succes
 /** A draft that did not send: kept for later without signal or when the website failed, else the website's reason. */
 export function notSentText(error: unknown): string {
 	const kind = error instanceof FormsError ? error.kind : 'server';
-	return kind === 'offline' || kind === 'server' ? SCREEN_TEXT.keptOnPhone : (error instanceof Error && error.message) || SCREEN_TEXT.notSent;
+	return kind === 'offline' || kind === 'server' ? SCREEN_TEXT.keptOnPhone : reasonText(error, SCREEN_TEXT.notSent);
 }
 
 export function draftLink(draft: Draft): string {
@@ -31,11 +33,10 @@ export function draftLink(draft: Draft): string {
 		: `/forms/${encodeURIComponent(draft.formId)}?draft=${encodeURIComponent(draft.clientId)}`;
 }
 
-/** "16 Sept, 10:30" in UK time; nothing when the time does not read. */
+/** "16 Sep, 10:30" in UK time; nothing when the time does not read. */
 export function sentAt(iso: string): string {
 	const at = Date.parse(iso);
-	if (Number.isNaN(at)) return '';
-	return new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit', timeZone: 'Europe/London' }).format(at);
+	return Number.isNaN(at) ? '' : dayMonthClock(at);
 }
 
 /** A number in the shape of the company's own: its initials, a hyphen, four digits. */

@@ -5,6 +5,7 @@
 import { modelName } from '$lib/media/formats';
 import type { AnalysisResult, DetectedObject } from '$lib/media/records';
 import type { OverlayMetadata, QualityAssessment, RelevanceAssessment } from '$lib/native/commands.gen';
+import { isObject, numOrNull, text, textOrNull } from '$lib/records/read';
 
 export interface CloudAnalysis {
 	caption: string;
@@ -20,10 +21,6 @@ export interface CloudAnalysis {
 const OVERLAY_TEXTS = ['address', 'postcode', 'gps_accuracy', 'altitude', 'compass', 'installer_name', 'timestamp'] as const;
 const OVERLAY_NUMBERS = ['latitude', 'longitude'] as const;
 
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value);
-const text = (value: unknown, fallback = '') => (typeof value === 'string' ? value : fallback);
-const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
-const numberOrNull = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : null);
 const texts = (value: unknown) => (Array.isArray(value) ? value.filter((item): item is string => typeof item === 'string') : []);
 const flag = (value: unknown, fallback: boolean) => (typeof value === 'boolean' ? value : fallback);
 
@@ -48,7 +45,7 @@ function overlay(value: unknown): OverlayMetadata | null {
 	if (!isObject(value)) return null;
 	const read = { has_overlay: flag(value.has_overlay, false) } as Record<string, unknown>;
 	for (const key of OVERLAY_TEXTS) read[key] = textOrNull(value[key]);
-	for (const key of OVERLAY_NUMBERS) read[key] = numberOrNull(value[key]);
+	for (const key of OVERLAY_NUMBERS) read[key] = numOrNull(value[key]);
 	return read as unknown as OverlayMetadata;
 }
 
@@ -56,7 +53,7 @@ function objects(value: unknown): DetectedObject[] {
 	if (!Array.isArray(value)) return [];
 	return value.filter(isObject).map((object) => ({
 		label: text(object.label),
-		confidence: numberOrNull(object.confidence),
+		confidence: numOrNull(object.confidence),
 		box_2d: Array.isArray(object.box_2d) ? object.box_2d.filter((n): n is number => typeof n === 'number') : []
 	}));
 }

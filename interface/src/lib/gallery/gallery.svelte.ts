@@ -3,7 +3,7 @@
 // export and filing photos to a job in bulk. Components only show it.
 
 import { SvelteMap, SvelteSet } from 'svelte/reactivity';
-import { dialog, fs } from '$lib/native';
+import { dialog, fs, reasonText } from '$lib/native';
 import { base64Of } from '$lib/native/base64';
 import { mediaStore, type MediaStore } from '$lib/media/media-store.svelte';
 import type { AnalysisResult, MediaFile } from '$lib/media/records';
@@ -18,8 +18,6 @@ export type BatchOutcome = { ok: true } | { ok: false; error: string };
 export interface BulkJob extends TitledJob {
 	installationType?: string | null;
 }
-
-const messageOf = (error: unknown) => (typeof error === 'string' ? error : error instanceof Error ? error.message : String(error));
 
 export class Gallery {
 	readonly store: MediaStore = mediaStore;
@@ -84,7 +82,7 @@ export class Gallery {
 				else await this.store.uploadPath(path, input);
 			}
 		} catch (error) {
-			this.addError = messageOf(error);
+			this.addError = reasonText(error);
 		} finally {
 			this.adding = false;
 			await this.reload();
@@ -151,7 +149,7 @@ export class Gallery {
 			if (answer?.success === false) throw answer.error ?? 'the export was refused';
 			this.exportResult = `Exported ${Number(answer?.detection_count ?? 0)} detection + ${Number(answer?.description_count ?? 0)} description entries`;
 		} catch (error) {
-			this.exportResult = `Export failed: ${messageOf(error)}`;
+			this.exportResult = `Export failed: ${reasonText(error)}`;
 		} finally {
 			this.exporting = false;
 		}

@@ -10,6 +10,7 @@ import { readCaptureTime } from '$lib/media/formats';
 import type { MediaStore } from '$lib/media/media-store.svelte';
 import type { AnalysisResult, MediaFile } from '$lib/media/records';
 import { fromCloudForm, toCloudForm } from './cloud-analysis';
+import { reasonText } from '$lib/native';
 
 export const SAVED = 'Analysis complete and saved!';
 export const WITH_ERRORS = 'Analysis complete with errors.';
@@ -81,6 +82,6 @@ export async function runAnalysis(
 		if (!answer.success) return { result: null, message: answer.error || WITH_ERRORS, ok: false };
 		return { result, message: SAVED, ok: true };
 	} catch (error) {
-		return { result: null, message: error instanceof Error ? error.message : String(error), ok: false };
+		return { result: null, message: reasonText(error), ok: false };
 	}
 }

@@ -5,6 +5,8 @@
 import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { AccessRemovedError, ApiTimeoutError, NoWebsiteError } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
+import { isObject, nonEmpty, text, type Json } from '$lib/records/read';
 
 export const HUB_READ_TIMEOUT_MS = 15_000;
 
@@ -75,11 +77,6 @@ export class HubCountsFailure {
 	) {}
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const filled = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
-
 /** A whole number of at least 0, else null. */
 export const readCount = (value: unknown): number | null =>
 	typeof value === 'number' && Number.isInteger(value) && value >= 0 ? value : null;
@@ -97,25 +94,25 @@ function readComms(value: unknown): HubComms | null {
 		emailInbox: readCount(value.emailInbox),
 		stamps: {
 			conversations: typeof conversationsStamp === 'number' && Number.isFinite(conversationsStamp) ? conversationsStamp : null,
-			emailInbox: filled(stamps.emailInbox)
+			emailInbox: nonEmpty(stamps.emailInbox)
 		}
 	};
 	if ('calls' in value) comms.calls = readCount(value.calls);
-	if ('calls' in stamps) comms.stamps.calls = filled(stamps.calls);
+	if ('calls' in stamps) comms.stamps.calls = nonEmpty(stamps.calls);
 	return comms;
 }
 
 function readThread(value: unknown): BellThread | null {
 	if (!isObject(value) || typeof value.id !== 'string') return null;
 	const other = isObject(value.with) ? value.with : {};
-	const uid = filled(other.uid);
+	const uid = nonEmpty(other.uid);
 	if (!uid) return null;
 	return { id: value.id, withUid: uid, withName: text(other.name), lastText: text(value.lastText), lastAt: text(value.lastAt) };
 }
 
 function readNote(value: unknown): BellNote | null {
 	if (!isObject(value) || typeof value.id !== 'string') return null;
-	const leadId = filled(value.leadId);
+	const leadId = nonEmpty(value.leadId);
 	if (!leadId) return null;
 	return {
 		id: value.id,
@@ -131,7 +128,7 @@ const kept = <T>(list: unknown, read: (value: unknown) => T | null): T[] =>
 	Array.isArray(list) ? list.map(read).filter((item): item is T => item !== null) : [];
 
 function readRow(value: unknown): BellRow | null {
-	if (!isObject(value) || !filled(value.kind) || typeof value.label !== 'string') return null;
+	if (!isObject(value) || !nonEmpty(value.kind) || typeof value.label !== 'string') return null;
 	const row: BellRow = {
 		kind: value.kind as string,
 		label: value.label,
@@ -170,7 +167,7 @@ function transportFailure(error: unknown): HubCountsFailure {
 	if (error instanceof AccessRemovedError) return new HubCountsFailure('refused', error.message);
 	if (error instanceof NoWebsiteError) return new HubCountsFailure('not_deployed', error.message);
 	if (error instanceof ApiTimeoutError) return new HubCountsFailure('offline', error.message);
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	return new HubCountsFailure('offline', `The website couldn't be reached: ${message}`);
 }
 

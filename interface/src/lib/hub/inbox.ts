@@ -5,6 +5,8 @@
 import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { ApiTimeoutError } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
+import { isObject, nonEmpty, text as textOrEmpty, type Json } from '$lib/records/read';
 
 export type InboxKind = 'call' | 'text' | 'message';
 
@@ -53,18 +55,13 @@ export class CallInboxError extends Error {
 	}
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const filled = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
 const KINDS: readonly string[] = ['call', 'text', 'message'];
 
 class Unreadable extends Error {}
 
-const textOrEmpty = (value: unknown): string => (typeof value === 'string' ? value : '');
-
 function readItem(value: unknown): InboxItem {
 	if (!isObject(value)) throw new Unreadable();
-	const id = filled(value.id);
+	const id = nonEmpty(value.id);
 	if (!id || typeof value.kind !== 'string' || !KINDS.includes(value.kind) || typeof value.receivedAt !== 'string') throw new Unreadable();
 	const kind = value.kind as InboxKind;
 	const text = kind === 'text';
@@ -81,9 +78,9 @@ function readItem(value: unknown): InboxItem {
 		receivedAt: value.receivedAt,
 		summary: textOrEmpty(value.summary),
 		senderName: textOrEmpty(value.senderName),
-		matchedLeadId: filled(value.matchedLeadId),
-		matchedLeadName: filled(value.matchedLeadName),
-		replyTo: text ? filled(value.replyTo) : null,
+		matchedLeadId: nonEmpty(value.matchedLeadId),
+		matchedLeadName: nonEmpty(value.matchedLeadName),
+		replyTo: text ? nonEmpty(value.replyTo) : null,
 		channel: text ? (value.channel === 'whatsapp' ? 'whatsapp' : 'sms') : null,
 		contactStop
 	};
@@ -114,7 +111,7 @@ export function readCallInboxBody(body: unknown): CallInbox | null {
 export type InboxFetch = (url: string, init: ApiInit) => Promise<Response>;
 
 function transportError(error: unknown): CallInboxError {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	if (message.startsWith('Not signed in')) return new CallInboxError('refused', message);
 	if (error instanceof ApiTimeoutError) return new CallInboxError('offline', 'The website took too long to answer');
 	return new CallInboxError('offline', 'The website could not be reached');

@@ -2,6 +2,7 @@
 // the tags beside it and the words of a refused tick.
 
 import { documentIso } from '$lib/cloud/document-time';
+import { text } from '$lib/records/read';
 
 export type BookingStatus = 'todo' | 'started' | 'blocked' | 'done';
 
@@ -19,7 +20,6 @@ export interface BookingTask {
 }
 
 const STATUSES: readonly string[] = ['todo', 'started', 'blocked', 'done'];
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function readBookingTask(id: string, data: Record<string, unknown>): BookingTask {
 	return {

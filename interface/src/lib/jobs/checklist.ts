@@ -2,6 +2,7 @@
 // job and workflow screens share. Pure: the clock is passed in.
 
 import { DEFAULT_PHASES } from './labels';
+import { isObject, text } from '$lib/records/read';
 
 export type TaskStatus = 'pending' | 'in_progress' | 'completed' | 'skipped';
 
@@ -26,8 +27,6 @@ export interface Checklist {
 }
 
 const TASK_STATUSES: readonly string[] = ['pending', 'in_progress', 'completed', 'skipped'];
-const isRecord = (value: unknown): value is Record<string, unknown> => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function defaultChecklist(jobId: string, now: number): Checklist {
 	return {
@@ -48,7 +47,7 @@ export function defaultChecklist(jobId: string, now: number): Checklist {
 }
 
 function readTask(value: unknown): ChecklistTask | null {
-	if (!isRecord(value) || typeof value.id !== 'string') return null;
+	if (!isObject(value) || typeof value.id !== 'string') return null;
 	const task: ChecklistTask = {
 		id: value.id,
 		name: text(value.name),
@@ -64,7 +63,7 @@ function readTask(value: unknown): ChecklistTask | null {
 
 /** A stored checklist as written, or null when `value` is not one. */
 export function readChecklist(value: unknown): Checklist | null {
-	if (!isRecord(value) || !Array.isArray(value.tasks)) return null;
+	if (!isObject(value) || !Array.isArray(value.tasks)) return null;
 	return {
 		id: text(value.id),
 		jobId: text(value.jobId),
@@ -96,10 +95,10 @@ export function shownChecklist(stored: unknown, jobId: string, now: number): Che
  * replace their stored copies by id, and the tasks the screen hides stay.
  */
 export function checklistToSave(stored: unknown, shown: Checklist): Checklist {
-	const before = isRecord(stored) && Array.isArray(stored.tasks) ? (stored.tasks as unknown[]) : null;
+	const before = isObject(stored) && Array.isArray(stored.tasks) ? (stored.tasks as unknown[]) : null;
 	if (!before) return shown;
 	const mine = new Map(shown.tasks.map((task) => [task.id, task]));
-	const idOf = (task: unknown) => (isRecord(task) && typeof task.id === 'string' ? task.id : null);
+	const idOf = (task: unknown) => (isObject(task) && typeof task.id === 'string' ? task.id : null);
 	// Stored tasks are kept as written, so fields this build does not know survive.
 	const kept = before.map((task) => mine.get(idOf(task) ?? '') ?? task) as ChecklistTask[];
 	const storedIds = new Set(before.map(idOf));

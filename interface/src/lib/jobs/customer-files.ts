@@ -3,6 +3,8 @@
 // list is too old to open from (its file addresses are signed and expire).
 
 import { fileKindLabel, fileSizeText } from '$lib/sales/wording/person-files';
+import { dayMonthInYear } from '$lib/time/uk-dates';
+import { isObject, text } from '$lib/records/read';
 
 export { fileKindLabel, fileSizeText };
 
@@ -25,13 +27,10 @@ export interface FilesReply {
 /** A listing older than this is fetched again before a file opens. */
 export const FILES_FRESH_MS = 1_740_000;
 
-const isRecord = (value: unknown): value is Record<string, unknown> => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-
 /** The reply, or null when it is not {linked, files}. */
 export function readFilesReply(body: unknown): FilesReply | null {
-	if (!isRecord(body) || typeof body.linked !== 'boolean' || !Array.isArray(body.files)) return null;
-	const files = body.files.filter(isRecord).map((file) => ({
+	if (!isObject(body) || typeof body.linked !== 'boolean' || !Array.isArray(body.files)) return null;
+	const files = body.files.filter(isObject).map((file) => ({
 		id: text(file.id),
 		kind: text(file.kind),
 		name: text(file.name),
@@ -39,7 +38,7 @@ export function readFilesReply(body: unknown): FilesReply | null {
 		createdAt: text(file.createdAt),
 		contentType: text(file.contentType),
 		url: text(file.url),
-		source: isRecord(file.source) && typeof file.source.name === 'string' ? { name: file.source.name } : null
+		source: isObject(file.source) && typeof file.source.name === 'string' ? { name: file.source.name } : null
 	}));
 	return { linked: body.linked, files };
 }
@@ -47,19 +46,10 @@ export function readFilesReply(body: unknown): FilesReply | null {
 const VIEWABLE = new Set(['application/pdf', 'image/png', 'image/jpeg']);
 export const opensInViewer = (file: CustomerFile) => VIEWABLE.has(file.contentType);
 
-const ukYear = (at: Date) => new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', year: 'numeric' }).format(at);
-
 /** Day and short month in UK time, with the year only when it is not this year's. */
 export function fileDateText(iso: string, now: number): string {
-	const at = new Date(iso);
-	if (Number.isNaN(at.getTime())) return '';
-	const sameYear = ukYear(at) === ukYear(new Date(now));
-	return new Intl.DateTimeFormat('en-GB', {
-		timeZone: 'Europe/London',
-		day: 'numeric',
-		month: 'short',
-		...(sameYear ? {} : { year: 'numeric' })
-	}).format(at);
+	const at = Date.parse(iso);
+	return Number.isNaN(at) ? '' : dayMonthInYear(at, now);
 }
 
 /** The line under a file: kind, size and date, and the survey it came from. */

@@ -4,6 +4,7 @@
 // their defaults. Pure: the clock is passed in.
 
 import { documentIso } from '$lib/cloud/document-time';
+import { isObject, nonEmpty, text, type Json } from '$lib/records/read';
 
 export interface DetailJob {
 	id: string;
@@ -58,12 +59,7 @@ export interface WorkflowState {
 	lastUpdatedAt: string;
 }
 
-type Fields = Record<string, unknown>;
-
-const isRecord = (value: unknown): value is Fields => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 const textOr = (value: unknown, fallback: string): string => (typeof value === 'string' && value !== '' ? value : fallback);
-const textOrNull = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
 const isoOrNull = (value: unknown): string | null => documentIso(value) || null;
 
 /**
@@ -73,7 +69,7 @@ const isoOrNull = (value: unknown): string | null => documentIso(value) || null;
 export const isDocumentId = (id: string): boolean => id !== '' && id !== '.' && id !== '..' && !id.includes('/');
 
 /** The job from the live store's record; `direct` also reads the names only a direct read knows. */
-function buildJob(id: string, data: Fields, tenantId: string, now: number, direct: boolean): DetailJob {
+function buildJob(id: string, data: Json, tenantId: string, now: number, direct: boolean): DetailJob {
 	const nowIso = new Date(now).toISOString();
 	const either = (plain: string, other: string) => textOr(data[plain], direct ? text(data[other]) : '');
 	return {
@@ -82,28 +78,28 @@ function buildJob(id: string, data: Fields, tenantId: string, now: number, direc
 		address: either('address', 'propertyAddress'),
 		postcode: either('postcode', 'propertyPostcode'),
 		customer_name: textOr(data.customerName, 'Unknown'),
-		customer_email: textOrNull(data.customerEmail),
-		customer_phone: textOrNull(data.customerPhone),
+		customer_email: nonEmpty(data.customerEmail),
+		customer_phone: nonEmpty(data.customerPhone),
 		installation_type: textOr(data.installationType, 'solar'),
 		status: textOr(data.status, 'pending'),
-		assigned_subcontractor_id: textOrNull(data.assignedSubcontractorId) ?? (direct ? textOrNull(data.assignedTo) : null),
-		workflow_id: direct ? textOrNull(data.workflowId) : null,
+		assigned_subcontractor_id: nonEmpty(data.assignedSubcontractorId) ?? (direct ? nonEmpty(data.assignedTo) : null),
+		workflow_id: direct ? nonEmpty(data.workflowId) : null,
 		created_at: isoOrNull(data.createdAt) ?? nowIso,
 		updated_at: isoOrNull(data.updatedAt) ?? nowIso,
 		scheduled_date: isoOrNull(data.scheduledDate),
 		completed_at: direct ? isoOrNull(data.completedAt) : null,
-		notes: textOrNull(data.notes)
+		notes: nonEmpty(data.notes)
 	};
 }
 
-export const jobFromStore = (record: { id: string } & Fields, tenantId: string, now: number): DetailJob =>
+export const jobFromStore = (record: { id: string } & Json, tenantId: string, now: number): DetailJob =>
 	buildJob(record.id, record, tenantId, now, false);
 
-export const jobFromDocument = (id: string, data: Fields, tenantId: string, now: number): DetailJob =>
+export const jobFromDocument = (id: string, data: Json, tenantId: string, now: number): DetailJob =>
 	buildJob(id, data, tenantId, now, true);
 
 function readRequirement(value: unknown): Requirement | null {
-	if (!isRecord(value)) return null;
+	if (!isObject(value)) return null;
 	const min = value.minPhotos;
 	return {
 		id: text(value.id),
@@ -117,8 +113,8 @@ function readRequirement(value: unknown): Requirement | null {
 
 /** The template's phases, or null when the document holds no readable template. */
 export function readTemplate(value: unknown): TemplatePhase[] | null {
-	if (!isRecord(value) || !Array.isArray(value.phases)) return null;
-	const phases = value.phases.filter(isRecord).map((phase) => ({
+	if (!isObject(value) || !Array.isArray(value.phases)) return null;
+	const phases = value.phases.filter(isObject).map((phase) => ({
 		id: text(phase.id),
 		name: text(phase.name),
 		requirements: (Array.isArray(phase.requirements) ? phase.requirements : [])
@@ -130,7 +126,7 @@ export function readTemplate(value: unknown): TemplatePhase[] | null {
 }
 
 function readExecution(value: unknown): StageExecution | null {
-	if (!isRecord(value)) return null;
+	if (!isObject(value)) return null;
 	const execution: StageExecution = { status: text(value.status) };
 	for (const name of ['submittedAt', 'rejectedAt'] as const) {
 		const at = documentIso(value[name]);
@@ -143,9 +139,9 @@ function readExecution(value: unknown): StageExecution | null {
 }
 
 export function readWorkflowState(value: unknown): WorkflowState | null {
-	if (!isRecord(value)) return null;
+	if (!isObject(value)) return null;
 	const executions: Record<string, StageExecution> = {};
-	if (isRecord(value.stageExecutions)) {
+	if (isObject(value.stageExecutions)) {
 		for (const [phase, entry] of Object.entries(value.stageExecutions)) {
 			const execution = readExecution(entry);
 			if (execution) executions[phase] = execution;

@@ -2,6 +2,8 @@
 // line, the empty texts and the dates, from the live `jobs` store's records.
 
 import { documentMillis } from '$lib/cloud/document-time';
+import { dayMonth, dayMonthYear } from '$lib/time/uk-dates';
+import { text } from '$lib/records/read';
 
 export type ListStatus = 'in_progress' | 'scheduled' | 'completed';
 
@@ -24,8 +26,6 @@ export interface ListJob {
 	customerEmail: string;
 	notes: string;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function listJob(record: { id: string } & Record<string, unknown>): ListJob {
 	return {
@@ -99,15 +99,11 @@ export const googleMapsLink = (address: string, postcode: string) =>
 
 export const appleMapsLink = (address: string, postcode: string) => `https://maps.apple.com/?q=${encodeURIComponent(mapsQuery(address, postcode))}`;
 
-// Made once: a formatter costs about a millisecond to make, and a list makes a date per card.
-const DAY = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short' });
-const DATE = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: 'numeric', month: 'short', year: 'numeric' });
-
 /** en-GB day, short month and (unless left out) year in UK time; "No date" when unreadable. */
 export function jobDate(value: unknown, { year = true } = {}): string {
 	const ms = documentMillis(value);
 	if (ms === null) return 'No date';
-	return (year ? DATE : DAY).format(ms);
+	return year ? dayMonthYear(ms) : dayMonth(ms);
 }
 
 export function emptyText(status: ListStatus | null, companyName: string): { title: string; hint: string } {

@@ -1,6 +1,8 @@
 // Job workflows as the workflows screen reads them from `list_workflows`:
 // lenient reading, the filters and their counts, and the links of a card.
 
+import { isObject, text } from '$lib/records/read';
+
 export interface WorkflowTask {
 	id: string;
 	name: string;
@@ -24,11 +26,9 @@ export interface Workflow {
 export type WorkflowFilter = 'all' | 'active' | 'completed';
 
 const TASK_STATUSES: readonly string[] = ['pending', 'in_progress', 'completed', 'skipped'];
-const isRecord = (value: unknown): value is Record<string, unknown> => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 function readTask(value: unknown): WorkflowTask | null {
-	if (!isRecord(value) || typeof value.id !== 'string') return null;
+	if (!isObject(value) || typeof value.id !== 'string') return null;
 	return {
 		id: value.id,
 		name: text(value.name),
@@ -42,7 +42,7 @@ function readTask(value: unknown): WorkflowTask | null {
 /** The workflows of a `list_workflows` answer; entries that are no workflow are left out. */
 export function readWorkflows(answer: unknown): Workflow[] {
 	if (!Array.isArray(answer)) return [];
-	return answer.filter(isRecord).flatMap((value) => {
+	return answer.filter(isObject).flatMap((value) => {
 		if (typeof value.id !== 'string') return [];
 		const progress = typeof value.progress === 'number' && Number.isFinite(value.progress) ? Math.round(value.progress) : 0;
 		return [

@@ -1,6 +1,8 @@
 // The laser meter's status and readings as the page keeps them: every status
 // and reading from the plugin is normalised here before any screen sees it.
 
+import { hasText, isFiniteNumber, isObject } from '$lib/records/read';
+
 export type LaserState = 'off' | 'searching' | 'connecting' | 'ready' | 'unavailable';
 
 export interface LaserStatus {
@@ -36,17 +38,12 @@ export const NOT_AVAILABLE_HERE = 'The laser is not available here.';
 
 const STATES: LaserState[] = ['off', 'searching', 'connecting', 'ready', 'unavailable'];
 
-const isObject = (value: unknown): value is Record<string, unknown> =>
-	value !== null && typeof value === 'object' && !Array.isArray(value);
-const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
-const text = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
-
 export function normaliseStatus(value: unknown, fallback = NOT_AVAILABLE_HERE): LaserStatus {
 	if (!isObject(value) || !STATES.includes(value.state as LaserState)) return { state: 'unavailable', reason: fallback };
 	const status: LaserStatus = { state: value.state as LaserState };
-	if (text(value.name)) status.name = value.name;
-	if (text(value.reason)) status.reason = value.reason;
-	if (finite(value.batteryPercent)) status.batteryPercent = Math.min(100, Math.max(0, Math.round(value.batteryPercent)));
+	if (hasText(value.name)) status.name = value.name;
+	if (hasText(value.reason)) status.reason = value.reason;
+	if (isFiniteNumber(value.batteryPercent)) status.batteryPercent = Math.min(100, Math.max(0, Math.round(value.batteryPercent)));
 	if (typeof value.canTrigger === 'boolean') status.canTrigger = value.canTrigger;
 	if (typeof value.orientation === 'boolean') status.orientation = value.orientation;
 	return status;
@@ -54,14 +51,14 @@ export function normaliseStatus(value: unknown, fallback = NOT_AVAILABLE_HERE): 
 
 /** A reading, or null when it has no usable distance. A `receivedAt` that is no time becomes `now`. */
 export function normaliseShot(value: unknown, now: Date): LaserShot | null {
-	if (!isObject(value) || !finite(value.distanceM) || value.distanceM <= 0) return null;
+	if (!isObject(value) || !isFiniteNumber(value.distanceM) || value.distanceM <= 0) return null;
 	const at = value.receivedAt;
 	const shot: LaserShot = {
 		distanceM: value.distanceM,
 		receivedAt: typeof at === 'string' && !Number.isNaN(Date.parse(at)) ? at : now.toISOString()
 	};
 	for (const key of ['tiltDeg', 'elevationDeg', 'horizontalM', 'verticalM', 'bearingDeg', 'sequence'] as const) {
-		if (finite(value[key])) shot[key] = value[key];
+		if (isFiniteNumber(value[key])) shot[key] = value[key];
 	}
 	if (typeof value.vertical === 'boolean') shot.vertical = value.vertical;
 	if (value.screenSide === 'left' || value.screenSide === 'right') shot.screenSide = value.screenSide;
@@ -71,7 +68,7 @@ export function normaliseShot(value: unknown, now: Date): LaserShot | null {
 export function normaliseSweep(value: unknown): LaserSweep | null {
 	if (!isObject(value)) return null;
 	const { shortestM, longestM, readings, receivedAt } = value;
-	if (!finite(shortestM) || !finite(longestM) || !finite(readings) || shortestM <= 0) return null;
+	if (!isFiniteNumber(shortestM) || !isFiniteNumber(longestM) || !isFiniteNumber(readings) || shortestM <= 0) return null;
 	return { shortestM, longestM, readings, receivedAt };
 }
 

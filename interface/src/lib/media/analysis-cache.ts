@@ -11,6 +11,7 @@
 // tried again after each.
 
 import type { AnalysisResult } from './records';
+import { isObject } from '$lib/records/read';
 
 /** The whole cache as one object: the form earlier builds wrote, read once to move it. */
 export const CACHE_KEY = 'media_analysis_cache';
@@ -36,9 +37,6 @@ export interface PushOutcome {
 	succeeded: number;
 	failed: number;
 }
-
-const isObject = (value: unknown): value is Record<string, unknown> =>
-	typeof value === 'object' && value !== null && !Array.isArray(value);
 
 const isEntry = (value: unknown): value is CacheEntry => isObject(value) && isObject(value.result);
 

@@ -6,6 +6,7 @@ import { cloud, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where } from '$lib/cloud/port';
 import { isArchivedJob } from '$lib/jobs/records/statuses';
 import type { Doc } from '$lib/realtime/stores';
+import { text } from '$lib/records/read';
 
 export const OPEN_JOB_STATUSES = ['pending', 'scheduled', 'in_progress', 'on_hold'];
 
@@ -16,8 +17,6 @@ export interface JobChoice {
 	installationType: string | null;
 	status: string;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function jobChoice(job: Doc): JobChoice {
 	return {

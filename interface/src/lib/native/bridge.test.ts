@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from './mock-bridge.js';
 import { unchecked } from './mock-replies.js';
-import { BRIDGE_UNAVAILABLE, convertFileSrc, invoke, listen } from './bridge';
+import { BRIDGE_UNAVAILABLE, convertFileSrc, invoke, listen, reasonText } from './bridge';
 import { app, autostart, dialog, fs, notification, opener, os } from './plugins';
 
 describe('invoke', () => {
@@ -50,6 +50,20 @@ describe('listen', () => {
 		window.__SOLVARO__ = { invoke: async () => null, invokeBytes: async () => new Uint8Array(), listen: async () => stop };
 		(await listen('oauth-callback', () => {}))();
 		expect(stop).toHaveBeenCalledOnce();
+	});
+});
+
+describe('reasonText', () => {
+	it.each([
+		['a native message', 'Job not found', undefined, 'Job not found'],
+		['an error', new TypeError('Failed to fetch'), undefined, 'Failed to fetch'],
+		['an error-like object', { code: 1, message: 'User denied Geolocation' }, undefined, 'User denied Geolocation'],
+		['a code', 404, undefined, '404'],
+		['nothing, with a fallback', undefined, 'Status change failed', 'Status change failed'],
+		['an empty message, with a fallback', new Error(''), 'The review could not be saved.', 'The review could not be saved.'],
+		['nothing, without one', null, undefined, '']
+	])('reads %s', (_, reason, fallback, text) => {
+		expect(reasonText(reason, fallback)).toBe(text);
 	});
 });
 

@@ -95,9 +95,19 @@ export function convertFileSrc(path: string, protocol = 'asset'): string {
 	return `${protocol}://localhost/${encodeURIComponent(path)}`;
 }
 
-/** The text of a failure, for showing as text: native messages are strings already. */
-export function reasonText(reason: unknown): string {
+/**
+ * The text of a failure, for showing as text: native messages are strings
+ * already, errors (and error-like objects) give their message. `fallback`
+ * stands in when that leaves nothing to say.
+ */
+export function reasonText(reason: unknown, fallback = ''): string {
+	return textOf(reason) || fallback;
+}
+
+function textOf(reason: unknown): string {
 	if (typeof reason === 'string') return reason;
 	if (reason instanceof Error) return reason.message;
-	return String(reason);
+	if (reason === null || reason === undefined) return '';
+	const message = (reason as { message?: unknown }).message;
+	return typeof message === 'string' ? message : String(reason);
 }

@@ -1,11 +1,11 @@
 // The dates of the posts screens.
 
-const DAY = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric', timeZone: 'Europe/London' });
+import { dayMonthYear } from '$lib/time/uk-dates';
 
 /** "15 Dec 2026" for an instant's text; '' when it cannot be read. */
 export function updatedLabel(at: string): string {
 	const time = Date.parse(at);
-	return Number.isNaN(time) ? '' : DAY.format(time);
+	return Number.isNaN(time) ? '' : dayMonthYear(time);
 }
 
 /** The day of `now` in UTC as "YYYY-MM-DD": a new post's date. */

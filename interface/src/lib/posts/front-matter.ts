@@ -1,6 +1,8 @@
 // The editor's fields over a post's front matter: what the form shows, and
 // the front matter saved from it, keeping every key the form does not show.
 
+import { text } from '$lib/records/read';
+
 export type FrontMatter = Record<string, unknown>;
 
 export interface PostFields {
@@ -13,8 +15,6 @@ export interface PostFields {
 	image: string;
 	featured: boolean;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 /** The form's fields from a post's front matter; tags joined by ", ". */
 export function fieldsOf(frontmatter: FrontMatter): PostFields {

@@ -2,6 +2,7 @@
 // failed read, never an empty screen.
 
 import type { FrontMatter } from './front-matter';
+import { isObject, text } from '$lib/records/read';
 
 export interface PostEntry {
 	slug: string;
@@ -27,9 +28,6 @@ export interface PostImage {
 
 export const POST_NOT_FOUND = 'Post not found';
 export const LIST_UNREADABLE = "The website's list of posts could not be read.";
-
-const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null && !Array.isArray(v);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 /** The list entries of a list answer; null when `posts` is no list. Entries without a slug are dropped. */
 export function readPostList(answer: Record<string, unknown>): PostEntry[] | null {

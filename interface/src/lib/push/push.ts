@@ -9,7 +9,7 @@
 
 import { writable } from 'svelte/store';
 import { cloud, documentPath, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
-import { fs, os } from '$lib/native';
+import { fs, os, reasonText } from '$lib/native';
 import { announceNews } from '$lib/session/news';
 import { showToast } from '$lib/layout/toast';
 import { isRefId } from '$lib/alerts/routing';
@@ -42,7 +42,6 @@ export type PushOpening = { kind: 'lead' | 'form'; id: string };
 export const pushOpening = writable<PushOpening | null>(null);
 
 const android = () => (typeof window === 'undefined' ? undefined : window.AndroidPushNotifications);
-const message = (error: unknown) => (error instanceof Error ? error.message : typeof error === 'string' ? error : String(error));
 const delay = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
 /** True when this page can register for push: an Android host, or a web view with notifications. */
@@ -114,7 +113,7 @@ async function fileAndroidToken(uid: string, token: string): Promise<'saved' | '
 	let late = false;
 	const outcome = await Promise.race([write.then(() => 'saved' as const), delay(WRITE_ACK_MS).then(() => ((late = true), 'queued' as const))]);
 	write.catch((error) => {
-		if (late) showToast(`Notification registration could not be saved: ${message(error)}`, 'error', 8000);
+		if (late) showToast(`Notification registration could not be saved: ${reasonText(error)}`, 'error', 8000);
 	});
 	return outcome;
 }
@@ -160,7 +159,7 @@ export async function initPush(uid: string): Promise<PushResult> {
 		}
 		return { success: false, error: "Push notifications aren't available on this device." };
 	} catch (error) {
-		return { success: false, error: message(error) };
+		return { success: false, error: reasonText(error) };
 	}
 }
 
@@ -231,14 +230,14 @@ export async function enablePush(uid: string): Promise<PushResult> {
 			try {
 				granted = bridge ? await androidPermission(bridge) : (await Notification.requestPermission()) === 'granted';
 			} catch (error) {
-				return { success: false, error: message(error) || 'Notification permission was not granted' };
+				return { success: false, error: reasonText(error, 'Notification permission was not granted') };
 			}
 			if (!granted) return { success: false, error: 'Notification permission was not granted' };
 		}
 		const result = await initPush(uid);
 		return result.success ? result : { success: false, error: result.error || 'Failed to enable notifications' };
 	} catch (error) {
-		return { success: false, error: message(error) || 'An error occurred' };
+		return { success: false, error: reasonText(error, 'An error occurred') };
 	}
 }
 

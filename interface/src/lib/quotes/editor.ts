@@ -1,8 +1,8 @@
 // The quote being written: its lines as typed, their totals, the first
 // problem that stops it saving, and the body the website is sent.
 
-import { pennies, typedNumber } from './money';
 import type { Look } from './looks';
+import { pennies, typedAmount } from '$lib/money/money';
 
 export interface EditorLine {
 	productId: string | null;
@@ -39,7 +39,7 @@ export const blankLine = (): EditorLine => ({ productId: null, description: '', 
 
 /** Count × price each, to the penny; 0 while either is not a number. */
 export function lineTotal(line: Pick<EditorLine, 'quantity' | 'unitPrice'>): number {
-	const product = typedNumber(line.quantity) * typedNumber(line.unitPrice);
+	const product = typedAmount(line.quantity) * typedAmount(line.unitPrice);
 	return Number.isFinite(product) ? pennies(product) : 0;
 }
 
@@ -50,7 +50,7 @@ export function quoteTotal(lines: Pick<EditorLine, 'quantity' | 'unitPrice'>[]):
 
 /** Whole days from 1 to 90, else null (nothing is sent and no date is shown). */
 export function validDays(text: string): number | null {
-	const days = typedNumber(text);
+	const days = typedAmount(text);
 	return Number.isInteger(days) && days >= 1 && days <= MAX_VALID_DAYS ? days : null;
 }
 
@@ -61,9 +61,9 @@ export function firstProblem(draft: Pick<QuoteDraft, 'person' | 'lines'>): strin
 	for (const [index, line] of draft.lines.entries()) {
 		const name = `Line ${index + 1}`;
 		if (line.description.trim() === '') return `${name} needs a description`;
-		const quantity = typedNumber(line.quantity);
+		const quantity = typedAmount(line.quantity);
 		if (!(quantity > 0)) return `${name} needs a quantity`;
-		const price = typedNumber(line.unitPrice);
+		const price = typedAmount(line.unitPrice);
 		if (!Number.isFinite(price) || price < 0) return `${name} needs a price`;
 	}
 	return null;
@@ -77,8 +77,8 @@ export function quoteInput(draft: QuoteDraft, record: boolean): QuoteInput {
 		lines: draft.lines.map((line) => ({
 			...(line.productId ? { productId: line.productId } : {}),
 			description: line.description.trim(),
-			quantity: typedNumber(line.quantity),
-			unitPrice: typedNumber(line.unitPrice)
+			quantity: typedAmount(line.quantity),
+			unitPrice: typedAmount(line.unitPrice)
 		})),
 		record
 	};
@@ -102,7 +102,7 @@ export function addProduct(lines: EditorLine[], product: ListedProduct): EditorL
 	if (at < 0) return [...lines, { productId: product.id, description: product.name, quantity: '1', unitPrice: String(product.price) }];
 	return lines.map((line, index) => {
 		if (index !== at) return line;
-		const count = typedNumber(line.quantity);
+		const count = typedAmount(line.quantity);
 		return { ...line, quantity: String((Number.isFinite(count) ? count : 0) + 1) };
 	});
 }

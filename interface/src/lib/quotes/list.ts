@@ -1,9 +1,9 @@
 // The quotes list: searching by customer and grouping by month of creation.
 
 import { ukFields } from '$lib/time/uk-time';
-import { MONTHS } from '$lib/sales/wording/times';
-import { pennies, quoteMoney } from './money';
 import type { Quote } from './records';
+import { pennies, poundsAndPence } from '$lib/money/money';
+import { MONTHS } from '$lib/time/uk-dates';
 
 export const counted = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
 
@@ -44,7 +44,7 @@ export function monthGroups(quotes: Quote[], now: number): MonthGroup[] {
 			key,
 			heading: group.heading,
 			quotes: group.quotes,
-			summary: `${counted(group.quotes.length, 'quote')} · ${quoteMoney(pennies(group.quotes.reduce((sum, q) => sum + q.total, 0)))}`
+			summary: `${counted(group.quotes.length, 'quote')} · ${poundsAndPence(pennies(group.quotes.reduce((sum, q) => sum + q.total, 0)))}`
 		}));
 }
 

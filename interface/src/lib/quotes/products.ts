@@ -1,7 +1,8 @@
 // The product list as admins manage it, the large-system pricing, and the
 // checks of their forms.
 
-import { typedNumber } from './money';
+import { typedAmount } from '$lib/money/money';
+import { fields as object, text, type Json } from '$lib/records/read';
 
 export interface ManagedProduct {
 	id: string;
@@ -20,9 +21,6 @@ export interface InstallPricing {
 	limits: { fromMin: number; fromMax: number; perPanelMax: number };
 }
 
-type Loose = Record<string, unknown>;
-const object = (value: unknown): Loose => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Loose) : {});
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const number = (value: unknown, fallback = 0) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 
 export function readManagedProducts(value: unknown): { kinds: { id: string; label: string }[]; products: ManagedProduct[] } {
@@ -69,7 +67,7 @@ export interface ProductFields {
 export function productProblems(fields: ProductFields): string[] {
 	const problems: string[] = [];
 	if (fields.name.trim() === '') problems.push('A product needs a name');
-	const price = typedNumber(fields.price);
+	const price = typedAmount(fields.price);
 	if (!Number.isFinite(price) || price < 0) problems.push('The price must be £0 or more');
 	if (fields.category === '') problems.push('Choose a kind of product');
 	return problems;
@@ -81,7 +79,7 @@ export function productForm(fields: ProductFields): ProductForm {
 		name: fields.name.trim(),
 		sku: fields.sku.trim(),
 		unit: fields.unit.trim() || 'each',
-		price: typedNumber(fields.price),
+		price: typedAmount(fields.price),
 		category: fields.category,
 		active: fields.active
 	};
@@ -89,11 +87,11 @@ export function productForm(fields: ProductFields): ProductForm {
 
 export function pricingProblems(baseline: string, perPanel: string, limits: InstallPricing['limits']): string[] {
 	const problems: string[] = [];
-	const from = typedNumber(baseline);
+	const from = typedAmount(baseline);
 	if (!Number.isInteger(from) || from < limits.fromMin || from > limits.fromMax) {
 		problems.push(`The baseline is a whole number of panels from ${limits.fromMin} to ${limits.fromMax}`);
 	}
-	const price = typedNumber(perPanel);
+	const price = typedAmount(perPanel);
 	if (!Number.isFinite(price) || price < 0 || price > limits.perPanelMax) problems.push(`The price per extra panel is from £0 to £${limits.perPanelMax}`);
 	return problems;
 }

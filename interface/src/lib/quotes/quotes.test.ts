@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { AutomationsError } from '$lib/automations/client';
 import { addProduct, canMarkSent, firstProblem, lineTotal, quoteInput, quoteTotal, validDays, type EditorLine, type QuoteDraft } from './editor';
-import { pennies, quoteMoney, typedNumber } from './money';
 import { devicePeople, keepWaiting, keptProducts, rememberPeople, waitingKey, waitingQuotes, type WaitingQuote } from './device';
 import { sendWaiting } from './waiting';
 import { firstRows, monthGroups, searchQuotes } from './list';
@@ -21,30 +20,7 @@ function memoryStore(initial: Record<string, string> = {}) {
 	};
 }
 
-describe('money and typed numbers', () => {
-	it.each([
-		['1,5', 15],
-		['£1,250.50', 1250.5],
-		[' 2 000 ', 2000],
-		['', NaN],
-		['abc', NaN],
-		['1.2.3', NaN]
-	])('%j reads %s', (text, value) => expect(typedNumber(text)).toBe(value));
-
-	it.each([
-		[1.005, 1.01],
-		[-1.005, -1.01],
-		[0.1 * 0.2, 0.02],
-		[2.675, 2.68],
-		[1e-7, 0]
-	])('%s rounds to %s pennies', (value, rounded) => expect(pennies(value)).toBe(rounded));
-
-	it.each([
-		[1250.5, '£1,250.50'],
-		[1250, '£1,250'],
-		[0.04, '£0.04']
-	])('%s shows as %s', (amount, text) => expect(quoteMoney(amount)).toBe(text));
-
+describe('line totals', () => {
 	it('rounds each line before summing', () => {
 		expect(lineTotal(line('1', '£1.005'))).toBe(1.01);
 		expect(quoteTotal([line('0.1', '£0.20'), line('0.1', '£0.20')])).toBe(0.04);

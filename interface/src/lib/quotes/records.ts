@@ -1,7 +1,8 @@
-// Quotes and the product list as the website sends them, read leniently:
+// Quotes and the product items as the website sends them, read leniently:
 // missing texts read as empty, missing numbers as 0, entries without an id dropped.
 
 import type { ListedProduct } from './editor';
+import { fields, items, num, text, type Json } from '$lib/records/read';
 
 export interface QuoteLine {
 	description: string;
@@ -28,14 +29,8 @@ export interface ProductCategory {
 	products: ListedProduct[];
 }
 
-type Loose = Record<string, unknown>;
-const object = (value: unknown): Loose => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Loose) : {});
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const number = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-const list = (value: unknown) => (Array.isArray(value) ? value : []);
-
 export function readQuote(value: unknown): Quote | null {
-	const q = object(value);
+	const q = fields(value);
 	const id = text(q.id);
 	if (!id) return null;
 	return {
@@ -43,35 +38,35 @@ export function readQuote(value: unknown): Quote | null {
 		customerName: text(q.customerName),
 		createdAt: text(q.createdAt),
 		createdByName: text(q.createdByName),
-		lines: list(q.lines).map((l) => {
-			const line = object(l);
-			return { description: text(line.description), quantity: number(line.quantity), unitPrice: number(line.unitPrice), total: number(line.total) };
+		lines: items(q.lines).map((l) => {
+			const line = fields(l);
+			return { description: text(line.description), quantity: num(line.quantity), unitPrice: num(line.unitPrice), total: num(line.total) };
 		}),
-		total: number(q.total),
+		total: num(q.total),
 		status: text(q.status) || 'draft',
 		notes: text(q.notes),
 		validUntil: text(q.validUntil)
 	};
 }
 
-export const readQuotes = (value: unknown) => list(object(value).quotes).map(readQuote).filter((q): q is Quote => q !== null);
+export const readQuotes = (value: unknown) => items(fields(value).quotes).map(readQuote).filter((q): q is Quote => q !== null);
 
 export function readProduct(value: unknown): ListedProduct | null {
-	const p = object(value);
+	const p = fields(value);
 	const id = text(p.id);
 	if (!id) return null;
-	return { id, name: text(p.name), sku: text(p.sku), unit: text(p.unit) || 'each', price: number(p.price) };
+	return { id, name: text(p.name), sku: text(p.sku), unit: text(p.unit) || 'each', price: num(p.price) };
 }
 
-/** Null when there is no category list at all. */
+/** Null when there is no category items at all. */
 export function readCategories(value: unknown): ProductCategory[] | null {
 	if (!Array.isArray(value)) return null;
 	return value
 		.map((c) => {
-			const category = object(c);
+			const category = fields(c);
 			const id = text(category.id);
 			if (!id) return null;
-			return { id, label: text(category.label) || id, products: list(category.products).map(readProduct).filter((p): p is ListedProduct => p !== null) };
+			return { id, label: text(category.label) || id, products: items(category.products).map(readProduct).filter((p): p is ListedProduct => p !== null) };
 		})
 		.filter((c): c is ProductCategory => c !== null);
 }

@@ -5,6 +5,7 @@
 import { AutomationsError } from '$lib/automations/client';
 import type { CreatedQuote } from './client';
 import type { WaitingQuote } from './device';
+import { reasonText } from '$lib/native';
 
 export interface WaitingRound {
 	sent: { waiting: WaitingQuote; created: CreatedQuote }[];
@@ -35,7 +36,7 @@ export async function sendWaiting(
 				round.offline = true;
 				break;
 			}
-			round.refused.push({ waiting, reason: error instanceof Error ? error.message : String(error) });
+			round.refused.push({ waiting, reason: reasonText(error) });
 		}
 	}
 	return round;

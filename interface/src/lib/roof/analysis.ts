@@ -7,6 +7,7 @@ import type { PhotoCorners } from './mercator';
 import { readLatLng } from './plot';
 import type { DesignChoices, PriceList } from './pricing';
 import { initialFaceChoice, type Face, type Guard, type LayoutPanel } from './rules';
+import { isFiniteNumber, isObject, text, type Json } from '$lib/records/read';
 
 export interface Analysis {
 	faces: Face[];
@@ -17,33 +18,29 @@ export interface Analysis {
 	imageryDate: unknown;
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
-const isPoint = (p: unknown): p is Point => isObject(p) && finite(p.x) && finite(p.y);
+const isPoint = (p: unknown): p is Point => isObject(p) && isFiniteNumber(p.x) && isFiniteNumber(p.y);
 const outline = (value: unknown): Point[] | null => (Array.isArray(value) && value.every(isPoint) ? value : null);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 function readPanels(value: unknown): LayoutPanel[] | null {
 	if (!Array.isArray(value)) return null;
 	const panels: LayoutPanel[] = [];
 	for (const p of value) {
 		const corners = isObject(p) ? outline(p.corners) : null;
-		if (!corners || corners.length < 4 || !finite((p as Json).kwhYear)) return null;
+		if (!corners || corners.length < 4 || !isFiniteNumber((p as Json).kwhYear)) return null;
 		panels.push({ corners, kwhYear: (p as Json).kwhYear as number });
 	}
 	return panels;
 }
 
 function readFace(value: unknown): Face | null {
-	if (!isObject(value) || !(typeof value.id === 'string' || finite(value.id))) return null;
+	if (!isObject(value) || !(typeof value.id === 'string' || isFiniteNumber(value.id))) return null;
 	const shape = outline(value.outline);
 	const layouts = isObject(value.layouts) ? value.layouts : null;
 	const portrait = readPanels(layouts?.portrait ?? []);
 	const landscape = readPanels(layouts?.landscape ?? []);
 	const obstacles = Array.isArray(value.obstacles) ? value.obstacles.map(outline) : [];
 	if (!shape || !portrait || !landscape || obstacles.some((o) => !o)) return null;
-	if (!finite(value.azimuthDeg) || !finite(value.pitchDeg)) return null;
+	if (!isFiniteNumber(value.azimuthDeg) || !isFiniteNumber(value.pitchDeg)) return null;
 	return {
 		id: String(value.id),
 		compass: text(value.compass),
@@ -56,7 +53,7 @@ function readFace(value: unknown): Face | null {
 		defaultOn: value.defaultOn === true,
 		usable: value.usable !== false,
 		note: text(value.note),
-		roofAreaM2: finite(value.roofAreaM2) ? value.roofAreaM2 : 0
+		roofAreaM2: isFiniteNumber(value.roofAreaM2) ? value.roofAreaM2 : 0
 	};
 }
 
@@ -73,25 +70,25 @@ export function readAnalysis(value: unknown): Analysis | null {
 	const faces = value.faces.map(readFace);
 	if (faces.some((f) => !f)) return null;
 	const { photo } = value;
-	if (!finite(photo.widthM) || !finite(photo.heightM) || photo.widthM <= 0 || photo.heightM <= 0) return null;
-	const watts = isObject(value.panel) && finite(value.panel.watts) ? value.panel.watts : 0;
+	if (!isFiniteNumber(photo.widthM) || !isFiniteNumber(photo.heightM) || photo.widthM <= 0 || photo.heightM <= 0) return null;
+	const watts = isObject(value.panel) && isFiniteNumber(value.panel.watts) ? value.panel.watts : 0;
 	return {
 		faces: faces as Face[],
 		watts,
 		photo: { widthM: photo.widthM, heightM: photo.heightM, corners: readCorners(photo.corners) },
 		plotOutline: isObject(value.plot) ? outline(value.plot.outline) : null,
-		googleMaxPanels: finite(value.googleMaxPanels) ? value.googleMaxPanels : null,
+		googleMaxPanels: isFiniteNumber(value.googleMaxPanels) ? value.googleMaxPanels : null,
 		imageryDate: value.imageryDate ?? null
 	};
 }
 
 export function readPrices(value: unknown): PriceList | null {
 	if (!isObject(value)) return null;
-	const n = (key: string, fallback = 0) => (finite(value[key]) ? (value[key] as number) : fallback);
-	const optional = (key: string) => (finite(value[key]) ? (value[key] as number) : undefined);
+	const n = (key: string, fallback = 0) => (isFiniteNumber(value[key]) ? (value[key] as number) : fallback);
+	const optional = (key: string) => (isFiniteNumber(value[key]) ? (value[key] as number) : undefined);
 	const addons = (Array.isArray(value.addons) ? value.addons : []).flatMap((a) =>
-		isObject(a) && typeof a.id === 'string' && finite(a.unitPrice)
-			? [{ id: a.id, label: text(a.label) || a.id, unitPrice: a.unitPrice, maxQty: finite(a.maxQty) ? a.maxQty : 1 }]
+		isObject(a) && typeof a.id === 'string' && isFiniteNumber(a.unitPrice)
+			? [{ id: a.id, label: text(a.label) || a.id, unitPrice: a.unitPrice, maxQty: isFiniteNumber(a.maxQty) ? a.maxQty : 1 }]
 			: []
 	);
 	return {
@@ -126,7 +123,7 @@ export function readPartyWalls(value: unknown): PartyWalls | null {
 		const ends = isObject(w) && Array.isArray(w.ends) ? w.ends : null;
 		return ends && ends.length === 2 && ends.every(isPoint) ? [[ends[0], ends[1]]] : [];
 	});
-	return { walls, pin: isPoint(value.pin) ? value.pin : null, setbackM: finite(value.setbackM) ? value.setbackM : 0, house: value.house ?? null };
+	return { walls, pin: isPoint(value.pin) ? value.pin : null, setbackM: isFiniteNumber(value.setbackM) ? value.setbackM : 0, house: value.house ?? null };
 }
 
 /** The rule guard of the party walls, only when some are drawn. */
@@ -159,14 +156,14 @@ export function readChoices(value: unknown, analysis: Analysis): DesignChoices {
 			...(Array.isArray(saved.moves) && saved.moves.length ? { moves: saved.moves.filter((m) => isObject(m) && Number.isInteger(m.index)) as never } : {})
 		};
 	}
-	const usage = isObject(value.usage) && finite(value.usage.kwhYear) ? (value.usage as never) : undefined;
+	const usage = isObject(value.usage) && isFiniteNumber(value.usage.kwhYear) ? (value.usage as never) : undefined;
 	return {
 		...start,
-		batteries: finite(value.batteries) ? value.batteries : 0,
+		batteries: isFiniteNumber(value.batteries) ? value.batteries : 0,
 		iboost: value.iboost === true,
-		scaffoldSides: finite(value.scaffoldSides) ? value.scaffoldSides : start.scaffoldSides,
+		scaffoldSides: isFiniteNumber(value.scaffoldSides) ? value.scaffoldSides : start.scaffoldSides,
 		...(usage ? { usage } : {}),
 		...(isObject(value.addons) ? { addons: value.addons as Record<string, number> } : {}),
-		...(Array.isArray(value.extras) ? { extras: value.extras.filter((e) => isObject(e) && typeof e.label === 'string' && finite(e.price)) as never } : {})
+		...(Array.isArray(value.extras) ? { extras: value.extras.filter((e) => isObject(e) && typeof e.label === 'string' && isFiniteNumber(e.price)) as never } : {})
 	};
 }

@@ -4,6 +4,7 @@
 
 import { authorisedFetch, endpoints, type ApiInit } from '$lib/website';
 import { degrees7, type LatLng } from './mercator';
+import { reasonText } from '$lib/native';
 
 export interface Reply {
 	status: number;
@@ -27,7 +28,7 @@ async function send(url: string, init: ApiInit = {}): Promise<Reply> {
 	try {
 		response = await authorisedFetch(url, init);
 	} catch (error) {
-		return { status: 0, ok: false, body: null, error: error instanceof Error ? error.message : '' };
+		return { status: 0, ok: false, body: null, error: reasonText(error) };
 	}
 	const body = await response.json().catch(() => null);
 	return { status: response.status, ok: response.ok, body, error: response.ok ? '' : errorOf(body) };
@@ -55,7 +56,7 @@ export async function roofSatellite(pin: LatLng, zoom: number): Promise<{ url: s
 		if (!blob.type.startsWith('image/')) return { error: '' };
 		return { url: URL.createObjectURL(blob) };
 	} catch (error) {
-		return { error: error instanceof Error ? error.message : '' };
+		return { error: reasonText(error) };
 	}
 }
 
@@ -85,7 +86,7 @@ export async function exportEstimate(body: unknown): Promise<{ bytes: Uint8Array
 			timeoutMs: EXPORT_TIMEOUT_MS
 		});
 	} catch (error) {
-		return { status: 0, ok: false, body: null, error: error instanceof Error ? error.message : '' };
+		return { status: 0, ok: false, body: null, error: reasonText(error) };
 	}
 	if (response.ok && (response.headers.get('Content-Type') ?? '').includes('application/pdf')) {
 		return { bytes: new Uint8Array(await response.arrayBuffer()), disposition: response.headers.get('Content-Disposition') };

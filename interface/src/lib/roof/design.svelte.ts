@@ -15,6 +15,7 @@ import { cornersAround, latLngOnPhoto, type LatLng } from './mercator';
 import { priceDesign, usageFromBill, usageFromKwh, type DesignChoices, type PriceList } from './pricing';
 import { everyPanelBack, fillToUsage, initialFaceChoice, keptPanels, layoutProblem, movePanels, problemMessage, type FaceChoice } from './rules';
 import { panelSunLine, readout, readSunlight, savedSunlightView, type SavedSunlightView, type Sunlight } from './sunlight';
+import { fields, isObject, text, type Json } from '$lib/records/read';
 
 export type Tab = 'faces' | 'panels' | 'quote' | 'sunlight';
 export type SunView = 'photo' | 'sunlight' | 'both';
@@ -26,13 +27,8 @@ export interface DesignSubject {
 	customerId?: string;
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const bodyOf = (value: unknown): Json => (isObject(value) ? value : {});
-
 function readDesignSubject(value: unknown): DesignSubject {
-	const s = bodyOf(value);
+	const s = fields(value);
 	return {
 		address: text(s.address),
 		name: text(s.name),
@@ -153,8 +149,8 @@ export class DesignState {
 
 	private async open(id: string): Promise<void> {
 		const reply = await roofOpen(id);
-		const body = bodyOf(reply.body);
-		const design = bodyOf(body.design);
+		const body = fields(reply.body);
+		const design = fields(body.design);
 		const analysis = reply.ok ? readAnalysis(design.analysis) : null;
 		if (!analysis) {
 			this.error = failureText(reply) || 'The roof could not be analysed';
@@ -168,7 +164,7 @@ export class DesignState {
 		this.choices = readChoices(design.choices, analysis);
 		this.partyWalls = readPartyWalls(body.partyWalls);
 		this.drawn = this.partyWalls?.walls.map((w) => [...w]) ?? [];
-		const house = bodyOf(design.house);
+		const house = fields(design.house);
 		if (isHouseType(house.type)) {
 			this.houseType = house.type;
 			this.cutHouse = design.house;
@@ -196,7 +192,7 @@ export class DesignState {
 			body = { ...body, house };
 		}
 		const reply = await roofAnalyse(body);
-		const answer = bodyOf(reply.body);
+		const answer = fields(reply.body);
 		const analysis = reply.ok ? readAnalysis(answer.analysis) : null;
 		if (!analysis) {
 			this.error = failureText(reply) || 'The roof could not be analysed';
@@ -211,9 +207,9 @@ export class DesignState {
 		this.choices = initialChoices(analysis);
 		this.partyWalls = readPartyWalls(answer.partyWalls);
 		this.sunlight = readSunlight(answer.sunlight);
-		const plotHouse = bodyOf(answer.plot).house;
-		this.plotPublished = text(bodyOf(answer.plot).published);
-		this.plotNote = text(bodyOf(answer.plot).note);
+		const plotHouse = fields(answer.plot).house;
+		this.plotPublished = text(fields(answer.plot).published);
+		this.plotNote = text(fields(answer.plot).note);
 		this.houseType = isHouseType(plotHouse) ? plotHouse : (house?.type ?? null);
 		const carried = this.partyWalls?.house;
 		if (carried) {
@@ -327,7 +323,7 @@ export class DesignState {
 		const reply = await roofAnalyse({ token: this.token, photo: this.photo, house });
 		if (!this.cuts.isCurrent(token)) return false;
 		this.cutting = false;
-		const answer = bodyOf(reply.body);
+		const answer = fields(reply.body);
 		if (!reply.ok) {
 			this.cutError = failureText(reply) || 'The roof could not be cut at the party wall';
 			return false;
@@ -432,7 +428,7 @@ export class DesignState {
 			if (this.savedId) {
 				const reply = await roofUpdate(this.savedId, { choices: this.choices });
 				if (!reply.ok) return { error: failureText(reply) || 'The design could not be saved' };
-				this.keepSavedSunlight(bodyOf(reply.body).design);
+				this.keepSavedSunlight(fields(reply.body).design);
 				this.dirty = false;
 				return { ok: 'Design saved' };
 			}
@@ -444,7 +440,7 @@ export class DesignState {
 				choices: this.choices,
 				...(this.partyWalls && this.cutHouse ? { house: this.cutHouse } : {})
 			});
-			const body = bodyOf(reply.body);
+			const body = fields(reply.body);
 			if (!reply.ok || !text(body.id)) return { error: failureText(reply) || 'The design could not be saved' };
 			this.savedId = text(body.id);
 			this.dirty = false;
@@ -474,7 +470,7 @@ export class DesignState {
 	/** The saved sunlight of a design answer, with the month of its survey when the answer names one. */
 	private keepSavedSunlight(design: unknown, imageryDate?: unknown): void {
 		this.savedSunlight = savedSunlightView(design);
-		const date = imageryDate ?? bodyOf(bodyOf(design).sunlight).imageryDate;
+		const date = imageryDate ?? fields(fields(design).sunlight).imageryDate;
 		if (date !== undefined) this.sunlightDate = date;
 	}
 
@@ -484,7 +480,7 @@ export class DesignState {
 		this.fetchingSunlight = true;
 		try {
 			const reply = await roofSunlight(this.savedId);
-			const body = bodyOf(reply.body);
+			const body = fields(reply.body);
 			if (!reply.ok || !isObject(body.design)) return { error: failureText(reply) || 'The sunlight could not be fetched' };
 			this.keepSavedSunlight(body.design, body.imageryDate);
 			return { ok: 'Sunlight fetched' };
@@ -498,7 +494,7 @@ export class DesignState {
 		this.makingPdf = true;
 		try {
 			const reply = await roofLetter(this.savedId, price);
-			const body = bodyOf(reply.body);
+			const body = fields(reply.body);
 			if (!reply.ok || !text(body.url)) return `The PDF wasn't made: ${failureText(reply) || 'no file came back'}`;
 			this.letter = { url: text(body.url), name: text(body.name) || 'Roof design.pdf' };
 			return null;

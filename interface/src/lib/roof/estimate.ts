@@ -5,6 +5,7 @@
 import { ukFields } from '$lib/time/uk-time';
 import type { Point } from './geometry';
 import { isHouseType, type HouseType } from './house-query';
+import { isFiniteNumber, isObject, type Json } from '$lib/records/read';
 
 export const BATTERY_MODULE_KWH = 5.32;
 export const BILL_RANGE = { min: 100, max: 20000 };
@@ -27,11 +28,8 @@ export const DIRECTIONS: { direction: Direction; azimuth: number; label: string;
 
 export const ROOF_COVERINGS = ['Tiles', 'Slate', 'Something else', 'Not sure'];
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 const isText = (value: unknown): value is string => typeof value === 'string';
-const isPoint = (p: unknown): p is Point => isObject(p) && finite(p.x) && finite(p.y);
+const isPoint = (p: unknown): p is Point => isObject(p) && isFiniteNumber(p.x) && isFiniteNumber(p.y);
 const points = (value: unknown): value is Point[] => Array.isArray(value) && value.every(isPoint);
 const listOf = <T>(value: unknown, read: (item: unknown) => T | null): T[] | null => {
 	if (!Array.isArray(value)) return null;
@@ -78,7 +76,7 @@ export type RoofAnswer =
 
 function readFace(value: unknown): RoofFace | null {
 	if (!isObject(value) || !points(value.outline) || !isText(value.compass)) return null;
-	if (!finite(value.azimuthDeg) || !finite(value.pitchDeg)) return null;
+	if (!isFiniteNumber(value.azimuthDeg) || !isFiniteNumber(value.pitchDeg)) return null;
 	return { outline: value.outline, compass: value.compass, azimuthDeg: value.azimuthDeg, pitchDeg: value.pitchDeg, used: value.used === true };
 }
 
@@ -86,8 +84,8 @@ function readRoof(value: unknown): MeasuredRoof | null | undefined {
 	if (value === null) return null;
 	if (!isObject(value) || !isObject(value.photo) || !isObject(value.panel)) return undefined;
 	const { photo, panel } = value;
-	if (!isText(photo.png) || !finite(photo.widthM) || !finite(photo.heightM)) return undefined;
-	if (!finite(panel.lengthM) || !finite(panel.widthM)) return undefined;
+	if (!isText(photo.png) || !isFiniteNumber(photo.widthM) || !isFiniteNumber(photo.heightM)) return undefined;
+	if (!isFiniteNumber(panel.lengthM) || !isFiniteNumber(panel.widthM)) return undefined;
 	const faces = listOf(value.faces, readFace);
 	const panels = listOf(value.panels, (p) => (isObject(p) && points(p.corners) && p.corners.length >= 4 ? { corners: p.corners } : null));
 	if (!faces || !panels) return undefined;
@@ -102,12 +100,12 @@ function readRoof(value: unknown): MeasuredRoof | null | undefined {
 }
 
 export function readSummary(value: unknown): RoofSummary | null {
-	if (!isObject(value) || (value.source !== 'roof' && value.source !== 'table') || !finite(value.fits)) return null;
+	if (!isObject(value) || (value.source !== 'roof' && value.source !== 'table') || !isFiniteNumber(value.fits)) return null;
 	const faces = listOf(value.faces, (f) =>
-		isObject(f) && isText(f.compass) && finite(f.pitchDeg) && finite(f.panels) ? { compass: f.compass, pitchDeg: f.pitchDeg, panels: f.panels } : null
+		isObject(f) && isText(f.compass) && isFiniteNumber(f.pitchDeg) && isFiniteNumber(f.panels) ? { compass: f.compass, pitchDeg: f.pitchDeg, panels: f.panels } : null
 	);
 	if (!faces) return null;
-	const house = isObject(value.house) && finite(value.house.walls) && finite(value.house.setbackM) ? { walls: value.house.walls, setbackM: value.house.setbackM } : null;
+	const house = isObject(value.house) && isFiniteNumber(value.house.walls) && isFiniteNumber(value.house.setbackM) ? { walls: value.house.walls, setbackM: value.house.setbackM } : null;
 	return { source: value.source, fits: value.fits, faces, imageryDate: value.imageryDate ?? null, house };
 }
 
@@ -120,12 +118,12 @@ export function readRoofAnswer(value: unknown): RoofAnswer | null {
 	if (roof === undefined || !summary) return null;
 	const t = value.tariff;
 	const tariff =
-		isObject(t) && finite(t.unitRatePence) && finite(t.standingChargePoundsAYear) && isText(t.period)
+		isObject(t) && isFiniteNumber(t.unitRatePence) && isFiniteNumber(t.standingChargePoundsAYear) && isText(t.period)
 			? { unitRatePence: t.unitRatePence, standingChargePoundsAYear: t.standingChargePoundsAYear, period: t.period }
 			: null;
 	const p = value.plot;
 	const plot =
-		isObject(p) && (isText(p.id) || finite(p.id))
+		isObject(p) && (isText(p.id) || isFiniteNumber(p.id))
 			? {
 					id: String(p.id),
 					house: isHouseType(p.house) ? p.house : null,
@@ -165,7 +163,7 @@ export interface Estimate {
 	options: EstimateOption[];
 }
 
-const allFinite = (o: Json, keys: string[]) => keys.every((k) => finite(o[k]));
+const allFinite = (o: Json, keys: string[]) => keys.every((k) => isFiniteNumber(o[k]));
 
 function readOption(value: unknown): EstimateOption | null {
 	if (!isObject(value) || !allFinite(value, ['panels', 'kwp', 'generationKwh', 'batteries', 'batteryKwh'])) return null;
@@ -173,7 +171,7 @@ function readOption(value: unknown): EstimateOption | null {
 	const { price, saving } = value;
 	if (!isObject(price) || !allFinite(price, ['panels', 'inverter', 'batteries', 'fitting', 'scaffoldSides', 'scaffolding', 'total'])) return null;
 	if (!isObject(saving) || !allFinite(saving, ['annual', 'bill', 'export'])) return null;
-	if (value.paybackYears !== null && !finite(value.paybackYears)) return null;
+	if (value.paybackYears !== null && !isFiniteNumber(value.paybackYears)) return null;
 	return {
 		panels: value.panels as number,
 		kwp: value.kwp as number,
@@ -190,9 +188,9 @@ function readOption(value: unknown): EstimateOption | null {
 
 export function readEstimate(value: unknown): Estimate | null {
 	if (!isObject(value) || !allFinite(value, ['annualBillPounds', 'unitRatePence', 'annualUsageKwh', 'batteryModules'])) return null;
-	if (!Array.isArray(value.panelCounts) || !value.panelCounts.every(finite)) return null;
+	if (!Array.isArray(value.panelCounts) || !value.panelCounts.every(isFiniteNumber)) return null;
 	const r = value.recommended;
-	if (r !== null && !(isObject(r) && finite(r.panels) && finite(r.batteries))) return null;
+	if (r !== null && !(isObject(r) && isFiniteNumber(r.panels) && isFiniteNumber(r.batteries))) return null;
 	const options = listOf(value.options, readOption);
 	if (!options) return null;
 	return {

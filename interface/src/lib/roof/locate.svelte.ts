@@ -17,6 +17,7 @@ import {
 } from './house-query';
 import { degrees7, MAX_ZOOM, MIN_ZOOM, offsetMetres, type LatLng } from './mercator';
 import { plotInUse, plotQuestion, readLatLng, readPlotAnswer, UNAVAILABLE_PLOT, type PlotAnswer } from './plot';
+import { text, type Json } from '$lib/records/read';
 
 const PLOT_DELAY_MS = 350;
 
@@ -30,9 +31,6 @@ export interface LocatedSubject {
 	address: string;
 	name: string;
 }
-
-type Json = Record<string, unknown>;
-const textOf = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export class LocateState {
 	request: SubjectRequest | null = null;
@@ -88,9 +86,9 @@ export class LocateState {
 			return;
 		}
 		const subject = (typeof body.subject === 'object' && body.subject ? body.subject : {}) as Json;
-		this.subject = { address: textOf(subject.address) || ('address' in this.request ? this.request.address : ''), name: textOf(subject.name) };
+		this.subject = { address: text(subject.address) || ('address' in this.request ? this.request.address : ''), name: text(subject.name) };
 		this.precise = body.precise !== false;
-		this.kind = this.pinFromQuery ? 'pin' : textOf(body.kind) || (this.precise ? 'interpolated' : 'area');
+		this.kind = this.pinFromQuery ? 'pin' : text(body.kind) || (this.precise ? 'interpolated' : 'area');
 		this.pin = pin;
 		this.zoom = this.precise ? 20 : 18;
 		this.status = 'ready';

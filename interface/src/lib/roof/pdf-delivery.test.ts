@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { deliverPdf, sharesFiles, shareDelivery, type Delivery } from './pdf-delivery';
 
-vi.mock('$lib/native', () => ({ dialog: {}, fs: {}, hasBridge: () => false }));
+vi.mock('$lib/native', async () => ({ dialog: {}, fs: {}, hasBridge: () => false, reasonText: (await import('$lib/native/bridge')).reasonText }));
 
 const bytes = new Uint8Array([37, 80, 68, 70]);
 const failing = (error: unknown): Delivery => ({ pick: async (name) => name, write: () => Promise.reject(error), done: 'Shared' });

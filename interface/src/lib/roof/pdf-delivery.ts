@@ -1,7 +1,7 @@
 // How an estimate's PDF reaches the user: the program's save dialog, a phone's
 // share sheet, or a browser download.
 
-import { dialog, fs, hasBridge } from '$lib/native';
+import { dialog, fs, hasBridge, reasonText } from '$lib/native';
 
 export interface Delivery {
 	/** Asks where to save; null when the user cancels. */
@@ -30,7 +30,7 @@ export async function deliverPdf(delivery: Delivery, name: string, bytes: Uint8A
 	} catch (error) {
 		if (errorName(error) === 'AbortError') return { kind: 'cancelled' };
 		if (errorName(error) === 'NotAllowedError') return { kind: 'needs-tap' };
-		return { kind: 'failed', message: `The PDF wasn’t saved: ${error instanceof Error ? error.message : String(error)}. Try again.` };
+		return { kind: 'failed', message: `The PDF wasn’t saved: ${reasonText(error)}. Try again.` };
 	}
 }
 

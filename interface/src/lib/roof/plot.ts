@@ -5,6 +5,7 @@
 import type { HouseType } from './house-query';
 import { isHouseType } from './house-query';
 import type { LatLng } from './mercator';
+import { isFiniteNumber, isObject, type Json } from '$lib/records/read';
 
 export type Ring = [number, number][];
 
@@ -32,14 +33,11 @@ export const UNAVAILABLE_PLOT: PlotAnswer = {
 	published: ''
 };
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 const texts = (value: unknown) => (Array.isArray(value) ? value.filter((t): t is string => typeof t === 'string') : []);
-const idOf = (value: unknown) => (typeof value === 'string' && value ? value : finite(value) ? String(value) : null);
+const idOf = (value: unknown) => (typeof value === 'string' && value ? value : isFiniteNumber(value) ? String(value) : null);
 
 export function readLatLng(value: unknown): LatLng | null {
-	return isObject(value) && finite(value.lat) && finite(value.lng) ? { lat: value.lat, lng: value.lng } : null;
+	return isObject(value) && isFiniteNumber(value.lat) && isFiniteNumber(value.lng) ? { lat: value.lat, lng: value.lng } : null;
 }
 
 /** Rings of [lat, lng] pairs; null when any part does not read. */
@@ -47,7 +45,7 @@ function readRings(value: unknown): Ring[] | null {
 	if (!Array.isArray(value)) return null;
 	const rings: Ring[] = [];
 	for (const ring of value) {
-		if (!Array.isArray(ring) || !ring.every((p) => Array.isArray(p) && p.length === 2 && p.every(finite))) return null;
+		if (!Array.isArray(ring) || !ring.every((p) => Array.isArray(p) && p.length === 2 && p.every(isFiniteNumber))) return null;
 		rings.push(ring as Ring);
 	}
 	return rings;

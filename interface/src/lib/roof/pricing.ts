@@ -2,6 +2,7 @@
 // inverters it needs, and the usage figures the panels are sized to.
 
 import { keptPanels, type Face, type FaceChoices } from './rules';
+import { pennies } from '$lib/money/money';
 
 export interface PriceList {
 	panel: number;
@@ -33,7 +34,6 @@ export const INVERTERS: Record<InverterKey, { model: string; mostPanels: number 
 const WITH_BATTERY: InverterKey[] = ['hybridInverter', 'midHybridInverter', 'largeHybridInverter'];
 const WITHOUT_BATTERY: InverterKey[] = ['stringInverter', 'largeStringInverter', 'largeHybridInverter'];
 
-const pennies = (n: number) => Math.round(n * 100) / 100;
 const clamp = (n: number, low: number, high: number) => Math.min(high, Math.max(low, n));
 
 /** The inverters for `panels` panels, their model text and their price. */

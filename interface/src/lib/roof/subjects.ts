@@ -2,6 +2,7 @@
 // whom a roof design is for.
 
 import type { LeadRecord } from '$lib/sales/leads/record';
+import { trimmed, type Json } from '$lib/records/read';
 
 export interface SubjectRow {
 	id: string;
@@ -10,16 +11,13 @@ export interface SubjectRow {
 	place: string;
 }
 
-type Json = Record<string, unknown>;
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
-
 function customerRow(value: unknown): SubjectRow | null {
 	if (!value || typeof value !== 'object') return null;
 	const c = value as Json;
-	const id = text(c.id) || (typeof c.id === 'number' ? String(c.id) : '');
+	const id = trimmed(c.id) || (typeof c.id === 'number' ? String(c.id) : '');
 	if (!id) return null;
-	const name = text(c.name) || [text(c.firstName), text(c.lastName)].filter(Boolean).join(' ');
-	return { id, kind: 'customer', name, place: [text(c.address), text(c.postcode)].filter(Boolean).join(', ') };
+	const name = trimmed(c.name) || [trimmed(c.firstName), trimmed(c.lastName)].filter(Boolean).join(' ');
+	return { id, kind: 'customer', name, place: [trimmed(c.address), trimmed(c.postcode)].filter(Boolean).join(', ') };
 }
 
 export function readCustomers(body: unknown): SubjectRow[] | null {
@@ -29,13 +27,13 @@ export function readCustomers(body: unknown): SubjectRow[] | null {
 
 export function leadRows(leads: LeadRecord[]): SubjectRow[] {
 	return leads
-		.filter((l) => !l.archived && (text(l.address) || text(l.postcode)))
-		.map((l) => ({ id: l.id, kind: 'lead', name: l.name, place: [text(l.address), text(l.postcode)].filter(Boolean).join(', ') }));
+		.filter((l) => !l.archived && (trimmed(l.address) || trimmed(l.postcode)))
+		.map((l) => ({ id: l.id, kind: 'lead', name: l.name, place: [trimmed(l.address), trimmed(l.postcode)].filter(Boolean).join(', ') }));
 }
 
 const squash = (s: string, ignoreSpaces: boolean) => (ignoreSpaces ? s.toLowerCase().replace(/\s+/g, '') : s.toLowerCase());
 
-/** The rows whose name or place holds the text, first `most` of them. */
+/** The rows whose name or place holds the trimmed, first `most` of them. */
 export function matching(rows: SubjectRow[], query: string, most: number, ignoreSpaces = false): SubjectRow[] {
 	const wanted = squash(query.trim(), ignoreSpaces);
 	if (!wanted) return [];

@@ -4,6 +4,7 @@
 
 import { ukDateKey } from '$lib/time/uk-time';
 import { centroid, inside, type Point } from './geometry';
+import { isFiniteNumber, isObject, type Json } from '$lib/records/read';
 
 export interface SunlightGrid {
 	cols: number;
@@ -24,11 +25,8 @@ export type Sunlight =
 
 const NO_LAYER = 'Google has no sunlight layer for this roof, so there is no sunlight picture.';
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value);
-const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 const wholeNumber = (value: unknown): value is number => Number.isInteger(value) && (value as number) >= 0;
-const isPoint = (p: unknown): p is Point => isObject(p) && finite(p.x) && finite(p.y);
+const isPoint = (p: unknown): p is Point => isObject(p) && isFiniteNumber(p.x) && isFiniteNumber(p.y);
 
 /** A sunlight answer; anything that does not read exactly is no sunlight. */
 export function readSunlight(value: unknown): Sunlight | null {
@@ -41,10 +39,10 @@ export function readSunlight(value: unknown): Sunlight | null {
 	const grid = value.grid;
 	const legend = value.legend;
 	if (!isObject(grid) || !isObject(legend)) return null;
-	if (!wholeNumber(grid.cols) || !wholeNumber(grid.rows) || !finite(grid.cellM) || grid.cellM <= 0) return null;
-	if (!Array.isArray(grid.values) || grid.values.length !== grid.cols * grid.rows || !grid.values.every(finite)) return null;
+	if (!wholeNumber(grid.cols) || !wholeNumber(grid.rows) || !isFiniteNumber(grid.cellM) || grid.cellM <= 0) return null;
+	if (!Array.isArray(grid.values) || grid.values.length !== grid.cols * grid.rows || !grid.values.every(isFiniteNumber)) return null;
 	const building = Array.isArray(value.building) ? value.building.filter((o): o is Point[] => Array.isArray(o) && o.every(isPoint)) : [];
-	const number = (v: unknown) => (finite(v) ? v : 0);
+	const number = (v: unknown) => (isFiniteNumber(v) ? v : 0);
 	return {
 		available: true,
 		heat: value.heat,
@@ -194,9 +192,9 @@ function yearAndMonth(date: unknown): { year: number; month: number | null } | n
 			year = Number(m[1]);
 			month = m[2] ? Number(m[2]) : null;
 		}
-	} else if (isObject(date) && finite(date.year)) {
+	} else if (isObject(date) && isFiniteNumber(date.year)) {
 		year = date.year;
-		month = finite(date.month) ? date.month : null;
+		month = isFiniteNumber(date.month) ? date.month : null;
 	}
 	if (year === null) return null;
 	return { year, month: month !== null && Number.isInteger(month) && month >= 1 && month <= 12 ? month : null };
@@ -242,7 +240,7 @@ export interface SavedSunlightView {
 
 function readLegend(value: unknown): SavedSunlight['legend'] {
 	const legend = isObject(value) ? value : {};
-	const number = (v: unknown) => (finite(v) ? v : 0);
+	const number = (v: unknown) => (isFiniteNumber(v) ? v : 0);
 	return { low: number(legend.low), high: number(legend.high), median: number(legend.median), uniform: legend.uniform === true };
 }
 
@@ -255,8 +253,8 @@ export function savedSunlightView(design: unknown): SavedSunlightView | null {
 			? {
 					imageUrl: s.imageUrl,
 					legend: readLegend(s.legend),
-					best: finite(s.best) && s.best > 0 ? s.best : null,
-					sunniestShare: finite(s.sunniestShare) ? s.sunniestShare : null,
+					best: isFiniteNumber(s.best) && s.best > 0 ? s.best : null,
+					sunniestShare: isFiniteNumber(s.sunniestShare) ? s.sunniestShare : null,
 					notes: Array.isArray(s.notes) ? s.notes.filter((n): n is string => typeof n === 'string') : []
 				}
 			: null;

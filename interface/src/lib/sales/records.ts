@@ -3,17 +3,10 @@
 // missing texts null, so a newer website never blanks a screen.
 
 import type { ActorKind, Intent, NextStepKind } from './vocabulary';
+import { fields, isObject, num, numOrNull, textOrNull, texts, type Json } from '$lib/records/read';
 
-type Json = Record<string, unknown>;
-
-export const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const obj = (value: unknown): Json => (isObject(value) ? value : {});
-export const text = (value: unknown): string | null => (typeof value === 'string' ? value : null);
-export const num = (value: unknown): number => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-export const optNum = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
 const bool = (value: unknown): boolean => value === true;
 const list = <T>(value: unknown, read: (item: unknown) => T): T[] => (Array.isArray(value) ? value.map(read) : []);
-const texts = (value: unknown): string[] => list(value, text).filter((t): t is string => t !== null);
 const orNull = <T>(value: unknown, read: (v: Json) => T): T | null => (isObject(value) ? read(value) : null);
 
 export interface Actor {
@@ -25,8 +18,8 @@ export interface Actor {
 }
 
 export const readActor = (value: unknown): Actor => {
-	const v = obj(value);
-	return { kind: text(v.kind) ?? 'system', uid: text(v.uid), name: text(v.name), email: text(v.email), ruleId: text(v.ruleId) };
+	const v = fields(value);
+	return { kind: textOrNull(v.kind) ?? 'system', uid: textOrNull(v.uid), name: textOrNull(v.name), email: textOrNull(v.email), ruleId: textOrNull(v.ruleId) };
 };
 
 export interface Tries {
@@ -41,7 +34,7 @@ export interface Tries {
 export const noTries = (): Tries => ({ calls: 0, messages: 0, automatic: 0, callsSince: 0, messagesSince: 0, automaticSince: 0 });
 
 const readTries = (value: unknown): Tries => {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		calls: num(v.calls),
 		messages: num(v.messages),
@@ -61,10 +54,10 @@ export interface NextStep {
 }
 
 const readNextStep = (v: Json): NextStep => ({
-	at: text(v.at) ?? '',
-	how: text(v.how) ?? 'call',
-	note: text(v.note),
-	setBy: text(v.setBy),
+	at: textOrNull(v.at) ?? '',
+	how: textOrNull(v.how) ?? 'call',
+	note: textOrNull(v.note),
+	setBy: textOrNull(v.setBy),
 	agreed: bool(v.agreed)
 });
 
@@ -109,46 +102,46 @@ export interface SalesState {
 }
 
 export function readSalesState(value: unknown): SalesState {
-	const v = obj(value);
+	const v = fields(value);
 	const state: SalesState = {
 		v: 1,
-		stage: text(v.stage) ?? 'new',
-		stageAt: text(v.stageAt),
-		closedReason: text(v.closedReason),
-		surveyKind: text(v.surveyKind),
-		surveyAt: text(v.surveyAt),
-		quote: orNull(v.quote, (q) => ({ price: num(q.price), at: text(q.at) ?? '' })),
+		stage: textOrNull(v.stage) ?? 'new',
+		stageAt: textOrNull(v.stageAt),
+		closedReason: textOrNull(v.closedReason),
+		surveyKind: textOrNull(v.surveyKind),
+		surveyAt: textOrNull(v.surveyAt),
+		quote: orNull(v.quote, (q) => ({ price: num(q.price), at: textOrNull(q.at) ?? '' })),
 		tries: readTries(v.tries),
-		lastPersonContactAt: text(v.lastPersonContactAt),
-		lastPersonContactBy: text(v.lastPersonContactBy),
-		lastResponseAt: text(v.lastResponseAt),
-		lastOutcome: text(v.lastOutcome),
-		lastOutboundChannel: text(v.lastOutboundChannel),
-		waitingSince: text(v.waitingSince),
+		lastPersonContactAt: textOrNull(v.lastPersonContactAt),
+		lastPersonContactBy: textOrNull(v.lastPersonContactBy),
+		lastResponseAt: textOrNull(v.lastResponseAt),
+		lastOutcome: textOrNull(v.lastOutcome),
+		lastOutboundChannel: textOrNull(v.lastOutboundChannel),
+		waitingSince: textOrNull(v.waitingSince),
 		nextStep: orNull(v.nextStep, readNextStep),
-		expiresAt: text(v.expiresAt),
-		contactStop: orNull(v.contactStop, (c) => ({ reason: text(c.reason) ?? '', at: text(c.at) ?? '' })),
-		arrivedAt: text(v.arrivedAt),
-		firstTrySinceResponseAt: text(v.firstTrySinceResponseAt),
-		lastSpokeAt: text(v.lastSpokeAt),
-		lastResponseChannel: text(v.lastResponseChannel),
-		surveyOutcomeAt: text(v.surveyOutcomeAt),
-		surveyId: text(v.surveyId),
+		expiresAt: textOrNull(v.expiresAt),
+		contactStop: orNull(v.contactStop, (c) => ({ reason: textOrNull(c.reason) ?? '', at: textOrNull(c.at) ?? '' })),
+		arrivedAt: textOrNull(v.arrivedAt),
+		firstTrySinceResponseAt: textOrNull(v.firstTrySinceResponseAt),
+		lastSpokeAt: textOrNull(v.lastSpokeAt),
+		lastResponseChannel: textOrNull(v.lastResponseChannel),
+		surveyOutcomeAt: textOrNull(v.surveyOutcomeAt),
+		surveyId: textOrNull(v.surveyId),
 		surveyEnded: orNull(v.surveyEnded, (e) => ({
-			how: text(e.how) ?? '',
-			at: text(e.at) ?? '',
-			id: text(e.id),
-			slotAt: text(e.slotAt),
-			kind: text(e.kind),
-			by: text(e.by)
+			how: textOrNull(e.how) ?? '',
+			at: textOrNull(e.at) ?? '',
+			id: textOrNull(e.id),
+			slotAt: textOrNull(e.slotAt),
+			kind: textOrNull(e.kind),
+			by: textOrNull(e.by)
 		})),
-		foldedAt: text(v.foldedAt),
+		foldedAt: textOrNull(v.foldedAt),
 		eventCount: num(v.eventCount)
 	};
 	if (isObject(v.reservedBy)) {
-		state.reservedBy = { uid: text(v.reservedBy.uid) ?? '', sessionId: text(v.reservedBy.sessionId) ?? '', until: text(v.reservedBy.until) ?? '' };
+		state.reservedBy = { uid: textOrNull(v.reservedBy.uid) ?? '', sessionId: textOrNull(v.reservedBy.sessionId) ?? '', until: textOrNull(v.reservedBy.until) ?? '' };
 	}
-	if (text(v.personKey) !== null) state.personKey = text(v.personKey);
+	if (textOrNull(v.personKey) !== null) state.personKey = textOrNull(v.personKey);
 	return state;
 }
 
@@ -173,22 +166,22 @@ export interface SalesView {
 }
 
 export function readSalesView(value: unknown): SalesView {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		intent: text(v.intent) ?? 'warm',
-		intentReason: text(v.intentReason) ?? '',
+		intent: textOrNull(v.intent) ?? 'warm',
+		intentReason: textOrNull(v.intentReason) ?? '',
 		overdue: bool(v.overdue),
 		noNextStep: bool(v.noNextStep),
 		waitingOnUs: bool(v.waitingOnUs),
-		clockMs: optNum(v.clockMs),
-		goesColdInMs: optNum(v.goesColdInMs),
-		expiresInMs: optNum(v.expiresInMs),
-		move: text(v.move) ?? 'theirs',
+		clockMs: numOrNull(v.clockMs),
+		goesColdInMs: numOrNull(v.goesColdInMs),
+		expiresInMs: numOrNull(v.expiresInMs),
+		move: textOrNull(v.move) ?? 'theirs',
 		plannedNext: orNull(v.plannedNext, (p) => ({
-			at: text(p.at) ?? '',
-			how: text(p.how) ?? 'call',
-			label: text(p.label) ?? '',
-			why: text(p.why) ?? ''
+			at: textOrNull(p.at) ?? '',
+			how: textOrNull(p.how) ?? 'call',
+			label: textOrNull(p.label) ?? '',
+			why: textOrNull(p.why) ?? ''
 		}))
 	};
 }
@@ -214,25 +207,25 @@ export interface SalesEvent {
 }
 
 export function readSalesEvent(value: unknown): SalesEvent {
-	const v = obj(value);
+	const v = fields(value);
 	const direction = v.direction === 'in' || v.direction === 'out' ? v.direction : null;
 	return {
-		id: text(v.id) ?? '',
-		leadId: text(v.leadId),
-		occurredAt: text(v.occurredAt) ?? '',
-		type: text(v.type) ?? '',
+		id: textOrNull(v.id) ?? '',
+		leadId: textOrNull(v.leadId),
+		occurredAt: textOrNull(v.occurredAt) ?? '',
+		type: textOrNull(v.type) ?? '',
 		by: readActor(v.by),
-		channel: text(v.channel),
+		channel: textOrNull(v.channel),
 		direction,
-		body: text(v.body),
-		subject: text(v.subject),
-		outcome: text(v.outcome),
-		durationSec: optNum(v.durationSec),
-		talkSec: optNum(v.talkSec),
-		data: obj(v.data),
+		body: textOrNull(v.body),
+		subject: textOrNull(v.subject),
+		outcome: textOrNull(v.outcome),
+		durationSec: numOrNull(v.durationSec),
+		talkSec: numOrNull(v.talkSec),
+		data: fields(v.data),
 		effects: texts(v.effects),
 		bulk: bool(v.bulk),
-		media: list(v.media, (m) => ({ contentType: text(obj(m).contentType) ?? '' }))
+		media: list(v.media, (m) => ({ contentType: textOrNull(fields(m).contentType) ?? '' }))
 	};
 }
 
@@ -243,8 +236,8 @@ export interface Owner {
 	via: string | null;
 }
 
-const readOwner = (v: Json): Owner => ({ uid: text(v.uid) ?? '', name: text(v.name), at: text(v.at), via: text(v.via) });
-const readPeer = (v: Json) => ({ uid: text(v.uid) ?? '', name: text(v.name) ?? '' });
+const readOwner = (v: Json): Owner => ({ uid: textOrNull(v.uid) ?? '', name: textOrNull(v.name), at: textOrNull(v.at), via: textOrNull(v.via) });
+const readPeer = (v: Json) => ({ uid: textOrNull(v.uid) ?? '', name: textOrNull(v.name) ?? '' });
 
 export interface Handover {
 	id: string;
@@ -264,21 +257,21 @@ export interface Handover {
 }
 
 export function readHandover(value: unknown): Handover {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		id: text(v.id) ?? '',
+		id: textOrNull(v.id) ?? '',
 		pool: bool(v.pool),
-		pooledAt: text(v.pooledAt),
-		note: text(v.note) ?? '',
-		appointment: orNull(v.appointment, (a) => ({ kind: text(a.kind) ?? '', at: text(a.at) ?? '' })),
+		pooledAt: textOrNull(v.pooledAt),
+		note: textOrNull(v.note) ?? '',
+		appointment: orNull(v.appointment, (a) => ({ kind: textOrNull(a.kind) ?? '', at: textOrNull(a.at) ?? '' })),
 		from: orNull(v.from, readPeer),
 		to: orNull(v.to, readPeer),
-		at: text(v.at),
+		at: textOrNull(v.at),
 		claimedBy: orNull(v.claimedBy, readPeer),
-		claimedAt: text(v.claimedAt),
+		claimedAt: textOrNull(v.claimedAt),
 		ownerStays: orNull(v.ownerStays, readPeer),
-		ownerPassedAt: text(v.ownerPassedAt),
-		appointmentEnded: orNull(v.appointmentEnded, (e) => ({ how: text(e.how) ?? '', at: text(e.at) ?? '' })),
+		ownerPassedAt: textOrNull(v.ownerPassedAt),
+		appointmentEnded: orNull(v.appointmentEnded, (e) => ({ how: textOrNull(e.how) ?? '', at: textOrNull(e.at) ?? '' })),
 		becameOwner: bool(v.becameOwner)
 	};
 }
@@ -321,12 +314,12 @@ export interface PersonRow {
 }
 
 export function readPersonRow(value: unknown): PersonRow {
-	const v = obj(value);
-	const str = (key: string) => text(v[key]) ?? '';
+	const v = fields(value);
+	const str = (key: string) => textOrNull(v[key]) ?? '';
 	return {
 		personKey: str('personKey'),
 		leadId: str('leadId'),
-		leadCollection: text(v.leadCollection) ?? 'leads',
+		leadCollection: textOrNull(v.leadCollection) ?? 'leads',
 		name: str('name'),
 		phone: str('phone'),
 		email: str('email'),
@@ -334,33 +327,33 @@ export function readPersonRow(value: unknown): PersonRow {
 		address: str('address'),
 		source: str('source'),
 		sourceLabel: str('sourceLabel'),
-		arrivedAt: text(v.arrivedAt),
-		owner: isObject(v.owner) && text(v.owner.uid) ? readOwner(v.owner) : null,
+		arrivedAt: textOrNull(v.arrivedAt),
+		owner: isObject(v.owner) && textOrNull(v.owner.uid) ? readOwner(v.owner) : null,
 		sales: readSalesState(v.sales),
 		view: readSalesView(v.view),
 		isCustomer: bool(v.isCustomer),
 		lastEvent: orNull(v.lastEvent, (e) => ({
-			type: text(e.type) ?? '',
-			occurredAt: text(e.occurredAt) ?? '',
-			channel: text(e.channel),
-			direction: text(e.direction),
-			body: text(e.body),
-			outcome: text(e.outcome),
+			type: textOrNull(e.type) ?? '',
+			occurredAt: textOrNull(e.occurredAt) ?? '',
+			channel: textOrNull(e.channel),
+			direction: textOrNull(e.direction),
+			body: textOrNull(e.body),
+			outcome: textOrNull(e.outcome),
 			by: readActor(e.by),
-			subject: text(e.subject),
-			data: obj(e.data)
+			subject: textOrNull(e.subject),
+			data: fields(e.data)
 		})),
 		handover: isObject(v.handover) ? readHandover(v.handover) : null,
-		qualifiedBy: orNull(v.qualifiedBy, (q) => ({ uid: text(q.uid) ?? '', name: text(q.name) ?? '', at: text(q.at) ?? '' })),
-		reference: text(v.reference),
+		qualifiedBy: orNull(v.qualifiedBy, (q) => ({ uid: textOrNull(q.uid) ?? '', name: textOrNull(q.name) ?? '', at: textOrNull(q.at) ?? '' })),
+		reference: textOrNull(v.reference),
 		archive: orNull(v.archive, (a) => ({
-			leadId: text(a.leadId) ?? '',
+			leadId: textOrNull(a.leadId) ?? '',
 			self: bool(a.self),
-			at: text(a.at) ?? '',
-			by: text(a.by),
-			reason: text(a.reason) ?? ''
+			at: textOrNull(a.at) ?? '',
+			by: textOrNull(a.by),
+			reason: textOrNull(a.reason) ?? ''
 		})),
-		found: text(v.found)
+		found: textOrNull(v.found)
 	};
 }
 
@@ -409,51 +402,51 @@ export interface Person extends PersonRow {
 }
 
 export function readPerson(value: unknown): Person {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		...readPersonRow(v),
 		phones: texts(v.phones),
 		emails: texts(v.emails),
 		linkedLeads: list(v.linkedLeads, (l) => {
-			const x = obj(l);
-			return { col: text(x.col) ?? 'leads', id: text(x.id) ?? '', stage: text(x.stage) ?? '' };
+			const x = fields(l);
+			return { col: textOrNull(x.col) ?? 'leads', id: textOrNull(x.id) ?? '', stage: textOrNull(x.stage) ?? '' };
 		}),
 		customerIds: texts(v.customerIds),
 		jobs: Array.isArray(v.jobs) ? v.jobs : [],
-		formAnswers: obj(v.formAnswers),
-		whatsappWindowClosesAt: text(v.whatsappWindowClosesAt),
+		formAnswers: fields(v.formAnswers),
+		whatsappWindowClosesAt: textOrNull(v.whatsappWindowClosesAt),
 		contactStopped: bool(v.contactStopped),
-		standingNote: text(v.standingNote) ?? '',
+		standingNote: textOrNull(v.standingNote) ?? '',
 		contactStop: orNull(v.contactStop, (c) => ({
-			reason: text(c.reason) ?? '',
-			at: text(c.at) ?? '',
-			leadId: text(c.leadId),
-			how: text(c.how),
-			note: text(c.note),
+			reason: textOrNull(c.reason) ?? '',
+			at: textOrNull(c.at) ?? '',
+			leadId: textOrNull(c.leadId),
+			how: textOrNull(c.how),
+			note: textOrNull(c.note),
 			by: orNull(c.by, readPeer),
 			permanent: bool(c.permanent)
 		})),
 		replyWindows: list(v.replyWindows, (w) => {
-			const x = obj(w);
-			return { channel: text(x.channel) ?? '', eventId: text(x.eventId) ?? '', at: text(x.at) ?? '', until: text(x.until) ?? '' };
+			const x = fields(w);
+			return { channel: textOrNull(x.channel) ?? '', eventId: textOrNull(x.eventId) ?? '', at: textOrNull(x.at) ?? '', until: textOrNull(x.until) ?? '' };
 		}),
 		canMessage: typeof v.canMessage === 'boolean' ? v.canMessage : null,
 		canAct: bool(v.canAct),
 		canHandOver: typeof v.canHandOver === 'boolean' ? v.canHandOver : null,
-		handoverTo: list(v.handoverTo, (p) => readPeer(obj(p))),
-		handoverProblem: text(v.handoverProblem),
+		handoverTo: list(v.handoverTo, (p) => readPeer(fields(p))),
+		handoverProblem: textOrNull(v.handoverProblem),
 		appointment: orNull(v.appointment, (a) => ({
-			id: text(a.id) ?? '',
-			kind: text(a.kind) ?? '',
-			at: text(a.at),
+			id: textOrNull(a.id) ?? '',
+			kind: textOrNull(a.kind) ?? '',
+			at: textOrNull(a.at),
 			canRecordOutcome: typeof a.canRecordOutcome === 'boolean' ? a.canRecordOutcome : null
 		})),
-		appointmentProblem: text(v.appointmentProblem),
+		appointmentProblem: textOrNull(v.appointmentProblem),
 		survey: orNull(v.survey, (s) => ({
-			at: text(s.at) ?? '',
-			kind: text(s.kind) ?? '',
-			with: text(s.with) ?? '',
-			ownerPassesAt: text(s.ownerPassesAt)
+			at: textOrNull(s.at) ?? '',
+			kind: textOrNull(s.kind) ?? '',
+			with: textOrNull(s.with) ?? '',
+			ownerPassesAt: textOrNull(s.ownerPassesAt)
 		})),
 		youAreSurveyor: bool(v.youAreSurveyor)
 	};
@@ -481,18 +474,18 @@ export interface FollowOn {
 
 const readFollowOn = (value: unknown): FollowOn | null => {
 	if (typeof value === 'string') return { key: '', status: 'none', text: value };
-	const v = obj(value);
-	const words = text(v.text);
-	return words === null ? null : { key: text(v.key) ?? '', status: text(v.status) ?? 'none', text: words };
+	const v = fields(value);
+	const words = textOrNull(v.text);
+	return words === null ? null : { key: textOrNull(v.key) ?? '', status: textOrNull(v.status) ?? 'none', text: words };
 };
 
 export function readStateChange(value: unknown): StateChange {
-	const v = obj(value);
+	const v = fields(value);
 	const change: StateChange = { sales: readSalesState(v.sales), view: readSalesView(v.view) };
-	if ('owner' in v) change.owner = isObject(v.owner) && text(v.owner.uid) ? readOwner(v.owner) : null;
+	if ('owner' in v) change.owner = isObject(v.owner) && textOrNull(v.owner.uid) ? readOwner(v.owner) : null;
 	if (isObject(v.event)) change.event = readSalesEvent(v.event);
 	if (isObject(v.handover)) change.handover = readHandover(v.handover);
-	if (text(v.standingNote) !== null) change.standingNote = text(v.standingNote) ?? '';
+	if (textOrNull(v.standingNote) !== null) change.standingNote = textOrNull(v.standingNote) ?? '';
 	if ('appointment' in v) change.appointment = v.appointment;
 	if (Array.isArray(v.followOns)) change.followOns = v.followOns.map(readFollowOn).filter((f): f is FollowOn => f !== null);
 	if (v.replayed === true) change.replayed = true;
@@ -519,24 +512,24 @@ export interface SalesJob {
 }
 
 export function readSalesJob(value: unknown): SalesJob {
-	const v = obj(value);
+	const v = fields(value);
 	const job: SalesJob = {
-		id: text(v.id) ?? '',
-		personKey: text(v.personKey) ?? '',
-		leadId: text(v.leadId) ?? '',
+		id: textOrNull(v.id) ?? '',
+		personKey: textOrNull(v.personKey) ?? '',
+		leadId: textOrNull(v.leadId) ?? '',
 		items: list(v.items, (i) => {
-			const x = obj(i);
-			return { label: text(x.label) ?? '', qty: num(x.qty), unitPrice: num(x.unitPrice) };
+			const x = fields(i);
+			return { label: textOrNull(x.label) ?? '', qty: num(x.qty), unitPrice: num(x.unitPrice) };
 		}),
 		price: num(v.price),
-		address: text(v.address) ?? '',
-		installStage: text(v.installStage) ?? 'deposit_survey',
-		stageAt: text(v.stageAt),
-		createdAt: text(v.createdAt),
-		personName: text(v.personName) ?? ''
+		address: textOrNull(v.address) ?? '',
+		installStage: textOrNull(v.installStage) ?? 'deposit_survey',
+		stageAt: textOrNull(v.stageAt),
+		createdAt: textOrNull(v.createdAt),
+		personName: textOrNull(v.personName) ?? ''
 	};
 	for (const key of ['customerId', 'vantoryJobNumber', 'vantoryStage', 'vantoryWorkItemId', 'fieldJobId'] as const) {
-		const value = text(v[key]);
+		const value = textOrNull(v[key]);
 		if (value !== null) job[key] = value;
 	}
 	if (Array.isArray(v.fieldJobIds)) job.fieldJobIds = v.fieldJobIds.filter((id): id is string => typeof id === 'string' && id !== '');
@@ -555,15 +548,15 @@ export interface Rep {
 }
 
 export function readRep(value: unknown): Rep {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		uid: text(v.uid) ?? '',
-		name: text(v.name) ?? '',
-		email: text(v.email) ?? '',
+		uid: textOrNull(v.uid) ?? '',
+		name: textOrNull(v.name) ?? '',
+		email: textOrNull(v.email) ?? '',
 		active: bool(v.active),
 		available: bool(v.available),
 		paused: bool(v.paused),
-		pauseReason: text(v.pauseReason),
+		pauseReason: textOrNull(v.pauseReason),
 		weight: num(v.weight)
 	};
 }
@@ -587,23 +580,23 @@ export interface AppointmentRequest {
 }
 
 export function readAppointmentRequest(value: unknown): AppointmentRequest {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		id: text(v.id) ?? '',
-		personKey: text(v.personKey) ?? '',
-		leadId: text(v.leadId) ?? '',
-		name: text(v.name) ?? '',
-		phone: text(v.phone) ?? '',
-		preferredAt: text(v.preferredAt),
-		preferredText: text(v.preferredText) ?? '',
-		kind: text(v.kind) ?? 'onsite',
-		channel: text(v.channel) ?? '',
-		status: text(v.status) ?? 'pending',
-		createdAt: text(v.createdAt),
+		id: textOrNull(v.id) ?? '',
+		personKey: textOrNull(v.personKey) ?? '',
+		leadId: textOrNull(v.leadId) ?? '',
+		name: textOrNull(v.name) ?? '',
+		phone: textOrNull(v.phone) ?? '',
+		preferredAt: textOrNull(v.preferredAt),
+		preferredText: textOrNull(v.preferredText) ?? '',
+		kind: textOrNull(v.kind) ?? 'onsite',
+		channel: textOrNull(v.channel) ?? '',
+		status: textOrNull(v.status) ?? 'pending',
+		createdAt: textOrNull(v.createdAt),
 		by: readActor(v.by),
-		handledBy: text(v.handledBy),
-		handledAt: text(v.handledAt),
-		bookedAt: text(v.bookedAt)
+		handledBy: textOrNull(v.handledBy),
+		handledAt: textOrNull(v.handledAt),
+		bookedAt: textOrNull(v.bookedAt)
 	};
 }
 
@@ -632,16 +625,16 @@ export const TEMPLATE_PLACEHOLDERS = [
 ] as const;
 
 export function readMessageTemplate(value: unknown): MessageTemplate {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		id: text(v.id) ?? '',
-		name: text(v.name) ?? '',
-		channel: text(v.channel) ?? 'sms',
-		subject: text(v.subject),
-		body: text(v.body) ?? '',
+		id: textOrNull(v.id) ?? '',
+		name: textOrNull(v.name) ?? '',
+		channel: textOrNull(v.channel) ?? 'sms',
+		subject: textOrNull(v.subject),
+		body: textOrNull(v.body) ?? '',
 		approvedWhatsApp: bool(v.approvedWhatsApp),
-		contentSid: text(v.contentSid),
-		resolved: text(v.resolved)
+		contentSid: textOrNull(v.contentSid),
+		resolved: textOrNull(v.resolved)
 	};
 }
 
@@ -671,32 +664,32 @@ export interface CallLogRow {
 }
 
 function readCallWho(value: unknown): CallWho {
-	const v = obj(value);
-	if (v.kind === 'person') return { kind: 'person', key: text(v.key) ?? '', name: text(v.name) ?? '' };
-	if (v.kind === 'line') return { kind: 'line', key: text(v.key) ?? '', name: text(v.name) ?? '', extension: text(v.extension) };
+	const v = fields(value);
+	if (v.kind === 'person') return { kind: 'person', key: textOrNull(v.key) ?? '', name: textOrNull(v.name) ?? '' };
+	if (v.kind === 'line') return { kind: 'line', key: textOrNull(v.key) ?? '', name: textOrNull(v.name) ?? '', extension: textOrNull(v.extension) };
 	if (v.kind === 'rang') return { kind: 'rang', lines: texts(v.lines) };
 	return { kind: 'nobody' };
 }
 
 export function readCallLogRow(value: unknown): CallLogRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		id: text(v.id) ?? '',
-		at: text(v.at) ?? '',
-		way: text(v.way) ?? 'in',
-		outcome: text(v.outcome) ?? '',
+		id: textOrNull(v.id) ?? '',
+		at: textOrNull(v.at) ?? '',
+		way: textOrNull(v.way) ?? 'in',
+		outcome: textOrNull(v.outcome) ?? '',
 		answered: bool(v.answered),
 		seconds: num(v.seconds),
-		numberKey: text(v.numberKey),
+		numberKey: textOrNull(v.numberKey),
 		who: readCallWho(v.who),
-		number: text(v.number) ?? '',
-		numberText: text(v.numberText) ?? '',
-		lead: orNull(v.lead, (l) => ({ id: text(l.id) ?? '', name: text(l.name) ?? '', stage: text(l.stage), status: text(l.status) })),
+		number: textOrNull(v.number) ?? '',
+		numberText: textOrNull(v.numberText) ?? '',
+		lead: orNull(v.lead, (l) => ({ id: textOrNull(l.id) ?? '', name: textOrNull(l.name) ?? '', stage: textOrNull(l.stage), status: textOrNull(l.status) })),
 		hasSummary: bool(v.hasSummary),
 		contactStop: bool(v.contactStop),
-		returned: orNull(v.returned, (r) => ({ at: text(r.at) ?? '', how: text(r.how) ?? '' })),
-		ended: text(v.ended) ?? '',
-		whoText: text(v.whoText) ?? ''
+		returned: orNull(v.returned, (r) => ({ at: textOrNull(r.at) ?? '', how: textOrNull(r.how) ?? '' })),
+		ended: textOrNull(v.ended) ?? '',
+		whoText: textOrNull(v.whoText) ?? ''
 	};
 }
 
@@ -716,20 +709,20 @@ export interface PersonFile {
 }
 
 export function readPersonFile(value: unknown): PersonFile {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		id: text(v.id) ?? '',
-		personKey: text(v.personKey) ?? '',
-		leadId: text(v.leadId),
-		propertyKey: text(v.propertyKey),
-		kind: text(v.kind) ?? 'document',
-		name: text(v.name) ?? '',
-		contentType: text(v.contentType) ?? '',
+		id: textOrNull(v.id) ?? '',
+		personKey: textOrNull(v.personKey) ?? '',
+		leadId: textOrNull(v.leadId),
+		propertyKey: textOrNull(v.propertyKey),
+		kind: textOrNull(v.kind) ?? 'document',
+		name: textOrNull(v.name) ?? '',
+		contentType: textOrNull(v.contentType) ?? '',
 		size: num(v.size),
-		url: text(v.url) ?? '',
-		createdAt: text(v.createdAt),
-		createdBy: text(v.createdBy),
-		source: orNull(v.source, (s) => ({ kind: text(s.kind) ?? '', id: text(s.id) ?? '', name: text(s.name) ?? '' }))
+		url: textOrNull(v.url) ?? '',
+		createdAt: textOrNull(v.createdAt),
+		createdBy: textOrNull(v.createdBy),
+		source: orNull(v.source, (s) => ({ kind: textOrNull(s.kind) ?? '', id: textOrNull(s.id) ?? '', name: textOrNull(s.name) ?? '' }))
 	};
 }
 
@@ -749,14 +742,14 @@ export interface CallingRules extends WorkingHours {
 }
 
 export function readCallingRules(value: unknown): CallingRules {
-	const v = obj(value);
+	const v = fields(value);
 	return {
 		days: list(v.days, num),
 		startMinute: num(v.startMinute),
 		endMinute: num(v.endMinute),
 		retryGapHours: num(v.retryGapHours),
 		attemptCap: num(v.attemptCap),
-		hours: text(v.hours) ?? ''
+		hours: textOrNull(v.hours) ?? ''
 	};
 }
 

@@ -5,6 +5,7 @@
 import { currentCloudUser } from '$lib/cloud/firebase';
 import { endpoints, fetchWithToken, readErrorText } from '$lib/website';
 import { cutReason } from './records';
+import { text } from '$lib/records/read';
 
 export const NOT_SIGNED_IN = 'Not signed in';
 
@@ -43,7 +44,6 @@ const json = async (response: Response): Promise<Record<string, unknown>> => {
 	const body = await response.json().catch(() => null);
 	return body && typeof body === 'object' ? (body as Record<string, unknown>) : {};
 };
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 const REVIEW_REFUSED = 'Only an administrator can review applications.';
 

@@ -2,9 +2,9 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import { BUILT_IN_STREAMS, streamOf } from '$lib/documents/audience';
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
+import { reasonText } from '$lib/native';
+import { dayMonthYear } from '$lib/time/uk-dates';
+import { items, num, text } from '$lib/records/read';
 
 export type AccountState = 'active' | 'pending' | 'rejected';
 
@@ -39,8 +39,8 @@ export function readAccount(id: string, data: Record<string, unknown>): Account 
 		trade: text(data.trade),
 		role: text(data.role) || 'subcontractor',
 		state: accountState(data),
-		completedJobs: count(data.completedJobs),
-		activeJobs: count(data.activeJobs),
+		completedJobs: num(data.completedJobs),
+		activeJobs: num(data.activeJobs),
 		createdAt: data.createdAt ?? null
 	};
 }
@@ -59,7 +59,7 @@ export const byName = <T extends Pick<Account, 'firstName' | 'lastName' | 'email
 
 /** The listener's failure as the screens word it. */
 export function loadFailureText(error: unknown): string {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	return /permission|Missing/.test(message) ? 'Permission denied - check Firestore rules' : 'Failed to load subcontractors';
 }
 export const LOAD_TIMEOUT_MS = 10_000;
@@ -147,7 +147,6 @@ export interface Application {
 export function readApplication(value: unknown): Application {
 	const data = value && typeof value === 'object' ? (value as Record<string, unknown>) : {};
 	const submission = data.submission && typeof data.submission === 'object' ? (data.submission as Record<string, unknown>) : {};
-	const list = (v: unknown) => (Array.isArray(v) ? v : []);
 	return {
 		id: text(data.id),
 		reference: text(data.reference),
@@ -156,28 +155,27 @@ export function readApplication(value: unknown): Application {
 		reviewedBy: text(data.reviewedBy),
 		notes: text(data.notes),
 		submission,
-		trades: list(submission.trades).filter((t): t is string => typeof t === 'string'),
-		certifications: list(submission.certifications)
+		trades: items(submission.trades).filter((t): t is string => typeof t === 'string'),
+		certifications: items(submission.certifications)
 			.filter((c): c is Record<string, unknown> => !!c && typeof c === 'object')
 			.map((c) => ({ type: text(c.type), reference: text(c.reference), expiry: text(c.expiry) })),
-		commitments: list(submission.commitments).length
+		commitments: items(submission.commitments).length
 	};
 }
 
 export const isWaiting = (application: Application) => application.status === 'new' || application.status === 'in_review';
 export const applicationStateText = (application: Application) => (application.status === 'new' ? 'New' : application.status);
 
-const DATE = new Intl.DateTimeFormat('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
 /** "5 Mar 2026", or '' when the value is no date. */
 export function ukDate(value: unknown): string {
 	const ms = typeof value === 'string' ? Date.parse(value) : NaN;
-	return Number.isNaN(ms) ? '' : DATE.format(ms);
+	return Number.isNaN(ms) ? '' : dayMonthYear(ms);
 }
 
 /** "Member since 5 Mar 2026", or "Unknown" for the date when missing. */
 export function memberSince(createdAt: unknown): string {
 	const ms = documentMillis(createdAt);
-	return `Member since ${ms === null ? 'Unknown' : DATE.format(ms)}`;
+	return `Member since ${ms === null ? 'Unknown' : dayMonthYear(ms)}`;
 }
 
 /** Text without blanks or at signs, one at sign, more such text, a dot and more. */

@@ -2,9 +2,8 @@
 // reads as its default so that an older or partial answer still shows.
 
 import type { AdminTask, SyncStatus } from '$lib/native';
+import { num, textOrNull } from '$lib/records/read';
 
-const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) ? value : 0);
-const textOrNull = (value: unknown) => (typeof value === 'string' ? value : null);
 const record = (value: unknown): Record<string, unknown> =>
 	typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
 
@@ -12,12 +11,12 @@ export function readSyncStatus(value: unknown): SyncStatus {
 	const status = record(value);
 	return {
 		last_sync_at: textOrNull(status.last_sync_at),
-		pending_uploads: count(status.pending_uploads),
-		pending_downloads: count(status.pending_downloads),
+		pending_uploads: num(status.pending_uploads),
+		pending_downloads: num(status.pending_downloads),
 		is_syncing: status.is_syncing === true,
 		last_error: textOrNull(status.last_error),
-		uploaded: count(status.uploaded),
-		failed: count(status.failed),
+		uploaded: num(status.uploaded),
+		failed: num(status.failed),
 		sync_errors: Array.isArray(status.sync_errors) ? status.sync_errors.filter((item) => typeof item === 'string') : []
 	};
 }

@@ -47,13 +47,10 @@ describe('last sync and counts', () => {
 		[ago(59_000), 'Just now'],
 		[ago(5 * 60_000), '5m ago'],
 		[ago(90 * 60_000), '1h ago'],
-		[ago(23.9 * 3600_000), '23h ago']
+		[ago(23.9 * 3600_000), '23h ago'],
+		['2024-09-01T23:30:00Z', '2 Sep 2024'],
+		['not a time', 'Never']
 	])('%s reads %s', (at, text) => expect(lastSyncText(at, NOW)).toBe(text));
-
-	it('shows the local date after a day', () => {
-		const at = ago(3 * 86_400_000);
-		expect(lastSyncText(at, NOW)).toBe(new Date(at).toLocaleDateString());
-	});
 
 	it.each([
 		[0, '0'],

@@ -23,6 +23,7 @@ import {
 	type TodoResult,
 	type Waiting
 } from './records';
+import { reasonText } from '$lib/native';
 
 export const TEAM_NOTICES_HEADER = 'X-Team-Notices';
 
@@ -63,7 +64,7 @@ const TEAM_NOT_DEPLOYED = "Team isn't on the website yet";
 const EMAIL_NOT_DEPLOYED = "Email isn't on the website yet";
 
 function transportError(error: unknown): TeamError {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	if (message.startsWith('Not signed in')) return new TeamError(message, 401);
 	if (error instanceof ApiTimeoutError) return new TeamError('The website took too long to answer. Try again.', 0);
 	return new TeamError('The website could not be reached. Try again.', 0);

@@ -1,6 +1,8 @@
 // The records of the team service, read strictly: one field of the wrong type
 // makes the whole answer unreadable, so a screen never draws half a thread.
 
+import { type Json } from '$lib/records/read';
+
 export const GROUP_KEYS = ['admin', 'managers', 'sales', 'office', 'engineers', 'subcontractors'] as const;
 export type GroupKey = (typeof GROUP_KEYS)[number];
 
@@ -156,8 +158,6 @@ export type TodoResult = 'added' | 'duplicate';
 
 /** Thrown by the readers below; the client turns it into the operation's own text. */
 export class UnreadableAnswer extends Error {}
-
-type Json = Record<string, unknown>;
 
 function object(value: unknown): Json {
 	if (!value || typeof value !== 'object' || Array.isArray(value)) throw new UnreadableAnswer();

@@ -21,6 +21,7 @@ describe('relative time', () => {
 
 	it('dates just after UK midnight in summer on the UK day', () => {
 		expect(ukShortDate('2026-06-30T23:30:00Z', 'Not scheduled')).toBe('1 Jul 2026');
+		expect(ukShortDate('2026-09-05T12:00:00Z', 'Not scheduled')).toBe('5 Sep 2026');
 		expect(ukShortDate(null, 'Not scheduled')).toBe('Not scheduled');
 	});
 });

@@ -11,10 +11,10 @@ import {
 	ukFieldsByFormatter,
 	ukInstant,
 	ukLocalStamp,
-	ukTimeText,
 	zoneOffsetMinutes,
 	type MachineClock
 } from './uk-time';
+import { dateAndClock, dayMonthClock, dayMonthInYear, dayMonthYear } from './uk-dates';
 
 /** A machine whose clock runs in `timeZone`, as the browser would report it. */
 const machineIn = (timeZone: string): MachineClock => ({
@@ -95,11 +95,11 @@ describe('UK wall clock', () => {
 		expect(parseUkDateKey('2026-07-01')).toBe(Date.parse('2026-06-30T23:00:00Z'));
 	});
 
-	it('formats with the options each caller gives, one after another', () => {
-		const at = new Date('2026-06-30T23:15:00Z');
-		expect(ukTimeText(at, { day: 'numeric', month: 'short', year: 'numeric' })).toBe('1 Jul 2026');
-		expect(ukTimeText(at, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' })).toBe('1 Jul, 00:15');
-		expect(ukTimeText(at, { day: 'numeric', month: 'short', year: 'numeric' })).toBe('1 Jul 2026');
+	it('writes dates on the UK day, with one month spelling', () => {
+		const at = Date.parse('2026-06-30T23:15:00Z');
+		expect([dayMonthYear(at), dayMonthClock(at), dateAndClock(at)]).toEqual(['1 Jul 2026', '1 Jul, 00:15', '1 Jul 2026, 00:15']);
+		const september = Date.parse('2025-09-05T08:00:00Z');
+		expect([dayMonthInYear(september, at), dayMonthInYear(september, september)]).toEqual(['5 Sep 2025', '5 Sep']);
 	});
 
 	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])(

@@ -47,21 +47,6 @@ export function machineIsOnUkTime(now = new Date()): boolean {
 	return isUkTime(machineClock, now.getUTCFullYear());
 }
 
-// A formatter takes about a millisecond to make: a list of dated rows would
-// spend most of its time making them, so each set of options makes one.
-const ukFormatters = new Map<string, Intl.DateTimeFormat>();
-
-/** An instant as UK time in British format, whatever the machine's locale and zone. */
-export function ukTimeText(at: Date, options: Intl.DateTimeFormatOptions): string {
-	const key = JSON.stringify(options);
-	let formatter = ukFormatters.get(key);
-	if (!formatter) {
-		formatter = new Intl.DateTimeFormat('en-GB', { ...options, timeZone: UK_ZONE });
-		ukFormatters.set(key, formatter);
-	}
-	return formatter.format(at);
-}
-
 // UK wall-clock fields of instants, and instants of UK wall-clock fields.
 // Every sales time is shown in UK time whatever the machine's zone, and the
 // formatter is slow, so the UK offset is cached per UTC hour.

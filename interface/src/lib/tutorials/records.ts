@@ -1,6 +1,8 @@
 // The office's tutorials and courses as the website sends them, read
 // guarded: an entry that breaks a rule is dropped, never shown half-read.
 
+import { isFiniteNumber, isObject, items, text, type Json } from '$lib/records/read';
+
 export type TutorialVideo = { kind: 'youtube'; youtubeId: string } | { kind: 'file'; url: string };
 
 export interface StepImage {
@@ -51,12 +53,7 @@ export interface Library {
 
 export const EMPTY_LIBRARY: Library = { tutorials: [], courses: [] };
 
-type Fields = Record<string, unknown>;
-const isObject = (v: unknown): v is Fields => typeof v === 'object' && v !== null && !Array.isArray(v);
-const text = (v: unknown) => (typeof v === 'string' ? v : '');
-const isNumber = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
 const isSecure = (v: unknown): v is string => typeof v === 'string' && v.startsWith('https://');
-const list = (v: unknown) => (Array.isArray(v) ? v : []);
 
 const YOUTUBE_ID = /^[A-Za-z0-9_-]{6,20}$/;
 
@@ -72,7 +69,7 @@ export function readVideo(value: unknown): TutorialVideo | null {
 export function readStepImage(value: unknown): StepImage | null {
 	if (!isObject(value) || !isSecure(value.url)) return null;
 	const image: StepImage = { url: value.url, alt: text(value.alt), kind: value.kind === 'gif' ? 'gif' : 'image' };
-	if (isNumber(value.width) && isNumber(value.height) && value.width > 0 && value.height > 0) {
+	if (isFiniteNumber(value.width) && isFiniteNumber(value.height) && value.width > 0 && value.height > 0) {
 		image.width = value.width;
 		image.height = value.height;
 	}
@@ -94,10 +91,10 @@ export function readTutorial(value: unknown): Tutorial | null {
 		slug: text(value.slug),
 		description: text(value.description),
 		group: text(value.group),
-		order: isNumber(value.order) ? value.order : 0,
-		lengthSeconds: isNumber(value.lengthSeconds) && value.lengthSeconds > 0 ? value.lengthSeconds : null,
+		order: isFiniteNumber(value.order) ? value.order : 0,
+		lengthSeconds: isFiniteNumber(value.lengthSeconds) && value.lengthSeconds > 0 ? value.lengthSeconds : null,
 		video: readVideo(value.video),
-		steps: list(value.steps).map(readStep).filter((s): s is Step => s !== null),
+		steps: items(value.steps).map(readStep).filter((s): s is Step => s !== null),
 		watched: value.watched === true
 	};
 }
@@ -108,12 +105,12 @@ function readCourse(value: unknown, known: Set<string>): Course | null {
 		id: value.id,
 		title: text(value.title),
 		description: text(value.description),
-		stages: list(value.stages)
+		stages: items(value.stages)
 			.filter(isObject)
 			.map((stage) => ({
 				title: text(stage.title),
 				description: text(stage.description),
-				tutorialIds: list(stage.tutorialIds).filter((id): id is string => typeof id === 'string' && known.has(id))
+				tutorialIds: items(stage.tutorialIds).filter((id): id is string => typeof id === 'string' && known.has(id))
 			})),
 		startHere: value.startHere === true
 	};
@@ -122,9 +119,9 @@ function readCourse(value: unknown, known: Set<string>): Course | null {
 /** The library of an answer; courses name only tutorials that are in it. */
 export function readLibrary(answer: unknown): Library {
 	const fields = isObject(answer) ? answer : {};
-	const tutorials = list(fields.tutorials).map(readTutorial).filter((t): t is Tutorial => t !== null);
+	const tutorials = items(fields.tutorials).map(readTutorial).filter((t): t is Tutorial => t !== null);
 	const known = new Set(tutorials.map((t) => t.id));
-	const courses = list(fields.courses).map((c) => readCourse(c, known)).filter((c): c is Course => c !== null);
+	const courses = items(fields.courses).map((c) => readCourse(c, known)).filter((c): c is Course => c !== null);
 	return { tutorials, courses };
 }
 

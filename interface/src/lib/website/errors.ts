@@ -1,6 +1,8 @@
 // Failures of the website client, each with its own name, and the texts made
 // from an error reply's body.
 
+import { hasText } from '$lib/records/read';
+
 export class NoWebsiteError extends Error {
 	override name = 'NoWebsiteError';
 	constructor() {
@@ -29,15 +31,13 @@ export class AccessRemovedError extends Error {
 
 export const NOT_SIGNED_IN_TEXT = 'Not signed in. Sign out and back in, then try again.';
 
-const nonBlank = (value: unknown): value is string => typeof value === 'string' && value.trim() !== '';
-
 /** The user's message in a JSON error body, or null. */
 export function messageFromBody(body: unknown): string | null {
 	if (!body || typeof body !== 'object') return null;
 	const { error, message } = body as { error?: unknown; message?: unknown };
-	if (typeof error === 'string' && /^[a-z_]+$/.test(error) && nonBlank(message)) return message;
-	if (nonBlank(error)) return error;
-	if (nonBlank(message)) return message;
+	if (typeof error === 'string' && /^[a-z_]+$/.test(error) && hasText(message)) return message;
+	if (hasText(error)) return error;
+	if (hasText(message)) return message;
 	return null;
 }
 

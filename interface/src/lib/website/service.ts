@@ -5,6 +5,7 @@ import { derived, get } from 'svelte/store';
 import { deployment } from '$lib/config/deployment';
 import { setWebsiteScreens } from '$lib/access/screens';
 import { tenant, type TenantContext } from '$lib/session';
+import { trimmed } from '$lib/records/read';
 
 export interface Service {
 	websiteUrl: string | null;
@@ -13,8 +14,6 @@ export interface Service {
 }
 
 export const NO_SERVICE: Service = { websiteUrl: null, salesData: 'sample', company: { salesMailbox: '', emailDomain: '' } };
-
-const text = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 
 /** An HTTPS origin and nothing more, or null. */
 function httpsOrigin(value: unknown): string | null {
@@ -41,7 +40,7 @@ export function parseService(value: unknown): Service | null {
 	return {
 		websiteUrl,
 		salesData: v.salesData === 'live' && websiteUrl ? 'live' : 'sample',
-		company: { salesMailbox: text(company.salesMailbox), emailDomain: text(company.emailDomain).toLowerCase() }
+		company: { salesMailbox: trimmed(company.salesMailbox), emailDomain: trimmed(company.emailDomain).toLowerCase() }
 	};
 }
 

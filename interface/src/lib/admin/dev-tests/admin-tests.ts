@@ -1,6 +1,7 @@
 // The checks of the admin actions test page, each answering its outcome.
 
 import { where, type CloudDb, type CloudPort, type CloudUser } from '$lib/cloud/port';
+import { text } from '$lib/records/read';
 
 export type RowStatus = 'pending' | 'running' | 'success' | 'warning' | 'error';
 
@@ -26,7 +27,6 @@ export interface AdminContext {
 }
 
 const ADMIN_ROLES = ['super_admin', 'admin', 'manager'];
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function adminChecks({ role, user, liveJobs, port, db }: AdminContext): AdminCheck[] {
 	return [

@@ -1,6 +1,8 @@
 // What a developer test made of a thrown error: blocked by the access rules
 // ("fail"), or something else went wrong ("error").
 
+import { reasonText } from '$lib/native';
+
 const BLOCKED = [
 	'permission-denied',
 	'PERMISSION_DENIED',
@@ -11,10 +13,8 @@ const BLOCKED = [
 	'403'
 ];
 
-export const errorMessage = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 export function outcomeOf(error: unknown): 'fail' | 'error' {
-	const message = errorMessage(error);
+	const message = reasonText(error);
 	return BLOCKED.some((word) => message.includes(word)) ? 'fail' : 'error';
 }
 

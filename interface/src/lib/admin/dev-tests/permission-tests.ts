@@ -3,7 +3,8 @@
 // writes only data marked as a test, and cleans up what it can.
 
 import { limit, where, type CloudDb, type CloudPort, type CloudStorage } from '$lib/cloud/port';
-import { errorMessage, outcomeOf } from './classify';
+import { outcomeOf } from './classify';
+import { reasonText } from '$lib/native';
 
 export type Expected = 'success' | 'fail';
 
@@ -149,7 +150,7 @@ export async function runPermissionTests(
 			await test.run();
 		} catch (failure) {
 			actual = outcomeOf(failure);
-			error = errorMessage(failure);
+			error = reasonText(failure);
 		}
 		results.push({
 			name: test.name,

@@ -3,8 +3,9 @@
 // their stages and box states.
 
 import { ukWhen } from '../when';
-import { UnreadableAnswer, type Json } from './runs';
+import { UnreadableAnswer } from './runs';
 import { plural } from './wording';
+import { fields as obj, numOrNull, written as text, type Json } from '$lib/records/read';
 
 export const REVIEW_STAGES: Record<string, string> = { waiting: 'Waiting for review', revising: 'With the M5', approved: 'Approved', sent_back: 'Rejected' };
 export const STAGE_ORDER = ['waiting', 'revising', 'approved', 'sent_back'];
@@ -73,8 +74,6 @@ export interface ReviewIssue {
 	values: string;
 }
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-const text = (v: unknown) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
 const list = (v: unknown): unknown[] => {
 	if (v === undefined || v === null) return [];
 	if (!Array.isArray(v)) throw new UnreadableAnswer();
@@ -117,7 +116,6 @@ function readIssue(v: unknown): ReviewIssue {
 }
 
 const noteText = (v: unknown) => text(v) || text(obj(v).note) || text(obj(v).text) || text(obj(v).meaning);
-const numberOrNull = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : null);
 
 const change = (v: unknown) => ({ section: text(obj(v).section), key: text(obj(v).key), to: text(obj(v).to) });
 
@@ -148,9 +146,9 @@ export function readReview(answer: unknown): Review {
 		toType: list(r.toType).map((t) => ({ section: text(obj(t).section), key: text(obj(t).key), label: text(obj(t).label), value: text(obj(t).value), why: text(obj(t).why) })),
 		issues: list(r.issues).map(readIssue),
 		otherNotes: list(r.otherNotes).map(noteText).filter(Boolean),
-		approvedRevision: numberOrNull(r.approvedRevision) ?? 0,
-		reviewSeconds: numberOrNull(r.reviewSeconds),
-		awaitingRedraft: numberOrNull(r.awaitingRedraft),
+		approvedRevision: numOrNull(r.approvedRevision) ?? 0,
+		reviewSeconds: numOrNull(r.reviewSeconds),
+		awaitingRedraft: numOrNull(r.awaitingRedraft),
 		hasDraft: r.hasDraft !== false,
 		draftError: text(r.draftError),
 		previews: list(r.previews).map((p) => ({ n: num(obj(p).n), title: text(obj(p).title) })),

@@ -1,7 +1,7 @@
 // Certificate runs as the website lists them, read strictly: an answer whose
 // runs are not a list, or whose counts are not numbers, does not read.
 
-export type Json = Record<string, unknown>;
+import { fields, written, type Json } from '$lib/records/read';
 
 export interface RunFile {
 	name: string;
@@ -51,8 +51,6 @@ export interface RunsPage {
 
 export class UnreadableAnswer extends Error {}
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-const text = (v: unknown) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
 const num = (v: unknown, fallback = 0) => {
 	if (v === undefined || v === null) return fallback;
 	if (typeof v !== 'number' || !Number.isFinite(v)) throw new UnreadableAnswer();
@@ -65,58 +63,58 @@ const list = (v: unknown): unknown[] => {
 };
 
 function readRun(value: unknown): CertificateRun {
-	const v = obj(value);
-	const packet = obj(v.packet);
-	const handoff = v.handoff ? obj(v.handoff) : null;
-	const job = v.job ? obj(v.job) : null;
+	const v = fields(value);
+	const packet = fields(v.packet);
+	const handoff = v.handoff ? fields(v.handoff) : null;
+	const job = v.job ? fields(v.job) : null;
 	return {
-		id: text(v.id),
-		jobNumber: text(v.jobNumber),
-		title: text(v.title),
-		address: text(v.address),
-		createdAt: text(v.createdAt),
-		createdBy: text(v.createdBy),
+		id: written(v.id),
+		jobNumber: written(v.jobNumber),
+		title: written(v.title),
+		address: written(v.address),
+		createdAt: written(v.createdAt),
+		createdBy: written(v.createdBy),
 		attempt: num(v.attempt, 1),
-		group: text(v.group),
+		group: written(v.group),
 		missing: v.missing === true,
-		steps: list(v.steps).map((s) => ({ key: text(obj(s).key), label: text(obj(s).label), state: text(obj(s).state) })),
-		stuckSince: text(v.stuckSince) || null,
-		why: text(v.why),
+		steps: list(v.steps).map((s) => ({ key: written(fields(s).key), label: written(fields(s).label), state: written(fields(s).state) })),
+		stuckSince: written(v.stuckSince) || null,
+		why: written(v.why),
 		blank: num(v.blank),
-		vantoryMissing: list(v.vantoryMissing).map(text),
-		job: job ? { made: job.made === true, note: text(job.note) } : null,
+		vantoryMissing: list(v.vantoryMissing).map(written),
+		job: job ? { made: job.made === true, note: written(job.note) } : null,
 		inReview: v.inReview === true,
 		canRunAgain: v.canRunAgain === true,
 		canRetry: v.canRetry === true,
-		packet: { state: text(packet.state), files: Array.isArray(packet.files) ? packet.files.length : num(packet.files) },
-		handoff: handoff ? { state: text(handoff.state), tries: num(handoff.tries), error: text(handoff.error) } : null,
-		outputs: Object.entries(obj(v.outputs)).map(([k, value]) => [k, text(value)]),
-		files: list(v.files).map((f) => ({ name: text(obj(f).name), label: text(obj(f).label) || text(obj(f).name) })),
-		writeBack: { state: text(obj(v.writeBack).state), note: text(obj(v.writeBack).note) },
-		note: text(v.note)
+		packet: { state: written(packet.state), files: Array.isArray(packet.files) ? packet.files.length : num(packet.files) },
+		handoff: handoff ? { state: written(handoff.state), tries: num(handoff.tries), error: written(handoff.error) } : null,
+		outputs: Object.entries(fields(v.outputs)).map(([k, value]) => [k, written(value)]),
+		files: list(v.files).map((f) => ({ name: written(fields(f).name), label: written(fields(f).label) || written(fields(f).name) })),
+		writeBack: { state: written(fields(v.writeBack).state), note: written(fields(v.writeBack).note) },
+		note: written(v.note)
 	};
 }
 
 export function readRunsPage(answer: unknown): RunsPage {
-	const a = obj(answer);
+	const a = fields(answer);
 	if (!Array.isArray(a.runs)) throw new UnreadableAnswer();
-	const page = a.page ? obj(a.page) : null;
-	const counts = page ? Object.fromEntries(Object.entries(obj(page.counts)).map(([k, n]) => [k, num(n)])) : {};
+	const page = a.page ? fields(a.page) : null;
+	const counts = page ? Object.fromEntries(Object.entries(fields(page.counts)).map(([k, n]) => [k, num(n)])) : {};
 	return {
 		runs: a.runs.map(readRun),
 		page: page ? { page: num(page.page, 1), pageCount: num(page.pageCount, 1), start: num(page.start), total: num(page.total), counts } : null,
-		kinds: list(a.kinds).map((k) => ({ kind: text(obj(k).kind), title: text(obj(k).title) })),
-		templateKinds: list(a.templateKinds).map(text),
-		templates: list(a.templates).map((t) => ({ id: text(obj(t).id), name: text(obj(t).name), version: num(obj(t).version, 1) })),
+		kinds: list(a.kinds).map((k) => ({ kind: written(fields(k).kind), title: written(fields(k).title) })),
+		templateKinds: list(a.templateKinds).map(written),
+		templates: list(a.templates).map((t) => ({ id: written(fields(t).id), name: written(fields(t).name), version: num(fields(t).version, 1) })),
 		jobs: a.jobs === null || a.jobs === undefined ? null : list(a.jobs).map((j) => {
-			const o = obj(j);
-			return { workItemId: text(o.workItemId), jobNumber: text(o.jobNumber), customer: text(o.customer), address: text(o.address), postcode: text(o.postcode) };
+			const o = fields(j);
+			return { workItemId: written(o.workItemId), jobNumber: written(o.jobNumber), customer: written(o.customer), address: written(o.address), postcode: written(o.postcode) };
 		}),
 		jobsCapped: a.jobsCapped === true,
 		capped: a.capped === true,
 		runCount: num(a.runCount),
 		totalRuns: num(a.totalRuns),
-		loadError: text(a.loadError)
+		loadError: written(a.loadError)
 	};
 }
 

@@ -1,7 +1,8 @@
 // Certificate templates as the website sends them: one per kind of job, the
 // values it fills into the certificate's boxes, and the job types it covers.
 
-import { UnreadableAnswer, type Json } from './runs';
+import { UnreadableAnswer } from './runs';
+import { fields, written, type Json } from '$lib/records/read';
 
 export interface TemplateValue {
 	section: string;
@@ -33,8 +34,6 @@ export interface TemplateDetail {
 	canDelete: boolean;
 }
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-const text = (v: unknown) => (typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '');
 const list = (v: unknown): unknown[] => {
 	if (v === undefined || v === null) return [];
 	if (!Array.isArray(v)) throw new UnreadableAnswer();
@@ -42,36 +41,36 @@ const list = (v: unknown): unknown[] => {
 };
 
 function readTemplate(v: unknown): CertificateTemplate {
-	const t = obj(v);
+	const t = fields(v);
 	if (typeof t.id !== 'string' || t.id === '') throw new UnreadableAnswer();
 	if (t.version !== undefined && typeof t.version !== 'number') throw new UnreadableAnswer();
 	return {
 		id: t.id,
-		name: text(t.name),
+		name: written(t.name),
 		version: typeof t.version === 'number' ? t.version : 1,
-		jobTypes: list(t.jobTypes).map(text).filter(Boolean),
-		values: list(t.values).map((x) => ({ section: text(obj(x).section), key: text(obj(x).key), value: text(obj(x).value) })),
-		updatedAt: text(t.updatedAt),
-		updatedBy: text(t.updatedBy)
+		jobTypes: list(t.jobTypes).map(written).filter(Boolean),
+		values: list(t.values).map((x) => ({ section: written(fields(x).section), key: written(fields(x).key), value: written(fields(x).value) })),
+		updatedAt: written(t.updatedAt),
+		updatedBy: written(t.updatedBy)
 	};
 }
 
 export function readTemplateList(answer: unknown): CertificateTemplate[] {
-	const templates = obj(answer).templates;
+	const templates = fields(answer).templates;
 	if (!Array.isArray(templates)) throw new UnreadableAnswer();
 	return templates.map(readTemplate);
 }
 
 export function readTemplateDetail(answer: unknown): TemplateDetail {
-	const a = obj(answer);
+	const a = fields(answer);
 	return {
 		template: readTemplate(a.template),
 		boxes: list(a.boxes).map((b) => {
-			const box = obj(b);
+			const box = fields(b);
 			if (typeof box.section !== 'string' || typeof box.key !== 'string' || !box.section || !box.key) throw new UnreadableAnswer();
-			return { section: box.section, key: box.key, label: text(box.label) || box.key, hint: text(box.hint) };
+			return { section: box.section, key: box.key, label: written(box.label) || box.key, hint: written(box.hint) };
 		}),
-		jobTypes: list(a.jobTypes).map(text).filter(Boolean),
+		jobTypes: list(a.jobTypes).map(written).filter(Boolean),
 		canDelete: a.canDelete === true
 	};
 }

@@ -3,6 +3,7 @@
 
 import { mergeContext, type MergeContext } from '$lib/forms/engine';
 import { UnreadableAnswer } from '../certificates/runs';
+import { fields as obj, text } from '$lib/records/read';
 
 export interface ManagedForm {
 	id: string;
@@ -13,9 +14,6 @@ export interface ManagedForm {
 	versions: { version: number; publishedAt: string; publishedBy: string }[];
 	seeded: boolean;
 }
-
-const text = (v: unknown) => (typeof v === 'string' ? v : '');
-const obj = (v: unknown): Record<string, unknown> => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Record<string, unknown>) : {});
 
 export function readManagedForms(answer: unknown): ManagedForm[] {
 	const forms = obj(answer).forms;

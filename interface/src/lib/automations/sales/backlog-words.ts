@@ -1,8 +1,7 @@
 // The backlog sweep's words: the state line, its progress and the preview.
 
-import { ukTimeText } from '$lib/time/uk-time';
-
-export type Json = Record<string, unknown>;
+import { dayMonthYear } from '$lib/time/uk-dates';
+import { type Json } from '$lib/records/read';
 
 export const BACKLOG_INTRO =
 	'A one-off for the enquiries left open from before the rules were switched on. Those from the last 3 months get one honest message ("shall we keep your enquiry open?"); older ones are closed quietly as No response. Preview it first. Once it runs, the runner works through it a batch at a time, in sending hours, never to anyone who replied STOP or asked not to be contacted, and within the cap per person.';
@@ -22,7 +21,7 @@ export const channelWord = (channel: unknown) => (channel === 'email' ? 'email' 
 export function ukDay(value: unknown): string {
 	if (typeof value !== 'string' || value === '') return '';
 	const ms = Date.parse(value.length === 10 ? `${value}T12:00:00Z` : value);
-	return Number.isNaN(ms) ? value : ukTimeText(new Date(ms), { day: 'numeric', month: 'short', year: 'numeric' });
+	return Number.isNaN(ms) ? value : dayMonthYear(ms);
 }
 
 export function jobLine(job: Json): string {

@@ -1,6 +1,8 @@
 // The rule editor's form: what a new rule starts with, a stored time as an
 // amount and unit, the checks "Save rule" makes in order, and the rule it sends.
 
+import { fields, text, type Json } from '$lib/records/read';
+
 export type Unit = 'minutes' | 'hours' | 'days';
 export const UNIT_MINUTES: Record<Unit, number> = { minutes: 1, hours: 60, days: 1440 };
 
@@ -35,8 +37,6 @@ export interface RuleForm {
 	clock: 'working' | 'calendar';
 }
 
-export type Json = Record<string, unknown>;
-
 /** A stored time in the largest unit that divides it. */
 export function amountOf(minutes: number): { amount: string; unit: Unit } {
 	if (minutes > 0 && minutes % 1440 === 0) return { amount: String(minutes / 1440), unit: 'days' };
@@ -45,9 +45,6 @@ export function amountOf(minutes: number): { amount: string; unit: Unit } {
 }
 
 export const minutesOf = (amount: string, unit: Unit) => Math.round(Number(amount) * UNIT_MINUTES[unit]);
-
-const text = (v: unknown) => (typeof v === 'string' ? v : '');
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
 
 export function editorAction(doPart: Json): string {
 	if (doPart.action === 'send') return `send_${text(doPart.channel) || 'sms'}`;
@@ -58,19 +55,19 @@ export const channelOfAction = (action: string) => (action.startsWith('send_') ?
 
 /** The form for a rule, or for a new one when `rule` is null; `today` is the UK date for a new rule's start. */
 export function ruleForm(rule: Json | null, today: string): RuleForm {
-	const when = obj(rule?.when);
+	const when = fields(rule?.when);
 	const minutes = Number(when.afterMinutes ?? when.beforeMinutes ?? 120);
-	const arrived = text(obj(rule?.who).arrivedAfter);
+	const arrived = text(fields(rule?.who).arrivedAfter);
 	return {
 		name: text(rule?.name),
 		trigger: text(when.kind) || 'not_contacted',
 		stage: text(when.stage) || 'quoted',
 		...amountOf(Number.isFinite(minutes) ? minutes : 120),
 		stages: rule ? (Array.isArray(rule.for) ? rule.for.filter((s): s is string => typeof s === 'string') : []) : ['new'],
-		action: rule ? editorAction(obj(rule.do)) : 'send_sms',
+		action: rule ? editorAction(fields(rule.do)) : 'send_sms',
 		templateId: text(rule?.using),
 		arrivedAfter: arrived ? arrived.slice(0, 10) : today,
-		cap: String(obj(rule?.cap).perRun ?? 20),
+		cap: String(fields(rule?.cap).perRun ?? 20),
 		oncePerPerson: rule ? rule.oncePerPerson !== false : true,
 		stopIfReplied: rule ? rule.stopIfReplied !== false : true,
 		smsFallback: rule ? rule.smsFallback !== false : true,
@@ -106,7 +103,7 @@ export function ruleToSave(form: RuleForm, original: Json | null, arrivedAfter: 
 		when,
 		for: form.stages,
 		do: channel ? { action: 'send', channel } : form.action === 'close' ? { action: 'close', stage: 'no_response' } : { action: form.action },
-		who: { ...obj(original?.who), arrivedAfter },
+		who: { ...fields(original?.who), arrivedAfter },
 		oncePerPerson: form.oncePerPerson,
 		stopIfReplied: form.stopIfReplied,
 		clock: form.clock,

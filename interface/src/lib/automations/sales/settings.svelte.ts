@@ -1,9 +1,10 @@
 // The sales automation settings as the sales tabs share them: read once from
 // the sales API, changed in place when a rule or template is saved.
 
-import { failureMessage, salesApi } from '$lib/sales/api';
-import type { MessageTemplate } from '$lib/sales/records';
-import type { Json } from './rule-editor';
+import { salesApi } from '$lib/sales/api';
+import { readMessageTemplate, type MessageTemplate } from '$lib/sales/records';
+import { reasonText } from '$lib/native';
+import { fields, textOrNull, type Json } from '$lib/records/read';
 
 export interface AutomationSettings {
 	rules: Json[];
@@ -14,32 +15,17 @@ export interface AutomationSettings {
 	distribution: { mode: string; untouchedHours?: number };
 }
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
 const list = (v: unknown): Json[] => (Array.isArray(v) ? v.filter((x) => x && typeof x === 'object') : []) as Json[];
 
-function readTemplate(v: Json): MessageTemplate {
-	const text = (x: unknown) => (typeof x === 'string' ? x : null);
-	return {
-		id: text(v.id) ?? '',
-		name: text(v.name) ?? '',
-		channel: text(v.channel) ?? 'sms',
-		subject: text(v.subject),
-		body: text(v.body) ?? '',
-		approvedWhatsApp: v.approvedWhatsApp === true,
-		contentSid: text(v.contentSid),
-		resolved: null
-	};
-}
-
 export function readSettings(answer: unknown): AutomationSettings {
-	const a = obj(answer);
-	const hours = obj(a.sendingHours);
-	const distribution = obj(a.distribution);
+	const a = fields(answer);
+	const hours = fields(a.sendingHours);
+	const distribution = fields(a.distribution);
 	return {
 		rules: list(a.rules),
-		templates: list(a.templates).map(readTemplate),
+		templates: list(a.templates).map(readMessageTemplate),
 		mode: typeof a.mode === 'string' ? a.mode : 'off',
-		caps: obj(a.caps) as AutomationSettings['caps'],
+		caps: fields(a.caps) as AutomationSettings['caps'],
 		sendingHours: {
 			days: Array.isArray(hours.days) ? hours.days.filter((d): d is number => typeof d === 'number') : [],
 			startMinute: Number(hours.startMinute ?? 0),
@@ -59,7 +45,7 @@ export class SalesSettings {
 		try {
 			this.value = readSettings(await salesApi().automations());
 		} catch (error) {
-			this.failure = failureMessage(error);
+			this.failure = reasonText(error);
 		}
 	}
 
@@ -73,7 +59,7 @@ export class SalesSettings {
 
 	putTemplate(template: Json): void {
 		if (!this.value) return;
-		const read = readTemplate(template);
+		const read = readMessageTemplate(template);
 		const at = this.value.templates.findIndex((t) => t.id === read.id);
 		if (at >= 0) this.value.templates[at] = read;
 		else this.value.templates.push(read);

@@ -1,7 +1,7 @@
 // The words of the sales automation tabs.
 
 import { ruleSentence, stageListText, timingText, triggerText, actionText } from '$lib/sales/wording/automations';
-import type { Json } from './rule-editor';
+import { fields, type Json } from '$lib/records/read';
 
 export const RUNNER_MODES: Record<string, string> = {
 	off: 'Off: no rule runs',
@@ -30,12 +30,10 @@ export const NO_RULES = "No rules yet. A new rule starts in Would send, so it se
 const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n === 1 ? one : many}`;
 export { plural };
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-
 /** The rule in the shape the sentence rule reads. */
 export function sentenceRule(rule: Json, templateName: (id: string) => string | null) {
-	const when = obj(rule.when);
-	const doPart = obj(rule.do);
+	const when = fields(rule.when);
+	const doPart = fields(rule.do);
 	return {
 		when: { kind: String(when.kind ?? ''), minutes: Number(when.afterMinutes ?? when.beforeMinutes ?? 0), stage: typeof when.stage === 'string' ? when.stage : undefined },
 		stages: Array.isArray(rule.for) ? (rule.for as string[]) : [],
@@ -54,7 +52,7 @@ export function ruleParts(rule: Json, templateName: (id: string) => string | nul
 }
 
 export function ruleHabits(rule: Json): string {
-	const perRun = Number(obj(rule.cap).perRun ?? 20);
+	const perRun = Number(fields(rule.cap).perRun ?? 20);
 	return [
 		rule.oncePerPerson === false ? 'can repeat' : 'once per person',
 		rule.stopIfReplied === false ? "doesn't stop on a reply" : 'stops if they reply',

@@ -4,16 +4,15 @@
 import { readLeadsPreview, type QueuePreview } from './preview';
 import { callsRequest, isJson, seg } from '../request';
 import type { sentFilters } from './filters';
+import { num, text } from '$lib/records/read';
 
 const BASE = '/api/solvaro/dialler';
 type SentFilters = ReturnType<typeof sentFilters>;
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 
 /** The running session's id, or null. */
 export async function runningSession(): Promise<string | null> {
 	const answer = await callsRequest('GET', `${BASE}/sessions`);
-	return str(answer.sessionId) || null;
+	return text(answer.sessionId) || null;
 }
 
 export async function previewQueue(filters: SentFilters): Promise<QueuePreview> {
@@ -22,7 +21,7 @@ export async function previewQueue(filters: SentFilters): Promise<QueuePreview> 
 
 export async function startSession(filters: SentFilters, autoNext: boolean) {
 	const answer = await callsRequest('POST', `${BASE}/sessions`, { body: { filters, autoNext }, keyed: true });
-	return { sessionId: str(answer.sessionId), ringing: str(answer.ringing), queued: num(answer.queued) };
+	return { sessionId: text(answer.sessionId), ringing: text(answer.ringing), queued: num(answer.queued) };
 }
 
 const session = (id: string, action: string) => `${BASE}/sessions/${seg(id)}/${action}`;
@@ -31,7 +30,7 @@ export async function heartbeat(id: string): Promise<void> {
 	await callsRequest('POST', session(id, 'heartbeat'));
 }
 
-const dialled = (answer: Record<string, unknown>) => ({ attemptId: str(answer.attemptId), leadId: str(answer.leadId) || null });
+const dialled = (answer: Record<string, unknown>) => ({ attemptId: text(answer.attemptId), leadId: text(answer.leadId) || null });
 
 export const nextLead = async (id: string) => dialled(await callsRequest('POST', session(id, 'next'), { keyed: true }));
 
@@ -69,14 +68,14 @@ export async function writeUp(attemptId: string, w: WriteUp): Promise<{ leadStat
 	const n = isJson(answer.next) ? answer.next : null;
 	const next: NextAfterWriteUp =
 		n?.kind === 'dialled'
-			? { kind: 'dialled', attemptId: str(n.attemptId), leadId: str(n.leadId) }
+			? { kind: 'dialled', attemptId: text(n.attemptId), leadId: text(n.leadId) }
 			: n?.kind === 'refused'
-				? { kind: 'refused', error: str(n.error), code: str(n.code) }
+				? { kind: 'refused', error: text(n.error), code: text(n.code) }
 				: { kind: 'none' };
-	return { leadStatus: str(answer.leadStatus), next };
+	return { leadStatus: text(answer.leadStatus), next };
 }
 
 /** The company line rings the rep, then the number; resolves with what it rings first. */
 export async function bridgeCall(number: string): Promise<string> {
-	return str((await callsRequest('POST', '/api/solvaro/calls', { body: { number }, keyed: true })).ringing);
+	return text((await callsRequest('POST', '/api/solvaro/calls', { body: { number }, keyed: true })).ringing);
 }

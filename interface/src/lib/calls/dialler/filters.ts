@@ -5,6 +5,7 @@
 import { defaultOwnerFilter, ownerFiltersFor, type OwnerFilter } from '$lib/sales/leads/owners';
 import { CAMPAIGN_GROUPS, type CampaignGroup } from '$lib/sales/leads/sources';
 import { PIPELINE_STATUSES } from '$lib/sales/leads/statuses';
+import { texts } from '$lib/records/read';
 
 export const FILTERS_KEY = 'kowa-dialler-filters';
 
@@ -33,8 +34,6 @@ export const defaultFilters = (role: string): DiallerFilters => ({
 	group: 'all'
 });
 
-const strings = (v: unknown) => (Array.isArray(v) ? v.filter((x): x is string => typeof x === 'string') : []);
-
 /** The saved filters for this role; anything unreadable gives the defaults. */
 export function loadFilters(saved: string | null, role: string): DiallerFilters {
 	const fallback = defaultFilters(role);
@@ -46,7 +45,7 @@ export function loadFilters(saved: string | null, role: string): DiallerFilters 
 	}
 	if (!v || typeof v !== 'object' || Array.isArray(v)) return fallback;
 	const o = v as Record<string, unknown>;
-	const picked = new Set(strings(o.statuses));
+	const picked = new Set(texts(o.statuses));
 	const statuses = DIALLER_STATUSES.filter((s) => picked.has(s));
 	const offered = ownerFiltersFor(role);
 	let owner = typeof o.owner === 'string' && (offered as string[]).includes(o.owner) ? (o.owner as OwnerFilter) : null;
@@ -54,7 +53,7 @@ export function loadFilters(saved: string | null, role: string): DiallerFilters 
 	const group = CAMPAIGN_GROUPS.find((g) => g.key === o.group)?.key ?? 'all';
 	return {
 		statuses: statuses.length ? statuses : fallback.statuses,
-		sources: [...new Set(strings(o.sources))],
+		sources: [...new Set(texts(o.sources))],
 		postcodes: typeof o.postcodes === 'string' ? o.postcodes : '',
 		maxAgeDays: typeof o.maxAgeDays === 'string' ? o.maxAgeDays : typeof o.maxAgeDays === 'number' ? String(o.maxAgeDays) : '',
 		owner: owner ?? fallback.owner,

@@ -2,11 +2,11 @@
 // go out and by which road, the call timer, the connect rate, and the lead
 // behind a typed number.
 
-import { instantOf, type When } from '$lib/sales/wording/times';
 import { ukFields, ukInstant } from '$lib/time/uk-time';
 import { companyLineCalls, numberFromText } from '../numbers';
 import type { CallAttempt, DialSession } from './readers';
 import type { SessionStatus } from './vocabulary';
+import { instantOf, type When } from '$lib/time/uk-dates';
 
 const BLOCKS: Record<SessionStatus, string | null> = {
 	ready: null,

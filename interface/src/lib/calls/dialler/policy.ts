@@ -2,6 +2,7 @@
 // checks a policy passes before it is sent.
 
 import { callsRequest, isJson } from '../request';
+import { num, text as str } from '$lib/records/read';
 
 export interface CallingPolicy {
 	hours: string;
@@ -16,9 +17,6 @@ export interface CallingPolicy {
 	missedCallText: boolean;
 	missedCallTextBody: string;
 }
-
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
 
 /** The policy of a website answer {hours, policy}; null without a `policy` object. */
 export function readPolicy(answer: unknown): CallingPolicy | null {

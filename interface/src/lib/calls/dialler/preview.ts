@@ -1,6 +1,7 @@
 // The queue preview's answer: how many leads a session would call and the first of them.
 
 import { isJson } from '../request';
+import { text } from '$lib/records/read';
 
 export interface PreviewLead {
 	id: string;
@@ -16,14 +17,12 @@ export interface QueuePreview {
 	leads: PreviewLead[];
 }
 
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
-
 export function readLeadsPreview(answer: Record<string, unknown>): QueuePreview {
 	const leads: PreviewLead[] = [];
 	for (const l of Array.isArray(answer.leads) ? answer.leads : []) {
 		if (!isJson(l) || typeof l.id !== 'string' || !l.id) continue;
-		const owner = isJson(l.owner) ? { uid: str(l.owner.uid), name: str(l.owner.name) } : null;
-		leads.push({ id: l.id, name: str(l.name), status: str(l.status), postcode: str(l.postcode), sourceType: str(l.sourceType), owner });
+		const owner = isJson(l.owner) ? { uid: text(l.owner.uid), name: text(l.owner.name) } : null;
+		leads.push({ id: l.id, name: text(l.name), status: text(l.status), postcode: text(l.postcode), sourceType: text(l.sourceType), owner });
 	}
 	const count = typeof answer.count === 'number' && Number.isFinite(answer.count) ? answer.count : leads.length;
 	return { count, leads };

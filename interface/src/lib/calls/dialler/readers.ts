@@ -4,12 +4,8 @@
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { CALL_OUTCOMES, isSessionStatus, type SessionStatus } from './vocabulary';
+import { isObject, nonEmpty, num, text as str, type Json } from '$lib/records/read';
 
-type Json = Record<string, unknown>;
-const isObject = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
-const id = (v: unknown) => (typeof v === 'string' && v ? v : null);
-const count = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 const isoOf = (v: unknown) => {
 	const ms = documentMillis(v);
 	return ms === null ? '' : isoOfMillis(ms);
@@ -43,13 +39,13 @@ export function readDialSession(docId: string, data: unknown): DialSession | nul
 		autoNext: data.autoNext !== false,
 		paused: data.paused === true,
 		remaining: Array.isArray(data.queue) ? data.queue.length : 0,
-		queued: count(data.queued),
-		currentAttemptId: id(data.currentAttemptId),
-		currentLeadId: id(data.currentLeadId),
-		lastAttemptId: id(data.lastAttemptId),
+		queued: num(data.queued),
+		currentAttemptId: nonEmpty(data.currentAttemptId),
+		currentLeadId: nonEmpty(data.currentLeadId),
+		lastAttemptId: nonEmpty(data.lastAttemptId),
 		lastError: str(data.lastError),
 		endedReason: str(data.endedReason),
-		stats: { calls: count(stats.calls), connects: count(stats.connects), talkSeconds: count(stats.talkSeconds) }
+		stats: { calls: num(stats.calls), connects: num(stats.connects), talkSeconds: num(stats.talkSeconds) }
 	};
 }
 
@@ -93,8 +89,8 @@ export function readCallAttempt(docId: string, data: unknown): CallAttempt | nul
 		dialStartedAt: isoOf(data.dialStartedAt),
 		answeredAt: isoOf(data.answeredAt),
 		endedAt: isoOf(data.endedAt),
-		ringSeconds: count(data.ringSeconds),
-		talkSeconds: count(data.talkSeconds),
+		ringSeconds: num(data.ringSeconds),
+		talkSeconds: num(data.talkSeconds),
 		outcome: str(data.outcome),
 		disposition: str(data.disposition),
 		notes: str(data.notes),

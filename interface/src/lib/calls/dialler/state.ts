@@ -10,6 +10,7 @@ import { cloud, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { DiallerError } from '../request';
 import { heartbeat, runningSession } from './client';
 import { readCallAttempt, readDialSession, type CallAttempt, type DialSession } from './readers';
+import { reasonText } from '$lib/native';
 
 export interface DiallerState {
 	sessionId: string | null;
@@ -60,7 +61,6 @@ const defaults: DiallerDeps = {
 };
 
 const blank = (): DiallerState => ({ sessionId: null, session: null, attempt: null, followError: '', heartbeatError: '', ringing: '' });
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 function endedSession(id: string, was: DialSession | null): DialSession {
 	return {
@@ -133,7 +133,7 @@ export function createDialler(deps: DiallerDeps = defaults) {
 					leadRequest.set({ attemptId: id, leadId: attempt.leadId });
 				}
 			},
-			(error) => state.update((s) => ({ ...s, followError: `The call could not be read: ${messageOf(error)}` }))
+			(error) => state.update((s) => ({ ...s, followError: `The call could not be read: ${reasonText(error)}` }))
 		);
 	}
 
@@ -149,7 +149,7 @@ export function createDialler(deps: DiallerDeps = defaults) {
 						stopBeats();
 						state.update((s) => ({ ...s, session: endedSession(id, s.session), ringing: '', heartbeatError: '' }));
 					} else {
-						state.update((s) => ({ ...s, heartbeatError: `The website did not hear from the app: ${messageOf(error)}` }));
+						state.update((s) => ({ ...s, heartbeatError: `The website did not hear from the app: ${reasonText(error)}` }));
 					}
 				}
 			);
@@ -171,7 +171,7 @@ export function createDialler(deps: DiallerDeps = defaults) {
 				if (session.status === 'ended') stopBeats();
 				followAttempt(session.currentAttemptId ?? session.lastAttemptId);
 			},
-			(error) => state.update((s) => ({ ...s, followError: `Lost sight of the dialler session: ${messageOf(error)}` }))
+			(error) => state.update((s) => ({ ...s, followError: `Lost sight of the dialler session: ${reasonText(error)}` }))
 		);
 		startBeats(sessionId, mine);
 	}
@@ -190,7 +190,7 @@ export function createDialler(deps: DiallerDeps = defaults) {
 				const id = await deps.running();
 				if (id && !get(state).sessionId) follow(id, '');
 			} catch (error) {
-				state.update((s) => ({ ...s, followError: `Could not check for a running dialler session: ${messageOf(error)}` }));
+				state.update((s) => ({ ...s, followError: `Could not check for a running dialler session: ${reasonText(error)}` }));
 			}
 		},
 		clearEnded() {

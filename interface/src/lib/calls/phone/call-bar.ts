@@ -14,6 +14,7 @@ import { isSalesFailure } from '$lib/sales/api/failure';
 import { idempotencyKey } from '$lib/website/idempotency';
 import type { Outcome, StepDraft } from '../outcomes';
 import { fetchPhoneSettings, ringsGoToApp } from './settings';
+import { reasonText } from '$lib/native';
 
 export interface CallTarget {
 	personKey: string;
@@ -67,7 +68,6 @@ export interface CallBarDeps {
 	announce: typeof tellPersonChanged;
 }
 
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
 const GOTO_CACHE_MS = 120_000;
 
 // Imported bindings are read only when called: the session module loads this one early.
@@ -110,7 +110,7 @@ export function createCallBar(deps: CallBarDeps = pageDeps()) {
 			state.set(
 				unlinked
 					? { ...idle(), linkFor: { target, queue, position, queueSize } }
-					: { ...idle(), error: `The call couldn't be placed: ${messageOf(error)}` }
+					: { ...idle(), error: `The call couldn't be placed: ${reasonText(error)}` }
 			);
 			return false;
 		}
@@ -170,7 +170,7 @@ export function createCallBar(deps: CallBarDeps = pageDeps()) {
 				if (!step && change.sales.nextStep) change = await api.setNextStep(s.target.personKey, null, { idempotencyKey: `${s.writeUpKey}-clear` });
 				deps.announce(s.target.personKey, { sales: change.sales, view: change.view, owner: change.owner ?? null });
 			} catch (error) {
-				state.update((now) => ({ ...now, phase: 'outcome', error: `Not saved: ${messageOf(error)}` }));
+				state.update((now) => ({ ...now, phase: 'outcome', error: `Not saved: ${reasonText(error)}` }));
 				return false;
 			}
 			const [next, ...rest] = s.queue;
@@ -214,7 +214,7 @@ export function createCallBar(deps: CallBarDeps = pageDeps()) {
 				const answer = await deps.api().callWithGoTo(personKey, { idempotencyKey: deps.newKey() });
 				return { message: String(answer.message ?? ''), hint: String(answer.hint ?? '') };
 			} catch (error) {
-				state.update((s) => ({ ...s, error: `The call couldn't be placed: ${messageOf(error)}` }));
+				state.update((s) => ({ ...s, error: `The call couldn't be placed: ${reasonText(error)}` }));
 				return null;
 			}
 		}

@@ -2,7 +2,8 @@
 // website, and the requests that link a phone, change what rings, ring a
 // test call and place a call to a lead.
 
-import { callsRequest, DiallerError, isJson, seg, type Json } from '../request';
+import { callsRequest, DiallerError, isJson, seg } from '../request';
+import { nonBlank, text, type Json } from '$lib/records/read';
 
 export type RingTarget = 'mobile' | 'sip' | 'app';
 export type CallWith = 'browser' | 'goto_app' | 'phone';
@@ -21,25 +22,23 @@ export interface PhoneSettings {
 	browserSetUpBy: string | null;
 }
 
-const filled = (v: unknown) => (typeof v === 'string' && v.trim() ? v : null);
-
 export function readPhoneSettings(value: unknown): PhoneSettings {
 	const v = isJson(value) ? value : {};
 	const line = isJson(v.gotoLine) ? v.gotoLine : null;
-	const extension = typeof line?.extension === 'number' ? String(line.extension) : filled(line?.extension);
-	const name = filled(line?.name);
+	const extension = typeof line?.extension === 'number' ? String(line.extension) : nonBlank(line?.extension);
+	const name = nonBlank(line?.name);
 	return {
-		phone: filled(v.phone),
+		phone: nonBlank(v.phone),
 		ringTarget: v.ringTarget === 'sip' || v.ringTarget === 'app' ? v.ringTarget : 'mobile',
-		sipUser: filled(v.sipUser),
+		sipUser: nonBlank(v.sipUser),
 		sipAvailable: v.sipAvailable === true,
 		appAvailable: v.appAvailable === true,
 		gotoAppAvailable: v.gotoAppAvailable === true,
 		callWith: v.callWith === 'browser' || v.callWith === 'goto_app' || v.callWith === 'phone' ? v.callWith : null,
-		gotoAppLine: filled(v.gotoAppLine),
+		gotoAppLine: nonBlank(v.gotoAppLine),
 		gotoLine: name && extension ? { name, extension } : null,
-		setUpBy: filled(v.setUpBy),
-		browserSetUpBy: filled(v.browserSetUpBy)
+		setUpBy: nonBlank(v.setUpBy),
+		browserSetUpBy: nonBlank(v.browserSetUpBy)
 	};
 }
 
@@ -54,7 +53,6 @@ export const ringsGoToApp = (s: PhoneSettings) =>
 export const isSipUser = (name: string) => /^[A-Za-z0-9._-]{1,64}$/.test(name);
 
 const ME = '/api/solvaro/me';
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
 
 export const fetchPhoneSettings = async () => readPhoneSettings(await callsRequest('GET', `${ME}/call-phone`));
 
@@ -65,11 +63,11 @@ export async function sendCode(phone: string, method?: CodeMethod): Promise<{ ph
 	if (method) body.method = method;
 	const answer = await callsRequest('POST', `${ME}/call-phone`, { body });
 	const said = answer.method === 'call' || answer.method === 'sms' ? answer.method : (method ?? 'sms');
-	return { phone: filled(answer.phone) ?? phone, method: said };
+	return { phone: nonBlank(answer.phone) ?? phone, method: said };
 }
 
 /** The linked number, or empty when the answer did not say. */
-export const verifyCode = async (code: string) => str((await callsRequest('POST', `${ME}/call-phone/verify`, { body: { code } })).phone);
+export const verifyCode = async (code: string) => text((await callsRequest('POST', `${ME}/call-phone/verify`, { body: { code } })).phone);
 
 export async function setRingTarget(ringTarget: RingTarget, sipUser?: string): Promise<PhoneSettings> {
 	const body: Json = { ringTarget };
@@ -78,14 +76,14 @@ export async function setRingTarget(ringTarget: RingTarget, sipUser?: string): P
 	return readPhoneSettings({ ...answer, ringTarget: answer.ringTarget ?? ringTarget, sipUser: answer.sipUser ?? body.sipUser });
 }
 
-export const ringTest = async () => str((await callsRequest('POST', `${ME}/ring-test`)).ringing);
+export const ringTest = async () => text((await callsRequest('POST', `${ME}/ring-test`)).ringing);
 
 export async function setGoToApp(enabled: boolean): Promise<PhoneSettings> {
 	const answer = await callsRequest('PUT', `${ME}/goto-app`, { body: { enabled } });
 	return 'callWith' in answer ? readPhoneSettings(answer) : fetchPhoneSettings();
 }
 
-export const gotoTest = async () => str((await callsRequest('POST', `${ME}/goto-app/test`)).ringing);
+export const gotoTest = async () => text((await callsRequest('POST', `${ME}/goto-app/test`)).ringing);
 
 export interface VoiceToken {
 	token: string;
@@ -95,8 +93,8 @@ export interface VoiceToken {
 
 export async function voiceToken(): Promise<VoiceToken> {
 	const answer = await callsRequest('GET', '/api/solvaro/voice-token');
-	if (!filled(answer.token)) throw new Error('The website sent no calling token');
-	return { token: str(answer.token), identity: str(answer.identity), expiresAt: str(answer.expiresAt) };
+	if (!nonBlank(answer.token)) throw new Error('The website sent no calling token');
+	return { token: text(answer.token), identity: text(answer.identity), expiresAt: text(answer.expiresAt) };
 }
 
 export class CallPhoneUnverifiedError extends Error {
@@ -109,7 +107,7 @@ export class CallPhoneUnverifiedError extends Error {
 /** The company line rings the rep, then the lead; resolves with what it rings first. */
 export async function callLead(leadId: string): Promise<string> {
 	try {
-		return str((await callsRequest('POST', `/api/solvaro/leads/${seg(leadId)}/call`, { keyed: true })).ringing);
+		return text((await callsRequest('POST', `/api/solvaro/leads/${seg(leadId)}/call`, { keyed: true })).ringing);
 	} catch (error) {
 		if (error instanceof DiallerError && error.status === 409 && error.code === 'call_phone_unverified') throw new CallPhoneUnverifiedError();
 		throw error;

@@ -1,5 +1,7 @@
 // The viewer's sign bar: who signed, and the date it says they did.
 
+import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
+
 export interface SignBar {
 	/** When the user signed, or null while unsigned. */
 	signedAt: string | number | Date | null;
@@ -9,7 +11,6 @@ export interface SignBar {
 
 /** "15 Dec 2026"; "just now" for a date that cannot be read. */
 export function signedDate(value: string | number | Date): string {
-	const date = new Date(value);
-	if (Number.isNaN(date.getTime())) return 'just now';
-	return date.toLocaleDateString('en-GB', { day: 'numeric', month: 'short', year: 'numeric' });
+	const at = instantOf(value);
+	return at === null ? 'just now' : dayMonthYear(at);
 }

@@ -1,6 +1,10 @@
 // Form definitions as the website sends them, and whether this app can read one.
 // Definitions are JSON from the office; readers here never trust their shape.
 
+import { isObject } from '$lib/records/read';
+
+export { isObject };
+
 export const FIELD_KINDS = [
 	'heading', 'note', 'text', 'textarea', 'number', 'reading', 'select', 'choice',
 	'multiselect', 'checkbox', 'date', 'photo', 'file'
@@ -87,10 +91,6 @@ export interface FormDefinition {
 
 export type Readability = 'ok' | 'too_new' | 'unreadable';
 export const TOO_NEW_MESSAGE = 'Update the app to open this form.';
-
-export function isObject(value: unknown): value is Record<string, unknown> {
-	return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
 
 export function readability(definition: unknown): Readability {
 	if (!isObject(definition)) return 'unreadable';

@@ -4,6 +4,7 @@
 import { isObject } from './definition';
 import type { JobFound } from './merge';
 import type { Issue, IssuePath } from './paths';
+import { text } from '$lib/records/read';
 
 export type SubmissionStatus = 'submitted' | 'returned' | 'accepted';
 
@@ -46,7 +47,6 @@ export interface Submission {
 
 export interface FormListEntry { id: string; version: number; title: string; description: string; subject: 'job' | 'none' }
 
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const count = (value: unknown, fallback: number) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 
 function readPath(value: unknown): IssuePath | null {

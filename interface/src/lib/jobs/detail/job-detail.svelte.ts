@@ -20,12 +20,11 @@ import { isDocumentId, jobFromDocument, jobFromStore, readTemplate, readWorkflow
 import { archiveInfo, type ArchiveInfo } from '../records';
 import { joinLibrary, libraryPhotoTitle } from '../library-photos';
 import { acceptsPhotos, maySubmit, phaseList, phaseState, type Phase } from '../phases';
+import { type Json } from '$lib/records/read';
 
 export const NOT_FOUND = 'Job not found';
 export const NO_LONGER_ASSIGNED = 'This job is no longer assigned to you.';
 export const FILES_FAILED = 'The customer files could not be loaded.';
-
-type Fields = Record<string, unknown>;
 
 const LIBRARY_BASE = { file_type: null, favorites_only: false, job_id: null, search: null, limit: null, offset: null };
 
@@ -113,12 +112,12 @@ export class JobDetail {
 		if (this.job && !this.#closed) this.#watchTasks();
 	}
 
-	async #readJob(): Promise<Fields | null> {
+	async #readJob(): Promise<Json | null> {
 		const document = await cloud().getDoc(getDb(), documentPath('jobs', this.id));
 		return document.exists ? (document.data ?? {}) : null;
 	}
 
-	#takeDocument(data: Fields): void {
+	#takeDocument(data: Json): void {
 		this.archive = archiveInfo(data);
 		this.template = readTemplate(data.workflowTemplate);
 		this.workflow = readWorkflowState(data.workflowState);

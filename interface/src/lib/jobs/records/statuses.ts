@@ -4,6 +4,7 @@
 import { documentIso } from '$lib/cloud/document-time';
 import { cloud, documentPath, type CollectionKey } from '$lib/cloud/firebase';
 import type { CloudDb } from '$lib/cloud/port';
+import { text } from '$lib/records/read';
 
 const STATUSES = [
 	['pending', 'Pending', 'Book Install'],
@@ -43,8 +44,6 @@ export interface ArchiveInfo {
 	reason: string;
 	heldBy: string;
 }
-
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 
 export function archiveInfo(job: Record<string, unknown>): ArchiveInfo | null {
 	if (!isArchivedJob(job)) return null;

@@ -2,6 +2,8 @@
 // (status, the body's `outcome`, a further condition), the first row that
 // matches deciding the outcome. A body that is not JSON reads as none.
 
+import { isObject, type Json } from '$lib/records/read';
+
 export interface PhotoCheck {
 	photoId: string;
 	passed: boolean;
@@ -26,8 +28,6 @@ export type CheckOutcome =
 	| { kind: 'unavailable'; message: string }
 	| { kind: 'refused'; message: string };
 
-type Body = Record<string, unknown>;
-
 export const ID_IN_USE = 'That submission id is already in use';
 export const NO_ANSWER_TEXT = "Couldn't reach the office system. Check your signal and try again.";
 export const TIMED_OUT_TEXT = 'No answer from the office system in time. Try again — a check that went through will not be counted twice.';
@@ -35,12 +35,11 @@ const BUSY_TEXT = 'The photo check is unavailable right now. Try again.';
 const NOT_UNDERSTOOD_TEXT = 'The office system gave an answer this app does not understand. Try again.';
 const NOT_OPEN_TEXT = 'This phase cannot be sent in now.';
 
-const isRecord = (value: unknown): value is Body => !!value && typeof value === 'object' && !Array.isArray(value);
 const isText = (value: unknown): value is string => typeof value === 'string';
 const filled = (value: unknown): value is string => isText(value) && value !== '';
 
 /** The body's `message` when non-empty text, else its `error` when non-empty text. */
-export function bodyMessage(body: Body | null): string | null {
+export function bodyMessage(body: Json | null): string | null {
 	if (filled(body?.message)) return body.message;
 	if (filled(body?.error)) return body.error;
 	return null;
@@ -48,8 +47,8 @@ export function bodyMessage(body: Body | null): string | null {
 
 /** Every entry an object with a text `photoId` and a boolean `passed`, else null. */
 export function readResults(value: unknown): PhotoCheck[] | null {
-	if (!Array.isArray(value) || !value.every((entry) => isRecord(entry) && isText(entry.photoId) && typeof entry.passed === 'boolean')) return null;
-	return (value as Body[]).map((entry) => {
+	if (!Array.isArray(value) || !value.every((entry) => isObject(entry) && isText(entry.photoId) && typeof entry.passed === 'boolean')) return null;
+	return (value as Json[]).map((entry) => {
 		const result: PhotoCheck = {
 			photoId: entry.photoId as string,
 			passed: entry.passed as boolean,
@@ -65,18 +64,18 @@ export function readResults(value: unknown): PhotoCheck[] | null {
 }
 
 function readModelCheck(value: unknown): ModelCheck | null {
-	if (!isRecord(value)) return null;
+	if (!isObject(value)) return null;
 	const { passed, total } = value;
 	if (typeof passed !== 'number' || typeof total !== 'number') return null;
 	return { suggestion: value.suggestion === 'approve' ? 'approve' : 'check', passed, total };
 }
 
 interface Row {
-	matches: (status: number, body: Body | null) => boolean;
-	read: (status: number, body: Body | null) => CheckOutcome | null;
+	matches: (status: number, body: Json | null) => boolean;
+	read: (status: number, body: Json | null) => CheckOutcome | null;
 }
 
-const outcomeIs = (status: number, word: string) => (s: number, body: Body | null) => s === status && body?.outcome === word;
+const outcomeIs = (status: number, word: string) => (s: number, body: Json | null) => s === status && body?.outcome === word;
 const anyOf = (test: (status: number) => boolean) => (status: number) => test(status);
 
 const ROWS: readonly Row[] = [
@@ -118,7 +117,7 @@ const ROWS: readonly Row[] = [
 
 /** The outcome of a check answered with `status` (0: no answer) and `body` (parsed JSON, or null). */
 export function readCheckReply(status: number, body: unknown): CheckOutcome {
-	const fields = isRecord(body) ? body : null;
+	const fields = isObject(body) ? body : null;
 	for (const row of ROWS) {
 		if (!row.matches(status, fields)) continue;
 		const outcome = row.read(status, fields);

@@ -3,7 +3,8 @@
 
 import type { CallLogRow } from '../records';
 import type { CallLogFigures } from '../rules/call-log';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
+import { isObject, type Json } from '$lib/records/read';
 
 export const FIRST_PAGE = 50;
 
@@ -35,8 +36,6 @@ export interface StripWindow {
 	figures: CallLogFigures;
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
 const whole = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : 0);
 
 function readWindow(value: unknown): StripWindow | null {

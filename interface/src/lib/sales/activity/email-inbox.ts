@@ -6,6 +6,8 @@ import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError } from '$lib/website/errors';
 import { IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
+import { reasonText } from '$lib/native';
+import { isObject, numOrNull, text, type Json } from '$lib/records/read';
 
 export const INBOX_VIEWS = [
 	{ id: 'waiting', label: 'Waiting' },
@@ -142,11 +144,7 @@ export const INBOX_TEXT = {
 
 const KNOWN_CODES: readonly string[] = ['timeout', 'forbidden', 'network', 'not_deployed', 'collision', 'email_unavailable', 'unauthorised', 'server', 'not_found', 'invalid'];
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const nonBlank = (value: unknown): string | null => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null);
-const number = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
 const source = (value: unknown): 'form' | 'email' => (value === 'form' ? 'form' : 'email');
 
 /** The error of a reply that is not a success; `emailRead` marks an e-mail read, where 503 has its own meaning. */
@@ -178,7 +176,7 @@ export function errorOfTransport(error: unknown): EmailInboxError {
 	if (error instanceof EmailInboxError) return error;
 	if (error instanceof ApiTimeoutError) return new EmailInboxError('timeout', error.message);
 	if (error instanceof AccessRemovedError) return new EmailInboxError('forbidden', error.message);
-	return new EmailInboxError('network', INBOX_TEXT.network(error instanceof Error ? error.message : String(error)));
+	return new EmailInboxError('network', INBOX_TEXT.network(reasonText(error)));
 }
 
 function readPerson(value: unknown): InboxPerson | null {
@@ -191,14 +189,14 @@ function readPerson(value: unknown): InboxPerson | null {
 		name: text(value.name).trim(),
 		email: text(value.email).trim(),
 		phone: text(value.phone).trim(),
-		timesWritten: Math.max(0, Math.floor(number(value.timesWritten) ?? 0)),
-		latestMs: number(value.latestMs),
+		timesWritten: Math.max(0, Math.floor(numOrNull(value.timesWritten) ?? 0)),
+		latestMs: numOrNull(value.latestMs),
 		latestSource: source(value.latestSource),
 		latestWords: text(value.latestWords),
 		mailboxes: Array.isArray(value.mailboxes) ? value.mailboxes.filter((m): m is string => typeof m === 'string' && m !== '') : [],
 		leadName: text(value.leadName),
 		state: nonBlank(value.state) ?? 'waiting',
-		waitingSinceMs: number(value.waitingSinceMs),
+		waitingSinceMs: numOrNull(value.waitingSinceMs),
 		repliedLine: text(value.repliedLine),
 		ownerName: text(value.ownerName),
 		outcome: text(value.outcome),
@@ -235,7 +233,7 @@ function readItem(value: unknown): ThreadItem | null {
 		return {
 			type: 'message',
 			at,
-			message: { id, source: source(m.source), mailbox: text(m.mailbox), subject: text(m.subject), atMs: number(m.atMs), body: text(m.body), handled: m.handled === true },
+			message: { id, source: source(m.source), mailbox: text(m.mailbox), subject: text(m.subject), atMs: numOrNull(m.atMs), body: text(m.body), handled: m.handled === true },
 			screen
 		};
 	}
@@ -271,7 +269,7 @@ export function readThread(body: unknown): Thread | null {
 		senders,
 		sender: nonBlank(body.sender) ?? senders[0]?.id ?? '',
 		replying: (Array.isArray(body.replying) ? body.replying : []).flatMap((r) =>
-			isObject(r) && nonBlank(r.name) ? [{ name: text(r.name), startedAtMs: number(r.startedAtMs) }] : []
+			isObject(r) && nonBlank(r.name) ? [{ name: text(r.name), startedAtMs: numOrNull(r.startedAtMs) }] : []
 		)
 	};
 }
@@ -281,7 +279,7 @@ export function readMail(body: unknown): Mail | null {
 	if (!isObject(body)) return null;
 	const to = Array.isArray(body.to) ? body.to.filter((t): t is string => typeof t === 'string') : nonBlank(body.to) ? [text(body.to)] : [];
 	const attachments = (Array.isArray(body.attachments) ? body.attachments : []).flatMap((a): MailAttachment[] =>
-		isObject(a) && nonBlank(a.name) ? [{ name: text(a.name), contentType: text(a.contentType), size: Math.max(0, number(a.size) ?? 0) }] : []
+		isObject(a) && nonBlank(a.name) ? [{ name: text(a.name), contentType: text(a.contentType), size: Math.max(0, numOrNull(a.size) ?? 0) }] : []
 	);
 	if (typeof body.text !== 'string' && typeof body.html !== 'string') return null;
 	return { subject: text(body.subject), from: text(body.from), to, date: text(body.date), text: text(body.text), html: text(body.html), attachments };

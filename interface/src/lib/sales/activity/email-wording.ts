@@ -2,6 +2,7 @@
 // pure text from the records, so the screen only lays it out.
 
 import type { InboxPerson, Thread, ThreadItem } from './email-inbox';
+import { trimmed as str } from '$lib/records/read';
 
 const MINUTE = 60_000;
 const HOUR = 3_600_000;
@@ -56,7 +57,6 @@ export function andList(names: readonly string[]): string {
 
 export const localPart = (mailbox: string) => `${mailbox.split('@')[0]}@`;
 
-const str = (value: unknown) => (typeof value === 'string' ? value.trim() : '');
 const names = (value: unknown): string[] => (Array.isArray(value) ? value.map(str).filter(Boolean) : str(value) ? [str(value)] : []);
 
 const CALL_OUTCOMES: Record<string, string> = { spoke: 'spoke to them', no_answer: 'no answer', voicemail: 'left a voicemail' };

@@ -5,6 +5,8 @@
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
+import { reasonText } from '$lib/native';
+import { text, type Json } from '$lib/records/read';
 
 export const PERIODS = [
 	{ id: 'today', label: 'Today' },
@@ -108,7 +110,6 @@ export const FIGURES_TEXT = {
 };
 
 class Unreadable extends Error {}
-type Json = Record<string, unknown>;
 const object = (value: unknown): Json => {
 	if (!value || typeof value !== 'object' || Array.isArray(value)) throw new Unreadable();
 	return value as Json;
@@ -122,7 +123,6 @@ const orNull = (value: unknown): number | null => {
 	if (typeof value !== 'number' || !Number.isFinite(value) || value < 0) throw new Unreadable();
 	return value;
 };
-const text = (value: unknown) => (typeof value === 'string' ? value : '');
 const person = (value: unknown) => {
 	const p = object(value);
 	return { uid: text(p.uid), name: text(p.name) };
@@ -219,7 +219,7 @@ export function readFigures<K extends keyof typeof readers>(kind: K, body: unkno
 export type FiguresFetch = (url: string, init?: ApiInit) => Promise<Response>;
 
 export function figuresFailureOfTransport(error: unknown): FiguresError {
-	const message = error instanceof Error ? error.message : String(error);
+	const message = reasonText(error);
 	if (message === NOT_SIGNED_IN_TEXT || error instanceof AccessRemovedError) return new FiguresError('refused', message);
 	if (error instanceof ApiTimeoutError) return new FiguresError('offline', FIGURES_TEXT.timeout);
 	return new FiguresError('offline', FIGURES_TEXT.unreachable);

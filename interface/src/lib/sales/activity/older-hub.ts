@@ -2,7 +2,7 @@
 // leads whose last e-mail in has had no e-mail back.
 
 import type { LeadRecord } from '../leads/record';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export type OlderTab = 'foryou' | 'activity' | 'team' | 'messages' | 'stats';
 

@@ -1,6 +1,8 @@
 // Each rep's open work now, as the team part of the needs-you answer gives
 // it: who is shown in the team table and in which order.
 
+import { isObject, type Json } from '$lib/records/read';
+
 export interface TeamWorkRow {
 	uid: string;
 	name: string;
@@ -11,8 +13,6 @@ export interface TeamWorkRow {
 	contactedToday: number;
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
 const count = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.floor(value) : 0);
 
 /** The team rows of a needs-you answer; rows without a uid are left out, missing counts are 0. */

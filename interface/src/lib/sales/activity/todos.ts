@@ -7,8 +7,10 @@ import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { endpoints } from '$lib/website/endpoints';
 import { messageFromBody } from '$lib/website/errors';
 import { IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { instantOf, SHORT_MONTHS, WEEKDAYS } from '../wording/times';
 import { ukDaysBetween, ukFields } from '$lib/time/uk-time';
+import { reasonText } from '$lib/native';
+import { instantOf, SHORT_MONTHS, WEEKDAYS } from '$lib/time/uk-dates';
+import { isObject, nonBlank, type Json } from '$lib/records/read';
 
 export interface Todo {
 	id: string;
@@ -41,33 +43,29 @@ export class TodoError extends Error {
 
 export const TODO_UNREADABLE = 'The website sent to-dos the app cannot read';
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
-const filled = (value: unknown): string | null => (typeof value === 'string' && value.trim() !== '' ? value : null);
-
 function readTodo(value: unknown): Todo | null {
 	if (!isObject(value)) return null;
-	const id = filled(value.id);
-	const what = filled(value.what);
+	const id = nonBlank(value.id);
+	const what = nonBlank(value.what);
 	if (!id || !what) return null;
 	return {
 		id,
 		what,
-		group: filled(value.group) ?? '',
-		dueAt: instantOf(filled(value.dueAt)),
-		uid: filled(value.uid),
+		group: nonBlank(value.group) ?? '',
+		dueAt: instantOf(nonBlank(value.dueAt)),
+		uid: nonBlank(value.uid),
 		fromCall: value.fromCall === true,
-		leadId: filled(value.leadId),
-		leadName: filled(value.leadName),
-		personKey: filled(value.personKey),
-		addedBy: filled(value.addedBy)
+		leadId: nonBlank(value.leadId),
+		leadName: nonBlank(value.leadName),
+		personKey: nonBlank(value.personKey),
+		addedBy: nonBlank(value.addedBy)
 	};
 }
 
 function readTarget(value: unknown): MoveTarget | null {
 	if (!isObject(value)) return null;
-	const uid = filled(value.uid);
-	return uid ? { uid, label: filled(value.label) ?? uid } : null;
+	const uid = nonBlank(value.uid);
+	return uid ? { uid, label: nonBlank(value.label) ?? uid } : null;
 }
 
 /** The list in an answer, or null when it holds no list; to-dos that do not read are left out. */
@@ -85,7 +83,7 @@ async function call(fetcher: TodoFetch, url: string, init: ApiInit): Promise<unk
 	try {
 		response = await fetcher(url, init);
 	} catch (error) {
-		throw new TodoError(error instanceof Error ? error.message : String(error));
+		throw new TodoError(reasonText(error));
 	}
 	const text = await response.text();
 	let body: unknown = null;

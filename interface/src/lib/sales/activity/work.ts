@@ -4,7 +4,8 @@
 
 import { readPersonRow, type PersonRow } from '../records';
 import { clockTone, goingCold, plainLength, waitingClock } from '../wording/durations';
-import { clock, instantOf } from '../wording/times';
+import { clock, instantOf } from '$lib/time/uk-dates';
+import { isObject, type Json } from '$lib/records/read';
 
 export type WorkGroup = 'missed_and_waiting' | 'overdue' | 'due_today' | 'new' | 'expiring' | 'appointment_requests';
 const GROUPS: readonly string[] = ['missed_and_waiting', 'overdue', 'due_today', 'new', 'expiring', 'appointment_requests'];
@@ -22,8 +23,6 @@ export interface RepStrip {
 	wonThisMonth: number;
 }
 
-type Json = Record<string, unknown>;
-const isObject = (value: unknown): value is Json => !!value && typeof value === 'object' && !Array.isArray(value);
 const whole = (value: unknown) => (typeof value === 'number' && Number.isFinite(value) && value > 0 ? Math.floor(value) : 0);
 
 /** The work items of a needs-you answer, groups in their order; unknown groups and rows without a person are left out. */

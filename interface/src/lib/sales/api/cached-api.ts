@@ -11,10 +11,10 @@ import { SalesCache, type KeyMatch } from './cache';
 import { SalesApiFailure } from './failure';
 import { FRESH_MS, is, isList, salesKeys } from './keys';
 import { tellPersonChanged } from './state';
-import type { FileDescription, Json, Keyed, PeoplePage, Progress, SalesBackend, TimelinePage, TimelineQuery } from './types';
+import type { FileDescription, Keyed, PeoplePage, Progress, SalesBackend, TimelinePage, TimelineQuery } from './types';
+import { isObject, type Json } from '$lib/records/read';
 
 const ROW_FIELDS = Object.keys(readPersonRow({})) as (keyof PersonRow)[];
-const isObj = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
 const time = (iso: string | null | undefined) => (iso ? Date.parse(iso) : NaN);
 
 /** Calls `patch` on every row in `data` (an object with the person's key and a sales state) of the person. */
@@ -22,7 +22,7 @@ function eachRowOf(data: unknown, personKey: string, patch: (row: Json) => void)
 	let found = false;
 	const walk = (value: unknown) => {
 		if (Array.isArray(value)) return value.forEach(walk);
-		if (!isObj(value)) return;
+		if (!isObject(value)) return;
 		if (value.personKey === personKey && 'sales' in value) {
 			patch(value);
 			found = true;
@@ -152,11 +152,11 @@ export class CachedSalesApi implements SalesBackend {
 	async appointmentOutcome(key: string, body: Json, o?: Keyed) {
 		const change = await this.write(key, this.backend.appointmentOutcome(key, body, o));
 		this.markPersonAndSurveys(key);
-		if (isObj(change.appointment) || change.appointment === null) {
+		if (isObject(change.appointment) || change.appointment === null) {
 			const fresh = change.appointment;
 			this.cache.update(is.person(key), (p) => {
 				const person = p as Json;
-				const keep = isObj(person.appointment) ? person.appointment.canRecordOutcome === true : false;
+				const keep = isObject(person.appointment) ? person.appointment.canRecordOutcome === true : false;
 				return { ...person, appointment: fresh === null ? null : { ...fresh, canRecordOutcome: keep } };
 			});
 		}
@@ -219,7 +219,7 @@ export class CachedSalesApi implements SalesBackend {
 	async sendBulk(body: { templateId: string; channel: string; personKeys: string[] }) {
 		const answer = await this.backend.sendBulk(body);
 		const skipped = new Set(
-			(Array.isArray(answer.skipped) ? answer.skipped : []).map((s) => (isObj(s) ? s.personKey : undefined))
+			(Array.isArray(answer.skipped) ? answer.skipped : []).map((s) => (isObject(s) ? s.personKey : undefined))
 		);
 		const reached = body.personKeys.filter((k) => !skipped.has(k));
 		this.cache.markStale((k) => isList(k) || reached.some((p) => is.person(p)(k) || is.timelines(p)(k)));
@@ -254,7 +254,7 @@ export class CachedSalesApi implements SalesBackend {
 
 	async updateJob(id: string, patch: { installStage: string }) {
 		const job = await this.backend.updateJob(id, patch);
-		const replace = (jobs: unknown) => (Array.isArray(jobs) ? jobs.map((j) => (isObj(j) && j.id === id ? job : j)) : jobs);
+		const replace = (jobs: unknown) => (Array.isArray(jobs) ? jobs.map((j) => (isObject(j) && j.id === id ? job : j)) : jobs);
 		this.cache.update(is.jobsList, (data) => ({ ...(data as Json), jobs: replace((data as Json).jobs) }));
 		if (job.personKey) this.cache.update(is.person(job.personKey), (p) => ({ ...(p as Json), jobs: replace((p as Json).jobs) }));
 		this.cache.markStale(is.jobsList);
@@ -341,7 +341,7 @@ export class CachedSalesApi implements SalesBackend {
 			if (owner !== undefined) row.owner = structuredClone(owner);
 			if (change.sales.stage === 'won') row.isCustomer = true;
 			if (event && isContactEvent(event.type)) {
-				const current = isObj(row.lastEvent) ? time(row.lastEvent.occurredAt as string) : NaN;
+				const current = isObject(row.lastEvent) ? time(row.lastEvent.occurredAt as string) : NaN;
 				if (!(time(event.occurredAt) < current)) row.lastEvent = lastEventOf(event);
 			}
 		});

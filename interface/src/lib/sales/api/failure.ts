@@ -3,7 +3,8 @@
 // `answerFailure` matters: the narrow paths (dialler, e-mail, files, call
 // log) speak before the website's own structured error does.
 
-import { isObject, text } from '../records';
+import { isObject, textOrNull } from '$lib/records/read';
+
 
 export const SALES_FAILURE_CODES = [
 	'timeout',
@@ -63,17 +64,12 @@ export class SalesApiFailure extends Error {
 export const isSalesFailure = (error: unknown): error is SalesApiFailure => error instanceof SalesApiFailure;
 
 /** What a screen shows for any rejection. */
-export function failureMessage(error: unknown): string {
-	if (error instanceof Error) return error.message;
-	return String(error);
-}
-
 export function readStructuredError(body: unknown): StructuredError | null {
 	if (!isObject(body) || !(STRUCTURED_ERRORS as readonly unknown[]).includes(body.error)) return null;
 	const error = body.error as StructuredError['error'];
-	const read: StructuredError = { error, message: text(body.message) ?? error };
+	const read: StructuredError = { error, message: textOrNull(body.message) ?? error };
 	for (const field of ['by', 'at', 'channel'] as const) {
-		const value = text(body[field]);
+		const value = textOrNull(body[field]);
 		if (value !== null) read[field] = value;
 	}
 	return read;
@@ -110,8 +106,8 @@ export function answerFailure(path: string, status: number, body: unknown): Sale
 	const structured = readStructuredError(body);
 	const rel = v2(path);
 	if (isDiallerPath(path) && isObject(body)) {
-		const code = text(body.code) ?? '';
-		const message = DIALLER_MESSAGES[code] ?? text(body.error) ?? answered;
+		const code = textOrNull(body.code) ?? '';
+		const message = DIALLER_MESSAGES[code] ?? textOrNull(body.error) ?? answered;
 		const failure = code === 'chosen_list_unavailable' ? 'chosen_list_unavailable' : byStatus(status, true);
 		return new SalesApiFailure(message, failure, status, null, code);
 	}
@@ -124,20 +120,20 @@ export function answerFailure(path: string, status: number, body: unknown): Sale
 			return new SalesApiFailure("The call log isn't on the website yet", 'not_deployed', status);
 		if (status === 503) return new SalesApiFailure(SWITCHED_OFF_TEXT, 'switched_off', status);
 		if (isAppointmentRequestPath(rel) && status === 409) {
-			const by = isObject(body) ? (text(body.by) ?? text(body.handledBy)) : null;
+			const by = isObject(body) ? (textOrNull(body.by) ?? textOrNull(body.handledBy)) : null;
 			if (by !== null || !structured || structured.error === 'invalid')
 				return new SalesApiFailure(`Already handled by ${by || 'someone else'}`, 'already_handled', status, structured);
 		}
 	}
 	if (structured) {
-		const reason = isObject(body) ? (text(body.reason) ?? '') : '';
+		const reason = isObject(body) ? (textOrNull(body.reason) ?? '') : '';
 		return new SalesApiFailure(structured.message, structured.error, status, structured, reason);
 	}
 	if (rel !== null && status === 404) {
 		if (isHandoverPath(rel)) return new SalesApiFailure("Handing over isn't on the website yet", 'handover_unavailable', status);
 		return new SalesApiFailure(SWITCHED_OFF_TEXT, 'not_deployed', status);
 	}
-	const own = isObject(body) ? (text(body.message) ?? text(body.error)) : null;
+	const own = isObject(body) ? (textOrNull(body.message) ?? textOrNull(body.error)) : null;
 	return new SalesApiFailure(own || answered, byStatus(status, false), status);
 }
 

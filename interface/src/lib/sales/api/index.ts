@@ -3,6 +3,6 @@
 export { salesApi, salesMode, salesOverride, setSalesOverride, defaultSalesMode, salesDataIsLive, refreshSales, revalidateSalesLists, resetSampleSales, liveSalesApi, salesViewer, SALES_OVERRIDE_KEY } from './mode';
 export type { SalesMode } from './mode';
 export { salesScreensState, personChanged } from './state';
-export { SalesApiFailure, failureMessage, isSalesFailure } from './failure';
+export { SalesApiFailure, isSalesFailure } from './failure';
 export { salesKeys } from './keys';
 export type * from './types';

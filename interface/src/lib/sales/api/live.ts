@@ -6,9 +6,8 @@
 import { authorisedFetch, WEBSITE_BASE, type ApiInit } from '$lib/website/client';
 import { AccessRemovedError, ApiTimeoutError } from '$lib/website/errors';
 import { idempotencyKey, IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { hasBridge, http } from '$lib/native';
+import { hasBridge, http, reasonText } from '$lib/native';
 import {
-	isObject,
 	readAppointmentRequest,
 	readCallingRules,
 	readMessageTemplate,
@@ -19,7 +18,6 @@ import {
 	readSalesEvent,
 	readSalesJob,
 	readStateChange,
-	text,
 	type PersonFile,
 	type StateChange
 } from '../records';
@@ -27,18 +25,8 @@ import { sentPeopleQuery, type PeopleQuery } from '../vocabulary';
 import { answerFailure, SalesApiFailure, switchesScreensOff, V2_PREFIX } from './failure';
 import { buildPath, queryText, type Query } from './paths';
 import { salesScreensState } from './state';
-import type {
-	CallingPreview,
-	CallingSession,
-	Changes,
-	FileDescription,
-	Json,
-	Keyed,
-	PeoplePage,
-	Progress,
-	SalesBackend,
-	TimelineQuery
-} from './types';
+import type { CallingPreview, CallingSession, Changes, FileDescription, Keyed, PeoplePage, Progress, SalesBackend, TimelineQuery } from './types';
+import { isObject, textOrNull, texts, type Json } from '$lib/records/read';
 
 type Method = 'GET' | 'POST' | 'PATCH' | 'DELETE';
 /** `key`: the caller's key or a fresh one; `fresh`: always a fresh one; `body`: the body's `idempotencyKey`. */
@@ -159,8 +147,6 @@ export const defaultTransport = (): LiveTransport => ({
 	newKey: () => idempotencyKey()
 });
 
-const causeOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 async function readJson(response: Response): Promise<unknown> {
 	try {
 		const body = await response.text();
@@ -176,13 +162,12 @@ const obj = (value: unknown): Json => {
 };
 const rowsOf = <T>(value: unknown, read: (row: Json) => T, keyed?: (row: Json) => boolean): T[] =>
 	Array.isArray(value) ? value.filter((row): row is Json => isObject(row) && (!keyed || keyed(row))).map(read) : [];
-const hasPersonKey = (row: Json) => !!text(row.personKey);
+const hasPersonKey = (row: Json) => !!textOrNull(row.personKey);
 /** The field of an answer when it is an object, else the whole answer. */
 const unwrap = (answer: unknown, field: string): Json => {
 	const whole = obj(answer);
 	return isObject(whole[field]) ? whole[field] : whole;
 };
-const strings = (value: unknown) => (Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string') : []);
 
 function readCounts(value: unknown): Record<string, number> {
 	const counts: Record<string, number> = {};
@@ -210,8 +195,8 @@ function readQueue(answer: unknown): CallingPreview {
 	const leads = Array.isArray(v.leads) ? v.leads : [];
 	const callable = leads.map((l) => (isObject(l) ? l.id : undefined)).filter((id): id is string => typeof id === 'string');
 	const held = rowsOf(v.held, (h) => {
-		const reason = text(h.reason) ?? '';
-		return { leadId: text(h.leadId) ?? '', reason, label: text(h.label) ?? reason, until: text(h.until) };
+		const reason = textOrNull(h.reason) ?? '';
+		return { leadId: textOrNull(h.leadId) ?? '', reason, label: textOrNull(h.label) ?? reason, until: textOrNull(h.until) };
 	});
 	return { callable, held };
 }
@@ -239,7 +224,7 @@ export class LiveSalesBackend implements SalesBackend {
 		} catch (error) {
 			if (error instanceof ApiTimeoutError) throw new SalesApiFailure(error.message, 'timeout');
 			if (error instanceof AccessRemovedError) throw new SalesApiFailure(error.message, 'forbidden', 401);
-			throw new SalesApiFailure(`The website couldn't be reached: ${causeOf(error)}`, 'network');
+			throw new SalesApiFailure(`The website couldn't be reached: ${reasonText(error)}`, 'network');
 		}
 		const body = await readJson(response);
 		if (!response.ok) {
@@ -274,7 +259,7 @@ export class LiveSalesBackend implements SalesBackend {
 				if (typeof answer.archivedMatches === 'number') archivedMatches = answer.archivedMatches;
 			}
 			rows.push(...rowsOf(answer.rows, readPersonRow, hasPersonKey));
-			cursor = text(answer.nextCursor);
+			cursor = textOrNull(answer.nextCursor);
 			// A cursor that comes round again would read the same rows for ever.
 			if (cursor === null || seen.has(cursor)) break;
 			seen.add(cursor);
@@ -288,7 +273,7 @@ export class LiveSalesBackend implements SalesBackend {
 
 	async timeline(key: string, q: TimelineQuery = {}) {
 		const answer = await this.json('timeline', { params: { key }, query: { channel: q.channel, before: q.before, limit: q.limit } });
-		return { events: rowsOf(answer.events, readSalesEvent), nextBefore: text(answer.nextBefore) };
+		return { events: rowsOf(answer.events, readSalesEvent), nextBefore: textOrNull(answer.nextBefore) };
 	}
 
 	sendMessage = (key: string, body: Json) => this.change('sendMessage', key, body);
@@ -353,8 +338,8 @@ export class LiveSalesBackend implements SalesBackend {
 	/** Describes the file, sends its bytes straight to storage, then says it is there. */
 	async uploadFile(key: string, description: FileDescription, bytes: Uint8Array, progress?: Progress): Promise<PersonFile> {
 		const answer = await this.json('describeFile', { params: { key }, body: description });
-		const fileId = text(answer.fileId);
-		const uploadUrl = text(answer.uploadUrl);
+		const fileId = textOrNull(answer.fileId);
+		const uploadUrl = textOrNull(answer.uploadUrl);
 		if (!fileId || !uploadUrl) throw new SalesApiFailure(NO_UPLOAD_ADDRESS, 'server');
 		let target: URL;
 		try {
@@ -400,7 +385,7 @@ export class LiveSalesBackend implements SalesBackend {
 			response = await this.transport.upload(url, { method: 'PUT', headers, body: bytes, signal: controller.signal });
 		} catch (error) {
 			if (timedOut) throw new SalesApiFailure('The file took too long to send', 'timeout');
-			throw new SalesApiFailure(`The file couldn't be sent: ${causeOf(error)}`, 'network');
+			throw new SalesApiFailure(`The file couldn't be sent: ${reasonText(error)}`, 'network');
 		} finally {
 			clearTimeout(timer);
 		}
@@ -410,7 +395,7 @@ export class LiveSalesBackend implements SalesBackend {
 
 	async changes(since: string): Promise<Changes> {
 		const answer = await this.json('changes', { query: { since } });
-		return { now: text(answer.now) ?? since, personKeys: strings(answer.personKeys), more: answer.more === true };
+		return { now: textOrNull(answer.now) ?? since, personKeys: texts(answer.personKeys), more: answer.more === true };
 	}
 
 	async needsYou(view: 'mine' | 'everyone' | 'sales') {
@@ -425,7 +410,7 @@ export class LiveSalesBackend implements SalesBackend {
 	search = (q: string) => this.json('search', { query: { q } });
 
 	async personForLead(leadId: string) {
-		return { personKey: text((await this.json('personForLead', { params: { leadId } })).personKey) ?? '' };
+		return { personKey: textOrNull((await this.json('personForLead', { params: { leadId } })).personKey) ?? '' };
 	}
 
 	async templates(channel?: string, personKey?: string) {
@@ -476,8 +461,8 @@ export class LiveSalesBackend implements SalesBackend {
 			);
 		const answer = await this.json('startCalling', { body: { leadIds, autoNext } });
 		return {
-			sessionId: text(answer.sessionId) ?? '',
-			ringing: text(answer.ringing) ?? '',
+			sessionId: textOrNull(answer.sessionId) ?? '',
+			ringing: textOrNull(answer.ringing) ?? '',
 			queued: typeof answer.queued === 'number' ? answer.queued : queue.callable.length,
 			simulated: false
 		};

@@ -15,8 +15,7 @@ import type {
 	StateChange
 } from '../records';
 import type { PeopleQuery } from '../vocabulary';
-
-export type Json = Record<string, unknown>;
+import { type Json } from '$lib/records/read';
 
 export interface PeoplePage {
 	rows: PersonRow[];

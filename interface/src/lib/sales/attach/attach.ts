@@ -8,8 +8,8 @@ import type { PlanFile } from '$lib/survey/export/plan-files';
 import type { PlanFormat } from '$lib/survey/export/file-names';
 import type { PersonFile } from '../records';
 import { fileRefusal, linkSurveyToPerson } from '../rules/person-files';
-import { failureMessage } from '../api/failure';
 import type { SalesBackend } from '../api/types';
+import { reasonText } from '$lib/native';
 
 export const NOTHING_TO_SEND = 'There is nothing on the plan to send yet';
 
@@ -53,7 +53,7 @@ export async function attachPlan(r: AttachRequest): Promise<AttachResult> {
 	try {
 		files = (await r.draw()).filter((f) => r.formats.includes(f.format));
 	} catch (error) {
-		throw new AttachFailure(failureMessage(error), 0, 0);
+		throw new AttachFailure(reasonText(error), 0, 0);
 	}
 	if (!files.length) throw new AttachFailure(NOTHING_TO_SEND, 0, 0);
 	for (const f of files) {
@@ -80,7 +80,7 @@ export async function attachPlan(r: AttachRequest): Promise<AttachResult> {
 			);
 			sent.push(stored);
 		} catch (error) {
-			throw new AttachFailure(failureMessage(error), sent.length, files.length);
+			throw new AttachFailure(reasonText(error), sent.length, files.length);
 		}
 		done += f.bytes.byteLength;
 	}

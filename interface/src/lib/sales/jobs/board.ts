@@ -4,7 +4,7 @@
 
 import { INSTALL_STAGES } from '../vocabulary';
 import type { SalesJob } from '../records';
-import { instantOf, type When } from '../wording/times';
+import { instantOf, type When } from '$lib/time/uk-dates';
 
 export const OTHER_STAGES = { id: 'other', label: 'Other stages' } as const;
 

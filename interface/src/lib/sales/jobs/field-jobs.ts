@@ -4,9 +4,8 @@
 
 import { authorisedFetch, endpoints, IDEMPOTENCY_HEADER } from '$lib/website';
 import { installationTypeName, needsNetworkOperator } from '$lib/media/installation-codes';
-import { isObject } from '../records';
+import { isObject, num, text, type Json } from '$lib/records/read';
 
-type Json = Record<string, unknown>;
 export type Answer3 = 'yes' | 'no' | 'unsure';
 
 export interface Sale {
@@ -25,31 +24,29 @@ export interface Subcontractor {
 	companyName: string;
 }
 
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
-const num = (v: unknown) => (typeof v === 'number' && Number.isFinite(v) ? v : 0);
 const list = (v: unknown) => (Array.isArray(v) ? v.filter(isObject) : []);
 
 export function readSale(value: unknown): Sale {
 	const v = isObject(value) ? value : {};
 	return {
-		saleId: str(v.saleId),
-		name: str(v.name),
-		address: str(v.address),
-		postcode: str(v.postcode),
+		saleId: text(v.saleId),
+		name: text(v.name),
+		address: text(v.address),
+		postcode: text(v.postcode),
 		price: num(v.price),
 		measures: list(v.measures)
-			.filter((m) => str(m.type))
-			.map((m) => ({ type: str(m.type), label: str(m.label) || installationTypeName(str(m.type)), value: str(m.value) })),
+			.filter((m) => text(m.type))
+			.map((m) => ({ type: text(m.type), label: text(m.label) || installationTypeName(text(m.type)), value: text(m.value) })),
 		fieldJobs: list(v.fieldJobs)
-			.filter((j) => str(j.id))
-			.map((j) => ({ id: str(j.id), label: str(j.label), status: str(j.status) }))
+			.filter((j) => text(j.id))
+			.map((j) => ({ id: text(j.id), label: text(j.label), status: text(j.status) }))
 	};
 }
 
 export const readSubcontractors = (value: unknown): Subcontractor[] =>
 	list(value)
-		.filter((s) => str(s.uid))
-		.map((s) => ({ uid: str(s.uid), name: str(s.name), companyName: str(s.companyName) }));
+		.filter((s) => text(s.uid))
+		.map((s) => ({ uid: text(s.uid), name: text(s.name), companyName: text(s.companyName) }));
 
 export interface FieldJobForm {
 	measure: string;
@@ -108,12 +105,12 @@ export function readAnswer(value: unknown): FieldJobsAnswer {
 	const jobIds = Array.isArray(v.jobIds) ? v.jobIds.filter((id): id is string => typeof id === 'string' && id !== '') : [];
 	const n = jobIds.length;
 	const lines = [v.created === true ? `${n} installation job${n === 1 ? '' : 's'} made` : 'Already made: nothing was changed'];
-	if (str(v.propertyError)) lines.push(`Property record: ${str(v.propertyError)}`);
-	if (str(v.assignError)) lines.push(`Not assigned: ${str(v.assignError)}`);
+	if (text(v.propertyError)) lines.push(`Property record: ${text(v.propertyError)}`);
+	if (text(v.assignError)) lines.push(`Not assigned: ${text(v.assignError)}`);
 	for (const mail of list(v.emails)) {
 		if (mail.outcome === 'sent') continue;
 		if (mail.outcome === 'no_address') lines.push('Assignment email: no address on file');
-		else lines.push(`Assignment email not sent${str(mail.to) ? ` to ${str(mail.to)}` : ''}: ${str(mail.error) || 'it failed'}`);
+		else lines.push(`Assignment email not sent${text(mail.to) ? ` to ${text(mail.to)}` : ''}: ${text(mail.error) || 'it failed'}`);
 	}
 	return { jobIds, lines };
 }
@@ -125,7 +122,7 @@ async function answerOf(response: Response): Promise<Json> {
 	} catch {
 		body = null;
 	}
-	if (!response.ok) throw new Error((isObject(body) && str(body.message)) || `The website answered ${response.status}`);
+	if (!response.ok) throw new Error((isObject(body) && text(body.message)) || `The website answered ${response.status}`);
 	return isObject(body) ? body : {};
 }
 

@@ -2,8 +2,8 @@
 // screens write them.
 
 import { ukFields } from '$lib/time/uk-time';
-import { clock, dayMonth, dayMonthYear, instantOf, type When } from '../wording/times';
 import type { LeadRecord, LeadSource } from './record';
+import { clock, dayMonth, dayMonthYear, instantOf, type When } from '$lib/time/uk-dates';
 
 const DAY_MS = 86_400_000;
 

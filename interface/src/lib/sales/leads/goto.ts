@@ -1,7 +1,7 @@
 // A lead's calls on the GoTo telephone system, as the website lists them.
 
-import { isObject } from '../records';
 import { numberIn } from './record';
+import { isObject } from '$lib/records/read';
 
 export interface GoToCall {
 	id: string;

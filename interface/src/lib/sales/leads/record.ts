@@ -3,19 +3,15 @@
 // back as each field says.
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
-import { isObject } from '../records';
 import { isLegacyStatus, type LegacyStatus } from './statuses';
-
-type Json = Record<string, unknown>;
+import { fields, isObject, nonBlank, type Json } from '$lib/records/read';
 
 export const LEAD_COLLECTIONS = ['leads', 'quickQuotes', 'eligibility_leads'] as const;
 export type LeadCollection = (typeof LEAD_COLLECTIONS)[number];
 export const leadCollectionOf = (value: unknown): LeadCollection =>
 	(LEAD_COLLECTIONS as readonly unknown[]).includes(value) ? (value as LeadCollection) : 'leads';
 
-const obj = (value: unknown): Json => (isObject(value) ? value : {});
-const str = (value: unknown): string | null => (typeof value === 'string' && value.trim() ? value : null);
-const first = (a: unknown, b: unknown, c?: unknown): string | null => str(a) ?? str(b) ?? str(c);
+const first = (a: unknown, b: unknown, c?: unknown): string | null => nonBlank(a) ?? nonBlank(b) ?? nonBlank(c);
 
 /** A number from a number or a numeric text, else null. */
 export function numberIn(value: unknown): number | null {
@@ -81,17 +77,17 @@ export interface Estimate {
 
 function readEstimate(raw: Json): Estimate | null {
 	if (!('estimateStatus' in raw) && !('estimatePanels' in raw)) return null;
-	const source = (str(raw.estimateSource) ?? '').toLowerCase();
+	const source = (nonBlank(raw.estimateSource) ?? '').toLowerCase();
 	return {
 		checked: raw.estimateStatus === 'checked',
-		status: str(raw.estimateStatus),
+		status: nonBlank(raw.estimateStatus),
 		panels: numberIn(raw.estimatePanels),
 		batteries: numberIn(raw.estimateBatteries),
 		annualBillPounds: numberIn(raw.annualBill),
 		unitRatePence: numberIn(raw.unitRatePence),
-		roofCovering: str(raw.roofCovering),
+		roofCovering: nonBlank(raw.roofCovering),
 		basis: source.startsWith('measured roof') ? 'roof' : source.startsWith('yield table') ? 'table' : null,
-		basisText: str(raw.basisText),
+		basisText: nonBlank(raw.basisText),
 		roofFaces: numberIn(raw.roofFaces),
 		panelsFit: numberIn(raw.roofPanelsFit),
 		annualUsageKwh: numberIn(raw.annualUsageKwh),
@@ -100,7 +96,7 @@ function readEstimate(raw: Json): Estimate | null {
 		batteryKwh: numberIn(raw.estimateBatteryKwh),
 		price: numberIn(raw.estimatePrice),
 		priceLines: priceLines(raw.estimatePriceBreakdown),
-		priceBreakdown: str(raw.estimatePriceBreakdown),
+		priceBreakdown: nonBlank(raw.estimatePriceBreakdown),
 		annualSaving: numberIn(raw.estimateAnnualSaving),
 		paybackYears: numberIn(raw.estimatePaybackYears)
 	};
@@ -132,18 +128,18 @@ function readEnrichment(raw: Json): Enrichment | null {
 	return {
 		latitude,
 		longitude,
-		driveHuman: str(raw.drive_human),
+		driveHuman: nonBlank(raw.drive_human),
 		roofAreaM2,
 		maxPanels: numberIn(raw.solarMaxPanels),
-		orientation: str(raw.orientation),
-		shading: str(raw.shading),
-		roofType: str(raw.roofType),
+		orientation: nonBlank(raw.orientation),
+		shading: nonBlank(raw.shading),
+		roofType: nonBlank(raw.roofType),
 		panelCount: numberIn(raw.panelCount),
 		systemSizeKwp: numberIn(raw.systemSizeKwp),
 		estimatedPrice,
 		estimatedGenerationKwh: numberIn(raw.estimatedGenerationKwh),
 		estimatedAnnualSaving: numberIn(raw.estimatedAnnualSaving),
-		reportUrl: str(raw.reportUrl)
+		reportUrl: nonBlank(raw.reportUrl)
 	};
 }
 
@@ -173,11 +169,11 @@ export function readVantoryStage(value: unknown): VantoryStage | null {
 	if (!isObject(value)) return null;
 	const kind = VANTORY_KINDS.find((k) => k.key === value.kind)?.key;
 	const outcome = VANTORY_OUTCOMES.find((o) => o.key === value.outcome)?.key;
-	const stage = str(value.stage);
+	const stage = nonBlank(value.stage);
 	if (!kind || !outcome || !stage) return null;
 	return {
 		kind,
-		board: str(value.board),
+		board: nonBlank(value.board),
 		stage,
 		outcome,
 		since: isoTime(value.since),
@@ -203,7 +199,7 @@ const SOURCE_FIELDS = ['channel', 'campaign', 'referrer', 'landing_page', 'utm_s
 function readSource(value: unknown): LeadSource | null {
 	if (typeof value === 'string') return { ...Object.fromEntries(SOURCE_FIELDS.map((f) => [f, null])), channel: value } as LeadSource;
 	if (!isObject(value)) return null;
-	return Object.fromEntries(SOURCE_FIELDS.map((f) => [f, str(value[f])])) as unknown as LeadSource;
+	return Object.fromEntries(SOURCE_FIELDS.map((f) => [f, nonBlank(value[f])])) as unknown as LeadSource;
 }
 
 export interface GoToContact {
@@ -218,7 +214,7 @@ function readGoToContact(value: unknown): GoToContact | null {
 	if (!isObject(value)) return null;
 	const at = isoTime(value.at);
 	if (!at || (value.direction !== 'inbound' && value.direction !== 'outbound')) return null;
-	return { at, callId: str(value.callId), direction: value.direction, by: str(value.by), talkSeconds: numberIn(value.talkSeconds) };
+	return { at, callId: nonBlank(value.callId), direction: value.direction, by: nonBlank(value.by), talkSeconds: numberIn(value.talkSeconds) };
 }
 
 export const OWNER_VIAS = ['call_logged', 'sms_sent', 'email_sent', 'meeting', 'goto_call'] as const;
@@ -232,13 +228,13 @@ export interface LeadOwner {
 }
 
 function readOwner(value: unknown): LeadOwner | null {
-	if (!isObject(value) || !str(value.uid)) return null;
+	if (!isObject(value) || !nonBlank(value.uid)) return null;
 	const via = OWNER_VIAS.find((v) => v === value.via) ?? null;
-	return { uid: value.uid as string, name: first(value.name, value.email), email: str(value.email), at: isoTime(value.at), via };
+	return { uid: value.uid as string, name: first(value.name, value.email), email: nonBlank(value.email), at: isoTime(value.at), via };
 }
 
 const CRM_STATUSES = ['sending', 'retrying', 'queued', 'sent', 'failed'];
-const mailMark = (value: unknown) => (isObject(value) ? { at: isoTime(value.at), mailbox: str(value.mailbox) } : null);
+const mailMark = (value: unknown) => (isObject(value) ? { at: isoTime(value.at), mailbox: nonBlank(value.mailbox) } : null);
 
 export interface LeadRecord {
 	id: string;
@@ -272,8 +268,8 @@ export interface LeadRecord {
 
 /** Two name parts, each trimmed, the blank ones left out. */
 function joined(a: unknown, b: unknown): string {
-	const one = str(a)?.trim();
-	const two = str(b)?.trim();
+	const one = nonBlank(a)?.trim();
+	const two = nonBlank(b)?.trim();
 	return one && two ? `${one} ${two}` : (one ?? two ?? '');
 }
 
@@ -281,28 +277,28 @@ const DEFAULT_SOURCE: Record<LeadCollection, string> = { leads: 'contact_form', 
 
 /** A lead document as a lead record; `reached` is the lead index's mark. */
 export function leadFromDocument(id: string, data: unknown, collection: unknown, reached = false): LeadRecord {
-	const d = obj(data);
-	const contact = obj(d.contactInfo);
-	const property = obj(d.property);
-	const raw = obj(d.rawData);
+	const d = fields(data);
+	const contact = fields(d.contactInfo);
+	const property = fields(d.property);
+	const raw = fields(d.rawData);
 	const col = leadCollectionOf(collection);
 	const source = readSource(d.source);
 	const lastGoToContact = readGoToContact(d.lastGoToContact);
-	const vantoryOwnerId = str(d.vantoryOwnerId) ?? str(obj(d.vantoryOwner).id);
-	const vantoryOwnerName = str(d.vantoryOwnerName) ?? str(obj(d.vantoryOwner).name);
-	const emailContact = obj(d.emailContact);
+	const vantoryOwnerId = nonBlank(d.vantoryOwnerId) ?? nonBlank(fields(d.vantoryOwner).id);
+	const vantoryOwnerName = nonBlank(d.vantoryOwnerName) ?? nonBlank(fields(d.vantoryOwner).name);
+	const emailContact = fields(d.emailContact);
 	return {
 		id,
 		collection: col,
-		name: joined(d.firstName, d.lastName) || str(d.name)?.trim() || joined(contact.firstName, contact.lastName) || str(d.email) || 'Unknown',
+		name: joined(d.firstName, d.lastName) || nonBlank(d.name)?.trim() || joined(contact.firstName, contact.lastName) || nonBlank(d.email) || 'Unknown',
 		email: first(d.email, contact.email)?.toLowerCase() ?? null,
 		phone: first(d.phone, d.phoneNumber, contact.phone),
 		postcode: first(d.postcode, contact.postcode, property.postcode),
 		address: first(d.address, contact.addressLine1, property.address),
 		service: first(d.service, d.installationType),
 		status: isLegacyStatus(d.status) ? d.status : 'new',
-		sourceType: str(d.sourceType) ?? (typeof d.source === 'string' ? str(d.source) : null) ?? source?.channel ?? DEFAULT_SOURCE[col],
-		notes: str(d.notes),
+		sourceType: nonBlank(d.sourceType) ?? (typeof d.source === 'string' ? nonBlank(d.source) : null) ?? source?.channel ?? DEFAULT_SOURCE[col],
+		notes: nonBlank(d.notes),
 		archived: d.archivedAt !== undefined && d.archivedAt !== null,
 		imported: d.imported === true,
 		createdAt: isoTime(d.createdAt) ?? isoTime(d.timestamp) ?? isoTime(d.submittedAt),
@@ -312,15 +308,15 @@ export function leadFromDocument(id: string, data: unknown, collection: unknown,
 		crm: CRM_STATUSES.includes(d.vantoryForwardStatus as string)
 			? {
 					status: d.vantoryForwardStatus as string,
-					leadNumber: str(d.vantoryLeadNumber) ?? (numberIn(d.vantoryLeadNumber)?.toString() ?? null),
-					engagementId: str(d.vantoryEngagementId),
-					error: str(d.vantoryForwardError),
+					leadNumber: nonBlank(d.vantoryLeadNumber) ?? (numberIn(d.vantoryLeadNumber)?.toString() ?? null),
+					engagementId: nonBlank(d.vantoryEngagementId),
+					error: nonBlank(d.vantoryForwardError),
 					forwardedAt: isoTime(d.vantoryForwardedAt)
 				}
 			: null,
 		vantoryStage: readVantoryStage(d.vantoryStage),
 		source,
-		clickIds: { fbclid: str(raw.fbclid), gclid: str(raw.gclid) },
+		clickIds: { fbclid: nonBlank(raw.fbclid), gclid: nonBlank(raw.gclid) },
 		dialler: isObject(d.dialler) ? d.dialler : null,
 		lastGoToContact,
 		reached: reached || lastGoToContact !== null,

@@ -12,10 +12,8 @@ import {
 	NOT_SIGNED_IN_TEXT,
 	NoWebsiteError
 } from '$lib/website';
-import { isObject } from '../records';
 import { readGoToCall, type GoToCall } from './goto';
-
-type Json = Record<string, unknown>;
+import { isObject, type Json } from '$lib/records/read';
 
 async function bodyOf(response: Response): Promise<unknown> {
 	try {

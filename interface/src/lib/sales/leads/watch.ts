@@ -10,6 +10,7 @@
 import { cloud, documentPath, getDb } from '$lib/cloud/firebase';
 import type { CloudDocument } from '$lib/cloud/port';
 import { leadCollectionOf, leadFromDocument, type LeadCollection, type LeadRecord } from './record';
+import { reasonText } from '$lib/native';
 
 export type LeadWatch =
 	| { state: 'loading' }
@@ -19,7 +20,6 @@ export type LeadWatch =
 	| { state: 'error'; message: string };
 
 const browserOffline = () => typeof navigator !== 'undefined' && navigator.onLine === false;
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 const leadPath = (collection: LeadCollection, id: string) => `${collection}/${encodeURIComponent(id)}`;
 
 /** Where a lead lives and whether it was reached, from its index document. */
@@ -31,7 +31,7 @@ export function watchLead(leadId: string, collection: string | null, listener: (
 	let stopped = false;
 	let stopListening: (() => void) | null = null;
 	const failed = (error: unknown) => {
-		if (!stopped) listener(browserOffline() ? { state: 'offline' } : { state: 'error', message: messageOf(error) });
+		if (!stopped) listener(browserOffline() ? { state: 'offline' } : { state: 'error', message: reasonText(error) });
 	};
 
 	const listen = (where: LeadCollection, reached: boolean) => {

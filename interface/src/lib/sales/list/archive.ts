@@ -2,8 +2,9 @@
 // included, a page at a time. Each failure is one sentence for the panel.
 
 import { ApiTimeoutError, authorisedFetch, endpoints, failureText, NOT_SIGNED_IN_TEXT } from '$lib/website';
-import { isObject } from '../records';
 import { leadFromDocument, type LeadRecord } from '../leads/record';
+import { reasonText } from '$lib/native';
+import { isObject } from '$lib/records/read';
 
 export const ARCHIVE_MIN_CHARS = 2;
 /** How long the device search waits, having found nothing, before asking the archive. */
@@ -20,8 +21,6 @@ export interface ArchivePage {
 	next: string | null;
 }
 
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
-
 export async function searchArchive(q: string, after: string | null = null, online = typeof navigator === 'undefined' || navigator.onLine): Promise<ArchivePage> {
 	if (!online) throw new Error(ARCHIVE_TEXTS.offline);
 	const query = `q=${encodeURIComponent(q)}${after ? `&after=${encodeURIComponent(after)}` : ''}`;
@@ -29,8 +28,8 @@ export async function searchArchive(q: string, after: string | null = null, onli
 	try {
 		response = await authorisedFetch(`${endpoints.leadSearch}?${query}`);
 	} catch (error) {
-		if (error instanceof ApiTimeoutError || messageOf(error) === NOT_SIGNED_IN_TEXT) throw error;
-		throw new Error(`The archive could not be reached: ${messageOf(error)}`);
+		if (error instanceof ApiTimeoutError || reasonText(error) === NOT_SIGNED_IN_TEXT) throw error;
+		throw new Error(`The archive could not be reached: ${reasonText(error)}`);
 	}
 	if (response.status === 401) throw new Error(ARCHIVE_TEXTS.expired);
 	if (response.status === 403) throw new Error(ARCHIVE_TEXTS.forbidden);

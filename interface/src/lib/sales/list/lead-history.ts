@@ -1,8 +1,8 @@
 // A lead's call history and activity as its page lists them: call lengths,
 // times, and the words of an activity row.
 
-import { isObject } from '../records';
-import { clock, dayMonth, instantOf } from '../wording/times';
+import { clock, dayMonth, instantOf } from '$lib/time/uk-dates';
+import { isObject, text } from '$lib/records/read';
 
 /** "3m 05s" or "42s"; '' for none. */
 export function talkLength(seconds: number): string {
@@ -25,6 +25,5 @@ export interface ActivityRow {
 
 export function readActivity(value: unknown): ActivityRow {
 	const v = isObject(value) ? value : {};
-	const text = (x: unknown) => (typeof x === 'string' ? x : '');
 	return { description: text(v.description) || text(v.type), by: text(v.by) || text(v.userName) || text(v.userEmail), at: text(v.createdAt) || text(v.at) };
 }

@@ -3,7 +3,7 @@
 // shows records the filters would hide.
 
 import { daysSince, ukDate } from '../leads/address';
-import type { When } from '../wording/times';
+import { type When } from '$lib/time/uk-dates';
 
 export interface AgeBadge {
 	text: string;

@@ -2,7 +2,7 @@
 // them on the website, and putting a lead's first name into one.
 
 import { authorisedFetch, endpoints, failureText } from '$lib/website';
-import { isObject } from '../records';
+import { isObject, text as str } from '$lib/records/read';
 
 export type TemplateChannel = 'sms' | 'email';
 
@@ -18,8 +18,6 @@ export const TEMPLATE_NAME_MAX = 120;
 export const TEXT_MAX = 640;
 export const SUBJECT_MAX = 200;
 export const EMAIL_MAX = 5_000;
-
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
 
 function readTemplate(value: unknown, channel: TemplateChannel): LeadTemplate | null {
 	if (!isObject(value) || !str(value.id)) return null;

@@ -1,8 +1,8 @@
 // The leads waiting for a closer and the surveys booked with the user on
 // leads others own, as the page lists them.
 
-import { isObject, text } from '../records';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
+import { fields, isObject, textOrNull } from '$lib/records/read';
 
 export interface PoolRow {
 	leadId: string;
@@ -26,34 +26,33 @@ export interface SurveyRow {
 	note: string;
 }
 
-const obj = (v: unknown) => (isObject(v) ? v : {});
-const appointmentOf = (v: unknown) => (isObject(v) ? { kind: text(v.kind) ?? '', at: text(v.at) ?? '' } : null);
+const appointmentOf = (v: unknown) => (isObject(v) ? { kind: textOrNull(v.kind) ?? '', at: textOrNull(v.at) ?? '' } : null);
 
 export function readPoolRow(value: unknown): PoolRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		leadId: text(v.leadId) ?? '',
-		personKey: text(v.personKey) ?? '',
-		name: text(v.name) ?? '',
+		leadId: textOrNull(v.leadId) ?? '',
+		personKey: textOrNull(v.personKey) ?? '',
+		name: textOrNull(v.name) ?? '',
 		appointment: appointmentOf(v.appointment),
-		from: text(obj(v.from).name) ?? '',
-		pooledAt: text(v.pooledAt),
-		note: text(v.note) ?? '',
+		from: textOrNull(fields(v.from).name) ?? '',
+		pooledAt: textOrNull(v.pooledAt),
+		note: textOrNull(v.note) ?? '',
 		take: v.take === 'take_back' ? 'take_back' : 'take',
 		ownerStays: !!v.ownerStays
 	};
 }
 
 export function readSurveyRow(value: unknown): SurveyRow {
-	const v = obj(value);
+	const v = fields(value);
 	return {
-		leadId: text(v.leadId) ?? '',
-		personKey: text(v.personKey) ?? '',
-		name: text(v.name) ?? '',
+		leadId: textOrNull(v.leadId) ?? '',
+		personKey: textOrNull(v.personKey) ?? '',
+		name: textOrNull(v.name) ?? '',
 		appointment: appointmentOf(v.appointment),
-		owner: text(obj(v.owner).name) ?? '',
-		from: text(obj(v.from).name) ?? '',
-		note: text(v.note) ?? ''
+		owner: textOrNull(fields(v.owner).name) ?? '',
+		from: textOrNull(fields(v.from).name) ?? '',
+		note: textOrNull(v.note) ?? ''
 	};
 }
 

@@ -4,12 +4,12 @@
 import { toneOf } from '../list/row-cells';
 import type { PersonRow } from '../records';
 import { archiveReasonLabel, STAGES } from '../vocabulary';
-import { money } from '../wording/money';
 import { triesSummary } from '../wording/events';
 import { waitingClock } from '../wording/durations';
 import { ukPhoneDisplay } from '../wording/phones';
 import { relativeTime } from '../wording/times';
 import type { Which, Whose } from './stored-view';
+import { wholePounds } from '$lib/money/money';
 
 export const WHICH_LABELS: Record<Which, string> = { open: 'Leads', customers: 'Customers', everyone: 'Everyone' };
 export const WHOSE_LABELS: Record<Whose, string> = { mine: 'Mine', none: 'No owner', all: 'All' };
@@ -58,8 +58,8 @@ export function cardLine(row: PersonRow, now: number): string {
 		return row.view.clockMs !== null && s.waitingSince ? `waiting ${waitingClock(row.view.clockMs)}` : 'not tried yet';
 	}
 	if (s.stage === 'survey_booked' && s.surveyAt) return `${s.surveyKind === 'virtual' ? 'Video' : 'Home'} survey ${relativeTime(s.surveyAt, now)}`;
-	if (s.stage === 'quoted' && s.quote) return `${money(s.quote.price)} · quoted ${relativeTime(s.quote.at, now)}`;
-	if (s.stage === 'won' && s.quote) return `Bought for ${money(s.quote.price)}`;
+	if (s.stage === 'quoted' && s.quote) return `${wholePounds(s.quote.price)} · quoted ${relativeTime(s.quote.at, now)}`;
+	if (s.stage === 'won' && s.quote) return `Bought for ${wholePounds(s.quote.price)}`;
 	return row.sourceLabel;
 }
 

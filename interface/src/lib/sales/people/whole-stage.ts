@@ -5,6 +5,7 @@
 import type { PeoplePage } from '../api/types';
 import type { PersonRow } from '../records';
 import type { PeopleQuery } from '../vocabulary';
+import { reasonText } from '$lib/native';
 
 export const WHOLE_STAGE_PAGE = 1000;
 export const WHOLE_STAGE_EVERY_MS = 300_000;
@@ -41,7 +42,7 @@ export class WholeStages {
 		void this.readAll(stage, base).then(
 			(rows) => this.reads.set(key, { rows, error: '', loading: false, at: this.now() }),
 			(error) => {
-				const message = error instanceof Error ? error.message : String(error);
+				const message = reasonText(error);
 				this.reads.set(key, { rows: was?.rows ?? null, error: message, loading: false, at: this.now() });
 				fail(message);
 			}

@@ -6,7 +6,8 @@
 import { ukFields } from '$lib/time/uk-time';
 import { approvalProblem, SHORT_PROMPTS } from '../rules/call-actions';
 import { beforeTheCall, saidAsTaken, saidAsUnreadable, saidDayClash, type CallAction } from '../wording/call-actions';
-import { dayMonth, instantOf, WEEKDAYS } from '../wording/times';
+import { dayMonth, instantOf, WEEKDAYS } from '$lib/time/uk-dates';
+import { fields, nonEmpty, text as str, type Json } from '$lib/records/read';
 
 export interface Suggestion extends CallAction {
 	id: string;
@@ -39,39 +40,35 @@ export interface Edits {
 	confirmWhen?: boolean;
 }
 
-type Json = Record<string, unknown>;
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-const str = (v: unknown) => (typeof v === 'string' ? v : '');
-const optStr = (v: unknown) => (typeof v === 'string' && v ? v : null);
-const list = (v: unknown) => (Array.isArray(v) ? v.map(obj) : []);
+const list = (v: unknown) => (Array.isArray(v) ? v.map(fields) : []);
 
 function readSuggestion(v: Json): Suggestion {
-	const decided = obj(v.decided);
+	const decided = fields(v.decided);
 	return {
 		id: str(v.id),
 		kind: str(v.kind),
-		state: optStr(v.state) === 'proposed' ? null : optStr(v.state),
-		whoUid: optStr(v.whoUid),
-		whenIso: optStr(v.whenIso),
+		state: nonEmpty(v.state) === 'proposed' ? null : nonEmpty(v.state),
+		whoUid: nonEmpty(v.whoUid),
+		whenIso: nonEmpty(v.whenIso),
 		text: str(v.text),
-		lostReason: optStr(v.lostReason),
-		how: optStr(v.how),
-		whoSaid: optStr(v.whoSaid),
-		whenSaid: optStr(v.whenSaid),
+		lostReason: nonEmpty(v.lostReason),
+		how: nonEmpty(v.how),
+		whoSaid: nonEmpty(v.whoSaid),
+		whenSaid: nonEmpty(v.whenSaid),
 		because: str(v.because).trim(),
 		whoWhy: str(v.whoWhy).trim(),
 		ambiguous: list(v.ambiguous).map((a) => ({ uid: str(a.uid), label: str(a.label) || str(a.name) })).filter((a) => a.uid),
-		daySaid: optStr(v.daySaid),
+		daySaid: nonEmpty(v.daySaid),
 		outcome: str(v.outcome) || str(decided.outcome),
-		decidedBy: str(v.decidedBy) || str(obj(v.decidedBy).name) || str(obj(decided.by).name) || str(decided.by),
-		decidedAt: optStr(v.decidedAt) ?? optStr(decided.at)
+		decidedBy: str(v.decidedBy) || str(fields(v.decidedBy).name) || str(fields(decided.by).name) || str(decided.by),
+		decidedAt: nonEmpty(v.decidedAt) ?? nonEmpty(decided.at)
 	};
 }
 
 /** The answer of reading, suggesting or deciding: the set may come bare or wrapped with its footer facts. */
 export function readSuggestionSet(answer: unknown, staffKnown: SuggestionSet['staff'] = []): SuggestionSet {
-	const a = obj(answer);
-	const wrapped = Array.isArray(a.actions) ? a : obj(a.actions);
+	const a = fields(answer);
+	const wrapped = Array.isArray(a.actions) ? a : fields(a.actions);
 	const staff = Array.isArray(a.staff)
 		? list(a.staff).map((s) => ({ uid: str(s.uid), label: str(s.label).trim() || str(s.name) })).filter((s) => s.uid)
 		: staffKnown;
@@ -171,7 +168,7 @@ export async function approveAllShown(ready: readonly string[], approve: (id: st
 
 /** A decision's answer: the new set, and a draft for the composer when one was approved. */
 export function readDecision(answer: unknown): { draft: { channel: string; text: string } | null } {
-	const d = obj(obj(answer).draft);
+	const d = fields(fields(answer).draft);
 	const channel = str(d.channel);
 	return { draft: channel ? { channel, text: str(d.text) } : null };
 }

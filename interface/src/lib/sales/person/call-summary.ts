@@ -1,6 +1,7 @@
 // A recorded call's written summary, read from its event, and the block's footer line.
 
 import type { SalesEvent } from '../records';
+import { trimmed } from '$lib/records/read';
 
 export interface CallSummary {
 	text: string;
@@ -12,26 +13,25 @@ export interface CallSummary {
 	questionsOpen: string[];
 }
 
-const text = (v: unknown) => (typeof v === 'string' ? v.trim() : '');
-const texts = (v: unknown) => (Array.isArray(v) ? v.map(text).filter(Boolean) : []);
+const texts = (v: unknown) => (Array.isArray(v) ? v.map(trimmed).filter(Boolean) : []);
 const records = (v: unknown) => (Array.isArray(v) ? v.filter((r): r is Record<string, unknown> => !!r && typeof r === 'object') : []);
 
-/** The summary of a call event, or null when it has none with text. */
+/** The summary of a call event, or null when it has none with trimmed. */
 export function readCallSummary(data: Record<string, unknown>): CallSummary | null {
 	const s = data.callSummary;
 	if (!s || typeof s !== 'object') return null;
 	const v = s as Record<string, unknown>;
-	if (!text(v.text)) return null;
+	if (!trimmed(v.text)) return null;
 	return {
-		text: text(v.text),
-		nextStep: text(v.nextStep),
+		text: trimmed(v.text),
+		nextStep: trimmed(v.nextStep),
 		points: texts(v.points),
 		thin: v.quality === 'thin',
 		topics: records(v.topics)
-			.map((t) => ({ title: text(t.title), detail: text(t.detail), decided: text(t.decided) }))
+			.map((t) => ({ title: trimmed(t.title), detail: trimmed(t.detail), decided: trimmed(t.decided) }))
 			.filter((t) => t.title || t.detail),
 		actions: records(v.actions)
-			.map((a) => ({ who: text(a.who), what: text(a.what), when: text(a.when) }))
+			.map((a) => ({ who: trimmed(a.who), what: trimmed(a.what), when: trimmed(a.when) }))
 			.filter((a) => a.what),
 		questionsOpen: texts(v.questionsOpen)
 	};
@@ -47,7 +47,7 @@ export function callLength(seconds: number): string {
 
 /** "They rang; <line> answered · 2m 05s · written by AI from the recording" and its variants. */
 export function summaryFooter(e: Pick<SalesEvent, 'type' | 'talkSec' | 'durationSec' | 'data'>, summary: CallSummary, companyName: string): string {
-	const line = text(e.data.line) || companyName;
+	const line = trimmed(e.data.line) || companyName;
 	const seconds = positive(e.talkSec) || positive(e.durationSec);
 	return [
 		e.type === 'call.in' ? `They rang; ${line} answered` : `${line} rang them`,

@@ -6,7 +6,7 @@ import type { Person } from '../records';
 import { plainLength } from '../wording/durations';
 import { isContactStopped, mayMessageOn } from '../wording/contact-stop';
 import { isUkMobile, ukPhoneDisplay } from '../wording/phones';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export type ComposeChannel = 'sms' | 'whatsapp' | 'email' | 'note';
 export const COMPOSE_CHANNELS: readonly ComposeChannel[] = ['sms', 'whatsapp', 'email', 'note'];

@@ -3,8 +3,9 @@
 
 import type { Handover, Person, SalesEvent } from '../records';
 import { isOpenStage } from '../vocabulary';
-import { instantOf, dayMonthYear } from '../wording/times';
 import { reportedLine } from './timeline';
+import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
+import { text as s } from '$lib/records/read';
 
 /** The last part of an id split at "-", ":", "/" or "_" when 3 to 8 long, else the id up to 8, else its last 6. */
 export function shortId(id: string): string {
@@ -80,7 +81,6 @@ export interface PersonJob {
 
 export function readPersonJob(value: unknown): PersonJob {
 	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-	const s = (x: unknown) => (typeof x === 'string' ? x : '');
 	const link = (v.link ?? null) as Record<string, unknown> | null;
 	const to = link?.to;
 	return {

@@ -2,6 +2,8 @@
 // The policy lets nothing load from outside (so no remote image or tracker
 // fires) and links open a new window, never the app's own.
 
+import { text as s } from '$lib/records/read';
+
 const POLICY = "default-src 'none'; img-src data: cid:; style-src 'unsafe-inline'; font-src data:";
 const STYLE =
 	'body{margin:12px;font:14px/1.45 system-ui,-apple-system,"Segoe UI",Roboto,sans-serif;color:#111;background:#fff;overflow-wrap:anywhere;word-break:break-word}img{max-width:100%;height:auto}';
@@ -57,7 +59,6 @@ export interface StoredEmail {
 /** The `emailBody` answer, whatever shape the website gave it. */
 export function readStoredEmail(value: unknown): StoredEmail {
 	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-	const s = (x: unknown) => (typeof x === 'string' ? x : '');
 	const to = Array.isArray(v.to) ? v.to.map(s).filter(Boolean) : s(v.to) ? [s(v.to)] : [];
 	return {
 		subject: s(v.subject),

@@ -4,9 +4,10 @@
 import { stepFromPlanned } from '$lib/calls/outcomes';
 import { showToast } from '$lib/layout/toast';
 import { idempotencyKey } from '$lib/website/idempotency';
-import { failureMessage, salesApi } from '../api';
+import { salesApi } from '../api';
 import { tellPersonChanged } from '../api/state';
 import type { PlannedNext } from '../records';
+import { reasonText } from '$lib/native';
 
 export interface Staff {
 	uid: string;
@@ -32,7 +33,7 @@ export async function setPlannedStep(personKey: string, planned: Pick<PlannedNex
 		tellPersonChanged(personKey, { sales: change.sales, view: change.view, owner: change.owner ?? null });
 		return true;
 	} catch (error) {
-		showToast(`The next step wasn't set: ${failureMessage(error)}`, 'error');
+		showToast(`The next step wasn't set: ${reasonText(error)}`, 'error');
 		return false;
 	}
 }

@@ -2,6 +2,8 @@
 // three sections. Known keys are matched after normalising; unknown ones are
 // labelled from their own spelling and sorted by what they look like.
 
+import { isObject } from '$lib/records/read';
+
 export type AnswerSection = 'enquiry' | 'estimate' | 'more';
 
 export interface Answer {
@@ -66,15 +68,13 @@ function words(key: string): string[] {
 		.map((w) => w.toLowerCase());
 }
 
-const isPlainObject = (v: unknown) => !!v && typeof v === 'object' && !Array.isArray(v);
-
 function unknownPlace(key: string, value: unknown): { label: string; section: AnswerSection } {
 	const parts = words(key);
 	const text = parts.join(' ');
 	const label = text.charAt(0).toUpperCase() + text.slice(1);
 	const looksLikeMore =
 		MORE_WORDS.has(parts[parts.length - 1] ?? '') ||
-		isPlainObject(value) ||
+		isObject(value) ||
 		(typeof value === 'string' && (ADDRESS.test(value) || TOKEN_LIKE.test(value)));
 	if (looksLikeMore) return { label, section: 'more' };
 	const n = normalise(key);
@@ -107,7 +107,7 @@ function valueText(key: string, value: unknown): string {
 
 /** Every answer of `formAnswers`, in its own order; anything that is not an object has none. */
 export function formAnswers(formAnswers: unknown): Answer[] {
-	if (!isPlainObject(formAnswers)) return [];
+	if (!isObject(formAnswers)) return [];
 	const answers: Answer[] = [];
 	for (const [key, value] of Object.entries(formAnswers as Record<string, unknown>)) {
 		if (value === null || value === undefined) continue;

@@ -4,7 +4,8 @@
 
 import { hasAllScreens } from '$lib/access';
 import { CLOSED_REASONS, isOpenStage, stageLabel } from '../vocabulary';
-import { clock, instantOf } from '../wording/times';
+import { typedAmount } from '$lib/money/money';
+import { clock, instantOf } from '$lib/time/uk-dates';
 
 export type LogGroup = 'tried' | 'spoke' | 'booked' | 'closed' | 'other';
 export type LogAsk = 'nothing' | 'reason' | 'lost_reason' | 'amount' | 'booking' | 'confirm' | 'cancel_reason';
@@ -134,10 +135,8 @@ export type LogPlan =
 
 /** "£7,500" → 7500; null for anything that is not a number. */
 export function pounds(text: string): number | null {
-	const cleaned = text.replace(/[£,\s]/g, '');
-	if (!cleaned) return null;
-	const n = Number(cleaned);
-	return Number.isFinite(n) ? n : null;
+	const amount = typedAmount(text);
+	return Number.isNaN(amount) ? null : amount;
 }
 
 /** What pressing "Log" sends for a log entry, or why it cannot. */

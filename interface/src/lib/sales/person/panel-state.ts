@@ -7,7 +7,7 @@ import { handoverRefusal, isWaitingInPool, takeLabel } from '../rules/handover';
 import { isOpenStage } from '../vocabulary';
 import { isContactStopped, mayMessageOn } from '../wording/contact-stop';
 import { surveyorNotice } from '../wording/handover';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export interface Viewer {
 	uid: string;

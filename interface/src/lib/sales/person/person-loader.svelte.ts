@@ -4,9 +4,9 @@
 
 import type { Person, SalesEvent, StateChange } from '../records';
 import type { SalesBackend } from '../api/types';
-import { failureMessage } from '../api/failure';
 import { tellPersonChanged } from '../api/state';
 import { timelineOrder } from '../rules/timeline';
+import { reasonText } from '$lib/native';
 
 const sorted = (events: readonly SalesEvent[]) => [...timelineOrder(events).events];
 
@@ -54,7 +54,7 @@ export class PersonLoader {
 			}
 		} catch (error) {
 			if (key !== this.key || load !== this.loads) return;
-			this.error = failureMessage(error);
+			this.error = reasonText(error);
 		}
 	}
 

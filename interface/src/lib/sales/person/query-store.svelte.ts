@@ -5,8 +5,9 @@
 // the data and says why.
 
 import { get } from 'svelte/store';
-import { failureMessage, liveSalesApi, personChanged } from '../api';
+import { liveSalesApi, personChanged } from '../api';
 import type { SalesCache } from '../api/cache';
+import { reasonText } from '$lib/native';
 
 export class QueryStore<T> {
 	data = $state<T | null>(null);
@@ -60,7 +61,7 @@ export class QueryStore<T> {
 			this.take(answer, await read());
 		} catch (error) {
 			if (answer !== this.answers) return;
-			this.error = failureMessage(error);
+			this.error = reasonText(error);
 			this.loading = false;
 		}
 	}

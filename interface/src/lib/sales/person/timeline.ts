@@ -8,9 +8,11 @@ import { actorText } from '../wording/actors';
 import { surveyBookedText, surveyOutcomeText } from '../wording/appointments';
 import { handoverWait } from '../wording/durations';
 import { handoverEventText } from '../wording/handover';
-import { money } from '../wording/money';
 import { ukOffsetMs } from '$lib/time/uk-time';
-import { dayHeading, instantOf, relativeTime } from '../wording/times';
+import { dayHeading, relativeTime } from '../wording/times';
+import { wholePounds } from '$lib/money/money';
+import { instantOf } from '$lib/time/uk-dates';
+import { nonEmpty, numOrNull } from '$lib/records/read';
 
 export type TimelineFilter = 'all' | 'note' | 'call' | 'sms' | 'whatsapp' | 'email';
 
@@ -20,13 +22,11 @@ export interface Viewing {
 	companyName: string;
 }
 
-const str = (v: unknown): string | null => (typeof v === 'string' && v ? v : null);
 const DAY_MS = 86_400_000;
-const numberIn = (v: unknown): number | null => (typeof v === 'number' && Number.isFinite(v) ? v : null);
 
 /** A hand-over's booking and owner change are told by the `handover` event itself. */
 export function isHandoverCompanion(e: Pick<SalesEvent, 'type' | 'data'>): boolean {
-	if (!str(e.data.handoverId)) return false;
+	if (!nonEmpty(e.data.handoverId)) return false;
 	if (e.type === 'survey.booked') return true;
 	return e.type === 'owner.set' && !e.data.atAppointment && (e.data.via === 'handover' || !!e.data.atHandover);
 }
@@ -75,7 +75,7 @@ const REPORTED_CALL: Record<string, string> = {
 };
 
 function reportedKind(e: SalesEvent): string {
-	const phone = str(e.data.fromPhone);
+	const phone = nonEmpty(e.data.fromPhone);
 	switch (e.type) {
 		case 'call.out':
 			return `${phone ? `Called from mobile (${phone})` : 'Called from their own phone'}: ${REPORTED_CALL[e.outcome ?? ''] ?? 'outcome not given'}`;
@@ -91,8 +91,8 @@ function reportedKind(e: SalesEvent): string {
 		case 'survey.outcome':
 			return 'Survey done';
 		case 'quote.sent': {
-			const price = numberIn(e.data.price) ?? 0;
-			return price > 0 ? `Quote given: ${money(price)}` : 'Quote given';
+			const price = numOrNull(e.data.price) ?? 0;
+			return price > 0 ? `Quote given: ${wholePounds(price)}` : 'Quote given';
 		}
 		default:
 			return 'Note';
@@ -101,8 +101,8 @@ function reportedKind(e: SalesEvent): string {
 
 /** "Called from mobile (07700 900123): no answer · reported by Ann · rang twice" */
 export function reportedLine(e: SalesEvent): string {
-	const by = str((e.data.reportedBy as { name?: unknown } | undefined)?.name);
-	const words = str(e.body?.trim()) ?? str(typeof e.data.note === 'string' ? e.data.note.trim() : null);
+	const by = nonEmpty((e.data.reportedBy as { name?: unknown } | undefined)?.name);
+	const words = nonEmpty(e.body?.trim()) ?? nonEmpty(typeof e.data.note === 'string' ? e.data.note.trim() : null);
 	return [reportedKind(e), by ? `reported by ${by}` : 'reported', words].filter(Boolean).join(' · ');
 }
 
@@ -122,14 +122,14 @@ export function callCorrection(e: Pick<SalesEvent, 'type' | 'data'>): Correction
 	if (from !== 'answered' && from !== 'voicemail' && from !== 'no_answer') return null;
 	const by = e.data.correctedBy as Record<string, unknown> | undefined;
 	if (by?.kind === 'summary') return { from, by: { kind: 'summary' } };
-	if (by?.kind === 'person') return { from, by: { kind: 'person', uid: str(by.uid), name: str(by.name) ?? 'a member of staff' } };
+	if (by?.kind === 'person') return { from, by: { kind: 'person', uid: nonEmpty(by.uid), name: nonEmpty(by.name) ?? 'a member of staff' } };
 	return null;
 }
 
 /** "corrected from the recording: …", "corrected by you" or "corrected by <name>". */
 export function correctionLine(c: Correction, e: SalesEvent, viewerUid: string): string {
 	if (c.by.kind === 'summary') {
-		const why = str(e.data.reachedWhy);
+		const why = nonEmpty(e.data.reachedWhy);
 		return why ? `corrected from the recording: ${why}` : 'corrected from the recording';
 	}
 	return c.by.uid === viewerUid ? 'corrected by you' : `corrected by ${c.by.name}`;
@@ -158,7 +158,7 @@ function callOutText(e: SalesEvent, actor: string): string {
 		e.outcome === 'answered'
 			? talkLength(e.talkSec)
 			: corrected
-				? talkLength(numberIn(e.data.gotoTalkSec) ?? e.durationSec)
+				? talkLength(numOrNull(e.data.gotoTalkSec) ?? e.durationSec)
 				: '';
 	const word = (corrected ? correctedWord(e) : null) ?? CALL_WORDS[e.outcome ?? ''] ?? '';
 	return [actor === 'You' ? 'You rang' : `${actor} rang`, length, word].filter(Boolean).join(' · ');
@@ -166,26 +166,26 @@ function callOutText(e: SalesEvent, actor: string): string {
 
 function ownerText(e: SalesEvent, actor: string, v: Viewing): string {
 	const d = e.data;
-	const name = str(d.name);
+	const name = nonEmpty(d.name);
 	if (d.atAppointment) {
 		const when = d.early ? 'when the survey was recorded as done' : 'at the time of the survey';
-		const booked = str(d.bookedBy);
+		const booked = nonEmpty(d.bookedBy);
 		return `Ownership passed to ${name ?? 'the closer'} ${when}${booked ? ` (booked by ${booked})` : ''}`;
 	}
 	if (d.fromPool) {
 		const taker = e.by.uid && e.by.uid === v.viewerUid ? 'You' : (name ?? (actor || 'Someone'));
 		if (d.takeBack) return `${taker} took it back from the pool`;
-		const waited = numberIn(d.waitedMs);
+		const waited = numOrNull(d.waitedMs);
 		return `${taker} took it from the pool${waited === null ? '' : `, ${handoverWait(waited)} later`}`;
 	}
-	const old = str(d.fromName);
+	const old = nonEmpty(d.fromName);
 	let text: string;
 	if (d.via === 'claim') text = `Lead owner: claimed by ${name ?? actor}`;
 	else if (name && old) text = `Lead owner changed from ${old} to ${name} by ${actor}`;
 	else if (name) text = `Owner: ${name}`;
 	else if (old) text = `Lead owner removed by ${actor} (was ${old})`;
 	else text = `${actor} gave them back to the team`;
-	const words = str(e.body?.trim()) ?? str(typeof d.note === 'string' ? d.note.trim() : null);
+	const words = nonEmpty(e.body?.trim()) ?? nonEmpty(typeof d.note === 'string' ? d.note.trim() : null);
 	return words ? `${text} · ${words}` : text;
 }
 
@@ -193,17 +193,17 @@ function handoverText(e: SalesEvent, actor: string, v: Viewing): string {
 	const d = e.data;
 	const appointment = d.appointment as { kind?: unknown; at?: unknown } | undefined;
 	if (instantOf(appointment?.at as string) === null) return `${actor} handed this over`;
-	const giverUid = str((d.from as { uid?: unknown } | undefined)?.uid) ?? e.by.uid;
+	const giverUid = nonEmpty((d.from as { uid?: unknown } | undefined)?.uid) ?? e.by.uid;
 	const giverIsViewer = !!giverUid && giverUid === v.viewerUid;
-	const giver = giverIsViewer ? 'You' : (str((d.from as { name?: unknown } | undefined)?.name) ?? str(e.by.name) ?? 'Someone');
+	const giver = giverIsViewer ? 'You' : (nonEmpty((d.from as { name?: unknown } | undefined)?.name) ?? nonEmpty(e.by.name) ?? 'Someone');
 	const stays = d.ownerStays as { uid?: unknown; name?: unknown } | undefined;
-	const keeper = stays ? (giverIsViewer && stays.uid === v.viewerUid ? 'you' : (str(stays.name) ?? 'its owner')) : null;
+	const keeper = stays ? (giverIsViewer && stays.uid === v.viewerUid ? 'you' : (nonEmpty(stays.name) ?? 'its owner')) : null;
 	return handoverEventText({
 		actor: giver,
-		kind: str(appointment?.kind) ?? 'onsite',
+		kind: nonEmpty(appointment?.kind) ?? 'onsite',
 		at: appointment?.at as string,
 		pool: !!d.pool,
-		closer: str((d.to as { name?: unknown } | undefined)?.name),
+		closer: nonEmpty((d.to as { name?: unknown } | undefined)?.name),
 		keeper,
 		becameOwner: d.becameOwner ? (giverIsViewer ? 'you' : giver === 'Someone' ? 'they' : giver) : null
 	});
@@ -212,7 +212,7 @@ function handoverText(e: SalesEvent, actor: string, v: Viewing): string {
 /** The words of an event drawn as a plain row. */
 export function eventText(e: SalesEvent, v: Viewing): string {
 	const actor = actorText(e.by, v.viewerUid, v.companyName);
-	const body = str(e.body?.trim());
+	const body = nonEmpty(e.body?.trim());
 	const d = e.data;
 	switch (e.type) {
 		case 'lead.arrived':
@@ -220,15 +220,15 @@ export function eventText(e: SalesEvent, v: Viewing): string {
 		case 'call.out':
 			return callOutText(e, actor);
 		case 'call.in': {
-			const by = e.by.kind === 'person' ? str(e.by.name) : null;
+			const by = e.by.kind === 'person' ? nonEmpty(e.by.name) : null;
 			const length = e.talkSec !== null ? talkLength(e.talkSec) : '';
 			return `They rang in · answered${by ? ` by ${by}` : ''}${length ? ` · ${length}` : ''}`;
 		}
 		case 'call.missed':
 			return e.durationSec !== null ? `Missed call (rang ${e.durationSec} s)` : 'Missed call';
 		case 'stage.set': {
-			const stage = str(d.stage) ?? '';
-			const reason = str(d.reason);
+			const stage = nonEmpty(d.stage) ?? '';
+			const reason = nonEmpty(d.reason);
 			let text = stage === 'reopen' ? `${actor} · Reopened` : `${actor} · ${stageLabel(stage)}`;
 			if (reason) text += `: ${closedReasonLabel(reason).toLowerCase()}`;
 			return body ? `${text} · ${body}` : text;
@@ -238,17 +238,17 @@ export function eventText(e: SalesEvent, v: Viewing): string {
 		case 'survey.outcome': {
 			const sentence = surveyOutcomeText(e);
 			const known = sentence && sentence !== 'Survey outcome recorded';
-			const head = known ? `${actor} recorded: ${sentence}` : `Survey: ${str(d.outcome) ?? 'recorded'}`;
+			const head = known ? `${actor} recorded: ${sentence}` : `Survey: ${nonEmpty(d.outcome) ?? 'recorded'}`;
 			return body ? `${head} · ${body}` : head;
 		}
 		case 'quote.sent': {
-			const head = `${actor} sent a quote · ${money(numberIn(d.price) ?? 0)}`;
+			const head = `${actor} sent a quote · ${wholePounds(numOrNull(d.price) ?? 0)}`;
 			return body ? `${head} · ${body}` : head;
 		}
 		case 'next_step.set': {
 			if (d.clear) return `${actor} cleared the next step`;
-			const note = str(d.note);
-			return `${actor} set the next step: ${str(d.how) ?? 'call'} ${relativeTime(d.at as string, v.now)}${note ? ` · ${note}` : ''}`;
+			const note = nonEmpty(d.note);
+			return `${actor} set the next step: ${nonEmpty(d.how) ?? 'call'} ${relativeTime(d.at as string, v.now)}${note ? ` · ${note}` : ''}`;
 		}
 		case 'handover':
 			return handoverText(e, actor, v);
@@ -260,11 +260,11 @@ export function eventText(e: SalesEvent, v: Viewing): string {
 			return `${actor} kept the enquiry open`;
 		case 'contact_stop': {
 			if (d.lifted) return 'Contact allowed again';
-			const reason = str(d.reason);
+			const reason = nonEmpty(d.reason);
 			return reason ? `Do not contact: ${reason}` : 'Do not contact';
 		}
 		case 'vantory.stage':
-			return `Vantory: ${str(d.stage) ?? ''}`;
+			return `Vantory: ${nonEmpty(d.stage) ?? ''}`;
 		case 'assistant.action':
 			return `${v.companyName} assistant: ${body ?? 'The assistant did something'}`;
 		default:
@@ -283,7 +283,7 @@ export function bubbleHeader(e: SalesEvent, v: Viewing): string {
 	let head: string;
 	if (e.type === 'automation.would_send') head = `Would send · ${actor}`;
 	else if (e.type === 'message.out') head = e.bulk ? `${actor} · batch` : actor;
-	else if (contact && str((contact as { messageId?: unknown }).messageId))
+	else if (contact && nonEmpty((contact as { messageId?: unknown }).messageId))
 		head = contact.team === 'hello' ? 'Contact message · existing customer' : 'Contact message · quote in progress';
 	else head = e.channel ? channelLabel(e.channel) : 'Message';
 	return `${head} · ${relativeTime(e.occurredAt, v.now)}`;
@@ -315,16 +315,16 @@ export interface ContactMessage {
 
 export function readContactMessage(value: unknown): ContactMessage | null {
 	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-	const messageId = str(v.messageId);
+	const messageId = nonEmpty(v.messageId);
 	if (!messageId) return null;
 	const status = v.emailStatus;
 	return {
 		messageId,
 		team: v.team === 'hello' ? 'hello' : 'sales',
-		emailTo: str(v.emailTo),
+		emailTo: nonEmpty(v.emailTo),
 		emailStatus: status === 'pending' || status === 'sent' || status === 'failed' ? status : null,
-		emailError: str(v.emailError),
-		emailSince: str(v.emailSince),
+		emailError: nonEmpty(v.emailError),
+		emailSince: nonEmpty(v.emailSince),
 		handled: v.handled === true
 	};
 }
@@ -368,7 +368,7 @@ export function elsewhereLine(events: readonly SalesEvent[], filter: TimelineFil
 		const channel = e.type.startsWith('call.') ? 'call' : e.type.startsWith('message.') ? e.channel : null;
 		if (!channel || channel === filter) continue;
 		const time = relativeTime(at, v.now);
-		const who = e.by.kind === 'customer' ? 'they' : e.by.uid && e.by.uid === v.viewerUid ? 'you' : (str(e.by.name) ?? v.companyName);
+		const who = e.by.kind === 'customer' ? 'they' : e.by.uid && e.by.uid === v.viewerUid ? 'you' : (nonEmpty(e.by.name) ?? v.companyName);
 		let text: string | null = null;
 		if (e.type === 'call.missed') text = `they rang (missed) ${time}`;
 		else if (e.type === 'call.in') text = `they rang in ${time}`;

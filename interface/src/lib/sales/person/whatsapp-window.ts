@@ -2,7 +2,7 @@
 // customer's last WhatsApp; outside it only approved templates go.
 
 import { ukDaysBetween, ukFields } from '$lib/time/uk-time';
-import { clock, instantOf, SHORT_WEEKDAYS, type When } from '../wording/times';
+import { clock, instantOf, SHORT_WEEKDAYS, type When } from '$lib/time/uk-dates';
 
 export const WINDOW_MS = 86_400_000;
 

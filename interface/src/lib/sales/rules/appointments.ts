@@ -1,8 +1,9 @@
 // Who does an appointment, and recording what became of one.
 
 import type { Handover } from '../records';
-import { appointmentTime, instantOf } from '../wording/times';
+import { appointmentTime } from '../wording/times';
 import { appointmentTimeProblem, ownershipPassesAt } from './handover';
+import { instantOf } from '$lib/time/uk-dates';
 
 /** A survey waits for a closer while its handover keeps the owner, before ownership passed and the appointment ended. */
 export const surveyPendingForCloser = (h: Handover) => !!h.ownerStays && !h.ownerPassedAt && !h.appointmentEnded;

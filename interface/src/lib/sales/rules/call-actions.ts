@@ -2,7 +2,7 @@
 
 import type { CallAction } from '../wording/call-actions';
 import { callActionStateLabel } from '../wording/call-actions';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export interface ApprovalContext {
 	/** Staff who match what was said, when more than one does. */

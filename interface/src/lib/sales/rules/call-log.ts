@@ -3,8 +3,8 @@
 
 import type { CallLogRow } from '../records';
 import type { CallResult } from '../wording/call-log';
-import { instantOf } from '../wording/times';
 import { startOfNextUkDay, startOfUkDay } from '$lib/time/uk-time';
+import { instantOf } from '$lib/time/uk-dates';
 
 type Call = Pick<CallLogRow, 'id' | 'at' | 'way' | 'answered' | 'numberKey' | 'seconds'>;
 

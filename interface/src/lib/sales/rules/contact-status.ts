@@ -2,7 +2,7 @@
 
 import type { SalesState } from '../records';
 import type { ContactStatus } from '../vocabulary';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export function contactStatuses(s: SalesState): ContactStatus[] {
 	const response = instantOf(s.lastResponseAt);

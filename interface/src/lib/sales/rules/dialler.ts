@@ -3,8 +3,8 @@
 import type { CallingRules, Owner, SalesState } from '../records';
 import { isOpenStage, stageLabel } from '../vocabulary';
 import { plainLength } from '../wording/durations';
-import { clock, instantOf } from '../wording/times';
 import { isWithinWorkingHours } from './working-time';
+import { clock, instantOf } from '$lib/time/uk-dates';
 
 export interface CallHold {
 	code: string;

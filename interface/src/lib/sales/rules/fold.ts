@@ -5,8 +5,9 @@
 import type { Actor, NextStep, Owner, SalesEvent, SalesState, SurveyEnded } from '../records';
 import { noTries } from '../records';
 import { isOpenStage } from '../vocabulary';
-import { instantOf } from '../wording/times';
 import { timelineOrder } from './timeline';
+import { instantOf } from '$lib/time/uk-dates';
+import { nonEmpty } from '$lib/records/read';
 
 const DAY_MS = 86_400_000;
 /** How long each open stage may go without a sign before it expires. */
@@ -42,7 +43,6 @@ const later = (a: string | null, b: string | null) => {
 	if (!b) return a;
 	return (instantOf(a) ?? 0) >= (instantOf(b) ?? 0) ? a : b;
 };
-const textIn = (value: unknown) => (typeof value === 'string' && value ? value : null);
 
 function freshState(): SalesState {
 	return {
@@ -234,7 +234,7 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 				sign(SIGN_VERBS[event.channel ?? ''] ?? 'texted');
 				break;
 			case 'stage.set': {
-				const stage = textIn(d.stage);
+				const stage = nonEmpty(d.stage);
 				if (stage === 'reopen') {
 					s.stage = 'new';
 					s.stageAt = t;
@@ -242,21 +242,21 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 					s.tries = noTries();
 				} else if (stage) {
 					setStage(stage);
-					s.closedReason = textIn(d.reason);
+					s.closedReason = nonEmpty(d.reason);
 					if (CLOSING_STAGES.includes(stage)) s.nextStep = s.waitingSince = null;
 				}
 				break;
 			}
 			case 'survey.outcome': {
-				const outcome = event.outcome ?? textIn(d.outcome);
+				const outcome = event.outcome ?? nonEmpty(d.outcome);
 				s.surveyOutcomeAt = t;
 				if (outcome === 'moved') {
-					const newAt = textIn(d.at);
+					const newAt = nonEmpty(d.at);
 					if (!newAt) break;
-					s.surveyEnded = ended('moved', textIn(d.cancelledBy));
-					surveyBooked(textIn(d.kind), newAt, event);
+					s.surveyEnded = ended('moved', nonEmpty(d.cancelledBy));
+					surveyBooked(nonEmpty(d.kind), newAt, event);
 				} else if (outcome === 'cancelled' || outcome === 'no_show') {
-					if (s.surveyId || s.stage === 'survey_booked') surveyEnded(outcome, textIn(d.cancelledBy));
+					if (s.surveyId || s.stage === 'survey_booked') surveyEnded(outcome, nonEmpty(d.cancelledBy));
 				} else {
 					s.surveyId = null;
 					s.surveyEnded = null;
@@ -266,7 +266,7 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 			}
 			case 'survey.booked':
 				if (!d.movedFrom) s.surveyEnded = null;
-				surveyBooked(d.kind === 'onsite' ? 'onsite' : 'virtual', textIn(d.at), event);
+				surveyBooked(d.kind === 'onsite' ? 'onsite' : 'virtual', nonEmpty(d.at), event);
 				if (d.movedFrom) s.surveyId = event.id;
 				break;
 			case 'quote.sent':
@@ -277,7 +277,7 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 			case 'assistant.action':
 				if (d.action === 'lost') {
 					setStage('lost');
-					s.closedReason = textIn(d.reason) ?? 'not_interested';
+					s.closedReason = nonEmpty(d.reason) ?? 'not_interested';
 					s.nextStep = null;
 					break;
 				}
@@ -285,11 +285,11 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 			// falls through: an assistant's next step is set like anyone's
 			case 'next_step.set':
 				if (d.clear) s.nextStep = null;
-				else if (textIn(d.at)) {
+				else if (nonEmpty(d.at)) {
 					const step: NextStep = {
-						at: textIn(d.at) as string,
-						how: textIn(d.how) ?? 'call',
-						note: textIn(d.note),
+						at: nonEmpty(d.at) as string,
+						how: nonEmpty(d.how) ?? 'call',
+						note: nonEmpty(d.note),
 						setBy: event.by.uid ?? event.by.kind,
 						agreed: d.agreed === true
 					};
@@ -297,10 +297,10 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 				}
 				break;
 			case 'owner.set':
-				owner = textIn(d.uid) ? { uid: d.uid as string, name: textIn(d.name) ?? 'Someone', at: t, via: 'set' } : null;
+				owner = nonEmpty(d.uid) ? { uid: d.uid as string, name: nonEmpty(d.name) ?? 'Someone', at: t, via: 'set' } : null;
 				break;
 			case 'item.dismissed': {
-				const group = textIn(d.group);
+				const group = nonEmpty(d.group);
 				if (group) dismissedAt[group] = t;
 				if (group === 'missed_and_waiting') s.waitingSince = null;
 				break;
@@ -311,7 +311,7 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 			case 'contact_stop':
 				if (d.lifted) s.contactStop = null;
 				else {
-					s.contactStop = { reason: textIn(d.reason) ?? 'Asked not to be contacted', at: t };
+					s.contactStop = { reason: nonEmpty(d.reason) ?? 'Asked not to be contacted', at: t };
 					s.waitingSince = s.nextStep = null;
 				}
 				break;

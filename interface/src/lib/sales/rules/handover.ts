@@ -6,7 +6,7 @@ import type { Handover, Rep } from '../records';
 import { canOwnEnquiries, isOfficeRole, isOpenStage } from '../vocabulary';
 import { handoverWait } from '../wording/durations';
 import { handoverAppointment } from '../wording/handover';
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
 
 export interface Refusal {
 	status: number;

@@ -5,9 +5,9 @@ import type { AppointmentRequest, SalesEvent, SalesState, SalesView } from '../r
 import { channelLabel, isOpenStage, NEEDS_YOU_GROUPS, nextStepKindLabel, type NeedsYouGroup } from '../vocabulary';
 import { NEAR_EXPIRY_MS, plainLength } from '../wording/durations';
 import { eventWords } from '../wording/events';
-import { clock, instantOf } from '../wording/times';
 import { ukDaysBetween } from '$lib/time/uk-time';
 import { isUntouchedNew } from './view';
+import { clock, instantOf } from '$lib/time/uk-dates';
 
 export interface NeedsYouPerson {
 	personKey: string;

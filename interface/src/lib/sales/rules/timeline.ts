@@ -1,7 +1,8 @@
 // The order of a timeline: by time, equal times as received. An event whose
 // time cannot be read stays just after the event received before it.
 
-import { instantOf } from '../wording/times';
+import { instantOf } from '$lib/time/uk-dates';
+
 
 export interface Ordered<T> {
 	events: readonly T[];

@@ -4,9 +4,9 @@
 import type { PlannedNext, SalesState, SalesView, WorkingHours } from '../records';
 import { isOpenStage } from '../vocabulary';
 import { plainLength } from '../wording/durations';
-import { instantOf } from '../wording/times';
 import type { LastSign } from './fold';
 import { workingDayMs, workingDaysAfter, workingTimeBetween } from './working-time';
+import { instantOf } from '$lib/time/uk-dates';
 
 const HOUR_MS = 3_600_000;
 const DAY_MS = 86_400_000;

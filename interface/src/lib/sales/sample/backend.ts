@@ -27,7 +27,7 @@ import { needsYou } from '../rules/needs-you';
 import { canOwnEnquiries, isContactEvent, isOpenStage, isOfficeRole, stageLabel, type PeopleQuery } from '../vocabulary';
 import { ukDateKey, startOfUkDay } from '$lib/time/uk-time';
 import { SalesApiFailure, type SalesFailureCode } from '../api/failure';
-import type { CallingPreview, Changes, FileDescription, Json, Keyed, PeoplePage, Progress, SalesBackend, TimelineQuery } from '../api/types';
+import type { CallingPreview, Changes, FileDescription, Keyed, PeoplePage, Progress, SalesBackend, TimelineQuery } from '../api/types';
 import { contactedToday, sampleAnalytics, sampleStrip, type AnalyticsPerson } from './analytics';
 import { sampleReference } from './reference';
 import { simulateEnquiry } from './simulation';
@@ -61,6 +61,7 @@ import {
 	type SampleRep,
 	type SampleViewer
 } from './data';
+import { type Json } from '$lib/records/read';
 
 export const SAMPLE_DELAY_MS = 120;
 const MIN = 60_000;

@@ -2,8 +2,7 @@
 // rules that fire and of what the people do, as the website plays it out.
 
 import { runActionText, type AutomationRule } from '../wording/automations';
-
-type Json = Record<string, unknown>;
+import { fields, type Json } from '$lib/records/read';
 
 export interface SimulatedEntry {
 	at: string;
@@ -18,10 +17,9 @@ export interface SimulatedEntry {
 const MIN = 60_000;
 const EXPIRY_AFTER_CALL_MS = 7 * 86_400_000;
 
-const obj = (v: unknown): Json => (v && typeof v === 'object' && !Array.isArray(v) ? (v as Json) : {});
-const kindOf = (rule: Json) => String(obj(rule.when).kind ?? '');
+const kindOf = (rule: Json) => String(fields(rule.when).kind ?? '');
 const minutesOf = (rule: Json) => {
-	const when = obj(rule.when);
+	const when = fields(rule.when);
 	const minutes = Number(when.afterMinutes ?? when.beforeMinutes ?? 0);
 	return Number.isFinite(minutes) ? minutes : 0;
 };
@@ -41,7 +39,7 @@ export function simulateEnquiry(
 	const iso = (at: number) => new Date(at).toISOString();
 	const timeline: SimulatedEntry[] = [{ at: iso(arrivedAt), what: `Arrives from ${source || 'a form'}`, stage: 'new' }];
 	const fire = (rule: Json, at: number) => {
-		const action = obj(rule.do) as AutomationRule['do'];
+		const action = fields(rule.do) as AutomationRule['do'];
 		const entry: SimulatedEntry = { at: iso(at), what: runActionText(action, rule.mode !== 'send'), rule: String(rule.id ?? ''), ruleName: String(rule.name ?? '') };
 		if (action.channel) entry.channel = action.channel;
 		const body = typeof rule.using === 'string' ? templateBody(rule.using) : null;

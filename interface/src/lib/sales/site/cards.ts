@@ -4,8 +4,8 @@
 import { deployment } from '$lib/config/deployment';
 import { ukDate } from '../leads/address';
 import { VANTORY_KINDS, VANTORY_OUTCOMES, type Enrichment, type Estimate, type LeadRecord } from '../leads/record';
-import { money } from '../wording/money';
-import { clock, dayMonth, instantOf, type When } from '../wording/times';
+import { wholePounds } from '$lib/money/money';
+import { clock, dayMonth, instantOf, type When } from '$lib/time/uk-dates';
 
 export interface CardRow {
 	label: string;
@@ -17,7 +17,7 @@ const figures = new Intl.NumberFormat('en-GB', { maximumFractionDigits: 2 });
 const num = (n: number | null) => (n === null ? '' : figures.format(n));
 const plural = (n: number, one: string, many: string) => `${num(n)} ${n === 1 ? one : many}`;
 const rows = (pairs: [string, string][]): CardRow[] => pairs.filter(([, value]) => value !== '').map(([label, value]) => ({ label, value }));
-const perYear = (amount: number | null) => (amount === null ? '' : `${money(amount)}/yr`);
+const perYear = (amount: number | null) => (amount === null ? '' : `${wholePounds(amount)}/yr`);
 const kwhPerYear = (n: number | null) => (n === null ? '' : `${num(n)} kWh/yr`);
 
 /** The rows of the site card, each only when its fact is set. */
@@ -26,7 +26,7 @@ export function siteRows(e: Enrichment): CardRow[] {
 	const roof = e.roofAreaM2 !== null ? `${num(e.roofAreaM2)} m²${e.maxPanels !== null ? ` · fits ${num(e.maxPanels)}` : ''}` : '';
 	const faces = e.orientation ? `${e.orientation}${e.shading ? ` · ${e.shading} shading` : ''}` : '';
 	return rows([
-		['Quote', money(e.estimatedPrice)],
+		['Quote', wholePounds(e.estimatedPrice)],
 		['System', system],
 		['Gen.', kwhPerYear(e.estimatedGenerationKwh)],
 		['Saving', perYear(e.estimatedAnnualSaving)],
@@ -91,7 +91,7 @@ export function estimateCard(estimate: Estimate, provider: string): EstimateCard
 		notChecked: !e.checked,
 		basis,
 		rows: rows([
-			['Price', money(e.price)],
+			['Price', wholePounds(e.price)],
 			['System', system],
 			['Battery', battery],
 			['Generation', kwhPerYear(e.generationKwh)],
@@ -102,7 +102,7 @@ export function estimateCard(estimate: Estimate, provider: string): EstimateCard
 			['Faces', faces]
 		]),
 		breakdown: e.priceLines.length
-			? e.priceLines.map((l) => ({ label: `${l.label}${l.note ? ` (${l.note})` : ''}`, amount: money(l.amount) }))
+			? e.priceLines.map((l) => ({ label: `${l.label}${l.note ? ` (${l.note})` : ''}`, amount: wholePounds(l.amount) }))
 			: e.priceBreakdown
 	};
 }

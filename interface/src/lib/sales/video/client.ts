@@ -6,7 +6,9 @@
 import { authorisedFetch, fetchWithTimeout, NoWebsiteError, rewriteForTenant, WEBSITE_BASE } from '$lib/website';
 
 export { CALL_ERROR_CODES, CallRequestError, callError, readGrant, readStartedCall, type CallErrorCode, type Grant, type StartedCall } from './grant';
-import { CallRequestError, callError, isJson, notUnderstood, type Json } from './grant';
+import { CallRequestError, callError, isJson, notUnderstood } from './grant';
+import { reasonText } from '$lib/native';
+import { type Json } from '$lib/records/read';
 
 const AUTHORISED = new Set(['start', 'staff']);
 
@@ -25,7 +27,7 @@ export async function callService(operation: string, body: Json, options: { time
 	try {
 		response = AUTHORISED.has(operation) ? await authorisedFetch(url, init) : await fetchWithTimeout(url, init);
 	} catch (error) {
-		const message = error instanceof Error && error.message ? error.message : 'The request did not get through';
+		const message = reasonText(error, 'The request did not get through');
 		throw new CallRequestError('network', message, 0);
 	}
 	let answer: unknown = null;

@@ -5,8 +5,7 @@
 // tests drive a scripted connection with fake timers.
 
 import { CallRequestError, readGrant, type Grant } from './grant';
-
-type Json = Record<string, unknown>;
+import { isObject, type Json } from '$lib/records/read';
 
 export type Role = Grant['role'];
 export type EngineState = 'waiting' | 'connecting' | 'connected' | 'reconnecting' | 'failed' | 'left' | 'ended';
@@ -87,7 +86,6 @@ const ENDING_CODES = ['ended', 'unauthorized', 'invalid'];
 const RETRIED_CODES = ['network', 'unavailable'];
 const DESCRIPTION_TYPES = ['offer', 'answer', 'pranswer', 'rollback'];
 
-const isJson = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
 const codeOf = (error: unknown) => (error instanceof CallRequestError ? error.code : 'network');
 
 export type Signal =
@@ -102,7 +100,7 @@ const optNumber = (v: unknown) => v === undefined || v === null || typeof v === 
 
 /** A relayed message as the engine acts on it; null when its type or fields do not read. */
 export function readSignal(m: unknown): Signal | null {
-	if (!isJson(m)) return null;
+	if (!isObject(m)) return null;
 	switch (m.type) {
 		case 'peer':
 			return m.event === 'joined' ? { type: 'peer', event: 'joined' } : null;
@@ -113,13 +111,13 @@ export function readSignal(m: unknown): Signal | null {
 		}
 		case 'description': {
 			const d = m.description;
-			if (!isJson(d) || typeof d.type !== 'string' || !DESCRIPTION_TYPES.includes(d.type) || !optText(d.sdp)) return null;
+			if (!isObject(d) || typeof d.type !== 'string' || !DESCRIPTION_TYPES.includes(d.type) || !optText(d.sdp)) return null;
 			return { type: 'description', description: { type: d.type, sdp: (d.sdp as string | undefined) ?? '' } };
 		}
 		case 'candidate': {
 			const c = m.candidate;
 			if (c === null) return { type: 'candidate', candidate: null };
-			if (!isJson(c) || typeof c.candidate !== 'string' || !optText(c.sdpMid) || !optNumber(c.sdpMLineIndex) || !optText(c.usernameFragment)) return null;
+			if (!isObject(c) || typeof c.candidate !== 'string' || !optText(c.sdpMid) || !optNumber(c.sdpMLineIndex) || !optText(c.usernameFragment)) return null;
 			return {
 				type: 'candidate',
 				candidate: { candidate: c.candidate, sdpMid: (c.sdpMid as string) ?? null, sdpMLineIndex: (c.sdpMLineIndex as number) ?? null, usernameFragment: (c.usernameFragment as string) ?? null }
@@ -137,7 +135,7 @@ export function readIceServers(answer: Json): { servers: IceServer[]; relay: boo
 	const list = Array.isArray(answer.iceServers) ? answer.iceServers : [];
 	const servers: IceServer[] = [];
 	for (const s of list) {
-		if (!isJson(s)) continue;
+		if (!isObject(s)) continue;
 		const urls = typeof s.urls === 'string' ? [s.urls] : Array.isArray(s.urls) ? s.urls.filter((u): u is string => typeof u === 'string' && !!u) : [];
 		if (!urls.filter(Boolean).length) continue;
 		servers.push({ urls, ...(typeof s.username === 'string' ? { username: s.username } : {}), ...(typeof s.credential === 'string' ? { credential: s.credential } : {}) });
@@ -498,11 +496,11 @@ export class CallEngine {
 				if (typeof answer.cursor === 'number') this.cursor = answer.cursor;
 				const messages = Array.isArray(answer.messages) ? answer.messages : [];
 				for (const m of messages) {
-					const signal = readSignal(isJson(m) ? m.message : null);
+					const signal = readSignal(isObject(m) ? m.message : null);
 					if (signal) await this.handle(signal);
 					if (this.finished) break;
 				}
-				if (isJson(answer.ended)) this.finish(answer.ended.by === 'timeout' || answer.ended.by === this.role ? 'ended' : 'left');
+				if (isObject(answer.ended)) this.finish(answer.ended.by === 'timeout' || answer.ended.by === this.role ? 'ended' : 'left');
 			} catch (error) {
 				if (this.finished) break;
 				if (ENDING_CODES.includes(codeOf(error))) {

@@ -2,6 +2,8 @@
 // refused or unreadable answer becomes. Free of the website client, so the
 // engine runs wherever a page can fetch.
 
+import { type Json } from '$lib/records/read';
+
 export const CALL_ERROR_CODES = [
 	'bad_request', 'too_large', 'unauthorized', 'forbidden', 'invalid', 'expired', 'full', 'ended', 'limited', 'codes_paused', 'unavailable', 'network'
 ] as const;
@@ -35,7 +37,6 @@ export interface StartedCall extends Grant {
 	recorded: boolean;
 }
 
-export type Json = Record<string, unknown>;
 export const isJson = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
 export const notUnderstood = (what: string) => new CallRequestError('unavailable', `The server's answer was not understood (${what})`, 502);
 

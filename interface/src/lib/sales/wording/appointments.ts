@@ -3,7 +3,8 @@
 
 import type { SalesEvent } from '../records';
 import { stageLabel } from '../vocabulary';
-import { appointmentTime, instantOf, relativeTime, type When } from './times';
+import { appointmentTime, relativeTime } from './times';
+import { instantOf, type When } from '$lib/time/uk-dates';
 
 export const NO_TIME = 'no time on record';
 

@@ -1,7 +1,7 @@
 // The actions the assistant suggests from a call's summary, in words.
 
 import { closedReasonLabel, nextStepKindLabel } from '../vocabulary';
-import { clock, instantOf, weekdayDayMonth, type When } from './times';
+import { clock, instantOf, weekdayDayMonth, type When } from '$lib/time/uk-dates';
 
 export const CALL_ACTION_KINDS = ['next_step', 'note', 'survey_booked', 'stage', 'owner', 'draft_message', 'staff_task'] as const;
 export type CallActionKind = (typeof CALL_ACTION_KINDS)[number];

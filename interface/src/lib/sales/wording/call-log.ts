@@ -5,8 +5,8 @@ import type { CallLogRow } from '../records';
 import type { CallLogFigures } from '../rules/call-log';
 import { stageLabel, STAGES } from '../vocabulary';
 import { callLength } from './durations';
-import { dayMonth, weekdayDayMonth } from './times';
 import { ukDaysBetween } from '$lib/time/uk-time';
+import { dayMonth, weekdayDayMonth } from '$lib/time/uk-dates';
 
 export const CALL_RESULTS = [
 	{ key: 'answered', label: 'Answered' },

@@ -4,8 +4,8 @@
 import type { ContactStop, ReplyWindow } from '../records';
 import { CONTACT_STOP_WAYS } from '../vocabulary';
 import { firstName } from './names';
-import { clock, dayMonth, dayMonthYear, instantOf, SHORT_WEEKDAYS } from './times';
 import { ukDaysBetween, ukFields } from '$lib/time/uk-time';
+import { clock, dayMonth, dayMonthYear, instantOf, SHORT_WEEKDAYS } from '$lib/time/uk-dates';
 
 const ASKED = 'Asked not to be contacted';
 

@@ -4,7 +4,9 @@
 import type { NextStep, PlannedNext, SalesEvent, SalesState } from '../records';
 import { callOutcomeWord, channelLabel, nextStepKindLabel, stageLabel } from '../vocabulary';
 import { secondsAsPlainLength } from './durations';
-import { instantOf, relativeTime } from './times';
+import { relativeTime } from './times';
+import { instantOf } from '$lib/time/uk-dates';
+import { nonEmpty as name } from '$lib/records/read';
 
 export function triesSummary(sales: Pick<SalesState, 'stage' | 'tries' | 'lastOutcome'>): string {
 	const t = sales.tries;
@@ -39,7 +41,6 @@ export function eventWords(event: Pick<SalesEvent, 'body' | 'subject'>): string 
 }
 
 const withWords = (head: string, words: string) => (words ? `${head}: ${words}` : head);
-const name = (value: unknown) => (typeof value === 'string' && value ? value : null);
 
 const INBOUND_BY_CHANNEL: Record<string, string> = {
 	sms: 'Texted us',

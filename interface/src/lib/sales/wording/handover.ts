@@ -4,7 +4,8 @@
 import type { Handover } from '../records';
 import { handoverWait } from './durations';
 import { firstName } from './names';
-import { appointmentTime, instantOf, type When } from './times';
+import { appointmentTime } from './times';
+import { instantOf, type When } from '$lib/time/uk-dates';
 
 /** "On-site" or "Virtual". */
 export const handoverKind = (kind: string | null | undefined) => (kind === 'virtual' ? 'Virtual' : 'On-site');

@@ -1,15 +1,9 @@
-// Prices and a sales job's Vantory reference.
+// A sales job's price and its Vantory reference.
 
-const pounds = new Intl.NumberFormat('en-GB', { maximumFractionDigits: 0 });
-
-/** "£7,522"; a missing price shows nothing. */
-export function money(price: number | null | undefined): string {
-	if (typeof price !== 'number' || !Number.isFinite(price)) return '';
-	return `£${pounds.format(Math.round(price))}`;
-}
+import { wholePounds } from '$lib/money/money';
 
 export function jobPrice(job: { price: number; items: unknown[] }): string {
-	return job.price === 0 && job.items.length === 0 ? 'Price not recorded' : money(job.price);
+	return job.price === 0 && job.items.length === 0 ? 'Price not recorded' : wholePounds(job.price);
 }
 
 /** "Vantory #1042 · Installed", "Vantory · Installed", or nothing. */

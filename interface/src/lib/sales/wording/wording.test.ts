@@ -8,7 +8,7 @@ import { callActionSentence, suggestionsFooter } from './call-actions';
 import { contactStopLine, mayMessageOn, replyWindowLine } from './contact-stop';
 import { callLength, expiryText, goingCold, handoverWait, plainLength, waitingClock } from './durations';
 import { eventSummary, nextStepText, repActivityLine, triesSummary } from './events';
-import { jobPrice, money, vantoryReference } from './money';
+import { jobPrice, vantoryReference } from './money';
 import { firstName, nameFromEmail, shortDisplayName, staffLabel } from './names';
 import { fileContentType, fileSizeText } from './person-files';
 import { callLogNumber, isUkMobile, ukPhoneDisplay } from './phones';
@@ -101,9 +101,7 @@ describe('phones', () => {
 
 describe('money and names', () => {
 	it('writes prices and references', () => {
-		expect([money(7521.6), money(null), jobPrice({ price: 0, items: [] }), jobPrice({ price: 0, items: [{}] })]).toEqual([
-			'£7,522',
-			'',
+		expect([jobPrice({ price: 0, items: [] }), jobPrice({ price: 0, items: [{}] })]).toEqual([
 			'Price not recorded',
 			'£0'
 		]);

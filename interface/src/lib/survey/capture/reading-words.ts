@@ -6,6 +6,7 @@ import { horizontalM, verticalM } from '$lib/laser/records';
 import type { ReadingOutcome } from '$lib/laser/store';
 import { formatLength, type LengthUnit } from '../lengths';
 import { FIXTURE_FIGURES, type FixtureFigure } from '../vocabulary';
+import { clockWithSeconds, instantOf } from '$lib/time/uk-dates';
 
 /** The distance a reading stands for: straight up for a vertical shot, across otherwise. */
 export const readingMm = (shot: LaserShot) => Math.round((shot.vertical ? verticalM(shot) : horizontalM(shot)) * 1000);
@@ -15,8 +16,8 @@ export function readingDistance(shot: LaserShot, unit: LengthUnit): string {
 }
 
 export function readingTime(shot: LaserShot): string {
-	const at = new Date(shot.receivedAt);
-	return Number.isNaN(at.getTime()) ? '' : at.toLocaleTimeString('en-GB', { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+	const at = instantOf(shot.receivedAt);
+	return at === null ? '' : clockWithSeconds(at);
 }
 
 export function tiltText(shot: LaserShot): string {

@@ -10,6 +10,7 @@ import { formatLength, type LengthUnit } from '../lengths';
 import type { DisplayRoom, PlanPoint, SurveyView } from '../types';
 import { surveyTitle } from './file-names';
 import { planSheets, type Sheet } from './sheets';
+import { dayFullMonthYear } from '$lib/time/uk-dates';
 
 export const INK = '#1f2937';
 export const DARK_GREY = '#4b5563';
@@ -56,23 +57,8 @@ export function escapeXml(text: string): string {
 		.replace(/[&<>"']/g, (c) => XML_ENTITIES[c]);
 }
 
-const MONTHS = [
-	'January',
-	'February',
-	'March',
-	'April',
-	'May',
-	'June',
-	'July',
-	'August',
-	'September',
-	'October',
-	'November',
-	'December'
-];
-
-/** "3 March 2025". */
-export const britishDate = (d: Date) => `${d.getDate()} ${MONTHS[d.getMonth()]} ${d.getFullYear()}`;
+/** "3 March 2025", the UK day. */
+export const britishDate = (d: Date) => dayFullMonthYear(d.getTime());
 
 const UNIT_WORDS: Record<LengthUnit, string> = { m: 'metres', mm: 'millimetres' };
 

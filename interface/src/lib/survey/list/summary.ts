@@ -2,13 +2,12 @@
 
 import { roomCountText } from '../sheet-rules';
 import type { SurveySummary } from '../types';
-import { ukTimeText } from '$lib/time/uk-time';
+import { dayMonthClock } from '$lib/time/uk-dates';
 
 /** The time of a change as UK time (day, short month, hh:mm); the raw text when it does not parse. */
 export function changedAt(text: string): string {
-	const time = new Date(text);
-	if (Number.isNaN(time.getTime())) return text;
-	return ukTimeText(time, { day: 'numeric', month: 'short', hour: '2-digit', minute: '2-digit' });
+	const time = Date.parse(text);
+	return Number.isNaN(time) ? text : dayMonthClock(time);
 }
 
 export function summaryLine(survey: SurveySummary): string {

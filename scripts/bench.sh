@@ -125,6 +125,8 @@ fi
 # the same bytes to the same fake, given the test build (it honours the test transport).
 if [ -x "$tests/solvaro" ]; then
   page_bench "sales upload" sales-upload '^sales upload' "$tests/solvaro"
+  # A 20 MB document the other way: the plugin's GET into the page against curl's.
+  page_bench "document download" document-download '^document download' "$tests/solvaro"
 fi
 # The photo gallery: 1,000 photos painted after the library answers and the
 # addresses asked for, the summaries over 1,000 analyses, in Chromium; then,

@@ -13,7 +13,7 @@ packages=(
   libasio-dev libcpp-httplib-dev libsodium-dev
   libturbojpeg0-dev libpng-dev libwebp-dev libavif-dev libbrotli-dev
   libicu-dev libidn2-dev libspdlog-dev libfmt-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libnotify-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev
   gstreamer1.0-plugins-good
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev clang-16 libclang-rt-16-dev

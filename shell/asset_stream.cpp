@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "core/base/unique_fd.hpp"
+
 namespace shell {
 namespace {
 
@@ -18,16 +20,6 @@ namespace {
 constexpr int kPipeBytes = 1 << 20;
 // How long a wait for room in the pipe lasts before the stop request is looked at again.
 constexpr int kStopCheckMs = 100;
-
-struct Fd {
-  int fd = -1;
-  explicit Fd(int f) : fd(f) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 void pump(int file, int pipe_out, std::uint64_t size, const std::stop_token& stop) {
   // A reader gone makes the next write fail with EPIPE instead of ending the
@@ -55,19 +47,19 @@ void pump(int file, int pipe_out, std::uint64_t size, const std::stop_token& sto
 core::Result<int> stream_through_pipe(AssetFile& file, TaskThreads& threads) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return core::fail(std::string("no pipe for the asset: ") + std::strerror(errno));
-  auto in = std::make_shared<Fd>(ends[0]);
-  auto out = std::make_shared<Fd>(ends[1]);
-  ::fcntl(out->fd, F_SETFL, O_NONBLOCK);
-  ::fcntl(out->fd, F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe works too, in more pieces
-  auto source = std::make_shared<Fd>(file.fd);
-  auto started =
-      threads.start([source, out, size = file.size](std::stop_token stop) { pump(source->fd, out->fd, size, stop); });
+  core::UniqueFd in(ends[0]);
+  auto out = std::make_shared<core::UniqueFd>(ends[1]);
+  ::fcntl(out->get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(out->get(), F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe works too, in more pieces
+  auto source = std::make_shared<core::UniqueFd>(file.fd);
+  auto started = threads.start(
+      [source, out, size = file.size](std::stop_token stop) { pump(source->get(), out->get(), size, stop); });
   if (!started) {
-    source->fd = -1;  // still the caller's
+    source->release();  // still the caller's
     return std::unexpected(started.error());
   }
   file.release();
-  return std::exchange(in->fd, -1);
+  return in.release();
 }
 
 }  // namespace shell

@@ -27,6 +27,15 @@ void CommandHandler::invoke_with_body(std::string_view command, std::string, std
   reply(std::unexpected(fmt::format("Command {} refused: it takes no body", command)));
 }
 
+void CommandHandler::invoke_for_bytes(std::string_view command, std::string, Reply reply) {
+  reply(std::unexpected(answer_form_refusal(command, AnswerForm::bytes)));
+}
+
+std::string answer_form_refusal(std::string_view command, AnswerForm answer) {
+  return answer == AnswerForm::bytes ? fmt::format("Command {} refused: it answers in JSON, not bytes", command)
+                                     : fmt::format("Command {} refused: its answer is raw bytes", command);
+}
+
 bool same_origin(std::string_view uri, std::string_view origin) {
   if (!uri.starts_with(origin)) return false;
   auto rest = uri.substr(origin.size());
@@ -50,6 +59,12 @@ void Bridge::set_plugin_gate(PluginGate gate) {
 
 void Bridge::shut_down() {
   closed_ = true;
+}
+
+void Bridge::page_left() {
+  for (auto& [name, plugin] : plugins_) {
+    if (auto* handler = std::get_if<CommandHandler*>(&plugin)) (*handler)->page_left();
+  }
 }
 
 bool Bridge::source_allowed(const CallSource& source) const {
@@ -86,6 +101,10 @@ void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
 
   std::string_view name = call.command;
   const auto run = [&](CommandHandler& handler, std::string_view command) {
+    if (call.answer == AnswerForm::bytes) {
+      if (call.body) return reply(std::unexpected(fmt::format("Command {} refused: it takes no body", name)));
+      return handler.invoke_for_bytes(command, std::move(call.args_json), reply);
+    }
     if (call.body) return handler.invoke_with_body(command, std::move(call.args_json), std::move(*call.body), reply);
     handler.invoke(command, std::move(call.args_json), reply);
   };
@@ -110,6 +129,7 @@ void Bridge::route(const CallSource& source, Call call, const Reply& reply) {
   if (source.view == nullptr)
     return reply(std::unexpected(fmt::format("Command {} refused: it needs the calling web view", name)));
   if (call.body) return reply(std::unexpected(fmt::format("Command {} refused: it takes no body", name)));
+  if (call.answer == AnswerForm::bytes) return reply(std::unexpected(answer_form_refusal(name, call.answer)));
   std::get<WebViewPlugin*>(plugin->second)->invoke(*source.view, command, std::move(call.args_json), reply);
 }
 

@@ -25,7 +25,8 @@
 
 namespace shell {
 
-// JSON text that resolves the page's call, or the message that rejects it.
+// JSON text that resolves the page's call (or, for a call answered in bytes,
+// the bytes themselves), or the message that rejects it.
 using Outcome = std::expected<std::string, std::string>;
 // Answers one call. May be called from any thread; only the first call counts.
 using Reply = std::function<void(Outcome)>;
@@ -39,7 +40,21 @@ class CommandHandler {
   // Runs `command` with bytes that came beside its arguments (a file to
   // upload, say). Only commands that take such bytes override this.
   virtual void invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply);
+  // Runs `command`, whose answer is raw bytes (a file's content, a response
+  // body): `reply` gets the bytes as they are, which reach the page without
+  // becoming JSON text. Only commands that answer in bytes override this.
+  virtual void invoke_for_bytes(std::string_view command, std::string args_json, Reply reply);
+  // The page that made the earlier calls is gone (reloaded, or another one
+  // loaded): what it left for later calls can go. Main thread.
+  virtual void page_left() {}
 };
+
+// How a command answers: JSON text, or raw bytes.
+enum class AnswerForm { json, bytes };
+
+// "Command <command> refused: its answer is raw bytes" and "…: it answers in
+// JSON, not bytes", for a call that asked for the other form.
+[[nodiscard]] std::string answer_form_refusal(std::string_view command, AnswerForm answer);
 
 // A plugin whose commands keep objects in the calling web view's resource
 // table or talk to channels its page made.
@@ -59,6 +74,7 @@ struct Call {
   std::string command;
   std::string args_json;
   std::optional<std::string> body;  // raw bytes beside the arguments, for the commands that take them
+  AnswerForm answer = AnswerForm::json;  // bytes: answered through invoke_for_bytes
 };
 
 // Where a call came from, as the platform layer saw it.
@@ -91,6 +107,9 @@ class Bridge {
 
   // From now on every call is refused; commands already running still answer.
   void shut_down();
+
+  // Tells every plugin that the page that made the earlier calls is gone. Main thread.
+  void page_left();
 
  private:
   bool source_allowed(const CallSource& source) const;

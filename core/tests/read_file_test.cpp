@@ -1,6 +1,7 @@
 #include "core/base/read_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,15 @@ TEST(ReadFile, WholeFileNoneWhenMissingAndRefusedPastTheCap) {
   EXPECT_FALSE(absent->has_value());
   EXPECT_EQ(error_of(read_file(dir / "six.bin", 5)), "file is larger than 5 bytes");
   EXPECT_EQ(error_of(read_file(dir / "folder", 5)), "Is a directory");
+}
+
+// A FIFO with no writer would hold an opening reader forever.
+TEST(ReadFile, RefusesWhatIsNotARegularFileWithoutWaiting) {
+  const testing::TempDir temp;
+  const fs::path fifo = temp.path / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(error_of(read_file(fifo, 5)), "not a regular file");
+  EXPECT_EQ(error_of(read_file("/dev/zero", 5)), "not a regular file");
 }
 
 }  // namespace

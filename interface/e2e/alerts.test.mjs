@@ -36,10 +36,11 @@ function salesPage(storage = {}) {
 const callsOf = (page, command) =>
 	page.evaluate((name) => window.__SOLVARO_MOCK__.calls.filter((call) => call.command === name).map((call) => call.args), command);
 
-/** Signs in on `path`, waits for the lead list's first snapshot, then adds one lead. */
-async function newLead(harness, viewport, path = '/dashboard') {
+/** Signs in on `path`, waits for the lead list's first snapshot, then adds one lead. `clock` puts the page's timers in the test's hands. */
+async function newLead(harness, viewport, path = '/dashboard', { clock = false } = {}) {
 	const { context, page } = await harness.newPage(salesPage());
 	await page.setViewportSize(viewport);
+	if (clock) await page.clock.install();
 	await page.goto(harness.origin + '/dashboard');
 	await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'tray_show_new_leads'));
 	if (path !== '/dashboard') {
@@ -87,13 +88,14 @@ describe('desktop alerts', () => {
 	});
 
 	it('open the clicked lead at its link on a narrow window, with no bar after the focus', async () => {
-		const { context, page, options } = await newLead(harness, NARROW);
+		const { context, page, options } = await newLead(harness, NARROW, '/dashboard', { clock: true });
 		await page.evaluate((notification) => {
 			window.__SOLVARO_MOCK__.emit('notification://action', { actionId: 'open', notification });
 			window.dispatchEvent(new Event('focus'));
 		}, options);
 		await page.waitForURL(harness.origin + '/people?lead=L1');
-		await page.waitForTimeout(800);
+		// The focus decides on its bar 600 ms later: run the page's clock past that.
+		await page.clock.runFor(600);
 		assert.equal(await page.getByRole('region', { name: 'Last notification' }).count(), 0);
 		await context.close();
 	});
@@ -101,7 +103,8 @@ describe('desktop alerts', () => {
 	it('leave a wide people list where it is, for its side pane', async () => {
 		const { context, page, options } = await newLead(harness, WIDE, '/people');
 		await page.evaluate((notification) => window.__SOLVARO_MOCK__.emit('notification://action', { actionId: 'open', notification }), options);
-		await page.waitForTimeout(300);
+		// The list took the lead for its pane: it looks the person up (there is no website here to find them).
+		await page.getByText("That lead's person wasn't found").waitFor();
 		assert.equal(new URL(page.url()).pathname + new URL(page.url()).search, '/people');
 		await context.close();
 	});

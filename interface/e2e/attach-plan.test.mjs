@@ -91,8 +91,8 @@ describe('attaching the plan to a person', () => {
 	it('offers no paperclip for a survey without a drawable room', async () => {
 		native.ok('create_survey', { name: 'Empty' });
 		const { context, page } = await open('Empty');
-		await page.getByText('Empty').first().waitFor();
-		await page.waitForTimeout(300);
+		// The editor's title and its tools are drawn from the same view of the survey.
+		await page.getByRole('button', { name: 'Empty', exact: true }).waitFor();
 		assert.equal(await page.getByRole('button', { name: 'Attach the plan to a person' }).count(), 0);
 		await context.close();
 	});

@@ -139,7 +139,8 @@ describe('automations', () => {
 		await page.getByRole('dialog', { name: 'Delete “Battery”? No new run will use it.' }).getByRole('button', { name: 'Yes, delete' }).click();
 		await page.getByText('Deleted. Runs that already used it keep the version they used.').waitFor();
 		await page.getByRole('listitem').filter({ hasText: 'Heat pump' }).getByText('Covers no job type yet').waitFor();
-		assert.equal(await page.getByRole('button', { name: 'Battery' }).count(), 0);
+		// The list is read again after the delete; the new reading leaves it out.
+		await page.getByRole('button', { name: 'Battery' }).waitFor({ state: 'detached' });
 		await context.close();
 	});
 

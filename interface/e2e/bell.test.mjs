@@ -6,21 +6,12 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { colleague, hubCounts } from './fake-website-hub.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const COUNTS_PATH = '/api/solvaro/v2/hub-counts';
-
-/** Polls from outside the page, whose own timers may stand still under the test's clock. */
-async function until(check, what = 'the condition') {
-	for (let tries = 0; tries < 1200; tries++) {
-		if (await check()) return;
-		await new Promise((resolve) => setTimeout(resolve, 50));
-	}
-	throw new Error(`gave up waiting for ${what}`);
-}
 
 const bellRows = () => [
 	{ kind: 'teamMessages', label: 'Team messages', count: 2, threads: [{ id: 't1', with: { uid: 'u-ann', name: 'Ann Lee' }, lastText: 'Van is at the yard' }] },

@@ -5,21 +5,12 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const LONG = { timeout: 15_000 };
-
-/** Resolves once `ok()` holds, checking every 50 ms; fails after 15 s. */
-async function until(ok, timeout = LONG.timeout) {
-	const end = Date.now() + timeout;
-	while (!ok()) {
-		if (Date.now() > end) throw new Error('timed out waiting');
-		await new Promise((r) => setTimeout(r, 50));
-	}
-}
 
 describe('calling screens', () => {
 	let harness;
@@ -178,7 +169,7 @@ describe('calling screens', () => {
 		const tomorrow = new Date(Date.now() + 86_400_000).toLocaleDateString('en-CA', { timeZone: 'Europe/London' });
 		assert.equal(await call.getByLabel('Call back at').inputValue(), `${tomorrow}T10:00`);
 		await page.keyboard.press('Enter');
-		await until(() => website.calls.writeUps.length === 1);
+		await until(() => website.calls.writeUps.length === 1, 'the write-up');
 		const [{ body }] = website.calls.writeUps;
 		assert.equal(body.disposition, 'call_back');
 		assert.equal(body.next, true);

@@ -90,12 +90,19 @@ export function salesRoutes() {
 			routes.people = Array.from({ length: n }, (_, i) => salesRow(i + 1));
 		},
 		/**
-		 * The upload host's answer, or null when the request is not an upload.
+		 * The upload host's answer, or null when the request is not an upload
+		 * (nor a download of one).
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, bytes: Buffer }} request
 		 */
 		upload({ method, path, headers, bytes }) {
 			const match = /^\/[^/]+\/person-files\/([^/?]+)/.exec(path);
 			if (!match) return null;
+			if (method === 'GET') {
+				// Storage hands back what was put there.
+				const stored = routes.uploads.findLast((u) => u.fileId === decodeURIComponent(match[1]));
+				if (!stored) return { status: 404, body: { error: 'not_found' } };
+				return { status: 200, bytes: stored.bytes, contentType: String(stored.headers['content-type'] ?? 'application/octet-stream') };
+			}
 			if (method !== 'PUT') return { status: 405, body: { error: 'method' } };
 			if (headers.authorization) return { status: 400, body: { error: 'bearer_at_upload_host' } };
 			routes.uploads.push({ fileId: decodeURIComponent(match[1]), headers, bytes });

@@ -169,6 +169,11 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		response.writeHead(status, { ...CORS, 'Access-Control-Expose-Headers': 'retry-after', 'Content-Type': 'application/json', ...headers });
 		response.end(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body));
 	};
+	/** @param {import('node:http').ServerResponse} response @param {{ status: number, bytes: Buffer, contentType: string }} file */
+	const replyBytes = (response, { status, bytes, contentType }) => {
+		response.writeHead(status, { ...CORS, 'Content-Type': contentType });
+		response.end(bytes);
+	};
 	const unauthorised = (/** @type {import('node:http').ServerResponse} */ response) =>
 		reply(response, 401, { error: 'unauthorised', message: 'Sign in again' });
 
@@ -189,15 +194,12 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		requests.push({ method: request.method ?? '', path, headers: request.headers, body });
 		// The upload host is storage, not the website: no app header, raw bytes, no bearer.
 		const uploaded = fake.sales.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
-		if (uploaded) return reply(response, uploaded.status, uploaded.body);
+		if (uploaded) return 'bytes' in uploaded ? replyBytes(response, uploaded) : reply(response, uploaded.status, uploaded.body);
 		const formFile = fake.forms.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
 		if (formFile?.drop) return response.destroy();
 		if (formFile) return reply(response, formFile.status, formFile.body);
 		const letter = fake.roof.file(path);
-		if (letter) {
-			response.writeHead(letter.status, { ...CORS, 'Content-Type': letter.contentType });
-			return response.end(letter.bytes);
-		}
+		if (letter) return replyBytes(response, letter);
 		// Customers reach the call service from their own browser: no app header, no bearer.
 		const bearer = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
 		const call = await fake.videoCalls.handle({ method: request.method ?? '', path, headers: request.headers, body }, accepted(bearer));

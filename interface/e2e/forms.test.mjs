@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { AxeBuilder } from '@axe-core/playwright';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { nativeSession } from './native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
@@ -78,13 +78,7 @@ describe('forms', () => {
 				})
 		);
 	const submissionsOf = (serial) => [...website.forms.submissions.values()].filter((s) => s.answers?.site?.meter === serial);
-	async function arrived(serial, limitMs = 60_000) {
-		const end = Date.now() + limitMs;
-		while (submissionsOf(serial).length === 0) {
-			if (Date.now() > end) throw new Error(`no submission for ${serial} reached the website`);
-			await new Promise((resolve) => setTimeout(resolve, 100));
-		}
-	}
+	const arrived = (serial) => until(() => submissionsOf(serial).length > 0, `a submission for ${serial}`);
 
 	it('keeps what uploaded when the link drops at the second photo, and the list sends the rest once', async () => {
 		const { context, page } = await signedIn();
@@ -301,9 +295,9 @@ describe('forms', () => {
 				const before = listed();
 				await page.goto(`${harness.origin}/`);
 				await page.getByRole('link', { name: 'Test results', exact: true }).first().waitFor();
-				for (const end = Date.now() + 30_000; listed() === before && Date.now() < end; ) await new Promise((resolve) => setTimeout(resolve, 50));
+				// The page keeps the list it read: once kept, the answer has been handled.
+				await page.waitForFunction(() => localStorage.getItem('kowa:forms:list') === '{"forms":[]}');
 				assert.ok(listed() > before, 'the layout asked the website for its forms');
-				await page.waitForTimeout(300);
 				assert.equal(await page.getByRole('link', { name: 'Forms', exact: true }).count(), 0);
 				await context.close();
 			} finally {

@@ -111,6 +111,15 @@ export async function startHarness({ folder, args = [] } = {}) {
 	};
 }
 
+/**
+ * Waits for a condition of the fakes' records or of the page, polling from
+ * outside the page, whose own timers may stand still under a test's clock.
+ */
+export async function until(/** @type {() => boolean | Promise<boolean>} */ condition, what = 'the condition', timeoutMs = 60_000) {
+	for (const end = Date.now() + timeoutMs; !(await condition()); await new Promise((next) => setTimeout(next, 25)))
+		if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
+}
+
 /** The colour of one pixel of a page, as "#rrggbb", from a real screenshot. */
 export async function pixelColour(page, x, y) {
 	const png = await page.screenshot({ clip: { x, y, width: 1, height: 1 }, type: 'png' });

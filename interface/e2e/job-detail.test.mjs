@@ -5,7 +5,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { jobRoutes } from './fake-website-jobs.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
@@ -108,13 +108,7 @@ describe('job detail', () => {
 		await context.close();
 	});
 
-	async function waitForChecks(count) {
-		const deadline = Date.now() + 60_000;
-		while (website.jobs.checks.length < count) {
-			if (Date.now() > deadline) throw new Error(`only ${website.jobs.checks.length} checks arrived`);
-			await new Promise((resolve) => setTimeout(resolve, 50));
-		}
-	}
+	const waitForChecks = (count) => until(() => website.jobs.checks.length >= count, `${count} checks`);
 
 	it('keeps the id after a time-out, and draws a new one after the office says it is in use', async () => {
 		const { context, page } = await open({ clock: true });
@@ -184,6 +178,24 @@ describe('job detail', () => {
 		assert.equal(await mock('return cloud.document("jobs/J1").status'), 'in_progress');
 		await context.close();
 	});
+
+	for (const [how, workflowState, midOpens] of [
+		['without an office workflow Mid Install opens once Pre Install is done', undefined, true],
+		['with one it waits for the office to approve Pre Install', { stageExecutions: {} }, false]
+	]) {
+		it(`keeps a phase locked until every phase before it is through: ${how}`, async () => {
+			const { context, page } = await open({ role: 'engineer', job: { workflowState } });
+			const card = (name) => page.getByRole('region', { name });
+			const locked = 'Complete and get approval for previous phases to unlock';
+			await card('Mid Install').getByText(locked).waitFor();
+			await card('Pre Install').getByRole('button', { name: 'Confirm' }).click();
+			await card('Pre Install').getByText(/^Completed /).waitFor();
+			if (midOpens) await card('Mid Install').getByRole('button', { name: 'Complete Mid Install Photos' }).waitFor();
+			assert.equal(await card('Mid Install').getByText(locked).count(), midOpens ? 0 : 1);
+			assert.equal(await card('Post Install').getByText(locked).count(), 1);
+			await context.close();
+		});
+	}
 
 	it('raises "Revision Required" when a poll finds the phase rejected, and opens the checklist from it', async () => {
 		const { context, page, mock } = await open({ tab: 'photos', job: { status: 'pending_review', workflowState: { stageExecutions: { pre_install: { status: 'submitted' } } } } });

@@ -72,7 +72,8 @@ describe('live data', () => {
 		);
 		await page.waitForFunction(() => window.__notices.length > 0);
 		await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.updateDocument('jobs/j-new', { status: 'scheduled' }));
-		await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 100)));
+		// The change reaches every job listener at once; the dashboard's activity shows it has come.
+		await page.getByText('12 High St - heat pump').waitFor();
 		const notices = await page.evaluate(() => window.__notices);
 		assert.deepEqual(notices, [{ title: 'New Job Assigned', body: '12 High St, BS1 4DJ\nheat pump', tag: 'job-j-new', icon: '/favicon.png' }]);
 		await context.close();

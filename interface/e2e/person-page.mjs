@@ -55,12 +55,6 @@ export function personPanelSuite() {
 
 export const personPath = (/** @type {string} */ key) => `/people/${encodeURIComponent(key)}`;
 
-/** Waits for a condition of the fakes' records, polling. */
-export async function until(/** @type {() => boolean} */ condition, /** @type {string} */ what) {
-	for (const end = Date.now() + 60_000; !condition(); await new Promise((next) => setTimeout(next, 25)))
-		if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-}
-
 /** The writes of one kind the fake website did for a person. */
 export const writesOf = (/** @type {{ sales: { writes: { personKey: string, action: string, body: any }[] } }} */ site, /** @type {string} */ key, /** @type {string} */ action) =>
 	site.sales.writes.filter((w) => w.personKey === key && w.action === action);

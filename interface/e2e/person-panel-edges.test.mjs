@@ -7,7 +7,8 @@ import { describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { clientGo } from './native-session.mjs';
 import { salesRow } from './fake-website-sales.mjs';
-import { personPanelSuite, personPath, until, writesOf } from './person-page.mjs';
+import { until } from './harness.mjs';
+import { personPanelSuite, personPath, writesOf } from './person-page.mjs';
 
 const MINUTE = 60_000;
 const HOUR = 60 * MINUTE;

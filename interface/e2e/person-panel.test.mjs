@@ -6,7 +6,8 @@ import { describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { clientGo } from './native-session.mjs';
 import { salesRow } from './fake-website-sales.mjs';
-import { personPanelSuite, until, writesOf } from './person-page.mjs';
+import { until } from './harness.mjs';
+import { personPanelSuite, writesOf } from './person-page.mjs';
 
 const SAMPLE_KEY = 'm:7700900100';
 const at = (minutesAgo) => new Date(Date.now() - minutesAgo * 60_000).toISOString();

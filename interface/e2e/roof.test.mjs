@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
@@ -32,24 +32,19 @@ describe('roof designer: start and locate', () => {
 		await website?.close();
 	});
 
-	async function open(path) {
+	/** `clock` puts the page's timers in the test's hands. */
+	async function open(path, { clock = false } = {}) {
 		const cloud = cloudScript(['sales'], { documents: LEADS, restoredUser: { uid: sales.user_id, email: sales.user_email } });
 		const { context, page } = await harness.newPage({
 			...signedIn(sales, { cloud }),
 			bridge: { http: { [WEBSITE]: website.origin } },
 			reachable: [website.origin]
 		});
+		if (clock) await page.clock.install();
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
 		await clientGo(page, path);
 		return { context, page };
-	}
-	/** Waits, on the condition, for the fake to have seen something. */
-	async function until(seen, timeout = 20_000) {
-		for (const start = Date.now(); !seen(); ) {
-			if (Date.now() - start > timeout) throw new Error('the web service never saw it');
-			await new Promise((resolve) => setTimeout(resolve, 50));
-		}
 	}
 	const asked = (path) => website.requests.filter((r) => r.path.startsWith(path));
 	const photoColour = (page) =>
@@ -63,22 +58,24 @@ describe('roof designer: start and locate', () => {
 		});
 
 	it('suggests addresses from three characters with one token per entry, and finds leads and customers', async () => {
-		const { context, page } = await open('/roof');
+		const { context, page } = await open('/roof', { clock: true });
 		await page.locator('#main').getByRole('heading', { name: 'Roof designer' }).waitFor();
 		await page.getByText('priced from Morvel’s price list.', { exact: false }).waitFor();
 		const box = page.getByRole('combobox', { name: 'Any address' });
 		const before = asked('/api/solvaro/places/autocomplete').length;
 		await box.pressSequentially('El');
-		await page.waitForTimeout(600); // the search would have run by now
-		assert.equal(asked('/api/solvaro/places/autocomplete').length, before, 'two characters make no request');
+		// A search waits 250 ms after the last key: let that pass for both entries.
+		await page.clock.runFor(250);
 		assert.equal(await page.getByRole('button', { name: 'Analyse' }).isDisabled(), true);
 
 		await box.pressSequentially('m');
+		await page.clock.runFor(250);
 		const options = page.getByRole('option');
 		await options.first().waitFor();
 		assert.deepEqual(await options.allInnerTexts(), ['14 Elm Close\nFareham PO16 7AA', '16 Elm Close\nFareham PO16 7AA']);
+		// Answered for "Elm", and nothing was asked for "El" before it.
 		const searches = asked('/api/solvaro/places/autocomplete').slice(before);
-		assert.equal(searches.length, 1, 'one search after the last key');
+		assert.deepEqual(searches.map((s) => new URL(s.path, WEBSITE).searchParams.get('q')), ['Elm'], 'two characters make no request; one search after the last key');
 		const session = new URL(searches[0].path, WEBSITE).searchParams.get('session');
 		assert.match(session, /^[0-9a-f]{32}$/);
 
@@ -132,7 +129,7 @@ describe('roof designer: start and locate', () => {
 
 		for (let zoom = 20; zoom > 17; zoom--) await page.getByRole('button', { name: 'Zoom out' }).click();
 		await page.waitForFunction(() => document.querySelector('button[aria-label="Zoom out"]')?.disabled);
-		await until(() => asked('/api/solvaro/places/satellite').some((r) => r.path.includes('zoom=17')));
+		await until(() => asked('/api/solvaro/places/satellite').some((r) => r.path.includes('zoom=17')), 'the zoom 17 photo');
 		const zooms = asked('/api/solvaro/places/satellite').map((r) => new URL(r.path, WEBSITE).searchParams);
 		assert.deepEqual(zooms.slice(-3).map((q) => q.get('zoom')), ['19', '18', '17']);
 		assert.ok(zooms.every((q) => /^-?\d+\.\d{7}$/.test(q.get('lat')) && /^-?\d+\.\d{7}$/.test(q.get('lng'))));

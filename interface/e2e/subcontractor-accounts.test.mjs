@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
@@ -60,7 +60,7 @@ describe('subcontractor accounts in settings', () => {
 		await row('Cat Crane').getByRole('button', { name: 'Re-review' }).click();
 		await row('Bob Brick').getByRole('button', { name: 'Approve' }).click();
 		await page.waitForFunction(() => document.querySelectorAll('button[disabled]').length === 0);
-		await new Promise((r) => setTimeout(r, 200));
+		await until(() => website.subcontractors.approvals.length >= 3, 'the three decisions');
 		assert.deepEqual(website.subcontractors.approvals, [
 			{ id: 's-bob', status: 'rejected', reason: 'x'.repeat(500) },
 			{ id: 's-cat', status: 'pending' },

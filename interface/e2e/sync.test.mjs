@@ -3,22 +3,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { seriousViolations } from './axe.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { signedIn } from './native-session.mjs';
 import { adminTask, authSession, cloudScript, fullSyncResult } from '../src/lib/native/mock-replies.js';
 
 const engineer = authSession('engineer');
 // The page's cloud session is restored, so the jobs feed has no error of its own.
 const cloud = cloudScript(['engineer'], { restoredUser: { uid: engineer.user_id, email: engineer.user_email } });
-
-/** Polls from outside the page, whose own timers stand still under the test's clock. */
-async function until(check) {
-	for (let tries = 0; tries < 200; tries++) {
-		if (await check()) return;
-		await new Promise((resolve) => setTimeout(resolve, 25));
-	}
-	throw new Error('gave up waiting');
-}
 
 const fullSyncs = (page) => page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'full_sync').length);
 const answer = (page, command, reply) => page.evaluate(([name, value]) => window.__SOLVARO_MOCK__.answer(name, value), [command, reply]);
@@ -52,7 +43,7 @@ describe('sync button and tasks badge', () => {
 		// Time stands still from here on; the test moves it.
 		await page.clock.pauseAt(Date.now() + 1000);
 		await button.click();
-		await until(() => page.evaluate(() => window.triggered === 1));
+		await until(() => page.evaluate(() => window.triggered === 1), 'the sync it triggered');
 		assert.equal(await fullSyncs(page), 1);
 		await page.clock.runFor(1499);
 		assert.equal(await page.locator('.toast').count(), 0);

@@ -6,7 +6,7 @@ import { createHash } from 'node:crypto';
 import { AxeBuilder } from '@axe-core/playwright';
 import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
-import { startHarness } from './harness.mjs';
+import { startHarness, until } from './harness.mjs';
 import { nativeSession } from './native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
 
@@ -55,10 +55,6 @@ describe('test results', () => {
 			polarity: 'yes', zs: '0.7', rcdTimeMs: '25', rcdTime5xMs: '15'
 		}]
 	});
-	async function until(/** @type {() => Promise<boolean>} */ done) {
-		for (let i = 0; i < 100 && !(await done()); i++) await new Promise((resolve) => setTimeout(resolve, 50));
-		assert.ok(await done());
-	}
 	const writes = (id) => website.requests.filter((r) => r.method !== 'GET' && r.path.includes(`/test-results/${id}`));
 
 	it('keeps an edit on the device and sends one save after the typing stops', async () => {
@@ -145,7 +141,7 @@ describe('test results', () => {
 		await page.getByLabel('Location', { exact: true }).fill('Loft');
 		await page.getByText('A newer copy was saved on another device.').waitFor();
 		await page.getByRole('button', { name: 'Use the newer copy' }).click();
-		await until(async () => (await page.getByLabel('Location', { exact: true }).inputValue()) === 'Garage');
+		await until(async () => (await page.getByLabel('Location', { exact: true }).inputValue()) === 'Garage', 'the restored location');
 		assert.equal(await page.evaluate(() => localStorage.getItem('kowa:test-results:draft:tr-newer')), null);
 		assert.equal(writes('tr-newer').length, 1, 'only the refused save was sent');
 		await context.close();

@@ -185,10 +185,12 @@ describe('document viewer', () => {
 		const { context, page, errors } = await viewerPage();
 		await show(page, { address: `${FILES}/docs/slow.pdf`, title: 'Slow' });
 		await page.getByText('Opening the pdf…').waitFor();
+		const abandoned = page.waitForEvent('requestfailed', (request) => request.url().endsWith('/docs/slow.pdf'));
 		await page.keyboard.press('Escape');
 		assert.equal(await page.evaluate(() => window.__closed), 1);
+		// Closing gives up the fetch: once it has, nothing is left to draw.
+		await abandoned;
 		files.release();
-		await page.waitForTimeout(1500);
 		assert.equal(await page.locator('canvas, .pdf-page').count(), 0);
 		assert.deepEqual(errors, []);
 		await context.close();

@@ -1,59 +1,57 @@
 // The page's own notifications (the web Notification API) on the desktop.
 // WebKit's built-in service asks the desktop for its capabilities with a
 // 20 ms time-out and, when a busy desktop answers later, drops every page
-// notification until the program ends; libnotify waits as long as D-Bus does.
-#include <libnotify/notify.h>
+// notification until the program ends; ours waits for each answer as long as
+// D-Bus does, on the main loop, without blocking it.
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <string>
 
 #include "core/base/log.hpp"
 #include "shell/callback_guard.hpp"
 #include "shell/context.hpp"
+#include "shell/gtk/desktop_notices.hpp"
 #include "shell/gtk/shell_impl.hpp"
 
 namespace shell::gtk {
 namespace {
 
-void on_desktop_click(NotifyNotification*, char*, gpointer page_notification) {
-  webkit_notification_clicked(WEBKIT_NOTIFICATION(page_notification));
-}
-
-void on_desktop_closed(NotifyNotification* shown, gpointer) {
-  g_object_unref(shown);
-}
-
 // The page closed it (close(), or a newer one with its tag).
-void on_page_closed(WebKitNotification*, gpointer shown) {
-  notify_notification_close(NOTIFY_NOTIFICATION(shown), nullptr);
+void on_page_closed(WebKitNotification*, gpointer id) {
+  close_desktop_notice(*static_cast<NoticeId*>(id));
 }
 
-bool show(WebKitNotification* page_notification) {
-  if (!notify_is_initted() && !notify_init(std::string(kProductName).c_str())) return false;
+void show(WebKitNotification* page_notification) {
   const char* body = webkit_notification_get_body(page_notification);
-  NotifyNotification* shown = notify_notification_new(webkit_notification_get_title(page_notification),
-                                                      body != nullptr ? body : "", nullptr);
-  notify_notification_add_action(shown, "default", "Open", on_desktop_click, g_object_ref(page_notification),
-                                 g_object_unref);
-  g_signal_connect(shown, "closed", G_CALLBACK(on_desktop_closed), nullptr);
-  GError* error = nullptr;
-  if (!notify_notification_show(shown, &error)) {
-    core::logger("shell")->warn("A page notification could not be shown: {}",
-                                core::log_text(error != nullptr ? error->message : "no reason given"));
-    g_clear_error(&error);
-    g_object_unref(shown);
-    return false;
-  }
-  // Held by the desktop until its "closed"; the page's close follows it only while it lives.
-  g_signal_connect_object(page_notification, "closed", G_CALLBACK(on_page_closed), shown, G_CONNECT_DEFAULT);
-  return true;
+  // Held while the desktop shows it, for its click.
+  std::shared_ptr<WebKitNotification> held(WEBKIT_NOTIFICATION(g_object_ref(page_notification)),
+                                           g_object_unref);
+  const NoticeId id =
+      show_desktop_notice({.app_name = std::string(kProductName),
+                           .title = webkit_notification_get_title(page_notification),
+                           .body = body != nullptr ? body : "",
+                           .actions = {{kNoticeClick, "Open"}}},
+                          {.shown =
+                               [](core::Result<void> shown) {
+                                 if (!shown) {
+                                   core::logger("shell")->warn("A page notification could not be shown: {}",
+                                                               core::log_text(shown.error().message));
+                                 }
+                               },
+                           .action =
+                               [held](const std::string& key) {
+                                 if (key == kNoticeClick) webkit_notification_clicked(held.get());
+                               }});
+  g_signal_connect_data(
+      page_notification, "closed", G_CALLBACK(on_page_closed), new NoticeId(id),
+      [](gpointer data, GClosure*) { delete static_cast<NoticeId*>(data); }, G_CONNECT_DEFAULT);
 }
 
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* page_notification, gpointer) {
-  bool shown = false;
-  guard_callback("a page notification", [&] { shown = show(page_notification); });
-  // Not shown: WebKit's own service gets its try.
-  return shown ? TRUE : FALSE;
+  guard_callback("a page notification", [&] { show(page_notification); });
+  // Ours from here on: a failure to show it is logged, as the answer comes later.
+  return TRUE;
 }
 
 }  // namespace

@@ -219,17 +219,21 @@ void send_to_channel(Shell::Impl& impl, std::uint64_t load, std::uint32_t id, co
             {{"id", g_variant_new_uint32(id)}, {"message", g_variant_new_string(message.c_str())}});
 }
 
-// Runs the page's call `id` (its secret checked by the caller) and answers it
-// to the load now showing. Without a command or arguments it is malformed.
-void dispatch_call(Shell::Impl& impl, const std::string& id, std::optional<std::string> command,
-                   std::optional<std::string> args, std::optional<std::string> body) {
-  // Answers are queued to the main thread whichever thread gives them, and
-  // dropped once the shell is shutting down.
-  Reply reply = [&impl, alive = impl.alive, load = impl.page_load, id](Outcome outcome) {
+// The reply to the page's call `id` from the page load now showing: queued
+// to the main thread whichever thread gives it, delivered through the shim,
+// and dropped once the shell is shutting down.
+Reply shim_reply(Shell::Impl& impl, const std::string& id) {
+  return [&impl, alive = impl.alive, load = impl.page_load, id](Outcome outcome) {
     post_to_main([&impl, alive, load, id, outcome = std::move(outcome)] {
       if (*alive) answer(impl, load, id, outcome);
     });
   };
+}
+
+// Runs the page's call (its secret checked by the caller) and answers it
+// through `reply`. Without a command or arguments it is malformed.
+void dispatch_call(Shell::Impl& impl, std::optional<std::string> command, std::optional<std::string> args,
+                   std::optional<std::string> body, AnswerForm form, Reply reply) {
   if (!command || !args) return reply(std::unexpected("Malformed command message"));
   const char* uri = webkit_web_view_get_uri(impl.view);
   // Channel messages are queued like answers, so they keep their order.
@@ -240,7 +244,7 @@ void dispatch_call(Shell::Impl& impl, const std::string& id, std::optional<std::
                     });
                   }};
   CallSource source{kMainWindow.label, uri ? uri : "", /*from_top_frame=*/true, &view};  // signed by the caller
-  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args), std::move(body)}, std::move(reply));
+  impl.bridge.dispatch(source, Call{std::move(*command), std::move(*args), std::move(body), form}, std::move(reply));
 }
 
 void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
@@ -258,12 +262,15 @@ void receive_message(Shell::Impl& impl, WebKitJavascriptResult* result) {
     g_messages_without_id.warn("shell::bridge", "dropped a command message without an id");
     return;
   }
-  dispatch_call(impl, *id, string_property(message, "cmd"), string_property(message, "args"), std::nullopt);
+  dispatch_call(impl, string_property(message, "cmd"), string_property(message, "args"), std::nullopt,
+                AnswerForm::json, shim_reply(impl, *id));
 }
 
 // A call with raw bytes, read from the request's body a piece at a time on
 // the main loop. The request is answered "204" once the bytes are in; the
-// call itself is answered like any other, through the shim.
+// call itself is answered like any other, through the shim. A call answered
+// in bytes (header "X-Solvaro-Answer: bytes", no body) is answered by the
+// request instead: "200" with the bytes, or "422" with the failure's text.
 struct BodyCall {
   Shell::Impl* impl;
   std::shared_ptr<bool> alive;
@@ -273,6 +280,7 @@ struct BodyCall {
   std::string id;
   std::optional<std::string> command;
   std::optional<std::string> args;
+  AnswerForm form;
   std::string body;
   std::vector<char> piece = std::vector<char>(1u << 20);
 
@@ -292,6 +300,29 @@ std::optional<std::string> header_text(SoupMessageHeaders* headers, const char* 
 
 void read_body_piece(std::unique_ptr<BodyCall> call);
 
+// Runs a call answered in bytes and finishes its request with the answer, on
+// the main thread. The bytes go out as they are: no JSON, no copy to script.
+void dispatch_bytes_call(std::unique_ptr<BodyCall> call) {
+  Shell::Impl& impl = *call->impl;
+  if (!*call->alive || impl.page_load != call->load) {
+    return respond(call->request, 409, "text/plain", "The page that made the call is gone", {});
+  }
+  // Held until the answer, which may come from any thread, is in.
+  std::shared_ptr<WebKitURISchemeRequest> request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(call->request)),
+                                                  g_object_unref);
+  Reply reply = [request, alive = call->alive](Outcome outcome) {
+    post_to_main([request, alive, outcome = std::move(outcome)]() mutable {
+      if (!*alive) return;
+      outcome ? respond(request.get(), 200, "application/octet-stream", std::move(*outcome), {})
+              : respond(request.get(), 422, "text/plain; charset=utf-8", std::move(outcome.error()), {});
+    });
+  };
+  std::optional<std::string> body;
+  if (!call->body.empty()) body = std::move(call->body);
+  dispatch_call(impl, std::move(call->command), std::move(call->args), std::move(body), AnswerForm::bytes,
+                std::move(reply));
+}
+
 void on_body_piece(GObject* stream, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyCall> call(static_cast<BodyCall*>(data));
   GError* error = nullptr;
@@ -306,10 +337,12 @@ void on_body_piece(GObject* stream, GAsyncResult* result, gpointer data) {
       // One byte past the cap is enough for the bridge to refuse it.
       if (call->body.size() <= kMaxBodyBytes) return read_body_piece(std::move(call));
     }
-    respond(call->request, 204, "text/plain", "", {});
     Shell::Impl& impl = *call->impl;
+    if (call->form == AnswerForm::bytes) return dispatch_bytes_call(std::move(call));
+    respond(call->request, 204, "text/plain", "", {});
     if (!*call->alive || impl.page_load != call->load) return;
-    dispatch_call(impl, call->id, std::move(call->command), std::move(call->args), std::move(call->body));
+    dispatch_call(impl, std::move(call->command), std::move(call->args), std::move(call->body), AnswerForm::json,
+                  shim_reply(impl, call->id));
   });
   if (error) g_error_free(error);
 }
@@ -342,6 +375,7 @@ void serve_body_call(WebKitURISchemeRequest* request, Shell::Impl& impl) {
       .id = std::move(*id),
       .command = header_text(headers, "X-Solvaro-Command", true),
       .args = header_text(headers, "X-Solvaro-Args", true),
+      .form = header_text(headers, "X-Solvaro-Answer", false) == "bytes" ? AnswerForm::bytes : AnswerForm::json,
   }));
 }
 
@@ -406,6 +440,7 @@ void load_changed(Shell::Impl& impl, WebKitWebView* view, WebKitLoadEvent event)
   if (event == WEBKIT_LOAD_COMMITTED) {
     impl.app_page_showing = app;
     ++impl.page_load;
+    impl.bridge.page_left();
   }
   if (app || target.empty() || target == "about:blank") {
     if (event == WEBKIT_LOAD_COMMITTED) impl.refused_uri.clear();

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/base/read_file.hpp"
+#include "core/base/unique_fd.hpp"
 #include "core/base/utf8.hpp"
 #include "core/json/record.hpp"
 #include "core/json/writer.hpp"
@@ -34,48 +36,29 @@ constexpr auto json_record(const MkdirOptions*) {
                                           field("recursive", &MkdirOptions::recursive).defaulted());
 }
 
-core::Error io_failure(std::string_view what, const fs::path& path, int error) {
-  return core::Error{
-      fmt::format("failed to {} at path: {} with error: {}", what, path.string(), std::strerror(error))};
+core::Error io_failure(std::string_view what, const fs::path& path, std::string_view cause) {
+  return core::Error{fmt::format("failed to {} at path: {} with error: {}", what, path.string(), cause)};
 }
 
-// Closes the descriptor when the read or write is done.
-struct Fd {
-  int fd;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
+core::Error io_failure(std::string_view what, const fs::path& path, int error) {
+  return io_failure(what, path, std::strerror(error));
+}
 
+// Never through a symbolic link put at the checked path since.
 core::Result<std::string> read_bytes(const fs::path& path) {
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
-  if (file.fd < 0) return std::unexpected(io_failure("open file", path, errno));
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) return std::unexpected(io_failure("read file", path, errno));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(io_failure("read file", path, EISDIR));
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxReadBytes)
-    return std::unexpected(io_failure("read file", path, EFBIG));
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(io_failure("read file", path, errno));
-    if (n == 0) return bytes;
-    // The file may have grown since it was measured.
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxReadBytes)
-      return std::unexpected(io_failure("read file", path, EFBIG));
-    bytes.append(buffer, static_cast<std::size_t>(n));
+  auto bytes = core::read_regular_file(path, {.cap = kMaxReadBytes, .follow_links = false});
+  if (!bytes) {
+    return std::unexpected(io_failure(bytes.error().opening ? "open file" : "read file", path, bytes.error().text()));
   }
+  return std::move(*bytes);
 }
 
 core::Result<void> write_bytes(const fs::path& path, const std::vector<std::uint8_t>& data) {
-  Fd file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)};
-  if (file.fd < 0) return std::unexpected(io_failure("open file", path, errno));
+  const core::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!file) return std::unexpected(io_failure("open file", path, errno));
   std::size_t done = 0;
   while (done < data.size()) {
-    const ssize_t n = ::write(file.fd, data.data() + done, data.size() - done);
+    const ssize_t n = ::write(file.get(), data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(io_failure("write file", path, errno));
     done += static_cast<std::size_t>(n);
@@ -86,16 +69,26 @@ core::Result<void> write_bytes(const fs::path& path, const std::vector<std::uint
 }  // namespace
 
 void FsPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
+  run(command, std::move(args_json), std::move(reply), AnswerForm::json);
+}
+
+void FsPlugin::invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) {
+  run(command, std::move(args_json), std::move(reply), AnswerForm::bytes);
+}
+
+void FsPlugin::run(std::string_view command, std::string args_json, Reply reply, AnswerForm wanted) {
   static constexpr Route<FsPlugin> kRoutes[] = {
       {"exists", &FsPlugin::exists},
-      {"read_file", &FsPlugin::read_file},
+      {"read_file", &FsPlugin::read_file, AnswerForm::bytes},
       {"read_text_file", &FsPlugin::read_text_file},
       {"write_file", &FsPlugin::write_file},
       {"mkdir", &FsPlugin::mkdir},
       {"read_dir", &FsPlugin::read_dir},
   };
-  auto started = threads_.start([this, command = std::string(command), args_json = std::move(args_json),
-                                 reply](std::stop_token) { route(*this, kPlugin, kRoutes, command, args_json, reply); });
+  auto started = threads_.start(
+      [this, command = std::string(command), args_json = std::move(args_json), reply, wanted](std::stop_token) {
+        route(*this, kPlugin, kRoutes, command, args_json, reply, wanted);
+      });
   if (!started) reply(std::unexpected(started.error().message));
 }
 
@@ -114,7 +107,7 @@ core::Result<std::string> FsPlugin::exists(std::string_view command, const Paylo
 
 core::Result<std::string> FsPlugin::read_file(std::string_view command, const Payload& args) {
   const fs::path path = TRY(checked_path(command, args, acl::Access::Read));
-  return bytes_json(TRY(read_bytes(path)));
+  return read_bytes(path);
 }
 
 core::Result<std::string> FsPlugin::read_text_file(std::string_view command, const Payload& args) {

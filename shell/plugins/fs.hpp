@@ -14,8 +14,7 @@
 
 namespace shell::plugins {
 
-// Files larger than this are not read for the page (each byte travels as a
-// number of up to four characters).
+// Files larger than this are not read for the page.
 inline constexpr std::size_t kMaxReadBytes = 64u << 20;
 
 class FsPlugin final : public CommandHandler {
@@ -25,13 +24,16 @@ class FsPlugin final : public CommandHandler {
   explicit FsPlugin(const acl::PathGuard& guard, TaskThreads::Spawn spawn = TaskThreads::spawn_thread)
       : guard_(guard), threads_(64, std::move(spawn)) {}
 
-  // exists {path} → bool; read_file {path} → bytes as numbers;
-  // read_text_file {path} → text; write_file {path, data: numbers} → null;
-  // mkdir {path, options?: {recursive?}} → null; read_dir {path} → entries.
+  // exists {path} → bool; read_file {path} → the file's raw bytes (answered
+  // in bytes only); read_text_file {path} → text; write_file {path, data:
+  // numbers} → null; mkdir {path, options?: {recursive?}} → null; read_dir
+  // {path} → entries.
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
+  void invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) override;
 
  private:
   using Payload = core::json::Payload;
+  void run(std::string_view command, std::string args_json, Reply reply, AnswerForm wanted);
   core::Result<std::filesystem::path> checked_path(std::string_view command, const Payload& args,
                                                    acl::Access access) const;
 

@@ -30,6 +30,7 @@ struct HttpPlugin::Request {
   acl::CallScopes scopes;
   std::stop_source cancel;
   bool sent = false;
+  std::uint64_t page = 0;  // the page that registered it
 };
 
 namespace {
@@ -250,8 +251,8 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   auto args = read_payload(args_json);
   if (!args) return reply(std::unexpected(args.error().message));
   if (command == "fetch") return reply(answer(fetch(command, *args, std::nullopt)));
-  if (command != "fetch_send" && command != "fetch_read_body" && command != "fetch_cancel" &&
-      command != "fetch_cancel_body") {
+  if (command == "fetch_read_body") return reply(std::unexpected(answer_form_refusal(command, AnswerForm::json)));
+  if (command != "fetch_send" && command != "fetch_cancel" && command != "fetch_cancel_body") {
     return reply(unknown_command(kPlugin, command));
   }
   auto rid = arg<std::uint64_t>(command, "rid", *args);
@@ -264,16 +265,36 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
     if (auto r = requests_.find(*rid); r != requests_.end()) r->second->cancel.request_stop();
     return reply(json(nullptr));
   }
-  auto body = bodies_.find(*rid);
-  if (command == "fetch_cancel_body") {
-    if (body != bodies_.end()) drop_body(body);
-    return reply(json(nullptr));
+  if (auto body = bodies_.find(*rid); body != bodies_.end()) drop_body(body);
+  reply(json(nullptr));
+}
+
+void HttpPlugin::invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) {
+  if (command != "fetch_read_body") return CommandHandler::invoke_for_bytes(command, {}, std::move(reply));
+  auto args = read_payload(args_json);
+  if (!args) return reply(std::unexpected(args.error().message));
+  auto rid = arg<std::uint64_t>(command, "rid", *args);
+  if (!rid) return reply(std::unexpected(rid.error().message));
+  std::string bytes;
+  {
+    std::lock_guard guard(lock_);
+    drop_stale_bodies();
+    auto body = bodies_.find(*rid);
+    if (body == bodies_.end()) return reply(std::unexpected(std::string(kUnknownRequest)));
+    bytes = std::move(body->second.bytes);
+    held_.give(bytes.size());
+    bodies_.erase(body);
   }
-  if (body == bodies_.end()) return reply(std::unexpected(std::string(kUnknownRequest)));
-  const std::string bytes = std::move(body->second.bytes);
-  held_.give(bytes.size());
-  bodies_.erase(body);
-  reply(bytes_json(bytes));
+  reply(std::move(bytes));
+}
+
+void HttpPlugin::page_left() {
+  std::lock_guard guard(lock_);
+  ++page_;
+  for (auto& [rid, request] : requests_) request->cancel.request_stop();
+  // Transfers still running take themselves out as they end.
+  std::erase_if(requests_, [](const auto& entry) { return !entry.second->sent; });
+  while (!bodies_.empty()) drop_body(bodies_.begin());
 }
 
 void HttpPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body,
@@ -296,6 +317,7 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
   request->config = std::move(config);
   std::lock_guard guard(lock_);
   const std::uint64_t rid = next_id();
+  request->page = page_;
   requests_.emplace(rid, std::move(request));
   return json(rid);
 }
@@ -335,7 +357,11 @@ void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& req
   {
     std::lock_guard guard(lock_);
     requests_.erase(rid);
-    if (response) {
+    // A body for a page that is gone would wait for a reader that never comes.
+    if (response && request->page != page_) {
+      held_.give(response->response.body.size());
+      outcome = std::unexpected(std::string("Request cancelled"));
+    } else if (response) {
       const std::uint64_t body_rid = next_id();
       bodies_.emplace(body_rid, Body{std::move(response->response.body), std::chrono::steady_clock::now()});
       outcome = response_json(*response, body_rid);

@@ -7,7 +7,9 @@
 //   (the body may instead come as the call's raw bytes, `invoke_with_body`:
 //   a file then crosses without becoming a list of numbers)
 // fetch_send {rid} → {status, statusText, url, headers, rid: body id}
-// fetch_read_body {rid} → body bytes; fetch_cancel {rid}, fetch_cancel_body {rid} → null
+// fetch_read_body {rid} → the body's raw bytes (answered in bytes only);
+// fetch_cancel {rid}, fetch_cancel_body {rid} → null
+// Requests and bodies go with the page that made them.
 #pragma once
 
 #include <atomic>
@@ -84,6 +86,10 @@ class HttpPlugin final : public CommandHandler {
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
   // "fetch" only: the request's body is `body`.
   void invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply) override;
+  // "fetch_read_body" only.
+  void invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) override;
+  // Cancels the page's transfers and drops its requests and unread bodies.
+  void page_left() override;
 
  private:
   struct Request;
@@ -104,6 +110,7 @@ class HttpPlugin final : public CommandHandler {
   core::net::HttpResult<core::net::Client> client_;  // one connection cache for every transfer
   std::mutex lock_;
   std::uint64_t last_id_ = 0;
+  std::uint64_t page_ = 0;  // counts the pages gone
   std::map<std::uint64_t, std::shared_ptr<Request>> requests_;
   std::map<std::uint64_t, Body> bodies_;
   BodyBudget held_;

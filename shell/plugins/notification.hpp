@@ -54,7 +54,8 @@ class NotificationPort {
                     std::function<void(core::Result<void>)> done) = 0;
 };
 
-// libnotify, on the main thread; `app_name` names the sender.
+// The desktop's notification service, spoken to from the main thread;
+// `app_name` names the sender.
 [[nodiscard]] std::unique_ptr<NotificationPort> desktop_notifications(PostToMain post, std::string app_name);
 
 class NotificationPlugin final : public CommandHandler {

@@ -22,18 +22,6 @@ std::string json(const core::json::Value& value) {
   return core::json::to_text(value);
 }
 
-std::string bytes_json(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 4 + 2);
-  out.push_back('[');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i != 0) out.push_back(',');
-    fmt::format_to(std::back_inserter(out), "{}", static_cast<unsigned char>(bytes[i]));
-  }
-  out.push_back(']');
-  return out;
-}
-
 Outcome unknown_command(std::string_view plugin, std::string_view command) {
   return std::unexpected(fmt::format("Command plugin:{}|{} not found", plugin, command));
 }

@@ -23,10 +23,6 @@ namespace shell::plugins {
 // A value's compact JSON text.
 [[nodiscard]] std::string json(const core::json::Value& value);
 
-// Bytes as the page receives them: an array of numbers, written straight to
-// text (a photo would be millions of values otherwise).
-[[nodiscard]] std::string bytes_json(std::string_view bytes);
-
 // "Command plugin:<plugin>|<command> not found".
 [[nodiscard]] Outcome unknown_command(std::string_view plugin, std::string_view command);
 
@@ -36,18 +32,23 @@ namespace shell::plugins {
 [[nodiscard]] core::Result<acl::CallScopes> call_scopes(std::string_view plugin, std::string_view command);
 
 // A plugin whose commands each answer at once: a table from command name to
-// member function, run with the call's arguments, answering JSON text.
+// member function, run with the call's arguments, answering JSON text or,
+// for the commands that answer in bytes, the raw bytes. A call that asks for
+// the other form is refused before anything runs.
 template <class Plugin>
 struct Route {
   std::string_view command;
   core::Result<std::string> (Plugin::*run)(std::string_view command, const core::json::Payload& args);
+  AnswerForm answer = AnswerForm::json;
 };
 
 template <class Plugin, std::size_t N>
 void route(Plugin& plugin, std::string_view plugin_name, const Route<Plugin> (&routes)[N],
-           std::string_view command, std::string_view args_json, const Reply& reply) {
+           std::string_view command, std::string_view args_json, const Reply& reply,
+           AnswerForm wanted = AnswerForm::json) {
   for (const Route<Plugin>& r : routes) {
     if (r.command != command) continue;
+    if (r.answer != wanted) return reply(std::unexpected(answer_form_refusal(command, wanted)));
     auto args = read_payload(args_json);
     if (!args) return reply(std::unexpected(args.error().message));
     return reply(answer((plugin.*r.run)(command, *args)));

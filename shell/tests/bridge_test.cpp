@@ -133,6 +133,37 @@ TEST_F(BridgeFixture, RawBytesReachOnlyHandlersThatTakeThemAndAreCapped) {
   EXPECT_TRUE(commands.calls.empty());
 }
 
+// Answers "read" in bytes, and hears when the page is gone.
+struct BytesGiver : Recorder {
+  int pages_left = 0;
+  void invoke_for_bytes(std::string_view command, std::string args, Reply reply) override {
+    if (command != "read") return CommandHandler::invoke_for_bytes(command, std::move(args), std::move(reply));
+    reply(std::string("\0\xff", 2));
+  }
+  void page_left() override { ++pages_left; }
+};
+
+TEST_F(BridgeFixture, AnswersInBytesComeOnlyFromHandlersThatGiveThem) {
+  BytesGiver giver;
+  bridge.add_plugin("giver", giver);
+  const auto for_bytes = [&](std::string command, std::optional<std::string> body = std::nullopt) {
+    std::vector<Outcome> replies;
+    bridge.dispatch(kPage, Call{std::move(command), "{}", std::move(body), AnswerForm::bytes},
+                    [&](Outcome o) { replies.push_back(o); });
+    return replies;
+  };
+  const auto refused = [](std::string text) { return std::vector<Outcome>{Outcome(std::unexpected(text))}; };
+  EXPECT_EQ(for_bytes("plugin:giver|read"), std::vector<Outcome>{Outcome(std::string("\0\xff", 2))});
+  EXPECT_EQ(for_bytes("plugin:giver|list"), refused("Command list refused: it answers in JSON, not bytes"));
+  EXPECT_EQ(for_bytes("logout"), refused("Command logout refused: it answers in JSON, not bytes"));
+  EXPECT_EQ(for_bytes("plugin:giver|read", "x"), refused("Command plugin:giver|read refused: it takes no body"));
+  EXPECT_TRUE(giver.calls.empty());
+  EXPECT_TRUE(commands.calls.empty());
+
+  bridge.page_left();
+  EXPECT_EQ(giver.pages_left, 1);
+}
+
 TEST_F(BridgeFixture, OversizedArgumentsAndCallsAfterShutdownAreAnswered) {
   auto at_limit = call(kPage, "upload_media_file_base64", std::string(kMaxArgsBytes, ' '));
   EXPECT_EQ(at_limit, std::vector<Outcome>{Outcome("\"upload_media_file_base64\"")});

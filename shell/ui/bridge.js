@@ -4,6 +4,9 @@
 //   window.__SOLVARO__.invoke(name, args, body?) -> Promise of the JSON result; rejects with the message text.
 //                                           `body`, raw bytes (an ArrayBuffer or a typed array), goes
 //                                           beside the arguments to the commands that take one
+//   window.__SOLVARO__.invokeBytes(name, args) -> Promise of a Uint8Array: the answer of a command that
+//                                           answers in raw bytes (a file's content, a response body);
+//                                           rejects with the message text
 //   window.__SOLVARO__.listen(event, fn)    -> function that stops listening; fn({ event, payload })
 //   window.__SOLVARO__.convertFileSrc(path) -> "asset://localhost/<percent-encoded path>"
 //   window.__SOLVARO__.channel(fn)          -> a channel to pass as a command argument; fn(message) for
@@ -28,26 +31,44 @@
   const load = Array.from(crypto.getRandomValues(new Uint32Array(4)), (n) => n.toString(36)).join('');
   let nextId = 1;
 
-  // A call with raw bytes is posted to the app's own origin with the bytes as
-  // the request's body and the rest in headers: a file crosses as it is, not
-  // spelled out as JSON text. The request only delivers the call; its answer
-  // comes like any other's, unless the request itself fails.
+  // A call posted to the app's own origin instead of as a message, its name
+  // and arguments in headers: raw bytes beside it cross as the request's
+  // body, and an answer in bytes comes back as the response's, never spelled
+  // out as JSON text.
+  function postCall(message, body, answer) {
+    const headers = {
+      'X-Solvaro-Token': message.token,
+      'X-Solvaro-Call': message.id,
+      'X-Solvaro-Command': encode(message.cmd),
+      'X-Solvaro-Args': encode(message.args),
+    };
+    if (answer) headers['X-Solvaro-Answer'] = answer;
+    return fetchBody(`${location.origin}/.bridge/call`, { method: 'POST', cache: 'no-store', headers, body });
+  }
+
+  // The request only delivers the call; its answer comes like any other's,
+  // unless the request itself fails.
   function postWithBody(message, body) {
-    fetchBody(`${location.origin}/.bridge/call`, {
-      method: 'POST',
-      cache: 'no-store',
-      headers: {
-        'X-Solvaro-Token': message.token,
-        'X-Solvaro-Call': message.id,
-        'X-Solvaro-Command': encode(message.cmd),
-        'X-Solvaro-Args': encode(message.args),
-      },
-      body,
-    }).then(
+    postCall(message, body).then(
       async (response) => {
         if (!response.ok) reply(message.id, 'error', (await response.text()) || `Command ${message.cmd} failed`);
       },
       (e) => reply(message.id, 'error', String(e)),
+    );
+  }
+
+  // A call answered in raw bytes goes the same way, without a body, and its
+  // answer is the request's own: the bytes, or the failure's text.
+  function invokeBytes(command, args) {
+    const message = { token, id: `${load}.${nextId++}`, cmd: String(command), args: JSON.stringify(args === undefined ? {} : args) };
+    return postCall(message, undefined, 'bytes').then(
+      async (response) => {
+        if (!response.ok) throw (await response.text()) || `Command ${message.cmd} failed`;
+        return new Uint8Array(await response.arrayBuffer());
+      },
+      (e) => {
+        throw String(e);
+      },
     );
   }
 
@@ -146,6 +167,7 @@
   Object.defineProperty(window, '__SOLVARO__', {
     value: Object.freeze({
       invoke,
+      invokeBytes,
       listen,
       channel,
       convertFileSrc,

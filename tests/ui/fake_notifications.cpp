@@ -1,11 +1,15 @@
 // A desktop notification service on the session bus whose user clicks every
-// notification: Notify answers with a fresh id and prints "shown: <summary>";
-// a moment later the service reports a click on the body (the "default"
+// notification: Notify answers with a fresh id and prints "shown: <summary>"
+// and "body: <body>" (line breaks and backslashes escaped as \n and \\); a
+// moment later the service reports a click on the body (the "default"
 // action) and then closes the notification, as a desktop does.
+// With "--never-answer SUMMARY" a Notify with that summary is never answered,
+// as by a hung desktop: it prints "pending: <summary>" instead.
 // Prints "fake-notifications: ready" once it owns the service's name.
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -33,6 +37,18 @@ constexpr const char* kIntrospection = R"(
     <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
   </interface>
 </node>)";
+
+// The summary of the notices never answered, if any.
+const char* g_never_answer = nullptr;
+
+std::string one_line(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n' || c == '\\') out += '\\';
+    out += c == '\n' ? 'n' : c;
+  }
+  return out;
+}
 
 struct Click {
   GDBusConnection* connection;
@@ -62,9 +78,16 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
         invocation, g_variant_new("(ssss)", "fake-notifications", "solvaro", "1", "1.2"));
   } else if (name == "Notify") {
     const char* summary = nullptr;
+    const char* body = nullptr;
     g_variant_get_child(parameters, 3, "&s", &summary);
+    g_variant_get_child(parameters, 4, "&s", &body);
+    if (g_never_answer != nullptr && std::string_view(summary) == g_never_answer) {
+      std::printf("pending: %s\n", summary);
+      std::fflush(stdout);
+      return;  // the invocation's reference is never given back: no answer, no error
+    }
     guint32 id = ++last_id;
-    std::printf("shown: %s\n", summary);
+    std::printf("shown: %s\nbody: %s\n", summary, one_line(body).c_str());
     std::fflush(stdout);
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     g_timeout_add(kClickDelayMs, click, new Click{G_DBUS_CONNECTION(g_object_ref(connection)), id});
@@ -92,7 +115,8 @@ void on_name_lost(GDBusConnection*, const char* name, gpointer loop) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--never-answer") g_never_answer = argv[2];
   GError* error = nullptr;
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, &error);
   if (info == nullptr) {

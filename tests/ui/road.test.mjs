@@ -36,8 +36,8 @@ const SHELL_FETCH = `
 		try {
 			const rid = await b.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url, headers } });
 			const sent = await b.invoke('plugin:http|fetch_send', { rid });
-			const body = await b.invoke('plugin:http|fetch_read_body', { rid: sent.rid });
-			return { status: sent.status, body: new TextDecoder().decode(Uint8Array.from(body)) };
+			const body = await b.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
+			return { status: sent.status, body: new TextDecoder().decode(body) };
 		} catch (error) {
 			return { failed: String(error) };
 		}

@@ -15,12 +15,14 @@ import { startNotifications } from './notifications.mjs';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 
 const LIGHT = '#f2efe8';
+// The desktop never answers a notice with this title, as a hung desktop would not.
+const HUNG = 'Hung notice';
 
 describe('the real window', () => {
 	let notifications;
 	let window;
 	before(async () => {
-		notifications = await startNotifications();
+		notifications = await startNotifications({ neverAnswer: HUNG });
 		window = await startProgram(process.env.SOLVARO_PROGRAM);
 	});
 	after(async () => {
@@ -70,16 +72,41 @@ describe('the real window', () => {
 		]);
 	});
 
-	it('hears the event of a notification it showed once the desktop reports its click', async () => {
+	it('hears the event of a notification it showed once the desktop reports its click, its body read as text', async () => {
 		const heard = await window.run(`
 			const b = window.__SOLVARO__;
 			const event = new Promise((resolve) => b.listen('notification://action', resolve));
-			await b.invoke('plugin:notification|notify', { options: { title: 'Smoke test', body: 'from the page' } });
+			await b.invoke('plugin:notification|notify', { options: { title: 'Smoke test', body: '<b>Ann</b> & Co <a href="x">' } });
 			return await Promise.race([event, new Promise((resolve) => setTimeout(() => resolve('no event'), 10000))]);`);
 		assert.equal(heard.event, 'notification://action');
 		assert.equal(heard.payload.actionId, 'tap');
 		assert.equal(heard.payload.notification.title, 'Smoke test');
 		assert.deepEqual(notifications.shown, ['Smoke test']);
+		assert.deepEqual(notifications.bodies, ['&lt;b&gt;Ann&lt;/b&gt; &amp; Co &lt;a href="x"&gt;']);
+	});
+
+	it('keeps answering the page while the desktop never answers a notice, and a later notice still reaches its click', async () => {
+		// A page call made right behind the notice: a main loop waiting on the
+		// desktop would answer it only when D-Bus gives up, 25 s on.
+		await window.run(`
+			const b = window.__SOLVARO__;
+			b.invoke('plugin:notification|notify', { options: { title: '${HUNG}' } }).catch(() => {});
+			const start = performance.now();
+			window.__answered = b.invoke('plugin:os|platform').then(() => performance.now() - start);
+			return true;`);
+		const deadline = Date.now() + 20_000;
+		while (!notifications.pending.includes(HUNG) && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+		assert.deepEqual(notifications.pending, [HUNG]);
+		const after = await window.run(`
+			const b = window.__SOLVARO__;
+			const answeredMs = await window.__answered;
+			const event = new Promise((resolve) => b.listen('notification://action', (e) => e.payload.notification.title === 'Still heard' && resolve(e)));
+			await b.invoke('plugin:notification|notify', { options: { title: 'Still heard' } });
+			const clicked = await Promise.race([event, new Promise((resolve) => setTimeout(() => resolve('no event'), 10000))]);
+			return { answeredMs, actionId: clicked.payload?.actionId };`);
+		assert.ok(after.answeredMs < 5000, `the page call waited ${after.answeredMs} ms behind the hung notice`);
+		assert.equal(after.actionId, 'tap');
+		assert.ok(notifications.shown.includes('Still heard'));
 	});
 
 	it('routes inside the window: an unknown path shows the error page; signed out, a redirect keeps its query and ends on the sign-in page', async () => {

@@ -42,6 +42,10 @@ class FsPluginTest : public ::testing::Test {
   std::optional<Outcome> run(std::string_view command, std::string args) {
     return call(*plugin_, command, args);
   }
+  // read_file, answered in bytes.
+  std::optional<Outcome> read(const fs::path& path) {
+    return call(*plugin_, "read_file", path_arg(path), AnswerForm::bytes);
+  }
 
   shell::testing::TempDir dir_;
   fs::path data_;
@@ -54,8 +58,7 @@ TEST_F(FsPluginTest, AFileLargerThanTheReadLimitIsRefused) {
   fs::resize_file(past, kMaxReadBytes + 1);  // sparse: no real 64 MiB on the disk
   EXPECT_EQ(run("read_text_file", path_arg(past)),
             refused("failed to read file at path: " + past.string() + " with error: File too large"));
-  EXPECT_EQ(run("read_file", path_arg(past)),
-            refused("failed to read file at path: " + past.string() + " with error: File too large"));
+  EXPECT_EQ(read(past), refused("failed to read file at path: " + past.string() + " with error: File too large"));
 }
 
 TEST_F(FsPluginTest, AThreadThatCannotStartAnswersAnError) {
@@ -70,24 +73,33 @@ TEST_F(FsPluginTest, AThreadThatCannotStartAnswersAnError) {
 TEST_F(FsPluginTest, ReadsFilesInScopeAsTextBytesAndExistence) {
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "apns_token")), ok("\"token\""));
-  EXPECT_EQ(run("read_file", path_arg(data_ / "bytes.bin")), ok("[0,255,127]"));
+  EXPECT_EQ(read(data_ / "bytes.bin"), ok(std::string("\x00\xff\x7f", 3)));
+  EXPECT_EQ(run("read_file", path_arg(data_ / "bytes.bin")),
+            refused("Command read_file refused: its answer is raw bytes"));
+  EXPECT_EQ(call(*plugin_, "exists", path_arg(data_ / "notes.txt"), AnswerForm::bytes),
+            refused("Command exists refused: it answers in JSON, not bytes"));
   EXPECT_EQ(run("exists", path_arg(data_ / "notes.txt")), ok("true"));
   EXPECT_EQ(run("exists", path_arg(data_ / "missing.txt")), ok("false"));
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "bytes.bin")),
             refused("stream did not contain valid UTF-8"));
-  EXPECT_EQ(run("read_file", path_arg(data_ / "missing.txt")),
+  EXPECT_EQ(read(data_ / "missing.txt"),
             refused("failed to open file at path: " + (data_ / "missing.txt").string() +
                     " with error: No such file or directory"));
-  EXPECT_EQ(run("read_file", path_arg(data_)),
-            refused("failed to read file at path: " + data_.string() + " with error: Is a directory"));
+  EXPECT_EQ(read(data_), refused("failed to read file at path: " + data_.string() + " with error: Is a directory"));
+  // A FIFO with no writer is refused, not waited on.
+  const fs::path fifo = data_ / "exports/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(run("read_text_file", path_arg(fifo)),
+            refused("failed to read file at path: " + fifo.string() + " with error: not a regular file"));
 }
 
 TEST_F(FsPluginTest, RefusesPathsOutsideTheScopeAndTheProgramsState) {
   for (const fs::path& path :
        {dir_.path / "home/report.pdf", data_ / "solvaro.db", data_ / "exports/../solvaro.db"}) {
-    for (const char* command : {"exists", "read_file", "read_text_file"}) {
+    for (const char* command : {"exists", "read_text_file"}) {
       EXPECT_EQ(run(command, path_arg(path)), refused("forbidden path: " + path.string())) << command << path;
     }
+    EXPECT_EQ(read(path), refused("forbidden path: " + path.string())) << path;
   }
 }
 
@@ -121,8 +133,8 @@ TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
   for (const Case& c : {
            Case{"exists", "{}",
                 "invalid args `path` for command `exists`: command exists missing required key path"},
-           Case{"read_file", R"({"path":7})",
-                "invalid args `path` for command `read_file`: invalid type: integer `7`, expected a string"},
+           Case{"read_text_file", R"({"path":7})",
+                "invalid args `path` for command `read_text_file`: invalid type: integer `7`, expected a string"},
            Case{"write_file", write_arg(target, "[1,256]"),
                 "invalid args `data` for command `write_file`: invalid value: integer `256`, expected u8"},
            Case{"write_file", path_arg(target),

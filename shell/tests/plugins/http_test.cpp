@@ -71,6 +71,13 @@ class HttpPluginTest : public ::testing::Test {
     return answer.get_future().get();
   }
 
+  // The body under `rid`, answered in bytes.
+  static Outcome read_body(HttpPlugin& http, const std::string& rid) {
+    std::promise<Outcome> answer;
+    http.invoke_for_bytes("fetch_read_body", R"({"rid":)" + rid + "}", [&](Outcome o) { answer.set_value(std::move(o)); });
+    return answer.get_future().get();
+  }
+
   // fetch then fetch_send: the response record, or the failure.
   core::Result<core::json::Value> send(HttpPlugin& http, std::string config) {
     const Outcome rid = run(http, "fetch", R"({"clientConfig":)" + config + "}");
@@ -104,8 +111,10 @@ TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
   }
   EXPECT_TRUE(seen);
   const std::string body_rid = std::to_string(response->find("rid")->as_u64());
-  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[80,79,83,84,32,104,105]"));
   EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"),
+            refused("Command fetch_read_body refused: its answer is raw bytes"));
+  EXPECT_EQ(read_body(http, body_rid), Outcome("POST hi"));
+  EXPECT_EQ(read_body(http, body_rid),
             refused("the request id is not known"));
 }
 
@@ -115,7 +124,7 @@ TEST_F(HttpPluginTest, FollowsRedirectsOnlyWithinTheScope) {
   ASSERT_TRUE(other) << other.error().message;
   EXPECT_EQ(other->find("url")->as_string(), base_ + "/echo");
   const std::string body_rid = std::to_string(other->find("rid")->as_u64());
-  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[71,69,84,32]"));  // "GET "
+  EXPECT_EQ(read_body(http, body_rid), Outcome("GET "));
 
   EXPECT_EQ(send(http, R"({"method":"GET","url":")" + base_ + R"(/away"})").error().message,
             "url not allowed on the configured scope: http://foreign.example/steal");
@@ -252,7 +261,7 @@ TEST_F(HttpPluginTest, AMethodInLowerCaseIsSentAsItsStandardName) {
   const auto response = send(http, R"({"method":"post","url":")" + base_ + R"(/echo","data":[120]})");
   ASSERT_TRUE(response) << response.error().message;
   const std::string body_rid = std::to_string(response->find("rid")->as_u64());
-  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), Outcome("[80,79,83,84,32,120]"));
+  EXPECT_EQ(read_body(http, body_rid), Outcome("POST x"));
 }
 
 TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
@@ -265,7 +274,7 @@ TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
                                       "/bytes/100001): response body larger than 100000 bytes");
   // Nothing of the refused body is kept: its id would have been the next one.
   const std::uint64_t next = at_cap->find("rid")->as_u64() + 2;
-  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + std::to_string(next) + "}"),
+  EXPECT_EQ(read_body(http, std::to_string(next)),
             refused("the request id is not known"));
 }
 
@@ -288,7 +297,7 @@ TEST_F(HttpPluginTest, UnreadBodiesShareOneBudgetThatReadingGivesBack) {
   EXPECT_EQ(requests_seen_, seen);  // refused before it was sent
 
   // Reading one body, or cancelling one, makes room for exactly one more.
-  ASSERT_TRUE(run(http, "fetch_read_body", R"({"rid":)" + std::to_string(kept[0]) + "}"));
+  ASSERT_TRUE(read_body(http, std::to_string(kept[0])));
   ASSERT_TRUE(run(http, "fetch_cancel_body", R"({"rid":)" + std::to_string(kept[1]) + "}"));
   ASSERT_TRUE(fetch(1000));
   // A body arriving past what is left fails, and gives its part back.
@@ -304,7 +313,32 @@ TEST_F(HttpPluginTest, ABodyNeverReadIsDroppedAfterItsLifetime) {
   const auto response = send(http, R"({"method":"GET","url":")" + base_ + R"(/echo"})");
   ASSERT_TRUE(response) << response.error().message;
   const std::string body_rid = std::to_string(response->find("rid")->as_u64());
-  EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"), refused("the request id is not known"));
+  EXPECT_EQ(read_body(http, body_rid), refused("the request id is not known"));
+}
+
+// A reloaded page never sends what it registered nor reads what it was sent.
+TEST_F(HttpPluginTest, APageGoneTakesItsRequestsTransfersAndBodiesWithIt) {
+  HttpPlugin http = plugin({.max_held_bytes = 2000});
+  const auto get = [&](std::string path) {
+    return R"({"clientConfig":{"method":"GET","url":")" + base_ + path + R"("}})";
+  };
+  const Outcome registered = run(http, "fetch", R"({"clientConfig":{"method":"PUT","url":")" + base_ +
+                                                    R"(/store","data":[1,2,3]}})");
+  ASSERT_TRUE(registered);
+  const auto kept = send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/1500"})");
+  ASSERT_TRUE(kept) << kept.error().message;
+  const Outcome slow = run(http, "fetch", get("/slow"));
+  ASSERT_TRUE(slow);
+  std::promise<Outcome> in_flight;
+  http.invoke("fetch_send", R"({"rid":)" + *slow + "}", [&](Outcome o) { in_flight.set_value(std::move(o)); });
+
+  http.page_left();
+  EXPECT_EQ(in_flight.get_future().get(), refused("Request cancelled"));
+  EXPECT_EQ(run(http, "fetch_send", R"({"rid":)" + *registered + "}"), refused("the request id is not known"));
+  EXPECT_EQ(read_body(http, std::to_string(kept->find("rid")->as_u64())), refused("the request id is not known"));
+  EXPECT_EQ(stored_, "");
+  // The unread body's share of the budget came back.
+  EXPECT_TRUE(send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/1500"})"));
 }
 
 TEST_F(HttpPluginTest, AThreadThatCannotStartAnswersAnErrorAndTheDestructorReturns) {

@@ -2,6 +2,8 @@
 // a tiny command table, for the WebKitWebDriver tests:
 //   echo              resolves with its arguments
 //   echo_body {…} + raw bytes  resolves with {args, size, fnv}: the arguments, the bytes' count and FNV-1a hash
+//   bytes {n, ms?}    answers in bytes: n bytes, byte i being (i * 31 + (i >> 8)) & 255,
+//                     after `ms` milliseconds from another thread when given
 //   fail              rejects with "boom"
 //   emit_from_worker  emits "probe:tick" with its arguments from another thread
 //   slow {ms, …}      resolves with its arguments after `ms` milliseconds
@@ -84,6 +86,23 @@ struct ProbeCommands : shell::CommandHandler {
     std::uint32_t hash = 2166136261u;
     for (unsigned char c : body) hash = (hash ^ c) * 16777619u;
     reply(fmt::format(R"({{"args":{},"size":{},"fnv":{}}})", args, body.size(), hash));
+  }
+
+  void invoke_for_bytes(std::string_view command, std::string args, shell::Reply reply) override {
+    auto parsed = core::json::parse_payload(args);
+    const core::json::Value* n = parsed && command == "bytes" ? parsed->find("n") : nullptr;
+    if (n == nullptr || !n->is_number())
+      return CommandHandler::invoke_for_bytes(command, std::move(args), std::move(reply));
+    std::string bytes(static_cast<std::size_t>(n->to_f64()), '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 31 + (i >> 8)) & 255);
+    const core::json::Value* ms = parsed->find("ms");
+    if (ms == nullptr || !ms->is_number()) return reply(std::move(bytes));
+    std::lock_guard lock(mutex);
+    workers.emplace_back([delay = std::chrono::duration<double, std::milli>(ms->to_f64()), bytes = std::move(bytes),
+                          reply = std::move(reply)]() mutable {
+      std::this_thread::sleep_for(delay);
+      reply(std::move(bytes));
+    });
   }
 
   ~ProbeCommands() override {

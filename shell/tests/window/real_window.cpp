@@ -181,7 +181,7 @@ TEST_F(RealWindow, InvokeResolvesWithTheExactJsonOrRejectsWithTheMessage) {
 // Raw bytes cross beside the arguments as they are: megabytes of every byte
 // value, a view's own bytes only, none at all. A command that takes none
 // refuses them, and a post to the same address without the secret runs nothing.
-TEST_F(RealWindow, RawBytesBesideTheArgumentsArriveWhole) {
+TEST_F(RealWindow, RawBytesCrossWholeBothWays) {
   auto r = w.run(R"(
     const b = window.__SOLVARO__;
     const settle = (p) => p.then(v => ({ok: v}), e => ({err: e}));
@@ -196,6 +196,8 @@ TEST_F(RealWindow, RawBytesBesideTheArgumentsArriveWhole) {
       view: await settle(b.invoke('echo_body', {}, bytes.subarray(5, 9))),
       none: await settle(b.invoke('echo_body', {}, new Uint8Array(0))),
       refused: await settle(b.invoke('echo', {}, bytes.subarray(0, 4))),
+      back: await settle(b.invokeBytes('bytes', {n: bytes.length}).then((got) => [got.length, fnv(got)])),
+      notBytes: await settle(b.invokeBytes('echo', {})),
       forged: forged.status,
       ticks,
       expected: [bytes.length, fnv(bytes), fnv(bytes.subarray(5, 9)), fnv(new Uint8Array(0))],
@@ -205,6 +207,8 @@ TEST_F(RealWindow, RawBytesBesideTheArgumentsArriveWhole) {
   EXPECT_EQ(r["view"], json({{"ok", {{"args", json::object()}, {"size", 4}, {"fnv", expected[2]}}}}));
   EXPECT_EQ(r["none"], json({{"ok", {{"args", json::object()}, {"size", 0}, {"fnv", expected[3]}}}}));
   EXPECT_EQ(r["refused"], json({{"err", "Command echo refused: it takes no body"}}));
+  EXPECT_EQ(r["back"], json({{"ok", {expected[0], expected[1]}}}));
+  EXPECT_EQ(r["notBytes"], json({{"err", "Command echo refused: it answers in JSON, not bytes"}}));
   EXPECT_EQ(r["forged"], 403);
   EXPECT_EQ(r["ticks"], json::array());
 }
@@ -219,12 +223,14 @@ TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
     return [
       await settle(b.invoke('plugin:os|platform')),
       await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
+      await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/exports/a.bin'}).then(Array.from)),
       await settle(b.invoke('plugin:fs|read_file', {path: data + '/exports/a.bin'})),
-      await settle(b.invoke('plugin:fs|read_file', {path: data + '/solvaro.db'})),
+      await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/solvaro.db'})),
     ];)");
   EXPECT_EQ(results,
-            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 2, 255]}, {"err": "forbidden path: )" +
-                        (w.data / "solvaro.db").string() + R"("}])"));
+            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 2, 255]},
+                            {"err": "Command read_file refused: its answer is raw bytes"},
+                            {"err": "forbidden path: )" + (w.data / "solvaro.db").string() + R"("}])"));
 }
 
 TEST_F(RealWindow, WebViewPluginsKeepResourcesAndTalkToThePagesChannels) {
@@ -526,10 +532,12 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
     return await mine.then((v) => v.tag, (e) => String(e));)");
   EXPECT_EQ(forged, "mine");
 
-  // A call still running when the page reloads answers into the new page.
+  // A call still running when the page reloads answers into the new page
+  // (one answered in bytes included: its request is gone with the page).
   w.run(R"(
     window.beforeReload = true;
     window.__SOLVARO__.invoke('slow', {ms: 2500, tag: 'before reload'});
+    window.__SOLVARO__.invokeBytes('bytes', {n: 1 << 20, ms: 2500});
     setTimeout(() => location.reload(), 0);
     return true;)");
   EXPECT_TRUE(eventually([&] {
@@ -541,10 +549,12 @@ TEST_F(RealWindow, AnswersReachOnlyTheCallsOfTheirOwnPageLoad) {
   }));
   auto after = w.run(R"(
     const calls = Array.from({length: 200}, (_, i) => window.__SOLVARO__.invoke('slow', {ms: 3500, tag: i}));
-    return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag)};)");
+    const bytes = await window.__SOLVARO__.invokeBytes('bytes', {n: 3, ms: 3500});
+    return {reloaded: window.beforeReload === undefined, tags: (await Promise.all(calls)).map((r) => r.tag),
+            bytes: Array.from(bytes)};)");
   json tags = json::array();
   for (int i = 0; i < 200; ++i) tags.push_back(i);
-  EXPECT_EQ(after, json({{"reloaded", true}, {"tags", tags}}));
+  EXPECT_EQ(after, json({{"reloaded", true}, {"tags", tags}, {"bytes", {0, 31, 62}}}));
 }
 
 // The "--hidden" start, without the driver: the probe reports its window.

@@ -47,7 +47,7 @@ describe('listen', () => {
 
 	it('accepts a shell whose listen answers with a promise', async () => {
 		const stop = vi.fn();
-		window.__SOLVARO__ = { invoke: async () => null, listen: async () => stop };
+		window.__SOLVARO__ = { invoke: async () => null, invokeBytes: async () => new Uint8Array(), listen: async () => stop };
 		(await listen('oauth-callback', () => {}))();
 		expect(stop).toHaveBeenCalledOnce();
 	});
@@ -95,12 +95,15 @@ describe('plugin wrappers', () => {
 		expect(bridge.calls).toEqual([{ command, args }]);
 	});
 
-	it('moves file bytes as plain number arrays both ways', async () => {
+	it('reads file bytes as raw bytes and writes them as a number array', async () => {
 		const bridge = installMockBridge(window, {
 			commands: { 'plugin:fs|read_file': { ok: [0, 255, 7] }, 'plugin:fs|write_file': { ok: null } }
 		});
 		expect(await fs.readFile('/x')).toEqual(new Uint8Array([0, 255, 7]));
 		await fs.writeFile('/y', new Uint8Array([1, 2]));
-		expect(bridge.calls[1].args).toEqual({ path: '/y', data: [1, 2] });
+		expect(bridge.calls).toEqual([
+			{ command: 'plugin:fs|read_file', args: { path: '/x' }, answer: 'bytes' },
+			{ command: 'plugin:fs|write_file', args: { path: '/y', data: [1, 2] } }
+		]);
 	});
 });

@@ -3,6 +3,8 @@
 //   invoke(name, args?, body?) → Promise of the command's JSON result; rejects
 //                         with the native message text. `body`: raw bytes for
 //                         the commands that take them beside their arguments
+//   invokeBytes(name, args) → Promise of the raw bytes a command answers in (a
+//                         file's content, a response body), carried as they are
 //   listen(event, handler) → function that stops listening (or a Promise of one);
 //                         the handler receives {event, payload}
 // Stored files are shown through the shell's asset protocol. Every other module
@@ -18,6 +20,7 @@ interface ShellEvent {
 
 interface ShellBridge {
 	invoke(command: string, args?: Record<string, unknown>, body?: Uint8Array): Promise<unknown>;
+	invokeBytes(command: string, args: Record<string, unknown>): Promise<Uint8Array<ArrayBuffer>>;
 	listen(event: string, handler: (event: ShellEvent) => void): UnlistenFn | Promise<UnlistenFn>;
 }
 
@@ -57,6 +60,21 @@ export async function invoke<T = unknown>(command: string, args?: Record<string,
 				? bridge.invoke(command)
 				: bridge.invoke(command, args));
 		return (result ?? null) as T;
+	} catch (reason) {
+		throw reasonText(reason);
+	}
+}
+
+/**
+ * Runs a native command that answers in raw bytes (a file's content, a
+ * response body): they cross as they are, never as JSON text. Rejects with the
+ * native message text, a string.
+ */
+export async function invokeBytes(command: string, args: Record<string, unknown>): Promise<Uint8Array<ArrayBuffer>> {
+	const bridge = shell();
+	if (!bridge) throw BRIDGE_UNAVAILABLE;
+	try {
+		return await bridge.invokeBytes(command, args);
 	} catch (reason) {
 		throw reasonText(reason);
 	}

@@ -52,7 +52,7 @@ describe('http.fetch', () => {
 				body: new TextEncoder().encode('{"name":"Zoë"}')
 			},
 			{ command: 'plugin:http|fetch_send', args: { rid: 7 } },
-			{ command: 'plugin:http|fetch_read_body', args: { rid: 8 } }
+			{ command: 'plugin:http|fetch_read_body', args: { rid: 8 }, answer: 'bytes' }
 		]);
 		expect(response.status).toBe(201);
 		expect(response.ok).toBe(true);

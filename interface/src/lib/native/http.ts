@@ -1,8 +1,9 @@
 // Requests made by the shell's HTTP plugin on the page's behalf, for
 // addresses the page may not fetch itself; the shell holds them to its HTTP
-// scope. One request takes three calls: register it, send it, read its body.
+// scope. One request takes three calls: register it, send it, read its body
+// (its raw bytes, carried as they are).
 
-import { pluginCall } from './plugins';
+import { pluginBytes, pluginCall } from './plugins';
 
 export interface HttpInit {
 	method?: string;
@@ -69,7 +70,7 @@ async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Res
 			await call('fetch_cancel_body', { rid: sent.rid }).catch(() => {});
 			throw REQUEST_CANCELLED;
 		}
-		const body = Uint8Array.from(await call<number[]>('fetch_read_body', { rid: sent.rid }));
+		const body = await pluginBytes('http', 'fetch_read_body', { rid: sent.rid });
 		const response = new Response(bodiless.has(sent.status) ? null : body, {
 			status: sent.status,
 			statusText: sent.statusText,

@@ -5,6 +5,9 @@
 // self-contained: it is sent to the browser as source text).
 //
 // script.commands maps a command name to {ok: value} or {err: "message"}.
+// The commands that answer in raw bytes are called through invokeBytes only,
+// as in the shell; their scripted value may be bytes, a list of byte values
+// or a text.
 // script.http maps origins the HTTP plugin may reach to the loopback origins
 // that stand for them; the plugin's commands forward there and refuse any
 // other address as the shell's scope does.
@@ -20,7 +23,7 @@
  * @typedef {NativeAnswers & { [plugin: `plugin:${string}`]: MockAnswer }} ScriptedCommands
  * @typedef {{ commands?: ScriptedCommands, http?: Record<string, string> }} MockScript
  * @typedef {{
- *   calls: { command: string, args: unknown, body?: Uint8Array }[],
+ *   calls: { command: string, args: unknown, body?: Uint8Array, answer?: 'bytes' }[],
  *   answer<K extends keyof ScriptedCommands>(command: K, answer: NonNullable<ScriptedCommands[K]>): void,
  *   emit(event: string, payload?: unknown): void,
  *   listenerCount(event: string): number
@@ -77,14 +80,8 @@ export function installMockBridge(target, script = {}) {
 					rid: bodyRid
 				};
 			},
-			// The body as the shell sends it, a list of byte values; copied in a
-			// plain loop, as Array.from's iteration costs far more than the shell's reply.
-			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) => {
-				const bytes = new Uint8Array(await held.get(rid).response.arrayBuffer());
-				const values = new Array(bytes.length);
-				for (let i = 0; i < bytes.length; i++) values[i] = bytes[i];
-				return values;
-			},
+			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) =>
+				new Uint8Array(await held.get(rid).response.arrayBuffer()),
 			'plugin:http|fetch_cancel': (/** @type {any} */ { rid }) => {
 				held.get(rid)?.controller.abort();
 				return null;
@@ -94,6 +91,24 @@ export function installMockBridge(target, script = {}) {
 				return null;
 			}
 		};
+	}
+
+	/** The shell's commands that answer in raw bytes. */
+	const bytesCommands = new Set(['plugin:fs|read_file', 'plugin:http|fetch_read_body']);
+	/** @param {unknown} value @returns {Uint8Array} */
+	function asBytes(value) {
+		if (value instanceof Uint8Array) return value;
+		if (value instanceof ArrayBuffer) return new Uint8Array(value);
+		if (typeof value === 'string') return new TextEncoder().encode(value);
+		return Uint8Array.from(/** @type {number[]} */ (value));
+	}
+	/** @param {string} command @param {unknown} args @param {Uint8Array} [body] */
+	function answerOf(command, args, body) {
+		const answer = answers.get(command);
+		if (answer === undefined) return Promise.reject(`Command ${command} not found`);
+		if (typeof answer === 'function') return Promise.resolve().then(() => answer(args, body));
+		if ('err' in answer) return Promise.reject(answer.err);
+		return Promise.resolve(answer.ok ?? null);
 	}
 
 	/** @type {Map<string, MockAnswer>} */
@@ -117,11 +132,14 @@ export function installMockBridge(target, script = {}) {
 		/** @param {string} command @param {unknown} [args] @param {Uint8Array} [body] */
 		invoke(command, args, body) {
 			control.calls.push(body === undefined ? { command, args } : { command, args, body });
-			const answer = answers.get(command);
-			if (answer === undefined) return Promise.reject(`Command ${command} not found`);
-			if (typeof answer === 'function') return Promise.resolve().then(() => answer(args, body));
-			if ('err' in answer) return Promise.reject(answer.err);
-			return Promise.resolve(answer.ok ?? null);
+			if (bytesCommands.has(command)) return Promise.reject(`Command ${command.split('|')[1]} refused: its answer is raw bytes`);
+			return answerOf(command, args, body);
+		},
+		/** @param {string} command @param {unknown} args */
+		invokeBytes(command, args) {
+			control.calls.push({ command, args, answer: 'bytes' });
+			if (!bytesCommands.has(command)) return Promise.reject(`Command ${command.split('|')[1]} refused: it answers in JSON, not bytes`);
+			return answerOf(command, args).then(asBytes);
 		},
 		/** @param {string} event @param {(delivered: { event: string, payload: unknown }) => void} handler */
 		listen(event, handler) {

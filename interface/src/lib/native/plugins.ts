@@ -2,13 +2,17 @@
 // "plugin:<plugin>|<command>". A plugin the platform lacks rejects like any
 // command; callers that treat a feature as optional catch and go on.
 
-import { invoke, listen, type UnlistenFn } from './bridge';
+import { invoke, invokeBytes, listen, type UnlistenFn } from './bridge';
 
 const call = <T>(plugin: string, command: string, args?: Record<string, unknown>, body?: Uint8Array) =>
 	invoke<T>(`plugin:${plugin}|${command}`, args, body);
 
+/** One command of one plugin that answers in raw bytes. */
+const callBytes = (plugin: string, command: string, args: Record<string, unknown>) =>
+	invokeBytes(`plugin:${plugin}|${command}`, args);
+
 /** One command of one plugin, for the plugin wrappers kept in their own files. */
-export { call as pluginCall };
+export { call as pluginCall, callBytes as pluginBytes };
 
 export const app = {
 	getVersion: () => call<string>('app', 'version')
@@ -89,7 +93,7 @@ export const dialog = {
 export const fs = {
 	exists: (path: string) => call<boolean>('fs', 'exists', { path }),
 	readTextFile: (path: string) => call<string>('fs', 'read_text_file', { path }),
-	readFile: async (path: string) => Uint8Array.from(await call<number[]>('fs', 'read_file', { path })),
+	readFile: (path: string) => callBytes('fs', 'read_file', { path }),
 	writeFile: (path: string, data: Uint8Array) => call<null>('fs', 'write_file', { path, data: Array.from(data) })
 };
 

@@ -1,0 +1,69 @@
+// A 20 MB document as the document viewer downloads one: a GET from the
+// storage host through the real window's HTTP plugin (the page's own module,
+// the body handed back over the bridge as raw bytes), against curl's GET of
+// the same bytes from the same fake web service, both in this run (goal: the
+// window at most 3 × curl). Each is timed until the bytes are in hand (in
+// the page; for curl, on the disk); medians of a few.
+// Usage: node bench/document-download.mjs PROGRAM
+//   PROGRAM: a test build's solvaro (it honours the test transport), run
+//   under a display (xvfb-run)
+
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { STORAGE_HOST, benchBytes, startShellHttpBench } from './shell-http.mjs';
+
+const [program = process.env.SOLVARO_PROGRAM] = process.argv.slice(2);
+if (!program) throw new Error('usage: node bench/document-download.mjs PROGRAM');
+const MB = 20;
+const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 3);
+
+/** A check of the bytes, the same in the page. */
+function checksum(bytes) {
+	let s = 0;
+	for (let i = 0; i < bytes.length; i++) s = (s * 31 + bytes[i]) >>> 0;
+	return s;
+}
+
+const bench = await startShellHttpBench();
+try {
+	const bytes = benchBytes(MB << 20);
+	// A person's file in storage, as if put there earlier.
+	const { sales } = bench.website;
+	sales.uploads.push({ fileId: 'document.pdf', headers: { 'content-type': 'application/pdf' }, bytes: Buffer.from(bytes.buffer) });
+	const address = `https://${STORAGE_HOST}/${sales.uploadBucket}/person-files/document.pdf`;
+
+	const curlMs = [];
+	const saved = join(bench.dir, 'curl.pdf');
+	for (let i = 0; i < RUNS; i++) {
+		const ms = await bench.curl(['-o', saved, address]);
+		if (Buffer.compare(await readFile(saved), bytes) !== 0) throw new Error('curl: other bytes arrived');
+		curlMs.push(ms);
+	}
+
+	const window = await bench.openWindow(program);
+	await window.run(`window.__checksum = ${checksum.toString()}; return true;`);
+	const windowMs = [];
+	for (let i = 0; i < RUNS; i++) {
+		// Started and then watched: one script may run at most 30 s under the driver.
+		await window.run(
+			`window.__got = undefined;
+			 const start = performance.now();
+			 window.ShellHttp.http
+				.fetch(a[0], { connectTimeout: 120000 })
+				.then(async (r) => {
+				        const body = new Uint8Array(await r.arrayBuffer());
+				        window.__got = { status: r.status, ms: performance.now() - start, size: body.length, sum: window.__checksum(body) };
+				      },
+				      (e) => { window.__got = { error: String(e) }; });
+			 return true;`,
+			address
+		);
+		const got = await window.until('return window.__got;', `the window's download ${i + 1}`, 600_000);
+		if (got.error || got.status !== 200) throw new Error(`window: ${JSON.stringify(got)}`);
+		if (got.size !== bytes.length || got.sum !== checksum(bytes)) throw new Error('window: other bytes arrived');
+		windowMs.push(got.ms);
+	}
+	bench.report('document download', `${MB} MB GET`, curlMs, windowMs);
+} finally {
+	await bench.close();
+}

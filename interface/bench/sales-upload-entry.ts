@@ -1,2 +1,0 @@
-// What the upload benchmark runs in the real window: the page's own way to the shell's HTTP plugin.
-export { http } from '../src/lib/native/http';

@@ -23,7 +23,7 @@ describe('automations', () => {
 		await context.close();
 	});
 
-	it('saves a rule that was in Send back in Would send, and asks before switching one to Send', async () => {
+	it('saves a rule that was in Send back in Would send, and asks before switching one to Send, switching it on a yes', async () => {
 		website.automations.sales.rules[0].mode = 'send';
 		const { context, page } = await open('super_admin', '/automations?tab=rules');
 		await page.getByText('Runner: Shadow: records what it would send and sends nothing · Sending hours Mon–Fri 09:00–18:00').waitFor();
@@ -41,6 +41,12 @@ describe('automations', () => {
 		await ask.getByText('Switch "Still interested?" to Send? From now on it will really send a text, once the runner itself is live (it\'s shadow now). Check the runs log first.').waitFor();
 		await ask.getByRole('button', { name: 'Back out' }).click();
 		assert.equal(website.requests.slice(before).filter((r) => r.method === 'PATCH').length, 0);
+		// Yes switches it.
+		await card.getByRole('button', { name: 'Send', exact: true }).click();
+		await ask.getByRole('button', { name: 'Yes, send for real' }).click();
+		await page.waitForFunction(() => document.querySelector('[aria-label="Still interested? mode"] [aria-pressed="true"]')?.textContent?.trim() === 'Send');
+		const sent = website.requests.slice(before).filter((r) => r.method === 'PATCH');
+		assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ mode: 'send' }]);
 		await context.close();
 	});
 

@@ -87,10 +87,11 @@ describe('pipeline screens', () => {
 		await close();
 	});
 
-	it('leads: Convert asks first and a No keeps the status; a text sent again after a lost answer keeps its key', async () => {
+	it('leads: Convert asks first and a No keeps the status; a text sent again after a lost answer keeps its key, a changed one gets a new key', async () => {
 		const { page, website, calls, close } = await open('admin', '/leads?owner=all', {
 			viewport: { width: 1366, height: 768 },
-			commands: { 'plugin:dialog|message': { ok: false } }
+			commands: { 'plugin:dialog|message': { ok: false } },
+			setUp: (w) => w.pipeline.templates.push({ id: 't1', name: 'Thanks', channel: 'sms', subject: '', body: 'Hi {name}, thanks' })
 		});
 		await page.getByRole('link', { name: /Ann Lee/ }).click();
 		const pane = page.getByRole('complementary', { name: 'Lead' });
@@ -116,6 +117,22 @@ describe('pipeline screens', () => {
 		assert.equal(keys.length, 2);
 		assert.ok(keys[0] && keys[0] === keys[1], 'the second send carries the first one’s key');
 		assert.deepEqual(website.leads.sent.map((m) => m.body), [{ body: 'Hello Ann' }]);
+
+		// A template's text changed by "Use first name" after a lost answer is a new message with its own key.
+		await pane.getByRole('combobox', { name: 'Template' }).selectOption({ label: 'Thanks' });
+		await pane.getByRole('textbox', { name: 'Text' }).waitFor();
+		assert.equal(await pane.getByRole('textbox', { name: 'Text' }).inputValue(), 'Hi Ann, thanks');
+		website.answer('/api/solvaro/leads/L1/sms', { status: 504, body: { error: 'The gateway timed out' } });
+		await pane.getByRole('button', { name: /^Send from/ }).click();
+		await pane.getByText('The gateway timed out').waitFor(LONG);
+		await pane.getByRole('checkbox', { name: 'Use first name' }).uncheck();
+		assert.equal(await pane.getByRole('textbox', { name: 'Text' }).inputValue(), 'Hi, thanks');
+		await pane.getByRole('button', { name: /^Send from/ }).click();
+		await page.waitForFunction(() => document.querySelector('aside textarea')?.value === '', null, LONG);
+		const templated = website.requests.filter((r) => r.path === '/api/solvaro/leads/L1/sms').slice(2);
+		assert.equal(templated.length, 2);
+		assert.notEqual(templated[0].headers['idempotency-key'], templated[1].headers['idempotency-key']);
+		assert.deepEqual(website.leads.sent.at(-1).body, { body: 'Hi, thanks' });
 		await close();
 	});
 

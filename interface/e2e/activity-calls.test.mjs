@@ -58,7 +58,7 @@ describe('calls tab', () => {
 		await clientGo(page, '/activity?tab=calls');
 		return { context, page };
 	}
-	const reads = () => website.sales.callQueries.filter((q) => !q.cursor).length;
+	const reads = () => website.sales.callQueries.filter((q) => !q.before).length;
 
 	it('pages to the last call, cuts a long search to 80 characters, and filters by the week strip\'s Missed tile', async () => {
 		const { context, page } = await open();

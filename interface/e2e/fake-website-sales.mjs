@@ -3,7 +3,7 @@
 // cursor is the offset); writes on a person answer a state change; a keyed
 // write without "Idempotency-Key" is refused, and a repeat of a key gets the
 // first successful answer. The call log is read newest first, 50 a page
-// (the cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
+// (its "before" cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
 // folder (where the shell lets the page send) and refuses any bearer there. Tests script the rest: extra changes, completion 409s,
 // refusals of a write, extra fields of an answer, a people list held back.
 
@@ -242,7 +242,7 @@ export function salesRoutes() {
 				(!result || (result === 'answered' ? c.answered : result === 'missed' ? !c.answered : true)) &&
 				(!q || [c.lead?.name, c.numberText, c.number].some((f) => String(f ?? '').toLowerCase().includes(q)))
 		);
-		const from = Number(query.get('cursor') ?? 0);
+		const from = Number(query.get('before') ?? 0);
 		const limit = Math.min(Number(query.get('limit') ?? 50), 50);
 		const next = from + limit < matching.length ? String(from + limit) : null;
 		return { status: 200, body: { rows: matching.slice(from, from + limit), strip: routes.callStrip, nextCursor: next, searchedTo: null } };

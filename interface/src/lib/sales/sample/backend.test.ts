@@ -44,8 +44,7 @@ describe('the sample company', () => {
 		expect(b.world.rules.map((r) => r.id)).toEqual(['rule-speed-to-lead', 'rule-still-interested', 'rule-quote-follow-up', 'rule-expiry-rescue', 'rule-last-message', 'rule-expire']);
 		expect(b.world.jobs).toHaveLength(11);
 		expect(b.world.reps).toHaveLength(6);
-		const calls = (await b.calls()) as { rows: { id: string }[] };
-		expect(calls.rows.map((c) => c.id)).toEqual(['goto-sample-1', 'goto-sample-2', 'goto-sample-3', 'goto-sample-4', 'goto-sample-5', 'goto-sample-6']);
+		expect(b.telephoneCalls.map((c) => c.id)).toEqual(['goto-sample-1', 'goto-sample-2', 'goto-sample-3', 'goto-sample-4', 'goto-sample-5', 'goto-sample-6']);
 	});
 
 	it('answers copies, so a screen changing an answer changes nothing held', async () => {

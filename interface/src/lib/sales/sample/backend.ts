@@ -31,6 +31,7 @@ import type { CallingPreview, Changes, FileDescription, Keyed, PeoplePage, Progr
 import { contactedToday, sampleAnalytics, sampleStrip, type AnalyticsPerson } from './analytics';
 import { sampleReference } from './reference';
 import { simulateEnquiry } from './simulation';
+import { callLogPage, callLogRows, numberCalls, type CallLogQuery, type TelephoneCall } from './call-log';
 import {
 	APPOINTMENT_CHANGED,
 	closerSurvey,
@@ -105,7 +106,7 @@ export class SampleSalesBackend implements SalesBackend {
 	};
 	readonly standingNotes = new Map<string, string>();
 	readonly archives = new Map<string, Json>();
-	readonly telephoneCalls: Json[];
+	readonly telephoneCalls: TelephoneCall[];
 	private readonly stored = new Map<string, unknown>();
 	private seq = 0;
 
@@ -1362,20 +1363,23 @@ export class SampleSalesBackend implements SalesBackend {
 		});
 	}
 
-	calls(_filter: Json = {}) {
+	private callLog() {
+		const people = this.world.people.map((p) => {
+			const s = this.fold(p).sales;
+			return { leadId: p.leadId, name: p.name, phone: p.phone, stage: s.stage, contactStop: !!s.contactStop, events: p.events };
+		});
+		return callLogRows(people, this.telephoneCalls);
+	}
+
+	calls(filter: Json = {}) {
 		return this.answer(() => {
 			if (!['sales', 'admin', 'super_admin'].includes(this.viewer.role)) fail(403, 'The call log is for sales and admins');
-			return { rows: this.telephoneCalls, nextCursor: null, searchedTo: null, strip: null } as Json;
+			return (callLogPage(this.callLog(), filter as CallLogQuery, this.now()) ?? fail(400, 'before must be the nextCursor of the previous page')) as unknown as Json;
 		});
 	}
 
 	callNumber(id: string) {
-		return this.answer(() => {
-			const call = this.telephoneCalls.find((c) => c.id === id) ?? fail(404, 'No such call');
-			const calls = this.telephoneCalls.filter((c) => c.number === call.number);
-			const lead = this.world.people.find((p) => p.phone === call.number);
-			return { numberText: call.number, number: call.number, calls, lead: lead ? { personKey: lead.key, name: lead.name } : null, waiting: false } as Json;
-		});
+		return this.answer(() => (numberCalls(this.callLog(), id) ?? fail(404, 'No such call')) as unknown as Json);
 	}
 
 	automations = () =>

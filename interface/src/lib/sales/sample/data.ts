@@ -4,6 +4,7 @@
 // e-mail addresses are at example.com.
 
 import { readSalesEvent, type SalesEvent } from '../records';
+import type { TelephoneCall } from './call-log';
 
 export const LEAD_PREFIX = 'SL';
 const FIRST_LEAD_NUMBER = 1307;
@@ -244,7 +245,7 @@ export function samplePeople(viewer: SampleViewer, now: number, company: string)
 }
 
 /** The six sample calls of the telephone system, for the call log. */
-export const sampleTelephoneCalls = (now: number, people: SamplePerson[]) => {
+export const sampleTelephoneCalls = (now: number, people: SamplePerson[]): TelephoneCall[] => {
 	const at = (minutes: number) => new Date(now - minutes * MIN).toISOString();
 	return [
 		{ id: 'goto-sample-1', at: at(35), direction: 'in', result: 'missed', number: people[4].phone, line: 'Sales line', extension: null },

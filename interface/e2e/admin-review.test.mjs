@@ -181,6 +181,8 @@ describe('admin review screens', () => {
 			const rows = page.getByRole('list', { name: 'Phase submissions' }).getByRole('listitem');
 			const superseded = rows.filter({ hasText: 'Escalated' });
 			await superseded.getByText('Sent in again since: review the newest.').waitFor();
+			// A row names its job by number and customer.
+			await superseded.getByText(/^Job #BW-3002 · Bob Brick · /).waitFor();
 			assert.equal(await superseded.getByRole('button', { name: 'Approve' }).count(), 0);
 
 			await page.getByRole('button', { name: /^Mid Install/ }).click();

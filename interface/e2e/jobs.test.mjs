@@ -27,14 +27,18 @@ describe('jobs list', () => {
 	it('counts Active as in progress only, and opens a job beside the list on a wide window only', async () => {
 		const { context, page } = await open('engineer', {
 			'jobs/J1': job({ customerName: 'Ada Lovelace', status: 'in_progress', address: '', scheduledDate: '2026-03-02T10:00:00.000Z' }),
-			'jobs/J2': job({ customerName: 'Brian Bell', status: 'scheduled', installationType: 'heat_pump', customerPhone: '07700 900123', notes: 'Dog in garden' }),
-			'jobs/J3': job({ customerName: 'Cleo Cole', status: 'completed' })
+			'jobs/J2': job({ reference: 'MV-2', customerName: 'Brian Bell', status: 'scheduled', installationType: 'heat_pump', customerPhone: '07700 900123', notes: 'Dog in garden' }),
+			'jobs/J3': job({ reference: 'MV-3', customerName: 'Cleo Cole', status: 'completed', address: '3 mill lane ', assignedSubcontractorId: 'someone-else' })
 		});
 		await page.setViewportSize({ width: 1280, height: 800 });
 		await clientGo(page, '/jobs');
 		await page.getByRole('heading', { name: 'My Jobs' }).waitFor();
-		await page.getByText('Jobs assigned to you by Morvel Direct').waitFor();
+		// An engineer's list holds every job, so the heading says so.
+		await page.getByText('Every job of Morvel Direct, whoever it is assigned to').waitFor();
 		await page.getByRole('button', { name: 'All Jobs (3)' }).waitFor();
+		// Two jobs at one address carry their job numbers; a job alone at its address does not.
+		const names = await page.getByRole('list', { name: 'Jobs' }).locator('.name').allInnerTexts();
+		assert.deepEqual(names.sort(), ['Ada Lovelace', 'Brian Bell · #MV-2', 'Cleo Cole · #MV-3']);
 		await page.getByRole('button', { name: 'Active (1)' }).click();
 		const cards = page.getByRole('list', { name: 'Jobs' }).getByRole('listitem');
 		await page.getByRole('button', { name: 'Active (1)', pressed: true }).waitFor();
@@ -104,9 +108,10 @@ describe('jobs list', () => {
 		await context.close();
 	});
 
-	it('words an empty list by filter', async () => {
-		const { context, page } = await open('engineer', {});
+	it("words a subcontractor's empty list by filter", async () => {
+		const { context, page } = await open('subcontractor', {});
 		await clientGo(page, '/jobs');
+		await page.getByText('Jobs assigned to you by Morvel Direct').waitFor();
 		await page.getByText('No Jobs Assigned Yet').waitFor();
 		await page.getByText('When Morvel Direct assigns jobs to you, they will appear here. Check back soon!').waitFor();
 		await page.getByRole('button', { name: 'Active (0)' }).click();

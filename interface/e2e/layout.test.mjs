@@ -75,10 +75,10 @@ describe('signed-in layout', () => {
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
 		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
 		await alert.waitFor();
-		// One sentence for the reader; the library's words only under Details.
-		assert.doesNotMatch(await alert.innerText(), /Firebase|\)\.\)/);
-		await alert.getByText('Details').click();
-		assert.match(await alert.innerText(), /Firebase session failed: email\/password: Firebase: Error \(<img src=x onerror=window\.hit=1>\)\./);
+		assert.equal(
+			(await alert.innerText()).replace(/\s+/g, ' ').trim(),
+			"Signed in, but your data can't be loaded. The app's Firebase session failed (email/password: Firebase: Error (<img src=x onerror=window.hit=1>)), so jobs, documents and subcontractors are refused. Sign out and sign back in; if it happens again, send this message to support."
+		);
 		assert.equal(await page.evaluate(() => window.hit), undefined);
 		await context.close();
 	});

@@ -82,7 +82,7 @@ describe('blog posts', () => {
 		assert.deepEqual({ ...upload, bytes: [...upload.bytes] }, { slug: 'heat-pumps', name: 'roof.png', type: 'image/png', bytes: PHOTO });
 		assert.equal(await content.inputValue(), 'Intro.\n![Heat pumps](https://cdn.blog.test/heat-pumps/1-roof.png)\n\nOutro. Edited');
 
-		await editor.getByLabel('Tags').fill(' heat , , pumps ,');
+		await editor.getByPlaceholder('Tags, comma, separated').fill(' heat , , pumps ,');
 		await editor.getByRole('button', { name: 'Save', exact: true }).first().click();
 		await editor.getByRole('button', { name: 'Saved ✓' }).first().waitFor();
 		const [saved] = writes('heat-pumps', 'PUT');

@@ -104,6 +104,7 @@ describe('subcontractor accounts in settings', () => {
 		await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.refuse('users', ['read']));
 		await page.getByText('Permission denied - check Firestore rules').waitFor();
 		await page.getByRole('heading', { name: 'Error' }).waitFor();
+		await page.getByRole('button', { name: 'Try Again', exact: true }).waitFor();
 		await context.close();
 	});
 

@@ -98,3 +98,12 @@ export const KIND_TITLES: Readonly<Record<QueueKind | 'phases', string>> = {
 
 /** The first 100 characters and "..." when longer. */
 export const cut = (text: string, length = 100) => (text.length > length ? `${text.slice(0, length)}...` : text);
+
+/** A phase row's job: its number and customer from the jobs on this device, else the start of its id. */
+export function submissionJob(jobId: string, jobs: readonly ({ id: string } & Json)[]): string {
+	const job = jobs.find((j) => j.id === jobId);
+	const number = text(job?.reference).trim();
+	const customer = text(job?.customerName).trim();
+	if (!number && !customer) return `Job: ${jobId.slice(0, 8)}...`;
+	return [number ? `Job #${number}` : 'Job', customer].filter(Boolean).join(' · ');
+}

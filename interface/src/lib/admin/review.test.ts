@@ -6,6 +6,7 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import type { ApiInit } from '$lib/website/client';
 import { startFakeWebsite } from '../../../e2e/fake-website.mjs';
 import { describeAssignment, describeReview } from './describe';
+import { submissionJob } from './queue';
 import {
 	assignJob,
 	listPhaseSubmissions,
@@ -69,6 +70,18 @@ describe('reading listed submissions', () => {
 const review = (changes: Record<string, unknown>) => readReviewResult({ changed: true, decision: 'approve', ...changes });
 const assignment = (email: unknown, changes: Record<string, unknown> = {}) =>
 	readAssignResult({ job: { assignedToName: 'Dan Bright' }, notifications: { email, push: { status: 'triggered' } }, ...changes });
+
+describe("a phase row's job", () => {
+	const jobs = [
+		{ id: 'demo-review-ann', reference: 'BW-3001', customerName: 'Ann Able' },
+		{ id: 'demo-review-bob', reference: '', customerName: 'Bob Brick' }
+	];
+	it.each([
+		['demo-review-ann', 'Job #BW-3001 · Ann Able'],
+		['demo-review-bob', 'Job · Bob Brick'],
+		['demo-review-gone', 'Job: demo-rev...']
+	])('%s reads "%s"', (id, line) => expect(submissionJob(id, jobs)).toBe(line));
+});
 
 describe('the line after a decision', () => {
 	it.each([

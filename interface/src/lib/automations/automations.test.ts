@@ -9,6 +9,7 @@ import { actionOutcome, approvalBlock, readReview, savedValues, stageLines } fro
 import { readRunsPage, runsPath, UnreadableAnswer } from './certificates/runs';
 import { boxKey, filledValues, matchingBoxes, readTemplateDetail, readTemplateList, sectionTitle } from './certificates/templates';
 import { ukWhen } from './when';
+import { startLabel } from './certificates/wording';
 import { answerChoices, readSentForms, undrawable, withNote } from './forms/submissions';
 import { formLine, readManagedForms, sampleContext } from './forms/managed';
 import type { FormDefinition } from '$lib/forms/engine';
@@ -70,6 +71,14 @@ describe('sales rules', () => {
 		expect(offeredTemplates(templates, 'send_email').map((t) => t.id)).toEqual(['c']);
 		expect(offeredTemplates(templates, 'queue_call')).toEqual([]);
 	});
+});
+
+describe('the start button of certificate runs', () => {
+	it.each<[string[], string]>([
+		[['Electrical Installation Certificate'], 'Start an electrical installation certificate'],
+		[['Minor Works'], 'Start a minor works'],
+		[['EIC', 'Minor Works'], 'Start']
+	])('%j reads "%s"', (titles, label) => expect(startLabel(titles.map((title) => ({ title })))).toBe(label));
 });
 
 describe('certificate boxes', () => {

@@ -5,7 +5,7 @@ import { fileLine, fileSizeText, listingIsStale, opensInViewer, readFilesReply }
 import { joinLibrary, libraryPhotoTitle } from './library-photos';
 import { mediaFile } from '$lib/native/mock-replies.js';
 import { isDocumentId, jobFromDocument, jobFromStore, readTemplate, readWorkflowState } from './job-view';
-import { addressLine, badgeKind, emptyText, filterJobs, jobDate, listJob, pillCounts, typeText } from './list';
+import { addressLine, badgeKind, emptyText, filterJobs, jobDate, listJob, pillCounts, sharedAddressIds, typeText } from './list';
 import { acceptsPhotos, maySubmit, phaseList, phaseState } from './phases';
 import { EMPTY_STATES, filterWorkflows, readWorkflows, workflowJobId, WORKFLOW_FILTERS } from './workflows';
 
@@ -236,6 +236,17 @@ describe('the jobs list', () => {
 		expect([jobDate('2026-03-02T10:00:00Z'), jobDate('soon')]).toEqual(['2 Mar 2026', 'No date']);
 		expect(emptyText('in_progress', 'X')).toEqual({ title: 'No in progress jobs', hint: 'Try changing the filter or check back later.' });
 		expect(emptyText(null, '').hint).toBe('When the company assigns jobs to you, they will appear here. Check back soon!');
+	});
+
+	it('numbers only the cards of jobs that share an address, however it is written', () => {
+		const listed = [
+			{ id: 'a', address: '3 Mill Lane', postcode: 'QQ1 1AA' },
+			{ id: 'b', address: ' 3 mill lane,', postcode: 'qq1 1aa' },
+			{ id: 'c', address: '3 Mill Lane', postcode: 'QQ2 2BB' },
+			{ id: 'd', address: '', postcode: 'QQ1 1AA' },
+			{ id: 'e', address: '', postcode: 'QQ1 1AA' }
+		].map(listJob);
+		expect([...sharedAddressIds(listed)].sort()).toEqual(['a', 'b']);
 	});
 });
 

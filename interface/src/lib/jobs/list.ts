@@ -16,6 +16,8 @@ export const STATUS_PILLS: readonly { label: string; status: ListStatus | null }
 
 export interface ListJob {
 	id: string;
+	/** The job number. */
+	reference: string;
 	customerName: string;
 	installationType: string;
 	status: string;
@@ -30,6 +32,7 @@ export interface ListJob {
 export function listJob(record: { id: string } & Record<string, unknown>): ListJob {
 	return {
 		id: record.id,
+		reference: text(record.reference).trim(),
 		customerName: text(record.customerName),
 		installationType: text(record.installationType),
 		status: text(record.status),
@@ -112,4 +115,21 @@ export function emptyText(status: ListStatus | null, companyName: string): { tit
 		title: 'No Jobs Assigned Yet',
 		hint: `When ${companyName || 'the company'} assigns jobs to you, they will appear here. Check back soon!`
 	};
+}
+
+/** The line under the heading: a subcontractor's list holds his own jobs, a broader role's every job. */
+export const listLine = (company: string, everyJob: boolean) =>
+	everyJob ? `Every job of ${company}, whoever it is assigned to` : `Jobs assigned to you by ${company}`;
+
+const plain = (text: string) => text.toLowerCase().replace(/[\s,]+/g, ' ').trim();
+const addressKey = (job: Pick<ListJob, 'address' | 'postcode'>) => (plain(job.address) ? `${plain(job.address)}|${plain(job.postcode)}` : '');
+
+/** The jobs listed at an address that another listed job shares: their cards carry their job numbers to tell them apart. */
+export function sharedAddressIds(jobs: readonly ListJob[]): Set<string> {
+	const byAddress = new Map<string, string[]>();
+	for (const job of jobs) {
+		const key = addressKey(job);
+		if (key) byAddress.set(key, [...(byAddress.get(key) ?? []), job.id]);
+	}
+	return new Set([...byAddress.values()].filter((ids) => ids.length > 1).flat());
 }

@@ -15,3 +15,10 @@ export const plural = (n: number, one: string, many = `${one}s`) => `${n} ${n ==
 export const NO_RUNS_AT_ALL = 'No runs yet. Start one above, or wait for a job to reach Install Complete.';
 export const NOTHING_HERE = 'Nothing here right now.';
 export const noMatch = (q: string) => `No run matches “${q}” here.`;
+
+/** "Start", or with a single kind "Start a <kind>" (an "an" before a vowel sound's letter). */
+export function startLabel(kinds: readonly { title: string }[]): string {
+	if (kinds.length !== 1) return 'Start';
+	const kind = kinds[0].title.toLowerCase();
+	return `Start ${/^[aeiou]/.test(kind) ? 'an' : 'a'} ${kind}`;
+}

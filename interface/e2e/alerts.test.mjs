@@ -12,9 +12,9 @@ import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from
 const WIDE = { width: 1366, height: 768 };
 const NARROW = { width: 390, height: 844 };
 
-/** A signed-in sales user whose shell answers the notification, autostart and tray calls. */
-function salesPage(storage = {}) {
-	const session = authSession('sales');
+/** A signed-in user (sales unless said) whose shell answers the notification, autostart and tray calls, and `commands`. */
+function salesPage(storage = {}, { role = 'sales', commands = {} } = {}) {
+	const session = authSession(role);
 	return {
 		native: nativeSession,
 		nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: session },
@@ -25,10 +25,11 @@ function salesPage(storage = {}) {
 				'plugin:notification|notify': { ok: null },
 				'plugin:autostart|is_enabled': { ok: false },
 				'plugin:autostart|enable': { ok: null },
-				tray_show_new_leads: { ok: null }
+				tray_show_new_leads: { ok: null },
+				...commands
 			}
 		},
-		cloud: cloudScript(['sales'], { restoredUser: { uid: session.user_id, email: session.user_email } }),
+		cloud: cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } }),
 		storage
 	};
 }
@@ -127,13 +128,17 @@ describe('desktop alerts', () => {
 	});
 });
 
-/** An Android host that grants (or refuses) the permission and hands out "tok-1". */
-const androidHost = (grant) => {
+/** An Android host that grants (or refuses) the permission and hands out "tok-1"; `granted` when it was granted before. */
+const androidHost = ({ grant, granted = false }) => {
 	window.AndroidPushNotifications = {
 		requestPermission: () =>
 			setTimeout(() => window.dispatchEvent(new CustomEvent('notification-permission-result', { detail: { granted: grant } }))),
-		getToken: () => setTimeout(() => window.dispatchEvent(new CustomEvent('fcm-token', { detail: { token: 'tok-1' } }))),
-		hasPermission: () => false
+		getToken: () =>
+			setTimeout(() => {
+				window.dispatchEvent(new CustomEvent('fcm-token', { detail: { token: 'tok-1' } }));
+				window.tokenGiven = true;
+			}),
+		hasPermission: () => granted
 	};
 };
 
@@ -146,7 +151,7 @@ describe('push on a phone host', () => {
 		it(grant ? 'files the token on "Enable", shows it active and removes it at sign-out' : 'says so when the permission is refused', async () => {
 			// Asked at an earlier sign-in, so the screen starts disabled.
 			const { context, page } = await harness.newPage(salesPage({ 'kowa-android-push-asked': '1' }));
-			await context.addInitScript(androidHost, grant);
+			await context.addInitScript(androidHost, { grant });
 			await page.setViewportSize(WIDE);
 			await page.goto(harness.origin + '/dashboard');
 			await page.getByRole('navigation', { name: 'Main' }).waitFor();
@@ -168,4 +173,42 @@ describe('push on a phone host', () => {
 			await context.close();
 		});
 	}
+
+	it('shows an Android device token to a role with every screen, and only to one', async () => {
+		for (const [role, shown] of [['admin', true], ['sales', false]]) {
+			const { context, page } = await harness.newPage(salesPage({ 'kowa-android-push-asked': '1' }, { role }));
+			await context.addInitScript(androidHost, { grant: true, granted: true });
+			await page.goto(harness.origin + '/dashboard');
+			await page.getByRole('navigation', { name: 'Main' }).waitFor();
+			await clientGo(page, '/settings/notifications');
+			await page.getByText("Enabled - You'll receive notifications").waitFor();
+			if (shown) {
+				await page.getByText('Device Token').click();
+				await page.getByText('tok-1', { exact: true }).waitFor();
+				await page.getByRole('button', { name: 'Copy Token' }).waitFor();
+			} else {
+				// Once the token is in, the sales role still sees no section.
+				await page.waitForFunction(() => window.tokenGiven);
+				await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done))));
+				assert.equal(await page.getByText('Debug Information').count(), 0);
+			}
+			await context.close();
+		}
+	});
+
+	it('offers "Enable" on iOS while Apple has not given a token', async () => {
+		const { context, page } = await harness.newPage(salesPage({}, { commands: { 'plugin:fs|exists': { ok: false } } }));
+		await page.setViewportSize(NARROW);
+		await page.goto(harness.origin + '/dashboard');
+		await page.getByRole('navigation', { name: 'Main' }).waitFor({ state: 'attached' });
+		// The host is an iPhone from here on.
+		await page.evaluate(() => window.__SOLVARO_MOCK__.answer('plugin:os|platform', { ok: 'ios' }));
+		await clientGo(page, '/settings/notifications');
+		await page.getByText('Registering with Apple - sign in again if this persists').waitFor();
+		await page.getByText('Pending', { exact: true }).waitFor();
+		await page.getByRole('button', { name: 'Enable' }).waitFor();
+		await page.getByText('Alerts are allowed or silenced in the iOS Settings app, under Notifications.').waitFor();
+		assert.equal(await page.getByText('Debug Information').count(), 0);
+		await context.close();
+	});
 });

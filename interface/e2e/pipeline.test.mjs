@@ -119,8 +119,8 @@ describe('pipeline screens', () => {
 		assert.deepEqual(website.leads.sent.map((m) => m.body), [{ body: 'Hello Ann' }]);
 
 		// A template's text changed by "Use first name" after a lost answer is a new message with its own key.
+		await pane.getByRole('button', { name: 'Text', exact: true }).click();
 		await pane.getByRole('combobox', { name: 'Template' }).selectOption({ label: 'Thanks' });
-		await pane.getByRole('textbox', { name: 'Text' }).waitFor();
 		assert.equal(await pane.getByRole('textbox', { name: 'Text' }).inputValue(), 'Hi Ann, thanks');
 		website.answer('/api/solvaro/leads/L1/sms', { status: 504, body: { error: 'The gateway timed out' } });
 		await pane.getByRole('button', { name: /^Send from/ }).click();
@@ -128,7 +128,8 @@ describe('pipeline screens', () => {
 		await pane.getByRole('checkbox', { name: 'Use first name' }).uncheck();
 		assert.equal(await pane.getByRole('textbox', { name: 'Text' }).inputValue(), 'Hi, thanks');
 		await pane.getByRole('button', { name: /^Send from/ }).click();
-		await page.waitForFunction(() => document.querySelector('aside textarea')?.value === '', null, LONG);
+		// A sent text closes the composer.
+		await pane.getByRole('textbox', { name: 'Text' }).waitFor({ state: 'detached', ...LONG });
 		const templated = website.requests.filter((r) => r.path === '/api/solvaro/leads/L1/sms').slice(2);
 		assert.equal(templated.length, 2);
 		assert.notEqual(templated[0].headers['idempotency-key'], templated[1].headers['idempotency-key']);

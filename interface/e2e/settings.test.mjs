@@ -123,6 +123,35 @@ describe('settings', () => {
 		await context.close();
 	});
 
+	it("previews a custom theme's colours on every kind of element, and Cancel puts the theme back", async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('engineer') },
+			cloud: cloudScript(['engineer'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings/theme');
+		await page.getByRole('button', { name: '+ Create Custom' }).click();
+		const preview = page.getByRole('group', { name: 'Live Preview' });
+		assert.deepEqual(await preview.getByRole('heading').allInnerTexts(), ['Buttons', 'Badges', 'Job card', 'Stat cards', 'Form elements', 'Toggles', 'Navigation']);
+		await preview.getByText('Your Brand Gradient').waitFor();
+		await preview.getByRole('textbox', { name: 'Sample field' }).waitFor();
+		await preview.getByRole('checkbox', { name: 'Sample tick box' }).waitFor();
+		const toggle = preview.getByRole('switch', { name: 'Sample toggle' });
+		await toggle.click();
+		assert.equal(await toggle.getAttribute('aria-checked'), 'false');
+		// A new primary colour shows at once on the stat card and the current navigation entry.
+		await page.getByLabel('Primary Color hex').fill('#123456');
+		const colours = () =>
+			preview.evaluate((box) => [getComputedStyle(box.querySelector('.stat')).borderTopColor, getComputedStyle(box.querySelector('.nav-item.current')).backgroundColor]);
+		await page.waitForFunction(() => getComputedStyle(document.querySelector('.stat')).borderTopColor === 'rgb(18, 52, 86)');
+		assert.deepEqual(await colours(), ['rgb(18, 52, 86)', 'rgb(18, 52, 86)']);
+		await page.getByRole('button', { name: 'Cancel' }).click();
+		assert.notEqual(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--brand-primary').trim()), '#123456');
+		await context.close();
+	});
+
 	it('shows desktop notifications as on while the app runs, with nothing to enable', async () => {
 		const { context, page } = await harness.newPage({
 			native: nativeSession,

@@ -9,12 +9,12 @@ import { pushStatus } from './status';
 
 describe('push status', () => {
 	it.each([
-		[{ desktop: true, ios: false, available: true, enabled: false }, 'On while the app is running', 'Desktop', false],
-		[{ desktop: false, ios: true, available: true, enabled: true }, 'Enabled - delivered by Apple Push Notification service', 'Active', false],
-		[{ desktop: false, ios: true, available: true, enabled: false }, 'Registering with Apple - sign in again if this persists', 'Pending', false],
-		[{ desktop: false, ios: false, available: true, enabled: true }, "Enabled - You'll receive notifications", 'Active', false],
-		[{ desktop: false, ios: false, available: true, enabled: false }, 'Disabled - Enable to receive alerts', null, true],
-		[{ desktop: false, ios: false, available: false, enabled: false }, 'Not available on this device', null, false]
+		[{ desktop: true, ios: false, android: false, available: true, enabled: false }, 'On while the app is running', 'Desktop', false],
+		[{ desktop: false, ios: true, android: false, available: true, enabled: true }, 'Enabled - delivered by Apple Push Notification service', 'Active', false],
+		[{ desktop: false, ios: true, android: false, available: true, enabled: false }, 'Registering with Apple - sign in again if this persists', 'Pending', true],
+		[{ desktop: false, ios: false, android: true, available: true, enabled: true }, "Enabled - You'll receive notifications", 'Active', false],
+		[{ desktop: false, ios: false, android: true, available: true, enabled: false }, 'Disabled - Enable to receive alerts', null, true],
+		[{ desktop: false, ios: false, android: false, available: false, enabled: false }, 'Not available on this device', null, false]
 	])('%j', (check, status, badge, canEnable) => {
 		expect(pushStatus(check)).toMatchObject({ status, badge, canEnable });
 	});

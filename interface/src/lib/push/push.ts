@@ -90,6 +90,18 @@ async function androidToken(bridge: AndroidPushBridge): Promise<string> {
 }
 
 /** The permission is there already: the bridge's word, else the page's. */
+/** The Android host's device token, for the notifications screen; null without a host or when it gives none. */
+export async function androidDeviceToken(): Promise<string | null> {
+	const bridge = android();
+	if (!bridge) return null;
+	try {
+		return await androidToken(bridge);
+	} catch (error) {
+		console.warn('[Push] Could not read the device token:', error);
+		return null;
+	}
+}
+
 export function hasPushPermission(): boolean {
 	const bridge = android();
 	if (bridge?.hasPermission) return bridge.hasPermission();

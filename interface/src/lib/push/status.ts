@@ -3,6 +3,7 @@
 export interface PushCheck {
 	desktop: boolean;
 	ios: boolean;
+	android: boolean;
 	/** The page can register for push (an Android host or a web view with notifications), or the host is iOS. */
 	available: boolean;
 	/** On iOS the token file exists; elsewhere the permission is granted. */
@@ -29,7 +30,7 @@ export function pushStatus({ desktop, ios, available, enabled }: PushCheck): Pus
 		return {
 			status: enabled ? 'Enabled - delivered by Apple Push Notification service' : 'Registering with Apple - sign in again if this persists',
 			badge: enabled ? 'Active' : 'Pending',
-			canEnable: false,
+			canEnable: !enabled,
 			note: 'Alerts are allowed or silenced in the iOS Settings app, under Notifications.'
 		};
 	}
@@ -38,3 +39,6 @@ export function pushStatus({ desktop, ios, available, enabled }: PushCheck): Pus
 		? { status: "Enabled - You'll receive notifications", badge: 'Active', canEnable: false, note: null }
 		: { status: 'Disabled - Enable to receive alerts', badge: null, canEnable: true, note: null };
 }
+
+/** The "Debug Information" section: the Android host's device token, for roles that see every screen. */
+export const showsDebug = (check: PushCheck, token: string | null, everyScreen: boolean) => check.android && !!token && everyScreen;

@@ -361,6 +361,38 @@ describe('person panel', () => {
 		}
 	});
 
+	it('uploads new files to an e-mail for a person with none: refused ones say why, the rest are sent ticked', async () => {
+		const key = 'm:07700900313';
+		suite.website.sales.people.push(salesRow(313, { name: 'Di Files', email: 'di@home.test', sales: { stage: 'connected' } }));
+		const { context, page } = await open(`/people/${encodeURIComponent(key)}?compose=email`);
+		try {
+			const attach = page.getByRole('group', { name: 'Attach from Docs' });
+			const chooser = page.waitForEvent('filechooser');
+			await attach.getByRole('button', { name: 'Upload new' }).click();
+			await (await chooser).setFiles([
+				{ name: 'roof.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 roof') },
+				{ name: 'notes.exe', mimeType: 'application/octet-stream', buffer: Buffer.from('MZ') },
+				{ name: 'empty.pdf', mimeType: 'application/pdf', buffer: Buffer.alloc(0) }
+			]);
+			await attach.getByRole('checkbox', { name: 'roof.pdf', checked: true }).waitFor();
+			await attach
+				.getByRole('alert')
+				.getByText(
+					"notes.exe isn't a file the website keeps: it must be a photo (JPEG, PNG or HEIC), a PDF, a Word or Excel document, or a plan (SVG, DXF or ZIP) · empty.pdf is empty"
+				)
+				.waitFor();
+			assert.deepEqual(suite.website.sales.uploads.map((u) => u.bytes.toString()), ['%PDF-1.4 roof']);
+			const [stored] = suite.website.sales.files.get(key);
+			await page.getByRole('textbox', { name: 'Subject' }).fill('Your roof');
+			await page.getByRole('textbox', { name: 'Email message' }).fill('The roof plan is attached.');
+			await page.getByRole('button', { name: 'Send', exact: true }).click();
+			await until(() => writes(key, 'messages').length === 1, 'the e-mail is sent');
+			assert.deepEqual(writes(key, 'messages')[0].body.attachDocIds, [stored.id]);
+		} finally {
+			await context.close();
+		}
+	});
+
 	it('offers the Lost box ticked for "Not interested" on a quoted enquiry, and unticking it keeps the stage', async () => {
 		const key = 'm:07700900313';
 		suite.website.sales.people.push(salesRow(313, { name: 'Ned Nope', sales: { stage: 'quoted' } }));

@@ -21,7 +21,8 @@ export async function openPage(harness, path, { site, role = 'sales', sample = f
 	const cloud = cloudScript([role], { restoredUser: { uid: session.user_id, email: session.user_email } });
 	const { context, page } = await harness.newPage({
 		...signedIn(session, { cloud, storage: sample ? { 'kowa-sales-api': 'fixtures' } : {} }),
-		bridge: { http: { [WEBSITE]: site.origin } },
+		// The website's upload host is the fake too: files go there.
+		bridge: { http: { [WEBSITE]: site.origin, 'https://storage.googleapis.com': site.origin } },
 		reachable: [site.origin]
 	});
 	if (viewport) await page.setViewportSize(viewport);

@@ -119,14 +119,15 @@ describe('subcontractors', () => {
 		// The listener brings the new state.
 		await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.updateDocument('users/s-bob', { approvalStatus: 'approved' }));
 		await bob.waitFor();
-		// A narrow window shows the details in a dialog, closed by its cross or by "Close".
+		// A narrow window shows the open details in a dialog, closed by its cross or by "Close".
 		await page.setViewportSize({ width: 390, height: 844 });
 		const dialog = page.getByRole('dialog', { name: 'Subcontractor details' });
-		for (const close of ['Close dialog', 'Close']) {
-			await page.getByRole('button', { name: /Ann Able/ }).click();
-			await dialog.getByRole('button', { name: close, exact: true }).click();
-			await dialog.waitFor({ state: 'detached' });
-		}
+		await dialog.getByText('bob@trade.test').waitFor();
+		await dialog.getByRole('button', { name: 'Close dialog', exact: true }).click();
+		await dialog.waitFor({ state: 'detached' });
+		await page.getByRole('button', { name: /Ann Able/ }).click();
+		await dialog.getByRole('button', { name: 'Close', exact: true }).click();
+		await dialog.waitFor({ state: 'detached' });
 		await context.close();
 	});
 

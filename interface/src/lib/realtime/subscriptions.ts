@@ -6,7 +6,7 @@
 import { get } from 'svelte/store';
 import { approvalFromProfile, CHECKING_APPROVAL } from '$lib/access/approval';
 import { canSee } from '$lib/access/screens';
-import { isSubcontractorRole, seesAllJobs } from '$lib/access/roles';
+import { isRole, isSubcontractorRole, seesAllJobs } from '$lib/access/roles';
 import { cloud, collectionName, documentPath, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where, orderBy, type QueryConstraint } from '$lib/cloud/port';
 import { announceNews } from '$lib/session/news';
@@ -163,7 +163,7 @@ function startFullSet(uid: string): void {
 		}
 		watchLeads();
 	}
-	if (role === 'super_admin') {
+	if (isRole(role, 'super_admin')) {
 		manager.subscribe('subcontractorApplications', collectionName('subcontractorApplications'), [], (items) =>
 			realtimeHooks.applicationItems(items)
 		);

@@ -7,6 +7,7 @@
 #include "solvaro/auth/session_commands.hpp"
 #include "solvaro/auth/sign_in_commands.hpp"
 #include "solvaro/command/description.hpp"
+#include "solvaro/directory/company_info.hpp"
 
 namespace solvaro::auth {
 namespace {

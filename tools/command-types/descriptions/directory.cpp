@@ -1,8 +1,12 @@
 #include "descriptions.hpp"
 
 #include "solvaro/command/description.hpp"
+#include "solvaro/directory/company_info.hpp"
+#include "solvaro/directory/directory_cache.hpp"
 #include "solvaro/directory/directory_command_table.hpp"
 #include "solvaro/directory/directory_lookup.hpp"
+#include "solvaro/directory/directory_request.hpp"
+#include "solvaro/directory/register_directory_company.hpp"
 
 namespace solvaro {
 namespace {

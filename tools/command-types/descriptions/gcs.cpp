@@ -1,11 +1,14 @@
 #include "descriptions.hpp"
 
 #include "solvaro/command/description.hpp"
+#include "solvaro/database/settings_queries.hpp"
 #include "solvaro/gcs/connection_commands.hpp"
 #include "solvaro/gcs/gcs_command_table.hpp"
 #include "solvaro/gcs/listing_commands.hpp"
+#include "solvaro/gcs/object_names.hpp"
 #include "solvaro/gcs/training_commands.hpp"
 #include "solvaro/gcs/transfer_commands.hpp"
+#include "solvaro/media/media_naming.hpp"
 
 namespace solvaro::gcs {
 namespace {

@@ -1,7 +1,9 @@
 #include "descriptions.hpp"
 
 #include "solvaro/command/description.hpp"
+#include "solvaro/database/survey_queries.hpp"
 #include "solvaro/survey/capture_commands.hpp"
+#include "solvaro/survey/catalogues.hpp"
 #include "solvaro/survey/fixture_commands.hpp"
 #include "solvaro/survey/history_commands.hpp"
 #include "solvaro/survey/hit_commands.hpp"
@@ -9,6 +11,8 @@
 #include "solvaro/survey/stamp_commands.hpp"
 #include "solvaro/survey/survey_command_table.hpp"
 #include "solvaro/survey/survey_commands.hpp"
+#include "solvaro/survey/survey_frame.hpp"
+#include "solvaro/survey/survey_store.hpp"
 #include "solvaro/survey/wall_commands.hpp"
 
 namespace solvaro::survey {

@@ -3,6 +3,7 @@
 #include "solvaro/command/description.hpp"
 #include "solvaro/tray/new_leads.hpp"
 #include "solvaro/tray/tray_command_table.hpp"
+#include "solvaro/tray/tray_menu.hpp"
 
 namespace solvaro::tray {
 namespace {

@@ -1,6 +1,7 @@
 #include "descriptions.hpp"
 
 #include "solvaro/command/description.hpp"
+#include "solvaro/update/install_failure.hpp"
 #include "solvaro/update/update_command_table.hpp"
 #include "solvaro/update/update_commands.hpp"
 

@@ -23,11 +23,11 @@ void HeadlessHandle::emit(std::string_view event, std::string payload_json) {
   std::fflush(event_lines_);
 }
 
-core::Result<void> HeadlessHandle::message_dialog(update::DialogKind kind, std::string_view title,
-                                                  std::string_view message) {
+void HeadlessHandle::message_dialog(update::DialogKind kind, std::string_view title, std::string_view message,
+                                    std::function<void(core::Result<void>)> closed) {
   std::cerr << "dialog " << (kind == update::DialogKind::info ? "info" : "error") << ' ' << title << ": "
             << core::log_text(message) << std::endl;
-  return {};
+  closed({});
 }
 
 core::Result<std::filesystem::path> HeadlessHandle::data_folder() {

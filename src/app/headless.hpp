@@ -39,8 +39,8 @@ class HeadlessHandle final : public AppHandle {
   update::Updates* updates() override { return updates_.get(); }
   void emit(std::string_view event, std::string payload_json) override;
   void show_main_window() override {}
-  core::Result<void> message_dialog(update::DialogKind kind, std::string_view title,
-                                    std::string_view message) override;
+  void message_dialog(update::DialogKind kind, std::string_view title, std::string_view message,
+                      std::function<void(core::Result<void>)> closed) override;
   core::Result<std::filesystem::path> data_folder() override;
   core::Result<void> restart() override;
   std::string app_version() override;

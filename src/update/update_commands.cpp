@@ -124,19 +124,19 @@ core::Result<void> update_install(UpdateState& state, UpdaterAccess& updater, Up
   return {};
 }
 
-core::Result<void> update_menu_answer(UpdateHost& host, const MenuAnswerArgs& args) {
+void update_menu_answer(UpdateHost& host, const MenuAnswerArgs& args, command::AnswerOf<void> answer) {
   using Kind = MenuCheckOutcome::Kind;
+  const auto closed = [answer](core::Result<void> shown) { answer.send_result(std::move(shown)); };
   switch (args.outcome.kind) {
     case Kind::available:
       host.show_main_window();
-      return {};
+      return answer.send_result({});
     case Kind::latest:
       return host.message_dialog(DialogKind::info, "Solvaro",
-                                 "You're up to date: Solvaro " + host.app_version() + " is the newest version.");
+                                 "You're up to date: Solvaro " + host.app_version() + " is the newest version.", closed);
     case Kind::failed:
-      return host.message_dialog(DialogKind::error, "Solvaro", args.outcome.error);
+      return host.message_dialog(DialogKind::error, "Solvaro", args.outcome.error, closed);
   }
-  return {};
 }
 
 UPDATE_COMMANDS(SOLVARO_COMMAND_RUNNER_DEFINITION)

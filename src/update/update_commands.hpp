@@ -85,6 +85,7 @@ inline constexpr std::string_view kProgressEvent = "update-progress";
 
 core::Result<std::optional<UpdateInfo>> update_check(UpdateState& state, UpdaterAccess& updater);
 core::Result<void> update_install(UpdateState& state, UpdaterAccess& updater, UpdateHost& host);
-core::Result<void> update_menu_answer(UpdateHost& host, const MenuAnswerArgs& args);
+// Answers null once the message is closed (at once for `available`).
+void update_menu_answer(UpdateHost& host, const MenuAnswerArgs& args, command::AnswerOf<void> answer);
 
 }  // namespace solvaro::update

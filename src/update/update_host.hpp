@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,8 +65,10 @@ class UpdateHost {
   virtual void emit(std::string_view event, std::string payload_json) = 0;
   // Shows, unminimises and focuses "main"; nothing when there is none.
   virtual void show_main_window() = 0;
-  // A message with one OK button; returns once it is closed.
-  virtual core::Result<void> message_dialog(DialogKind kind, std::string_view title, std::string_view message) = 0;
+  // A message with one OK button. `closed` hears once, from any thread: when
+  // the user has closed it, or why it could not be shown.
+  virtual void message_dialog(DialogKind kind, std::string_view title, std::string_view message,
+                              std::function<void(core::Result<void>)> closed) = 0;
   virtual core::Result<std::filesystem::path> data_folder() = 0;
   virtual core::Result<void> restart() = 0;
   [[nodiscard]] virtual std::string app_version() = 0;

@@ -1,8 +1,9 @@
 // Prints the message dialogs the desktop's accessibility bus shows, as the
 // window tests see them: one line per dialog, its title, a tab, and the texts
 // of its labels joined by tabs. Waits up to the given number of seconds for
-// the first dialog; prints nothing and exits 1 when none came.
-//   dialog_probe SECONDS
+// the first dialog; prints nothing and exits 1 when none came. With BUTTON,
+// then presses the button of that name in each dialog, as the user would.
+//   dialog_probe SECONDS [BUTTON]
 #include <atspi/atspi.h>
 
 #include <chrono>
@@ -34,8 +35,28 @@ void collect_labels(AtspiAccessible* node, std::vector<std::string>& texts) {
   }
 }
 
-// Every dialog of every application on the bus, as printed lines.
-std::vector<std::string> dialog_lines() {
+// Presses the first push button named `name` under `node`; whether there was one.
+bool press(AtspiAccessible* node, const std::string& name) {
+  if (atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_PUSH_BUTTON && name_of(node) == name) {
+    AtspiAction* action = atspi_accessible_get_action_iface(node);
+    const bool done = action != nullptr && atspi_action_do_action(action, 0, nullptr);
+    if (action != nullptr) g_object_unref(action);
+    return done;
+  }
+  bool done = false;
+  const gint children = atspi_accessible_get_child_count(node, nullptr);
+  for (gint i = 0; i < children && !done; ++i) {
+    if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+      done = press(child, name);
+      g_object_unref(child);
+    }
+  }
+  return done;
+}
+
+// Every dialog of every application on the bus, as printed lines; with a
+// button name, that button of each is pressed.
+std::vector<std::string> dialog_lines(const std::string& button) {
   std::vector<std::string> lines;
   AtspiAccessible* desktop = atspi_get_desktop(0);
   const gint apps = atspi_accessible_get_child_count(desktop, nullptr);
@@ -53,6 +74,7 @@ std::vector<std::string> dialog_lines() {
         collect_labels(window, texts);
         for (const std::string& text : texts) line += "\t" + text;
         lines.push_back(line);
+        if (!button.empty() && !press(window, button)) std::fprintf(stderr, "no button %s\n", button.c_str());
       }
       g_object_unref(window);
     }
@@ -65,14 +87,15 @@ std::vector<std::string> dialog_lines() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dialog_probe SECONDS\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: dialog_probe SECONDS [BUTTON]\n");
     return 2;
   }
+  const std::string button = argc == 3 ? argv[2] : "";
   atspi_init();
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[1]));
   while (std::chrono::steady_clock::now() < end) {
-    if (std::vector<std::string> lines = dialog_lines(); !lines.empty()) {
+    if (std::vector<std::string> lines = dialog_lines(button); !lines.empty()) {
       for (const std::string& line : lines) std::printf("%s\n", line.c_str());
       return 0;
     }

@@ -9,9 +9,9 @@ import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { startProgram } from './program.mjs';
 
-/** The dialogs on screen, each as [title, ...texts]; waits up to `seconds` for the first. */
-async function dialogs(seconds) {
-	const { stdout } = await promisify(execFile)(process.env.SOLVARO_DIALOG_PROBE, [String(seconds)]);
+/** The dialogs on screen, each as [title, ...texts]; waits up to `seconds` for the first, then presses `button` in each when given. */
+async function dialogs(seconds, button) {
+	const { stdout } = await promisify(execFile)(process.env.SOLVARO_DIALOG_PROBE, [String(seconds), ...(button ? [button] : [])]);
 	return stdout.trimEnd().split('\n').map((line) => line.split('\t'));
 }
 
@@ -25,14 +25,16 @@ describe('the update dialog', () => {
 		await window?.close();
 	});
 
-	it('shows "up to date" with the running version as a message dialog titled Solvaro', async () => {
+	it('shows "up to date" with the running version as a message dialog titled Solvaro, and replies once it is closed', async () => {
 		await window.until("return document.body.innerText.includes('Terms of Use');", 'the sign-in page');
-		const answer = await window.run(
-			"return await window.__SOLVARO__.invoke('update_menu_answer', { outcome: { kind: 'latest' } });"
+		await window.run(
+			"window.updateReply = 'none'; window.__SOLVARO__.invoke('update_menu_answer', { outcome: { kind: 'latest' } }).then((a) => (window.updateReply = JSON.stringify(a)), (e) => (window.updateReply = 'refused: ' + e)); return null;"
 		);
-		assert.equal(answer, null);
-		assert.deepEqual(await dialogs(30), [
-			['Solvaro', "You're up to date: Solvaro 1.0.1029 is the newest version."]
-		]);
+		assert.deepEqual(await dialogs(30), [['Solvaro', "You're up to date: Solvaro 1.0.1029 is the newest version."]]);
+		// The dialog is open: no reply yet.
+		assert.equal(await window.run('return window.updateReply;'), 'none');
+		await dialogs(5, 'OK');
+		await window.until("return window.updateReply !== 'none';", 'the reply after the dialog closed');
+		assert.equal(await window.run('return window.updateReply;'), 'null');
 	});
 });

@@ -63,16 +63,15 @@ void DesktopTray::show_main_window() {
   shell_->post([shell = shell_] { shell->show_main_window(); });
 }
 
-// Shown on the main thread; the command does not wait for the user to close it.
-core::Result<void> DesktopTray::message_dialog(update::DialogKind kind, std::string_view title,
-                                               std::string_view message) {
-  if (dialogs_ == nullptr) return core::fail("message dialogs are not available in this build");
+// Shown on the main thread; `closed` hears when the user closes it, whichever button.
+void DesktopTray::message_dialog(update::DialogKind kind, std::string_view title, std::string_view message,
+                                 std::function<void(core::Result<void>)> closed) {
+  if (dialogs_ == nullptr) return closed(core::fail("message dialogs are not available in this build"));
   dialogs_->message({.message = std::string(message),
                      .title = std::string(title),
                      .kind = kind == update::DialogKind::error ? shell::plugins::MessageKind::error
                                                                : shell::plugins::MessageKind::info},
-                    [](bool) {});
-  return {};
+                    [closed = std::move(closed)](bool) { closed({}); });
 }
 
 core::Result<std::filesystem::path> DesktopTray::data_folder() {

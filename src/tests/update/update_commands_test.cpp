@@ -30,16 +30,19 @@ class RecordingHost final : public UpdateHost {
     events.push_back(std::string(event) + " " + payload);
   }
   void show_main_window() override { ++shown; }
-  core::Result<void> message_dialog(DialogKind kind, std::string_view title, std::string_view message) override {
+  // The dialog stays open until the test closes it.
+  void message_dialog(DialogKind kind, std::string_view title, std::string_view message,
+                      std::function<void(core::Result<void>)> closed) override {
     dialogs.push_back(std::string(kind == DialogKind::info ? "info " : "error ") + std::string(title) + ": " +
                       std::string(message));
-    return {};
+    open.push_back(std::move(closed));
   }
   core::Result<fs::path> data_folder() override { return data_; }
   core::Result<void> restart() override { return core::fail("no restart here"); }
   std::string app_version() override { return "1.0.1029"; }
 
   std::vector<std::string> events, dialogs;
+  std::vector<std::function<void(core::Result<void>)>> open;
   int shown = 0;
 
  private:
@@ -141,6 +144,25 @@ TEST_F(UpdateCommands, InstallReportsProgressThenRefusesThisBuildsBundle) {
   EXPECT_FALSE(program->state.pending.lock().value()->has_value());  // a failed install still empties it
 }
 
+// The reply of one update_menu_answer call, "" until it has come.
+struct MenuCall {
+  RecordingHost host{"/nowhere"};
+  command::Services services;
+  std::string reply;
+  explicit MenuCall(std::string args) {
+    services.provide<UpdateHost>(host);
+    command::Invocation call("update_menu_answer", std::move(args), &services);
+    command::Reply answered = [this](command::Outcome outcome) { reply = outcome ? *outcome : outcome.error(); };
+    call.answer_through(answered);
+    const command::Outcome outcome = run_update_menu_answer(call);
+    if (const command::Answer* later = call.deferred()) {
+      if (!outcome) later->send(outcome);
+    } else {
+      answered(outcome);
+    }
+  }
+};
+
 TEST(MenuAnswer, WordsTheOutcomeOrRefusesABadOne) {
   struct Case {
     std::string args, answer, dialog;
@@ -172,15 +194,24 @@ TEST(MenuAnswer, WordsTheOutcomeOrRefusesABadOne) {
        "", 0},
   };
   for (const Case& c : cases) {
-    RecordingHost host("/nowhere");
-    command::Services services;
-    services.provide<UpdateHost>(host);
-    command::Invocation call("update_menu_answer", c.args, &services);
-    const command::Outcome outcome = run_update_menu_answer(call);
-    EXPECT_EQ(outcome ? *outcome : outcome.error(), c.answer) << c.args;
-    EXPECT_EQ(host.dialogs.empty() ? "" : host.dialogs.front(), c.dialog) << c.args;
-    EXPECT_EQ(host.shown, c.shown) << c.args;
+    MenuCall call(c.args);
+    for (auto& close : call.host.open) close({});
+    EXPECT_EQ(call.reply, c.answer) << c.args;
+    EXPECT_EQ(call.host.dialogs.empty() ? "" : call.host.dialogs.front(), c.dialog) << c.args;
+    EXPECT_EQ(call.host.shown, c.shown) << c.args;
   }
+}
+
+TEST(MenuAnswer, RepliesOnlyOnceTheMessageIsClosed) {
+  MenuCall call(R"({"outcome":{"kind":"latest"}})");
+  ASSERT_EQ(call.host.open.size(), 1U);
+  EXPECT_EQ(call.reply, "") << "no reply while the message is open";
+  call.host.open.front()({});
+  EXPECT_EQ(call.reply, "null");
+
+  MenuCall unshown(R"({"outcome":{"kind":"failed","error":"Couldn't check for updates: offline"}})");
+  unshown.host.open.front()(core::fail("the dialog task failed"));
+  EXPECT_EQ(unshown.reply, "the dialog task failed");
 }
 
 TEST(InstallFailure, AdviceForWhatTheUserCanActOn) {

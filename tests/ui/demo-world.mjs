@@ -1,5 +1,6 @@
-// The demo world of `make demo`: one company with an office user and a field
-// user. Screens that need data to show add a few rows of their own here.
+// The demo world of `make demo`: one company with an office user, a field
+// engineer and a subcontractor with a job to send in. Screens that need data
+// to show add a few rows of their own here.
 
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
@@ -10,6 +11,7 @@ import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
+export const SUBCONTRACTOR = { uid: 'demo-sub', email: 'sub@brightwell.test', password: 'sub-demo-1', role: 'subcontractor' };
 
 /** @type {import('./signed-in.mjs').World} */
 export const DEMO_WORLD = {
@@ -17,7 +19,7 @@ export const DEMO_WORLD = {
 	apiKey: 'AIzaSyFakeDemo0Web0Api0Key000000000000',
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
-	users: [OFFICE, FIELD],
+	users: [OFFICE, FIELD, SUBCONTRACTOR],
 	// The compliance library, its subcontractors and who has signed; leads already in the index (no
 	// alert for them) and an office notice in the push feed.
 	documents: {
@@ -113,6 +115,14 @@ export const DEMO_WORLD = {
 		'jobs/BW-1038': {
 			customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
 			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
+		},
+		// The subcontractor's job: its phases go to the office through the photo check.
+		'users/demo-sub': { role: 'subcontractor', firstName: 'Sol', lastName: 'Sub', email: SUBCONTRACTOR.email, trade: 'ashp', approvalStatus: 'approved', completedJobs: 5 },
+		'subcontractors/demo-sub': { fullName: 'Sol Sub', trades: ['ashp'], approvalStatus: 'approved' },
+		'jobs/BW-1046': {
+			customerName: 'Hugo Hill', installationType: 'heat_pump', status: 'in_progress', address: '9 Beech Walk', postcode: 'BR5 3HW',
+			customerPhone: '07700 900146', assignedSubcontractorId: SUBCONTRACTOR.uid, scheduledDate: '2026-12-14T08:00:00.000Z',
+			createdAt: '2026-12-01T09:00:00.000Z', notes: 'Unit on the side wall; the customer works from home.'
 		},
 		'jobs/BW-1042/tasks/demo-book-labour': { name: 'Book Labour', kind: 'labour', status: 'done', priority: 'high', order: 1 },
 		'jobs/BW-1042/tasks/demo-scaffold': { name: 'Scaffold', kind: 'scaffold', supplierKind: 'scaffold', status: 'todo', dueAt: '2026-12-05T09:00:00.000Z', order: 2 },

@@ -208,7 +208,16 @@ export function seedDemoWebsite(website) {
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
-		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
+		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } }),
+		// The two leads already in the index (and in the dialler's queue) are people too.
+		salesRow(611, {
+			leadId: 'demo-lead-1', name: 'Hana Hart', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley', email: 'hana@example.com',
+			source: 'google_ads', sourceLabel: 'Google Ads', arrivedAt: '2026-12-01T10:00:00.000Z', sales: { stage: 'survey_booked' }
+		}),
+		salesRow(612, {
+			leadId: 'demo-lead-2', name: 'Ivo Ince', postcode: 'BR4 9CD', address: '', source: 'facebook_ads', sourceLabel: 'Facebook Ads',
+			arrivedAt: '2026-12-02T14:30:00.000Z', owner: { uid: OFFICE.uid, name: 'Office Demo' }
+		})
 	);
 	// The people page: a lead waiting for a closer, a survey booked with the user, and a text template for a whole stage.
 	website.people.pool.push({

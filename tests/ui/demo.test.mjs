@@ -93,6 +93,13 @@ async function pressEveryEntry({ window, page }, who) {
 	return entries;
 }
 
+/** Presses the input the script expression `find` finds, selects what it holds and types `text` over it. */
+async function typeInto(window, page, find, text) {
+	await page.pressOn(find, find);
+	await window.run(`(${find}).select(); return true;`);
+	await window.actions([{ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
+}
+
 /** The visible X windows called exactly `title`. */
 async function windowsTitled(title) {
 	const found = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => ({ stdout: '' }));
@@ -125,16 +132,32 @@ describe('the demo in the real window', () => {
 			assert.ok(rect.width <= 1366 && rect.height <= 768, `the window is ${rect.width}×${rect.height} on a 1366×768 screen`);
 			await pressEveryEntry(demo, 'office');
 
+			// Demo rows show where they belong: the indexed leads among the people, BW-1042's cloud photos in the gallery.
+			await go(window, '/people');
+			await page.shows('Hana Hart');
+			await page.shows('Ivo Ince');
+			await go(window, '/photos');
+			await window.until(
+				`const select = [...document.querySelectorAll('select')].find((s) => [...s.options].some((o) => o.value === 'BW-1042'));
+				 if (!select) return false;
+				 select.value = 'BW-1042'; select.dispatchEvent(new Event('change', { bubbles: true })); return true;`,
+				'the job list'
+			);
+			await page.press('Cloud');
+			await page.shows('SOLAR_PIC_P_20261201_101500.jpg');
+			await page.shows('SOLAR_PIC_M_20261202_141000.jpg');
+			await window.saveScreenshot('demo-office-cloud-photos.png');
+
 			await go(window, '/people/m%3A07700900104');
-			await page.press('Log what happened');
+			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === 'Log what happened')`, 'Log what happened');
 			await page.type('Note (optional)', 'Wants the battery on the same day');
 			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim().startsWith('Contacted'))`, 'Contacted');
 			await page.shows('Ella: Contacted logged.');
 			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === '· edit')`, 'the next step');
-			await page.pressOn(`document.querySelector('form[aria-label="Next step"] input[placeholder="dd/mm/yyyy hh:mm"]')`, 'the next step time');
-			await window.run(`document.querySelector('form[aria-label="Next step"] input[placeholder="dd/mm/yyyy hh:mm"]').select(); return true;`);
-			await window.actions([{ type: 'key', id: 'keyboard', actions: [...'18/12/2026 14:30'].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
-			await page.type('Note', 'Send the revised quote');
+			const stepField = (label) => `[...document.querySelectorAll('form[aria-label="Next step"] label')].find((l) => l.innerText.trim().startsWith(${JSON.stringify(label)})).querySelector('input')`;
+			const inThreeDays = new Date(Date.now() + 3 * 86_400_000).toLocaleDateString('en-GB', { timeZone: 'Europe/London' });
+			await typeInto(window, page, stepField('When'), `${inThreeDays} 14:30`);
+			await typeInto(window, page, stepField('Note'), 'Send the revised quote');
 			await page.press('Save');
 			await page.shows('Next: ');
 			const writes = world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
@@ -145,8 +168,7 @@ describe('the demo in the real window', () => {
 			await go(window, '/people/m%3A07700900104');
 			await page.shows('Wants the battery on the same day');
 			const next = await window.until(`const line = [...document.querySelectorAll('p')].find((p) => p.innerText.startsWith('Next: ')); return line && line.innerText;`, 'the next step line');
-			assert.match(next, /18 Dec/);
-			assert.doesNotMatch(next, /No next step/);
+			assert.match(next, /^Next: Call .*14:30 · Send the revised quote/);
 			const words = await window.run('return document.body.innerText;');
 			assert.doesNotMatch(words, /^(report|next-step)$/m);
 			await window.saveScreenshot('demo-office-logged-call.png');

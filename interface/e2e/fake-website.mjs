@@ -198,7 +198,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		requests.push({ method: request.method ?? '', path, headers: request.headers, body });
 		// The upload host is storage, not the website: no app header, raw bytes, no bearer.
 		const uploaded = fake.sales.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
-		if (uploaded) return uploaded.bytes ? replyBytes(response, { status: uploaded.status, bytes: uploaded.bytes, contentType: uploaded.contentType ?? '' }) : reply(response, uploaded.status, uploaded.body);
+		if (uploaded) return 'bytes' in uploaded ? replyBytes(response, uploaded) : reply(response, uploaded.status, uploaded.body);
 		const formFile = fake.forms.upload({ method: request.method ?? '', path, headers: request.headers, bytes });
 		if (formFile?.drop) return response.destroy();
 		if (formFile) return reply(response, formFile.status, formFile.body);

@@ -34,8 +34,8 @@ using RoleLookup = std::variant<RoleFound, NoProfile, Unreadable>;
 // Reads the profile with the user's own token as bearer; the user id is one
 // escaped path segment. A status other than 2xx and 404 also writes "[auth]
 // users/{uid} role fetch HTTP {status}" to `err`.
-RoleLookup fetch_user_role(std::string_view project_id, std::string_view user_id, std::string_view id_token,
-                           std::ostream& err);
+RoleLookup fetch_user_role(const core::net::ClientFactory& http, std::string_view project_id, std::string_view user_id,
+                           std::string_view id_token, std::ostream& err);
 
 // The role text a lookup found, or the refusal after its "[{label}] REFUSED:
 // …" line; a found role is announced as "[{label}] users/{uid}.role = {}".

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/base/result.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/auth/oauth_replies.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
@@ -37,9 +37,9 @@ struct OAuthExchangeResult {
 
 class GoogleOAuthClient {
  public:
-  // Its own HTTP client with a 30-second time-out; fails with "Failed to
-  // create HTTP client".
-  static core::Result<GoogleOAuthClient> create(GoogleSignInConfig config);
+  // Its own HTTP client of `http` with a 30-second time-out; fails with
+  // "Failed to create HTTP client".
+  static core::Result<GoogleOAuthClient> create(GoogleSignInConfig config, const core::net::ClientFactory& http);
 
   [[nodiscard]] const GoogleSignInConfig& config() const { return config_; }
 

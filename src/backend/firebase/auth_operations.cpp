@@ -8,6 +8,7 @@
 #include "core/base/log.hpp"
 #include "core/base/url.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
@@ -67,7 +68,7 @@ std::string sign_in_refusal(std::string_view error_body) {
   for (const auto& [code, sentence] : kRefusals) {
     if (message->as_string() == code) return std::string(sentence);
   }
-  return std::string(message->as_string());
+  return core::net::capped_reply_text(message->as_string());
 }
 
 std::int64_t expires_at(std::int64_t now, std::string_view lifetime) {
@@ -104,7 +105,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   say(provider, fmt::format("Response received: status={}", reply->status_text()));
   if (!reply->success()) {
     say(provider, fmt::format("Authentication failed with status: {}", reply->status_text()));
-    say(provider, fmt::format("Error response: {}", core::log_text(reply->body)));
+    say(provider, fmt::format("Error response: {}", core::log_text(core::net::capped_reply_text(reply->body))));
     return backend_failure(sign_in_refusal(reply->body));
   }
 

@@ -11,6 +11,7 @@
 
 #include "../../backend/transported_cloud.hpp"
 #include "core/base/time.hpp"
+#include "core/net/client_factory.hpp"
 #include "core/tests/error_of.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
@@ -114,7 +115,7 @@ class GoogleSignInTest : public ::testing::Test {
   // The browser: opens the address, follows Google's redirect to the
   // listener, and the page receives the event.
   nlohmann::json browse(const OAuthStart& start) {
-    auto http = core::net::Client::create().value();
+    auto http = core::net::ClientFactory().make().value();
     auto consent = http.send({.url = start.auth_url});
     EXPECT_TRUE(consent && consent->status == 302) << (consent ? consent->body : consent.error().message);
     const std::string location = consent ? std::string(consent->header("Location").value_or("")) : "";
@@ -390,7 +391,8 @@ TEST_F(GoogleSignInTest, AProfileRefusalAfterAGoodExchangeLeavesNothingPending) 
 }
 
 TEST_F(GoogleSignInTest, TheIdentitySignInSendsTheGoogleTokenEncodedInsideItsBody) {
-  auto client = GoogleOAuthClient::create({.client_id = "desk-1", .api_key = "key 1&x", .project_id = "acme-prod"});
+  auto client = GoogleOAuthClient::create({.client_id = "desk-1", .api_key = "key 1&x", .project_id = "acme-prod"},
+                                          core::net::ClientFactory());
   ASSERT_TRUE(client);
   auto refused = client->sign_in_with_google("a+b/c.d_e-f");
   ASSERT_FALSE(refused);

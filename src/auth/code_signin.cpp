@@ -28,10 +28,10 @@ core::Result<AuthSession> complete_code_signin(SignInState& state, const CodeSig
   const core::json::Value* id_token = parsed->is_object() ? parsed->find("idToken") : nullptr;
   if (id_token == nullptr || !id_token->is_string()) return core::fail("Sign-in response carried no token");
   const core::json::Value* refresh = parsed->find("refreshToken");
-  std::optional<std::string> refresh_token;
-  if (refresh != nullptr && refresh->is_string()) refresh_token = refresh->as_string();
+  std::optional<core::Secret> refresh_token;
+  if (refresh != nullptr && refresh->is_string()) refresh_token = core::Secret(refresh->as_string());
 
-  return complete_token_signin(state, id_token->as_string(), args.company_id, std::move(refresh_token),
+  return complete_token_signin(state, core::Secret(id_token->as_string()), args.company_id, std::move(refresh_token),
                                "code signin");
 }
 

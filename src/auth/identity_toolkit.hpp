@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 #include "core/json/writer.hpp"
 #include "core/net/client_factory.hpp"
 
@@ -16,7 +17,7 @@ namespace solvaro::auth {
 
 // The body of "accounts:lookup".
 struct AccountLookupRequest {
-  std::string id_token;
+  core::Secret id_token;
 };
 constexpr auto json_record(const AccountLookupRequest*) {
   return core::json::record<AccountLookupRequest>("AccountLookupRequest",

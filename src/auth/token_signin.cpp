@@ -39,8 +39,8 @@ core::Result<Account> account_of(const core::json::Value& reply) {
 }
 
 core::Result<Account> look_up_account(const core::net::ClientFactory& http, std::string_view api_key,
-                                      std::string_view id_token) {
-  auto reply = post_accounts(http, "lookup", api_key, AccountLookupRequest{.id_token = std::string(id_token)});
+                                      const core::Secret& id_token) {
+  auto reply = post_accounts(http, "lookup", api_key, AccountLookupRequest{.id_token = id_token});
   if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Could not verify the sign-in token"));
   if (!reply->success()) return core::fail("Sign-in token rejected by Firebase: " + core::net::capped_reply_text(reply->body));
   auto parsed = core::json::parse(reply->body);
@@ -87,8 +87,8 @@ core::Result<std::string> profile_role(std::ostream& err, std::string_view label
   return role;
 }
 
-core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_view id_token,
-                                                std::string_view company_id, std::optional<std::string> refresh_token,
+core::Result<AuthSession> complete_token_signin(SignInState& state, const core::Secret& id_token,
+                                                std::string_view company_id, std::optional<core::Secret> refresh_token,
                                                 std::string_view label) {
   auto found = TRY(find_company(state, company_id));
   if (!found) return core::fail(fmt::format("Unknown company: {}", company_id));
@@ -106,7 +106,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
   TenantBranding branding = own_branding ? *std::move(own_branding) : fallback_branding(tenant, kTokenBranding);
 
   std::string role = TRY(profile_role(
-      *state.err, label, fetch_user_role(state.http, config->project_id, account.user_id, id_token, *state.err), account.email));
+      *state.err, label, fetch_user_role(state.http, config->project_id, account.user_id, id_token.reveal(), *state.err), account.email));
 
   const FinishLines lines{.to = state.err,
                           .refused = fmt::format("[{}] REFUSED: role '{{}}' has no surface in this app", label)};
@@ -117,7 +117,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
                                             .user_email = account.email,
                                             .role = std::move(role),
                                             .branding = std::move(branding),
-                                            .access_token = std::string(id_token),
+                                            .access_token = id_token,
                                             .token_expires_at = state.clock->now().seconds + kTokenLifetime,
                                             .refresh_token = std::move(refresh_token),
                                             .provider = *std::move(provider)},

@@ -47,8 +47,8 @@ core::Result<std::string> profile_role(std::ostream& err, std::string_view label
 // "Could not read the account lookup: {}", "Sign-in token matched no
 // account", "Account lookup returned no uid", "Failed to initialize backend:
 // {}", the profile's refusals and the slots' lock texts.
-core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_view id_token,
-                                                std::string_view company_id, std::optional<std::string> refresh_token,
+core::Result<AuthSession> complete_token_signin(SignInState& state, const core::Secret& id_token,
+                                                std::string_view company_id, std::optional<core::Secret> refresh_token,
                                                 std::string_view label);
 
 }  // namespace solvaro::auth

@@ -107,8 +107,8 @@ core::Result<GoogleTokenResponse> GoogleOAuthClient::exchange_code(std::string_v
   return read_reply<GoogleTokenResponse>(http_.send(request), "Token exchange failed: ");
 }
 
-core::Result<FirebaseOAuthResponse> GoogleOAuthClient::sign_in_with_google(std::string_view google_id_token) const {
-  const IdpSignInRequest body{.post_body = "id_token=" + encoded(google_id_token) + "&providerId=google.com"};
+core::Result<FirebaseOAuthResponse> GoogleOAuthClient::sign_in_with_google(const core::Secret& google_id_token) const {
+  const IdpSignInRequest body{.post_body = "id_token=" + encoded(google_id_token.reveal()) + "&providerId=google.com"};
   return read_reply<FirebaseOAuthResponse>(
       post_accounts(http_, "signInWithIdp", config_.api_key, core::json::to_text(body)),
       "Firebase token exchange failed: ");

@@ -32,7 +32,7 @@ core::Result<GoogleSignInConfig> google_signin_config(const TenantEntry& company
 
 struct OAuthExchangeResult {
   FirebaseOAuthResponse firebase;
-  std::string google_id_token;
+  core::Secret google_id_token;
 };
 
 class GoogleOAuthClient {
@@ -53,7 +53,7 @@ class GoogleOAuthClient {
                                                                 std::string_view redirect_uri) const;
   // Fails with the HTTP client's text, "Firebase token exchange failed: "
   // and the reply body, or the client's decoding text.
-  [[nodiscard]] core::Result<FirebaseOAuthResponse> sign_in_with_google(std::string_view google_id_token) const;
+  [[nodiscard]] core::Result<FirebaseOAuthResponse> sign_in_with_google(const core::Secret& google_id_token) const;
   // Both in turn; the identity service is asked only after a good exchange.
   [[nodiscard]] core::Result<OAuthExchangeResult> exchange_and_sign_in(std::string_view code,
                                                                        std::string_view code_verifier,

@@ -104,7 +104,7 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
 
   std::string role = TRY(profile_role(
       *state.err, "oauth",
-      fetch_user_role(state.http, client.config().project_id, reply.local_id, reply.id_token, *state.err), reply.email));
+      fetch_user_role(state.http, client.config().project_id, reply.local_id, reply.id_token.reveal(), *state.err), reply.email));
 
   const FinishLines lines{.to = state.err,
                           .refused = "[oauth] REFUSED: role '{}' has no surface in this app"};

@@ -124,7 +124,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
       firestore_address(documents_root(provider.firestore_host(), provider.config().project_id),
                         {"users", signed_in->local_id});
   say(provider, fmt::format("Fetching user profile from: {}", core::net::loggable_url(profile_url)));
-  auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token});
+  auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token.reveal()});
   if (!profile) {
     say(provider, fmt::format("Profile fetch failed: {}", profile.error().message));
     return backend_failure(std::string(kCouldNotVerify));
@@ -156,11 +156,11 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
                     .expires_at = expires};
 }
 
-BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::string_view refresh_token) {
+BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, const core::Secret& refresh_token) {
   const std::string url =
       fmt::format("{}/token?key={}", kSecureTokenBase,
                   core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
-  const std::string body = core::json::to_text(RefreshRequest{.refresh_token = std::string(refresh_token)});
+  const std::string body = core::json::to_text(RefreshRequest{.refresh_token = refresh_token});
   auto reply = provider.client().send(json_post(url, body));
   if (!reply) return std::unexpected(BackendError(core::net::to_error(reply.error())));
   if (!reply->success()) return backend_failure("Token refresh failed");  // the body is not read

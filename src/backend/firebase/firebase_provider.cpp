@@ -38,7 +38,7 @@ BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(const Authent
 
 BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(
     const RefreshTokenRequest& request) const {
-  return firebase::refresh_token(*this, request.refresh_token.reveal());
+  return firebase::refresh_token(*this, request.refresh_token);
 }
 
 // Nothing to end on the server: ID tokens simply run out.

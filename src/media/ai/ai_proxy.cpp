@@ -56,7 +56,7 @@ core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const 
   auto response = client->send(core::net::Request{
       .method = "POST",
       .url = address,
-      .headers = {{"Authorization", "Bearer " + fresh.access_token}, {"Content-Type", "application/json"}},
+      .headers = {{"Authorization", "Bearer " + std::string(fresh.access_token.reveal())}, {"Content-Type", "application/json"}},
       .body = envelope,
       .body_limit = kReplyLimit});
   if (!response) return std::unexpected(core::net::to_error(response.error()).context("Gemini proxy request failed"));

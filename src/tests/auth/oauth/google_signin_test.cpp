@@ -176,9 +176,9 @@ TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTok
     EXPECT_EQ(session.licensed_types.size(), 9u);
     EXPECT_EQ(session.token_expires_at, kNow + 3600);
     EXPECT_TRUE(session.refresh_token.has_value());
-    EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(session.access_token).has_value(); }));
+    EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(std::string(session.access_token.reveal())).has_value(); }));
     EXPECT_TRUE(
-        cloud().with_world([&](fakes::World& w) { return w.verify_google_id_token(done->google_id_token).has_value(); }));
+        cloud().with_world([&](fakes::World& w) { return w.verify_google_id_token(std::string(done->google_id_token.reveal())).has_value(); }));
     EXPECT_EQ(held()->access_token, session.access_token);
     EXPECT_EQ(pending(), std::nullopt);
 
@@ -199,7 +199,7 @@ TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTok
     form.query = token_requests[0].body;
     EXPECT_THAT(log, Not(HasSubstr(form.param("code").value()))) << "the code is a secret";
     EXPECT_THAT(log, Not(HasSubstr(form.param("code_verifier").value())));
-    EXPECT_THAT(log, Not(HasSubstr(session.access_token)));
+    EXPECT_THAT(log, Not(HasSubstr(std::string(session.access_token.reveal()))));
   }
 }
 
@@ -394,7 +394,7 @@ TEST_F(GoogleSignInTest, TheIdentitySignInSendsTheGoogleTokenEncodedInsideItsBod
   auto client = GoogleOAuthClient::create({.client_id = "desk-1", .api_key = "key 1&x", .project_id = "acme-prod"},
                                           core::net::ClientFactory());
   ASSERT_TRUE(client);
-  auto refused = client->sign_in_with_google("a+b/c.d_e-f");
+  auto refused = client->sign_in_with_google(core::Secret("a+b/c.d_e-f"));
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error().message, ::testing::StartsWith("Firebase token exchange failed: {"));
   const auto sent = sent_to(kIdentityHost);

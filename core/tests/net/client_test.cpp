@@ -197,8 +197,10 @@ TEST_F(ClientTest, AStopRequestOrTheQuitEndsATransferInFlight) {
     EXPECT_EQ(result->error().kind, ErrorKind::Request);
     EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
     // After the quit, nothing more goes out.
-    if (by_quit) EXPECT_EQ(sender_client.send({.url = kBase + "/ok"}).error().message,
-                           "error sending request for url (https://updates.solvaro.test/ok): the request was cancelled");
+    if (by_quit) {
+      EXPECT_EQ(sender_client.send({.url = kBase + "/ok"}).error().message,
+                "error sending request for url (https://updates.solvaro.test/ok): the request was cancelled");
+    }
   }
 }
 

@@ -69,7 +69,7 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
   plugins.fs = std::make_unique<FsPlugin>(*plugins.guard);
   bridge.add_plugin("fs", *plugins.fs);
 
-  plugins.http = std::make_unique<HttpPlugin>(HttpLimits{}, HttpScopes{}, TaskThreads::spawn_thread, http);
+  plugins.http = std::make_unique<HttpPlugin>(HttpLimits{}, HttpScopes{}, shell::TaskThreads::spawn_thread, http);
   bridge.add_plugin("http", *plugins.http);
 
   plugins.disto = lasertap::build_laser_plugin(shell);

@@ -258,7 +258,7 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
   EXPECT_EQ(sent[0].path, "/v1/token");
   EXPECT_EQ(sent[0].query, "key=key%201%26x%23y");
   EXPECT_EQ(sent[0].body,
-            R"({"grant_type":"refresh_token","refresh_token":")" + *signed_in->refresh_token + "\"}");
+            R"({"grant_type":"refresh_token","refresh_token":")" + std::string(signed_in->refresh_token->reveal()) + "\"}");
   EXPECT_FALSE(fakes::FakeRequest{.headers = sent[0].headers}.header("Authorization"));
 }
 

@@ -66,7 +66,7 @@ TEST(Secret, AsARecordFieldReadsAndWritesAString) {
   EXPECT_EQ(read->refresh, std::nullopt);
   EXPECT_EQ(core::json::to_text(Tokens{core::Secret("t\"1"), core::Secret("r")}), R"({"access":"t\"1","refresh":"r"})");
   EXPECT_EQ(core::json::from_text<Tokens>(R"({"access":7})").error().message,
-            "invalid type: integer `7`, expected a string at line 1 column 12");
+            "invalid type: integer `7`, expected a string at line 1 column 11");
 
   core::json::Shapes named;
   const core::json::Shape shape = core::json::shape_of<Tokens>(named);

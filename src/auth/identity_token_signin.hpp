@@ -14,8 +14,8 @@
 namespace solvaro::auth {
 
 struct IdentityTokenArgs {
-  core::Secret firebase_id_token;
-  std::optional<core::Secret> refresh_token;  // absent or null: none
+  std::string firebase_id_token;             // a secret: taken as one at once
+  std::optional<std::string> refresh_token;  // absent or null: none
   std::string company_id;
 };
 constexpr auto json_record(const IdentityTokenArgs*) {

@@ -13,20 +13,20 @@ run: deps
 	./build/release/solvaro $(ARGS)
 
 # A build without a preset is first checked to hold no test seam. The suites
-# of the threaded layers run again at the end under ThreadSanitizer, with
-# address randomisation off for the run: TSan cannot map its shadow memory
-# under the wider randomisation of newer kernels. A test of the test build that
-# fails runs once more (the preset's until-pass): its browser and window suites
-# share one loaded machine; a test that fails twice fails the run.
+# of the threaded layers run again at the end under ThreadSanitizer (only
+# their programs are built), with address randomisation off for the run: TSan
+# cannot map its shadow memory under the wider randomisation of newer kernels.
+# Builds, fuzzers and suites run as many at once as the machine has cores.
+# Only a browser or window test that fails runs once more (scripts/ctest.sh).
 test: deps
 	@bash scripts/plain-build-check.sh
 	@cmake --preset ci >/dev/null
 	@cmake --build --preset ci
 	@bash scripts/fuzz.sh 20
-	@ctest --preset ci
+	@bash scripts/ctest.sh ci
 	@cmake --preset tsan >/dev/null
 	@cmake --build --preset tsan
-	@setarch $$(uname -m) -R ctest --preset tsan
+	@setarch $$(uname -m) -R bash scripts/ctest.sh tsan
 
 # The test build (the fakes are reachable only from one), then a small demo
 # world whose users' passwords are printed.

@@ -93,6 +93,7 @@ export function salesRoutes() {
 		 * The upload host's answer, or null when the request is not an upload
 		 * (nor a download of one).
 		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, bytes: Buffer }} request
+		 * @returns {{ status: number, body: unknown } | { status: number, bytes: Buffer, contentType: string } | null}
 		 */
 		upload({ method, path, headers, bytes }) {
 			const match = /^\/[^/]+\/person-files\/([^/?]+)/.exec(path);

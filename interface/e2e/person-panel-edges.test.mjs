@@ -278,6 +278,18 @@ describe('person panel edges', () => {
 			await site.close();
 		}
 
+		// "owner" is an admin by another name: the same offer.
+		const ownersSite = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-owner' } });
+		ownersSite.sales.people.push(salesRow(410, { name: 'Cora Contact' }));
+		ownersSite.sales.events.set(key, structuredClone(events));
+		const owner = await open(personPath(key), { role: 'owner', site: ownersSite });
+		try {
+			await conversation(owner.page).locator('[data-event="ev-failed"]').getByRole('button', { name: 'Resend email' }).waitFor();
+		} finally {
+			await owner.context.close();
+			await ownersSite.close();
+		}
+
 		const sales = await open(personPath(key));
 		try {
 			const failed = conversation(sales.page).locator('[data-event="ev-failed"]');

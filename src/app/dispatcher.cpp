@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
 
 namespace solvaro::app {
 namespace {
@@ -39,7 +40,9 @@ void answer(const Command& command, command::Invocation& in, Reply& reply) {
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
                        std::size_t workers, std::stop_source quit)
-    : quit_(std::move(quit)), services_(state, app, background_, quit_.get_token()), pool_(workers) {
+    : quit_(std::move(quit)),
+      services_(state, app, background_, quit_.get_token()),
+      pool_(std::make_unique<asio::thread_pool>(workers)) {
   by_name_.reserve(commands.size());
   for (const Command& command : commands) by_name_.push_back(&command);
   std::sort(by_name_.begin(), by_name_.end(),
@@ -50,7 +53,7 @@ void Dispatcher::quit() { quit_.request_stop(); }
 
 Dispatcher::~Dispatcher() {
   // Tasks may still post long work; the services stay until both are done.
-  pool_.join();
+  pool_->join();
   background_.join();
 }
 
@@ -74,7 +77,7 @@ bool Dispatcher::handle(std::string_view name, std::string args_json, Reply& rep
   if (command->mode == Mode::inline_call) {
     answer(*command, in, reply);
   } else {
-    asio::post(pool_, [command, in = std::move(in), reply = std::move(reply)]() mutable {
+    asio::post(*pool_, [command, in = std::move(in), reply = std::move(reply)]() mutable {
       answer(*command, in, reply);
     });
   }

@@ -7,19 +7,24 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <asio/thread_pool.hpp>
-
 #include "solvaro/app/app_handle.hpp"
 #include "solvaro/app/app_services.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/command/background.hpp"
 #include "solvaro/command/command.hpp"
+
+// Only the dispatcher's own file reaches into Asio: its headers are heavy to
+// compile, and every test of the commands includes this one.
+namespace asio {
+class thread_pool;
+}  // namespace asio
 
 namespace solvaro::app {
 
@@ -62,7 +67,7 @@ class Dispatcher {
   std::stop_source quit_;
   command::BackgroundExecutor background_;
   AppServices services_;
-  asio::thread_pool pool_;
+  std::unique_ptr<asio::thread_pool> pool_;
 };
 
 }  // namespace solvaro::app

@@ -26,9 +26,8 @@
 // a core::Result; its value is answered as compact JSON (nothing as null), its
 // error message is the rejection, unchanged.
 //
-// The same expansions give each entry a description of its request record
-// and reply (`describe`), from which tools/command-types writes the page's
-// types.
+// What each command takes and answers is described apart (description.hpp),
+// for tools/command-types alone: the program's command files stay free of it.
 //
 // A body that answers later (it waits for something without holding a worker)
 // also takes a `command::AnswerOf<T>` (T its value) or a plain
@@ -55,19 +54,11 @@
 #include "core/base/result.hpp"
 #include "core/json/command_args.hpp"
 #include "core/json/record.hpp"
-#include "core/json/shape.hpp"
 #include "solvaro/command/command_entry.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/command/services.hpp"
 
 namespace solvaro::command {
-
-// What the page sends (its request record written out in place, no fields
-// for a command without one) and what it gets back, for writing its types.
-struct Signature {
-  core::json::Shape request;
-  core::json::Shape reply;
-};
 
 // Answers one call; may be called from any thread.
 using Reply = std::function<void(Outcome)>;
@@ -170,10 +161,6 @@ inline constexpr bool kIsRequest =
 // need no room.
 template <class P>
 inline constexpr bool kIsAnswer = std::is_base_of_v<Answer, P>;
-template <class P>
-inline constexpr bool kIsTypedAnswer = false;
-template <class T>
-inline constexpr bool kIsTypedAnswer<AnswerOf<T>> = true;
 
 template <class P>
 using Kept = std::conditional_t<kIsRequest<P>, std::optional<std::remove_cvref_t<P>>,
@@ -195,44 +182,10 @@ core::Result<std::reference_wrapper<std::remove_reference_t<P>>> take(Invocation
   }
 }
 
-// The shape of what a body returning R answers: nothing is null.
-template <class R>
-core::json::Shape reply_shape(core::json::Shapes& named) {
-  if constexpr (std::is_void_v<R>) {
-    return core::json::Shape{.kind = core::json::ShapeKind::null};
-  } else if constexpr (kIsResult<R>) {
-    return reply_shape<typename R::value_type>(named);
-  } else {
-    return core::json::shape_of<R>(named);
-  }
-}
-
 template <class F>
 struct Body;
 template <class R, class... P>
 struct Body<R (*)(P...)> {
-  static Signature describe(core::json::Shapes& named) {
-    Signature out{.request = core::json::Shape{.kind = core::json::ShapeKind::object}, .reply = {}};
-    (
-        [&] {
-          if constexpr (kIsRequest<P>) out.request = core::json::object_shape_of<std::remove_cvref_t<P>>(named);
-        }(),
-        ...);
-    // A body that answers later sends what its AnswerOf says; a plain Answer says nothing.
-    if constexpr ((kIsTypedAnswer<P> || ...)) {
-      (
-          [&] {
-            if constexpr (kIsTypedAnswer<P>) out.reply = reply_shape<core::Result<typename P::Value>>(named);
-          }(),
-          ...);
-    } else if constexpr ((kIsAnswer<P> || ...)) {
-      out.reply = core::json::Shape{.kind = core::json::ShapeKind::unknown};
-    } else {
-      out.reply = reply_shape<R>(named);
-    }
-    return out;
-  }
-
   template <auto F>
   static Outcome run(Invocation& in) {
     std::tuple<Kept<P>...> kept;
@@ -265,19 +218,10 @@ Outcome run(Invocation& in) {
   return detail::Body<decltype(F)>::template run<F>(in);
 }
 
-// What the body F takes from the page and answers.
-template <auto F>
-Signature describe(core::json::Shapes& named) {
-  return detail::Body<decltype(F)>::describe(named);
-}
-
 }  // namespace solvaro::command
 
 // Defines the runners of a module's command list (see the top of this file).
 #define SOLVARO_COMMAND_RUNNER_DEFINITION(name, mode, body)                     \
   ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in) {  \
     return ::solvaro::command::run<body>(in);                                   \
-  }                                                                             \
-  ::solvaro::command::Signature describe_##name(::core::json::Shapes& named) { \
-    return ::solvaro::command::describe<body>(named);                          \
   }

@@ -10,14 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace core::json {
-class Shapes;
-}  // namespace core::json
-
 namespace solvaro::command {
-
-struct Signature;
-using Describe = Signature (*)(core::json::Shapes& named);
 
 // JSON text that resolves the page's call, or the message that rejects it.
 using Outcome = std::expected<std::string, std::string>;
@@ -30,7 +23,6 @@ struct Command {
   std::string_view name;
   Mode mode;
   Outcome (*run)(Invocation& in);
-  Describe describe = nullptr;  // none for commands made by hand in tests
 };
 
 // Names are what the page sends: snake_case, 5 to 30 characters, unique.
@@ -63,8 +55,7 @@ consteval auto merge_command_tables(const std::array<Command, N>&... slices) {
 }  // namespace solvaro::command
 
 // The expansions of a module's command list (see command.hpp).
-#define SOLVARO_COMMAND_RUNNER(name, mode, body)                              \
-  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in); \
-  ::solvaro::command::Signature describe_##name(::core::json::Shapes& named);
+#define SOLVARO_COMMAND_RUNNER(name, mode, body) \
+  ::solvaro::command::Outcome run_##name(::solvaro::command::Invocation& in);
 #define SOLVARO_COMMAND_ENTRY(name, mode, body) \
-  ::solvaro::command::Command{#name, ::solvaro::command::Mode::mode, &run_##name, &describe_##name},
+  ::solvaro::command::Command{#name, ::solvaro::command::Mode::mode, &run_##name},

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "descriptions.hpp"
 #include "pack.hpp"
+#include "signatures.hpp"
 #include "solvaro/app/commands.hpp"
 #include "typescript.hpp"
 
@@ -14,12 +16,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: command-types OUTPUT\n");
     return 2;
   }
-  core::json::Shapes named;
-  std::vector<solvaro::tools::NamedSignature> commands;
-  for (const solvaro::command::Command& command : solvaro::app::command_table()) {
-    commands.push_back({command.name, command.describe(named)});
+  using namespace solvaro::tools;
+  std::vector<solvaro::command::Description> descriptions;
+  for (auto module : {auth_descriptions(), directory_descriptions(), gcs_descriptions(), jobs_descriptions(),
+                      media_descriptions(), media_ai_descriptions(), survey_descriptions(),
+                      sync_engine_descriptions(), tray_descriptions(), update_descriptions()}) {
+    descriptions.insert(descriptions.end(), module.begin(), module.end());
   }
-  if (auto written = ui_pack::write_if_changed(argv[1], solvaro::tools::typescript(commands, named)); !written) {
+  core::json::Shapes named;
+  const auto commands = signatures(solvaro::app::command_table(), descriptions, named);
+  if (!commands) {
+    std::fprintf(stderr, "command-types: %s\n", commands.error().message.c_str());
+    return 1;
+  }
+  if (auto written = ui_pack::write_if_changed(argv[1], typescript(*commands, named)); !written) {
     std::fprintf(stderr, "command-types: %s\n", written.error().message.c_str());
     return 1;
   }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/json/shape.hpp"
-#include "solvaro/command/command.hpp"
+#include "solvaro/command/description.hpp"
 
 namespace solvaro::tools {
 

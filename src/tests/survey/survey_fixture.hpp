@@ -16,6 +16,9 @@
 
 namespace solvaro::testing {
 
+// The journal of a survey with no operations, as stored.
+inline constexpr const char* kEmptyJournal = "{\n  \"schema\": \"survey/1\",\n  \"entries\": []\n}";
+
 // The failure text of a result, or "ok", so a surprise success fails cleanly.
 template <class T>
 std::string message_of(const core::Result<T>& result) {

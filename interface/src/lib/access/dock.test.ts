@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { ROLES } from './roles';
 import { setWebsiteScreens } from './screens';
 import { defaultDock, dockChoices, resolveDock } from './dock';
-import { dockCustomised, dockTabs, loadStandardDock, setUserDock, standardDock, setStandardDock } from './dock-store';
+import { dockCustomised, dockTabs, loadStandardDock, setUserDock, standardDock, setStandardDock } from '$lib/layout/dock-store';
 import { tenant, type TenantContext } from '$lib/session';
 
 const labels = (entries: { label: string }[]) => entries.map((e) => e.label);

@@ -4,4 +4,3 @@ export * from './roles';
 export * from './screens';
 export * from './approval';
 export * from './dock';
-export * from './dock-store';

@@ -84,11 +84,18 @@ export function hasPermission(role: string | null | undefined, permission: strin
 const inGroup = (group: readonly Role[]) => (role: string | null | undefined) =>
 	group.includes(normaliseRole(role));
 
+/** Whether the role, once its alias is read, is `want`. */
+export const isRole = (role: string | null | undefined, want: Role) => normaliseRole(role) === want;
+
 /** Roles that get hub counts and the bell. */
 export const isStaffRole = inGroup(['sales', 'staff', 'engineer', 'manager', 'admin', 'super_admin']);
 /** Roles that listen to every job, not only their own. */
 export const seesAllJobs = inGroup(['engineer', 'sales', 'admin', 'super_admin']);
 export const isSubcontractorRole = inGroup(['subcontractor']);
+/** The office: it may hand over, delete anyone's file and move install stages. */
+export const isOfficeRole = inGroup(['admin', 'super_admin', 'manager', 'staff']);
+/** Roles that can own an enquiry. */
+export const canOwnEnquiries = inGroup(['sales', 'admin', 'super_admin']);
 
 export function isAdminRole(role: string | null | undefined): boolean {
 	return !!role && inGroup(['admin', 'super_admin'])(role);

@@ -1,8 +1,8 @@
-// The alerts, put into the live data's hooks when this module loads.
+// The alerts: what the live listeners hand them, and the tray count of new leads.
 
 import { get } from 'svelte/store';
-import { setRealtimeHooks } from '$lib/realtime/hooks';
 import { currentUserId, leadIndex } from '$lib/realtime/stores';
+import type { RealtimeOutlets } from '$lib/realtime/hooks';
 import { notificationBanner, raiseAlerts, startAlerts, stopAlerts } from './alerts';
 import { startNotificationClicks } from './clicks';
 import { ALERT_SOURCES } from './sources';
@@ -11,7 +11,8 @@ import { markLeadsSeen, startLeadsTray, stopLeadsTray } from './tray';
 export { notificationBanner, startNotificationClicks, markLeadsSeen };
 export * from './routing';
 
-setRealtimeHooks({
+/** The alerts' part of what the live listeners hand on. */
+export const alertOutlets = {
 	startAlerts,
 	stopAlerts,
 	pushFeedItems: (items) => raiseAlerts(ALERT_SOURCES.pushFeed, items),
@@ -22,4 +23,4 @@ setRealtimeHooks({
 		if (uid) startLeadsTray(uid, leadIndex);
 	},
 	stopLeadTrayCount: stopLeadsTray
-});
+} satisfies Partial<RealtimeOutlets>;

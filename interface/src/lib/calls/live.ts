@@ -1,11 +1,9 @@
 // The calling pieces of the signed-in page, wired together: the dialler
-// state, the in-app phone and the call bar; started when the live
-// subscriptions start and reset at sign-out. The signed-in layout loads this
-// module, often after the subscriptions started, so it also calls `startCalling`.
+// state, the in-app phone and the call bar; started with the live
+// subscriptions of a role that sees the dialler, and reset at sign-out.
 
 import { get } from 'svelte/store';
-import { canSee } from '$lib/access/screens';
-import { setRealtimeHooks } from '$lib/realtime/hooks';
+import type { RealtimeOutlets } from '$lib/realtime/hooks';
 import { callBar } from './phone/call-bar';
 import { fetchPhoneSettings, voiceToken } from './phone/settings';
 import { dialler } from './dialler/state';
@@ -35,14 +33,8 @@ async function checkPhone() {
 	}
 }
 
-/** For a role that sees the leads and the dialler: follows a running session and checks what rings. */
-export function startCalling(role: string | null | undefined) {
-	if (!canSee(role, 'leads') || !canSee(role, 'dialler')) return;
-	void dialler.resume();
-	void checkPhone();
-}
-
-setRealtimeHooks({
+/** The calling part of what the live listeners hand on. */
+export const callingOutlets = {
 	followDiallerSession: () => void dialler.resume(),
 	stopDiallerSession: () => {
 		dialler.reset();
@@ -53,4 +45,4 @@ setRealtimeHooks({
 		phoneChecked = false;
 		voicePhone.stop();
 	}
-});
+} satisfies Partial<RealtimeOutlets>;

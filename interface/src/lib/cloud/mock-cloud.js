@@ -732,7 +732,12 @@ export function installMockCloud(target, script = {}) {
 		/** How many listeners are open, of every project. */
 		get openListeners() {
 			return listeners.size;
-		}
+		},
+		/** The open listeners of a collection (or document path): the constraints of each, as JSON. */
+		listenersOn: (/** @type {string} */ target) =>
+			[...listeners]
+				.filter((listener) => (listener.kind === 'doc' ? listener.path : listener.collection) === target)
+				.map((listener) => JSON.stringify(listener.constraints ?? []))
 	};
 
 	function defaultProject() {

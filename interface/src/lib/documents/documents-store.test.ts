@@ -6,6 +6,7 @@ import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/
 import { until } from '$lib/testing/until';
 import { appliesTo, complianceDocumentOf, formatSize, profileOf, userDocumentOf } from './records';
 import { refusal } from './upload/send';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph: once, outside every case's time limit.
 await import('$lib/session');
@@ -92,11 +93,12 @@ async function signIn(documents: Record<string, unknown> = {}, project: Record<s
 	const script = cloudScript(['subcontractor'], project);
 	Object.assign(script.projects['halvern-v3'].documents, documents);
 	cloud = installMockCloud(window, script);
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const store = await import('./documents-store');
 	const toast = await import('$lib/layout/toast');
 	await session.login('subcontractor@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
+	await until((await import('$lib/realtime/stores')).subscriptionsReady, Boolean);
 	return { store, toast };
 }
 

@@ -1,10 +1,11 @@
-// What the subscriptions hand to the desktop alerts, the tray count, the
-// dialler and the phone check. Those modules put their functions in here
-// when they load; until then each hook does nothing.
+// What the live listeners hand on to the desktop alerts, the tray count, the
+// dialler, the phone check and the jobs feed. Given whole at sign-in by the
+// page's lifecycle, so a feature left out is a type error, not a silent no-op.
 
-import type { SnapshotItem } from './manager';
+import type { CloudError } from '$lib/cloud/port';
+import type { ItemChange, SnapshotItem } from './manager';
 
-export interface RealtimeHooks {
+export interface RealtimeOutlets {
 	startAlerts(): void;
 	stopAlerts(): void;
 	pushFeedItems(items: unknown[]): void;
@@ -16,24 +17,7 @@ export interface RealtimeHooks {
 	stopDiallerSession(): void;
 	startPhoneCheck(): void;
 	stopPhoneCheck(): void;
-}
-
-const nothing = () => {};
-
-export const realtimeHooks: RealtimeHooks = {
-	startAlerts: nothing,
-	stopAlerts: nothing,
-	pushFeedItems: nothing,
-	leadIndexItems: nothing,
-	applicationItems: nothing,
-	startLeadTrayCount: nothing,
-	stopLeadTrayCount: nothing,
-	followDiallerSession: nothing,
-	stopDiallerSession: nothing,
-	startPhoneCheck: nothing,
-	stopPhoneCheck: nothing
-};
-
-export function setRealtimeHooks(hooks: Partial<RealtimeHooks>): void {
-	Object.assign(realtimeHooks, hooks);
+	/** Each snapshot of the listener that holds the jobs assigned to the user; `first` for its first. */
+	jobChanges(changes: ItemChange[], first: boolean): void;
+	jobsFailed(error: CloudError): void;
 }

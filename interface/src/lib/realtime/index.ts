@@ -5,4 +5,4 @@ export * from './manager';
 export * from './subscriptions';
 export * from './person';
 export { applyLeadEdit, isEditPending, LEAD_EDIT_HOLD_MS, type LeadEdit, type LeadPatch } from './lead-edits';
-export { setRealtimeHooks, type RealtimeHooks } from './hooks';
+export type { RealtimeOutlets } from './hooks';

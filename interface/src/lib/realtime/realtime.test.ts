@@ -7,6 +7,7 @@ import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/
 import { until } from '$lib/testing/until';
 import { customerToPerson, personInFilter, personMatches, vantoryJobLabel, vantoryJobLine } from './person';
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph: once, outside every case's time limit.
 await import('$lib/session');
@@ -23,7 +24,7 @@ async function signIn(role: AuthSession['user_role'], documents: Record<string, 
 	const script = cloudScript(ROLES);
 	Object.assign(script.projects['halvern-v3'].documents, documents);
 	cloud = installMockCloud(window, script);
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const realtime = await import('./index');
 	await session.login(`${role}@morvelenergy.co.uk`, PASSWORD, 'morvel-direct');
 	await until(realtime.subscriptionsReady, Boolean);
@@ -95,7 +96,7 @@ async function signInRefusing(role: AuthSession['user_role'], documents: Record<
 	const script = cloudScript(ROLES, { refuse: { [refused]: ['read'] } });
 	Object.assign(script.projects['halvern-v3'].documents, documents);
 	cloud = installMockCloud(window, script);
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const realtime = await import('./index');
 	await session.login(`${role}@morvelenergy.co.uk`, PASSWORD, 'morvel-direct');
 	await until(realtime.myApproval, (a) => a.state === 'unreadable');

@@ -6,16 +6,16 @@
 import { get } from 'svelte/store';
 import { approvalFromProfile, CHECKING_APPROVAL } from '$lib/access/approval';
 import { canSee } from '$lib/access/screens';
-import { isSubcontractorRole, seesAllJobs } from '$lib/access/roles';
+import { isRole, isSubcontractorRole, seesAllJobs } from '$lib/access/roles';
 import { cloud, collectionName, documentPath, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
-import { where, orderBy, type QueryConstraint } from '$lib/cloud/port';
+import { where, orderBy, type CloudError, type QueryConstraint } from '$lib/cloud/port';
 import { announceNews } from '$lib/session/news';
-import { realtimeHooks } from './hooks';
+import type { RealtimeOutlets } from './hooks';
 import { dropAllLeadEdits, editLeadWith, reconcileLeadEdits, type LeadPatch } from './lead-edits';
 import { leadFromDocument, type LeadRecord } from '$lib/sales/leads/record';
 import { updateLead } from '$lib/sales/leads/requests';
 import { LiveList } from './live-list';
-import { subscriptionManager as manager, type SnapshotItem } from './manager';
+import { subscriptionManager as manager, type ItemChange, type SnapshotItem } from './manager';
 import { customerToPerson, type Person } from './person';
 import {
 	acknowledgments,
@@ -50,6 +50,7 @@ const asDoc = (item: SnapshotItem): Doc => ({ ...item.data, id: item.id });
 
 let role: string | null = null;
 let fullSetOn = false;
+let outlets: RealtimeOutlets | null = null;
 let customersWanted = false;
 
 /** The trades a `subcontractors` record names: `trades` (non-blank texts), else `trade` or `tradeType`. */
@@ -86,11 +87,23 @@ async function linkProfile(uid: string, email: string): Promise<void> {
 function watchJobs(uid: string): void {
 	const jobsCollection = collectionName('jobs');
 	// A refused listener has answered too: the list shows what it has rather than loading for ever.
-	const answered = { onError: () => jobsAnswered.set(true) };
+	const answered = {
+		onError: (error: CloudError) => {
+			jobsAnswered.set(true);
+			outlets?.jobsFailed(error);
+		}
+	};
+	// One listener serves the jobs screens and the feed of jobs assigned to the user.
+	let first = true;
+	const feed = (changes: ItemChange[]) => {
+		outlets?.jobChanges(changes, first);
+		first = false;
+	};
 	if (seesAllJobs(role)) {
 		const all = new LiveList(asDoc);
 		manager.subscribe('jobs:all', jobsCollection, [], (_, changes) => {
 			jobsAnswered.set(true);
+			feed(changes);
 			if (!all.apply(changes)) return;
 			const kept = all.values().filter((job) => job.archivedAt === undefined || job.archivedAt === null);
 			console.log(`[Solvaro] Jobs subscription (all) received: ${kept.length} jobs, ${all.values().length - kept.length} archived left out`);
@@ -103,12 +116,13 @@ function watchJobs(uid: string): void {
 	const publish = () => jobs.set([...assigned.values(), ...listed.values().filter((job) => !assigned.has(job.id))]);
 	manager.subscribe('jobs:assigned', jobsCollection, [where('assignedSubcontractorId', '==', uid)], (_, changes) => {
 		jobsAnswered.set(true);
+		feed(changes);
 		if (assigned.apply(changes)) publish();
 	}, answered);
 	manager.subscribe('jobs:assigned-array', jobsCollection, [where('assignedTo', 'array-contains', uid)], (_, changes) => {
 		jobsAnswered.set(true);
 		if (listed.apply(changes)) publish();
-	}, answered);
+	}, { onError: () => jobsAnswered.set(true) });
 }
 
 function watchMyDocuments(uid: string): void {
@@ -129,7 +143,7 @@ function watchLeads(): void {
 	manager.subscribe(LEAD_INDEX_SUBSCRIPTION, collectionName('leadIndex'), leadIndexConstraints(), (items, changes) => {
 		if (leads.apply(changes)) leadIndex.set(leads.values());
 		reconcileLeadEdits(leads.values());
-		realtimeHooks.leadIndexItems(items);
+		outlets?.leadIndexItems(items);
 	});
 }
 
@@ -138,10 +152,10 @@ function startFullSet(uid: string): void {
 	fullSetOn = true;
 	manager.subscribeToDoc('push:feed', documentPath('pushFeed', uid), (item) => {
 		const items = item?.data.items;
-		realtimeHooks.pushFeedItems(Array.isArray(items) ? items : []);
+		outlets?.pushFeedItems(Array.isArray(items) ? items : []);
 		announceNews();
 	});
-	if (canSee(role, 'jobs') || canSee(role, 'admin_jobs')) watchJobs(uid);
+	if (watchesJobs(role)) watchJobs(uid);
 	if (canSee(role, 'documents')) {
 		watchMyDocuments(uid);
 		const mine = new LiveList(asDoc);
@@ -156,16 +170,16 @@ function startFullSet(uid: string): void {
 		});
 	}
 	if (canSee(role, 'leads')) {
-		realtimeHooks.startLeadTrayCount();
+		outlets?.startLeadTrayCount();
 		if (canSee(role, 'dialler')) {
-			realtimeHooks.followDiallerSession();
-			realtimeHooks.startPhoneCheck();
+			outlets?.followDiallerSession();
+			outlets?.startPhoneCheck();
 		}
 		watchLeads();
 	}
-	if (role === 'super_admin') {
+	if (isRole(role, 'super_admin')) {
 		manager.subscribe('subcontractorApplications', collectionName('subcontractorApplications'), [], (items) =>
-			realtimeHooks.applicationItems(items)
+			outlets?.applicationItems(items)
 		);
 	}
 	startCustomers();
@@ -213,9 +227,19 @@ export function retryCustomers(): void {
 	watchCustomers();
 }
 
-export async function initSolvaroSubscriptions(userId: string, tenantId: string, email: string, userRole: string): Promise<void> {
+/** Whether the role's set holds a jobs listener; the jobs feed listens itself for the others. */
+export const watchesJobs = (userRole: string | null | undefined) => canSee(userRole, 'jobs') || canSee(userRole, 'admin_jobs');
+
+export async function initSolvaroSubscriptions(
+	userId: string,
+	tenantId: string,
+	email: string,
+	userRole: string,
+	handOn: RealtimeOutlets
+): Promise<void> {
 	manager.initialize(userId, tenantId);
-	realtimeHooks.startAlerts();
+	outlets = handOn;
+	outlets.startAlerts();
 	currentUserId.set(userId);
 	role = userRole;
 	if (isFirebaseInitialized()) {
@@ -270,10 +294,11 @@ export function cleanupSolvaroSubscriptions(): void {
 	fullSetOn = false;
 	myApproval.set(CHECKING_APPROVAL);
 	myApplication.set(null);
-	realtimeHooks.stopAlerts();
-	realtimeHooks.stopLeadTrayCount();
-	realtimeHooks.stopDiallerSession();
-	realtimeHooks.stopPhoneCheck();
+	outlets?.stopAlerts();
+	outlets?.stopLeadTrayCount();
+	outlets?.stopDiallerSession();
+	outlets?.stopPhoneCheck();
+	outlets = null;
 	subscriptionsReady.set(false);
 	currentUserId.set(null);
 	currentUserTrades.set([]);

@@ -216,9 +216,6 @@ const STAFF_ROLES = [
 	{ key: 'sales', label: 'sales' }
 ] as const;
 export const staffRoleText = (role: string) => STAFF_ROLES.find((r) => r.key === role)?.label ?? role.replaceAll('_', ' ');
-export const OFFICE_ROLES: readonly string[] = ['admin', 'super_admin', 'manager', 'staff'];
-export const isOfficeRole = (role: string | null | undefined) => OFFICE_ROLES.includes(role ?? '');
-export const canOwnEnquiries = (role: string | null | undefined) => role === 'sales' || role === 'admin' || role === 'super_admin';
 
 /** The people list's filter object. */
 export interface PeopleQuery {

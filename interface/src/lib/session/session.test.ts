@@ -4,6 +4,7 @@ import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, fullSyncResult, PASSWORD, unchecked } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph, which takes as long as
 // the machine is busy: done once here, outside every case's time limit.
@@ -12,7 +13,7 @@ await import('./index');
 // Each test gets fresh module state: one page load of the interface.
 async function load() {
 	vi.resetModules();
-	return import('./index');
+	return freshSession();
 }
 
 /** Settles at the next `name` event on the window. */
@@ -52,7 +53,7 @@ describe('login', () => {
 		expect(document.title).toBe('Morvel Direct');
 		await until(session.webviewSignedIn, Boolean);
 		expect(get(session.webviewAuthError)).toBeNull();
-		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'get_firebase_config', 'full_sync']);
+		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'full_sync', 'get_firebase_config']);
 		expect(bridge.calls[0].args).toEqual({ email: 'sales@morvelenergy.co.uk', password: PASSWORD, companyId: 'morvel-direct' });
 		expect(cloud.calls.map(([name]) => name)).toEqual([
 			'initializeApp',

@@ -16,15 +16,10 @@ import {
 	getDb
 } from '$lib/cloud/firebase';
 import type { CloudConfig, CloudCredential } from '$lib/cloud/port';
-import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
-import { clearJobListeners, onJobChange, subscribeToJobs, unsubscribeFromJobs } from '$lib/jobs/records/feed';
-import { notifyNewJob } from '$lib/jobs/records/new-job-notice';
-import '$lib/alerts';
-import { removePushToken, setupPush } from '$lib/push/push';
-import { syncStore } from '$lib/sync/store';
 import { applyProviderTheme } from '$lib/theme/store';
 import { BRANDED_THEME_ID } from '$lib/theme/tables';
 import { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant } from './branding';
+import { adoptFeatures, startFeatures, stopFeatures, type SignedIn } from './lifecycle';
 import { offlineSurveys, tenant, webviewAuthError, webviewSignedIn } from './stores';
 import { isTenantContext, type CompanyRecord, type OfflineIdentity, type TenantContext } from './types';
 
@@ -52,10 +47,14 @@ function contextOf(value: unknown): TenantContext {
 	return value;
 }
 
-function adopt(context: TenantContext, themeSlug: string): void {
+/** Sets the context, brands the page, and lets every feature know its company, website switch and role. */
+async function adopt(context: TenantContext, themeSlug: string, credentials?: Credentials): Promise<SignedIn> {
 	tenant.set(context);
 	applyBranding(context.branding);
 	applyProviderTheme(getProviderIdForTenant(themeSlug));
+	const user = { context, email: credentials?.email ?? context.user_email, byPassword: credentials !== undefined };
+	await adoptFeatures(user);
+	return user;
 }
 
 export function applyProviderForCompany(companyId: string): void {
@@ -99,27 +98,14 @@ async function retryingSignIn(label: string, attempt: () => Promise<CloudCredent
 	}
 }
 
-let stopJobNotices: (() => void) | null = null;
-const noticedJobs = new Set<string>();
-
-/** One "New Job Assigned" per job added after the feed's first snapshot. */
-function watchNewJobs(): void {
-	stopJobNotices?.();
-	stopJobNotices = onJobChange((change) => {
-		if (change.type !== 'added' || change.initial || noticedJobs.has(change.job.id)) return;
-		noticedJobs.add(change.job.id);
-		console.log(`[Jobs] New job assigned: ${change.job.id}`);
-		notifyNewJob(change.job);
-	});
-}
-
 interface Credentials {
 	email: string;
 	password: string;
 }
 
-/** Brings up the page's own cloud session for a context; never rejects. */
-async function realtimeSetup(context: TenantContext, credentials?: Credentials, googleIdToken?: string): Promise<void> {
+/** Brings up the page's own cloud session for a context, then the features; never rejects. */
+async function realtimeSetup(user: SignedIn, credentials?: Credentials, googleIdToken?: string): Promise<void> {
+	const { context } = user;
 	try {
 		const config = await invoke('get_firebase_config', { companyId: context.tenant_id });
 		await initializeFirebase(config);
@@ -155,20 +141,7 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 				});
 			await bounded(profile, PROFILE_WAIT_MS, 'Checking the user profile');
 		}
-		try {
-			await initSolvaroSubscriptions(
-				context.user_id,
-				context.tenant_id,
-				credentials?.email ?? context.user_email,
-				context.user_role
-			);
-		} catch (error) {
-			console.warn('[Tenant] Real-time subscriptions failed:', error);
-		}
-		subscribeToJobs(context.user_id, context.tenant_id);
-		watchNewJobs();
-		// An iOS host may take a while to write its token; sign-in does not wait for it.
-		void setupPush(context.user_id);
+		await startFeatures(user);
 	} catch (error) {
 		console.error('[Tenant] Real-time set-up failed:', error);
 		const signedIn = currentCloudUser() !== null;
@@ -179,24 +152,10 @@ async function realtimeSetup(context: TenantContext, credentials?: Credentials, 
 
 export async function login(email: string, password: string, companyId: string): Promise<TenantContext> {
 	const context = contextOf(await invoke('login', { email, password, companyId }));
-	adopt(context, companyId);
-	realtimeSetup(context, { email, password }).catch((error) =>
-		console.error('[Login] Realtime subscription failed:', error)
-	);
-	initialSync();
+	const credentials = { email, password };
+	const user = await adopt(context, companyId, credentials);
+	realtimeSetup(user, credentials).catch((error) => console.error('[Login] Realtime subscription failed:', error));
 	return context;
-}
-
-/** The first full sync of a password sign-in; it never holds up the sign-in. */
-function initialSync(): void {
-	syncStore
-		.fullSync()
-		.then((result) => {
-			if (!result) return;
-			console.log(`[Login] Initial sync: ${result.pending_uploads} pending uploads, ${result.pending_downloads} pending downloads`);
-			window.dispatchEvent(new CustomEvent('syncTriggered'));
-		})
-		.catch((error) => console.warn('[Login] Initial sync failed (non-blocking):', error));
 }
 
 interface PendingOAuth {
@@ -274,8 +233,7 @@ export async function completeGoogleSignIn(code: string, state: string): Promise
 	});
 	const context = contextOf(reply?.context);
 	clearPendingOAuthSession();
-	adopt(context, context.tenant_id);
-	await realtimeSetup(context, undefined, reply.google_id_token);
+	await realtimeSetup(await adopt(context, context.tenant_id), undefined, reply.google_id_token);
 	return context;
 }
 
@@ -287,8 +245,7 @@ export async function adoptWebviewSession(companyId: string, credential: CloudCr
 			companyId
 		})
 	);
-	adopt(context, context.tenant_id);
-	await realtimeSetup(context);
+	await realtimeSetup(await adopt(context, context.tenant_id));
 	return context;
 }
 
@@ -302,8 +259,7 @@ export async function loadTenantContext(): Promise<TenantContext | null> {
 		const reply = await invoke('get_current_tenant');
 		if (reply === null) return null;
 		const context = contextOf(reply);
-		adopt(context, context.tenant_id);
-		await realtimeSetup(context);
+		await realtimeSetup(await adopt(context, context.tenant_id));
 		return context;
 	} catch (error) {
 		console.error('Failed to load tenant context:', error);
@@ -312,8 +268,7 @@ export async function loadTenantContext(): Promise<TenantContext | null> {
 }
 
 export async function saveTenantContext(context: TenantContext): Promise<void> {
-	adopt(contextOf(context), context.tenant_id);
-	await realtimeSetup(context);
+	await realtimeSetup(await adopt(contextOf(context), context.tenant_id));
 }
 
 export async function getOfflineIdentity(): Promise<OfflineIdentity | null> {
@@ -325,24 +280,7 @@ export async function getOfflineIdentity(): Promise<OfflineIdentity | null> {
 }
 
 export async function logout(): Promise<void> {
-	try {
-		await removePushToken();
-	} catch {
-		// A token left behind only means one more push to a signed-out device.
-	}
-	try {
-		cleanupSolvaroSubscriptions();
-	} catch (error) {
-		console.warn('[Tenant] Stopping the real-time subscriptions failed:', error);
-	}
-	try {
-		unsubscribeFromJobs();
-		clearJobListeners();
-		stopJobNotices = null;
-		noticedJobs.clear();
-	} catch (error) {
-		console.warn('[Tenant] Stopping the assigned-jobs feed failed:', error);
-	}
+	await stopFeatures();
 	webviewSignedIn.set(false);
 	webviewAuthError.set(null);
 	try {
@@ -355,7 +293,6 @@ export async function logout(): Promise<void> {
 	} catch (error) {
 		console.error('[Tenant] Native logout command failed; clearing local session anyway:', error);
 	}
-	syncStore.reset();
 	tenant.set(null);
 	offlineSurveys.set(null);
 	webviewAuthError.set(null);

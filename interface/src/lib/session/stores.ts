@@ -1,6 +1,7 @@
 // Who is signed in, and to which company: read by every screen.
 
 import { derived, writable } from 'svelte/store';
+import { isAdminRole } from '$lib/access/roles';
 import type { OfflineIdentity, TenantContext } from './types';
 
 export const tenant = writable<TenantContext | null>(null);
@@ -12,7 +13,7 @@ export const surveyRole = derived(
 	[tenant, offlineSurveys],
 	([$tenant, $offline]) => $tenant?.user_role ?? $offline?.user_role ?? null
 );
-export const isAdmin = derived(tenant, ($tenant) => ['super_admin', 'admin'].includes($tenant?.user_role ?? ''));
+export const isAdmin = derived(tenant, ($tenant) => isAdminRole($tenant?.user_role));
 /** Whether the page's own cloud session has a user. */
 export const webviewSignedIn = writable(false);
 /** Why the page's own cloud session is missing, or null. */

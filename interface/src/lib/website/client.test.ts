@@ -5,6 +5,7 @@ import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
 import { startFakeWebsite } from '../../../e2e/fake-website.mjs';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph, which takes as long as
 // the machine is busy: done once here, outside every case's time limit.
@@ -41,10 +42,13 @@ afterEach(() => {
 /** A page load signed in as sales, with its cloud session up. */
 async function signedIn() {
 	vi.resetModules();
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const client = await import('./index');
 	await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
+	// A sales sign-in asks the website for a running dialler session and where calls ring; the cases count their own requests.
+	await vi.waitFor(() => expect(website.requests.map((r) => r.path).sort()).toEqual(['/api/solvaro/dialler/sessions', '/api/solvaro/me/call-phone']));
+	website.requests.length = 0;
 	return { session, client };
 }
 
@@ -102,7 +106,7 @@ describe('authorised requests', () => {
 
 	it('falls back to the native access token, and refuses without either', async () => {
 		vi.resetModules();
-		const session = await import('$lib/session');
+		const session = await freshSession();
 		const client = await import('./index');
 		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toThrow(
 			'Not signed in. Sign out and back in, then try again.'

@@ -66,9 +66,12 @@ export function companyName(): string {
 	return get(tenant)?.branding.company_name.trim() || 'the company';
 }
 
-/** True signed out or with a website; it drives the screen table's website switch. */
+/** True signed out or with a website: the screen table's website switch. */
+export const websiteSwitchFor = (context: TenantContext | null) => !context || serviceFor(context).websiteUrl !== null;
+
+/** The switch as a store; the sign-in sets the screen table's switch itself, before anything starts. */
 export const companyHasWebsite = derived(tenant, ($tenant) => {
-	const has = !$tenant || serviceFor($tenant).websiteUrl !== null;
+	const has = websiteSwitchFor($tenant);
 	setWebsiteScreens(has);
 	return has;
 });

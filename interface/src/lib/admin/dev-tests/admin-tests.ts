@@ -1,5 +1,6 @@
 // The checks of the admin actions test page, each answering its outcome.
 
+import { isAdminRole, isRole } from '$lib/access/roles';
 import { where, type CloudDb, type CloudPort, type CloudUser } from '$lib/cloud/port';
 import { text } from '$lib/records/read';
 
@@ -26,15 +27,13 @@ export interface AdminContext {
 	db: CloudDb;
 }
 
-const ADMIN_ROLES = ['super_admin', 'admin', 'manager'];
-
 export function adminChecks({ role, user, liveJobs, port, db }: AdminContext): AdminCheck[] {
 	return [
 		{
 			name: 'Admin Role Check',
 			description: 'Verify current user has admin role',
 			run: async () =>
-				role && ADMIN_ROLES.includes(role)
+				isAdminRole(role) || isRole(role, 'manager')
 					? { status: 'success', message: `Admin role confirmed: ${role}` }
 					: { status: 'error', message: `Not an admin role: ${role || 'none'}` }
 		},

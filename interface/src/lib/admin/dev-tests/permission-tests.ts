@@ -2,6 +2,7 @@
 // be allowed and refused in the document store and file storage. Each check
 // writes only data marked as a test, and cleans up what it can.
 
+import { isRole } from '$lib/access/roles';
 import { limit, where, type CloudDb, type CloudPort, type CloudStorage } from '$lib/cloud/port';
 import { outcomeOf } from './classify';
 import { reasonText } from '$lib/native';
@@ -43,7 +44,7 @@ export interface TestContext {
 }
 
 /** "admin" for an admin or a manager; everyone else, a super admin too, is tested as a subcontractor. */
-export const testRoleFor = (role: string): 'admin' | 'subcontractor' => (role === 'admin' || role === 'manager' ? 'admin' : 'subcontractor');
+export const testRoleFor = (role: string): 'admin' | 'subcontractor' => (isRole(role, 'admin') || isRole(role, 'manager') ? 'admin' : 'subcontractor');
 
 const TEST = { _isTest: true };
 

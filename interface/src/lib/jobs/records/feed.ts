@@ -1,10 +1,12 @@
 // The feed of jobs assigned to the signed-in user, as the field screens and
-// the sync button read it, and the job changes it tells its listeners.
+// the sync button read it, and the job changes it tells its listeners. Its
+// documents come from the live jobs listener when the role's set holds one
+// (`feedFrom`); only a role without one gets a listener here.
 
 import { derived, writable } from 'svelte/store';
 import { documentIso } from '$lib/cloud/document-time';
 import { cloud, collectionName, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
-import { where, type CloudQuerySnapshot } from '$lib/cloud/port';
+import { where, type CloudError, type CloudQuerySnapshot } from '$lib/cloud/port';
 
 export interface JobView {
 	id: string;
@@ -102,37 +104,91 @@ export function announceJobChange(change: JobChange): void {
 	}
 }
 
+/** A document change as the listeners of the feed see it. */
+export interface FeedChange {
+	type: JobChange['type'];
+	id: string;
+	data: Record<string, unknown> | null;
+}
+
+/** Whose feed it is: the user's jobs of this company. */
+interface Owner {
+	userId: string;
+	tenantId?: string;
+}
+
+let owner: Owner | null = null;
+const held = new Map<string, JobView>();
+
+function unavailable(): boolean {
+	if (isFirebaseInitialized()) return false;
+	console.warn('Firebase not initialized - cannot subscribe to jobs');
+	jobsFeed.update((feed) => ({ ...feed, error: 'Firebase not initialized', loading: false }));
+	return true;
+}
+
+const belongs = (data: Record<string, unknown>, who: Owner) =>
+	(data.assignedSubcontractorId ?? data.assigned_subcontractor_id) === who.userId && (!who.tenantId || data.tenantId === who.tenantId);
+
+/**
+ * Applies a snapshot's changes: a job enters the feed when it is assigned to
+ * the user and leaves it when it is removed or assigned away. The first
+ * snapshot's jobs are the ones the user already had.
+ */
+export function applyFeedChanges(changes: readonly FeedChange[], first: boolean): void {
+	const who = owner;
+	if (!who) return;
+	const now = Date.now();
+	for (const change of changes) {
+		const was = held.has(change.id);
+		const job = change.type !== 'removed' && change.data && belongs(change.data, who) ? jobView(change.id, change.data, now) : null;
+		if (job) held.set(job.id, job);
+		else held.delete(change.id);
+		const type = job ? (was ? 'modified' : 'added') : was ? 'removed' : null;
+		if (type) announceJobChange({ type, job: job ?? { id: change.id, tenantId: who.tenantId ?? '' }, timestamp: now, initial: first });
+	}
+	const jobs = [...held.values()];
+	jobsFeed.update((feed) => ({ ...feed, jobs, loading: false, error: null, lastUpdate: now, subscriptionActive: true }));
+}
+
+export function feedFailed(error: CloudError | Error): void {
+	jobsFeed.update((feed) => ({ ...feed, error: error?.message ?? String(error), loading: false, subscriptionActive: false }));
+}
+
+/** The feed reads what another listener of `jobs` hands it (`applyFeedChanges`). */
+export function feedFrom(userId: string, tenantId?: string): void {
+	unsubscribeFromJobs();
+	if (unavailable()) return;
+	owner = { userId, tenantId };
+	jobsFeed.update((feed) => ({ ...feed, loading: true, error: null, subscriptionActive: true }));
+}
+
+/** The feed's own listener, for a role whose live set holds none. */
 export function subscribeToJobs(userId: string, tenantId?: string): void {
 	if (stop && watching === userId) return;
 	unsubscribeFromJobs();
-	if (!isFirebaseInitialized()) {
-		console.warn('Firebase not initialized - cannot subscribe to jobs');
-		jobsFeed.update((feed) => ({ ...feed, error: 'Firebase not initialized', loading: false }));
-		return;
-	}
+	if (unavailable()) return;
 	jobsFeed.update((feed) => ({ ...feed, loading: true, error: null, subscriptionActive: true }));
 	const constraints = [where('assignedSubcontractorId', '==', userId)];
 	if (tenantId) constraints.push(where('tenantId', '==', tenantId));
+	owner = { userId, tenantId };
 	watching = userId;
-	let initial = true;
+	let first = true;
 	stop = cloud().onQuery(
 		getDb(),
 		collectionName('jobs'),
 		constraints,
 		{},
 		(snapshot: CloudQuerySnapshot) => {
-			const now = Date.now();
-			for (const change of snapshot.changes) {
-				const job = jobView(change.document.id, change.document.data ?? {}, now);
-				announceJobChange({ type: change.type, job, timestamp: now, initial });
-			}
-			initial = false;
-			const list = snapshot.documents.map((document) => jobView(document.id, document.data ?? {}, now));
-			jobsFeed.update((feed) => ({ ...feed, jobs: list, loading: false, error: null, lastUpdate: now }));
+			applyFeedChanges(
+				snapshot.changes.map((change) => ({ type: change.type, id: change.document.id, data: change.document.data })),
+				first
+			);
+			first = false;
 		},
 		(error) => {
 			stop = watching = null;
-			jobsFeed.update((feed) => ({ ...feed, error: error?.message ?? String(error), loading: false, subscriptionActive: false }));
+			feedFailed(error);
 		}
 	);
 }
@@ -140,5 +196,7 @@ export function subscribeToJobs(userId: string, tenantId?: string): void {
 export function unsubscribeFromJobs(): void {
 	stop?.();
 	stop = watching = null;
+	owner = null;
+	held.clear();
 	jobsFeed.set(INITIAL);
 }

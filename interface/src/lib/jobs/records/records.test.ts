@@ -4,6 +4,7 @@ import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph: once, outside every case's time limit.
 await import('$lib/session');
@@ -20,7 +21,7 @@ async function signIn(documents: Record<string, unknown> = {}, project: Record<s
 	const script = cloudScript(['engineer'], project);
 	Object.assign(script.projects['halvern-v3'].documents, documents);
 	cloud = installMockCloud(window, script);
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	records = await import('./index');
 	await session.login('engineer@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);

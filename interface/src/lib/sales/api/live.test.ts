@@ -6,6 +6,7 @@ import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/
 import { until } from '$lib/testing/until';
 import { startFakeWebsite } from '../../../../e2e/fake-website.mjs';
 import { salesRoutes, salesRow } from '../../../../e2e/fake-website-sales.mjs';
+import { freshSession } from '$lib/testing/fresh-session';
 
 await import('$lib/session');
 await import('./live');
@@ -36,7 +37,7 @@ const waits: number[] = [];
 
 async function signedIn() {
 	vi.resetModules();
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const { LiveSalesBackend, defaultTransport } = await import('./live');
 	const { salesScreensState } = await import('./state');
 	await session.login('admin@morvelenergy.co.uk', PASSWORD, 'morvel-direct');

@@ -4,7 +4,7 @@
 // built fresh on first use and kept until reset.
 
 import { derived, get, writable } from 'svelte/store';
-import { hasAllScreens } from '$lib/access/screens';
+import { hasAllScreens, normaliseRole } from '$lib/access';
 import { tenant } from '$lib/session';
 import { tenantService, companyName } from '$lib/website/service';
 import { SampleSalesBackend } from '../sample/backend';
@@ -58,10 +58,11 @@ const nameFromEmail = (email: string) => {
 	return words.length ? words.map((w) => w[0].toUpperCase() + w.slice(1)).join(' ') : email;
 };
 
+/** The signed-in user as the sales rules see him; his role with its alias read ("owner" is an admin). */
 export function salesViewer(): SampleViewer {
 	const t = get(tenant);
 	if (!t) return { uid: 'signed-out', email: '', role: '', name: 'You' };
-	return { uid: t.user_id, email: t.user_email, role: t.user_role, name: nameFromEmail(t.user_email) || t.user_email };
+	return { uid: t.user_id, email: t.user_email, role: normaliseRole(t.user_role), name: nameFromEmail(t.user_email) || t.user_email };
 }
 
 let live: { uid: string; api: CachedSalesApi; feed: ChangeFeed } | null = null;

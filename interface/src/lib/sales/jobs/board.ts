@@ -71,8 +71,6 @@ export function initialOpen(groups: readonly JobGroup[], remembered: string[] | 
 	return first ? [first.id] : [];
 }
 
-export const OFFICE_ROLES = ['admin', 'super_admin', 'staff', 'manager'];
-export const movesStages = (role: string | null | undefined) => OFFICE_ROLES.includes(role ?? '');
 
 /** A made document's link, only when it is https, mailto or tel. */
 export function safeLink(url: unknown): string | null {

@@ -1,6 +1,7 @@
 // Who owns a lead: the owner filters, their counts and groups, the stored
 // choice, the owner map of a list, and the device's own lead search.
 
+import { isRole } from '$lib/access/roles';
 import type { LeadRecord } from './record';
 
 export const OWNER_FILTERS = [
@@ -11,14 +12,15 @@ export const OWNER_FILTERS = [
 ] as const;
 export type OwnerFilter = (typeof OWNER_FILTERS)[number]['key'];
 
-const WORKS_LEADS = ['sales', 'admin'];
+/** Sales and admins work leads themselves; the rest see who has them. */
+const worksLeads = (role: string) => isRole(role, 'sales') || isRole(role, 'admin');
 
 export const ownerFiltersFor = (role: string): OwnerFilter[] =>
-	WORKS_LEADS.includes(role) ? OWNER_FILTERS.map((f) => f.key) : ['open', 'all'];
+	worksLeads(role) ? OWNER_FILTERS.map((f) => f.key) : ['open', 'all'];
 
 /** The leads list's default, and the layout's lead alerts' default. */
 export const defaultOwnerFilter = (role: string, use: 'list' | 'alerts'): OwnerFilter =>
-	use === 'list' ? (role === 'sales' ? 'mine_or_open' : 'all') : WORKS_LEADS.includes(role) ? 'mine_or_open' : 'open';
+	use === 'list' ? (isRole(role, 'sales') ? 'mine_or_open' : 'all') : worksLeads(role) ? 'mine_or_open' : 'open';
 
 type Owned = Pick<LeadRecord, 'owner'>;
 

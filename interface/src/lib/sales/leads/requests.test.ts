@@ -4,6 +4,7 @@ import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
 import { startFakeWebsite } from '../../../../e2e/fake-website.mjs';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph: done once, outside every case's time limit.
 await import('$lib/session');
@@ -35,7 +36,7 @@ afterEach(() => {
 
 async function signedIn() {
 	vi.resetModules();
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	const requests = await import('./requests');
 	await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);

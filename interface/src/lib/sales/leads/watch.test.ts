@@ -4,6 +4,7 @@ import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
 import { until } from '$lib/testing/until';
 import type { LeadWatch } from './watch';
+import { freshSession } from '$lib/testing/fresh-session';
 
 // The first import compiles the whole module graph: once, outside every case's time limit.
 await import('$lib/session');
@@ -24,7 +25,7 @@ async function signedIn() {
 	const script = cloudScript(['sales']);
 	Object.assign(script.projects['halvern-v3'].documents, LEADS);
 	cloud = installMockCloud(window, script);
-	const session = await import('$lib/session');
+	const session = await freshSession();
 	await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
 	return import('./watch');

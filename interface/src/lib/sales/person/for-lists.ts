@@ -1,6 +1,7 @@
 // What the person panel lends the list screens: the people for "Who"
 // pickers, and setting a row's planned step as its next step.
 
+import { isRole } from '$lib/access/roles';
 import { stepFromPlanned } from '$lib/calls/outcomes';
 import { showToast } from '$lib/layout/toast';
 import { idempotencyKey } from '$lib/website/idempotency';
@@ -21,7 +22,7 @@ export function whoChoices(reps: readonly Staff[], staff: readonly Staff[], view
 	const byUid = new Map<string, Staff>();
 	for (const s of [...reps, ...staff]) if (s.uid && !byUid.has(s.uid)) byUid.set(s.uid, s);
 	return [...byUid.values()]
-		.filter((s) => s.uid !== viewer.uid && (s.role !== 'super_admin' || viewer.role === 'super_admin'))
+		.filter((s) => s.uid !== viewer.uid && (!isRole(s.role, 'super_admin') || isRole(viewer.role, 'super_admin')))
 		.map((s) => ({ uid: s.uid, label: s.label?.trim() || s.name }))
 		.sort((a, b) => a.label.localeCompare(b.label, 'en-GB'));
 }

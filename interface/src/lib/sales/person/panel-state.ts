@@ -1,7 +1,7 @@
 // What the person panel derives from a person and the signed-in user: who
 // holds a lock on them, what the user may do, and the texts that go with it.
 
-import { isAdminRole } from '$lib/access';
+import { canOwnEnquiries } from '$lib/access';
 import type { Person } from '../records';
 import { handoverRefusal, isWaitingInPool, takeLabel } from '../rules/handover';
 import { isOpenStage } from '../vocabulary';
@@ -76,7 +76,7 @@ export function panelState(person: Person, viewer: Viewer, now: number): PanelSt
 			: stepAt !== null && sameDeviceDay(stepAt, now)
 				? 'due_today'
 				: null;
-	const mayTake = viewer.role === 'sales' || isAdminRole(viewer.role);
+	const mayTake = canOwnEnquiries(viewer.role);
 	let lockHint: string | null = null;
 	if (surveyor) lockHint = surveyorNotice(owner?.name ?? null);
 	else if (lockMessage) {

@@ -35,6 +35,25 @@ describe('handing over', () => {
 		expect(handoverRefusal({ ...base, owner: null })).toBeNull();
 	});
 
+	it.each([
+		['sales', null],
+		['staff', null],
+		['manager', null],
+		['admin', null],
+		['super_admin', null],
+		['owner', null],
+		['engineer', 403],
+		['contractor', 403],
+		['customer', 403]
+	])('on another’s enquiry, %s may hand over: %s', (role, status) => {
+		expect(handoverRefusal({ ...base, viewer: { uid: 'me', role } })?.status ?? null).toBe(status);
+	});
+
+	it('lets an owner, who can own enquiries, hand over one nobody owns', () => {
+		expect(handoverRefusal({ ...base, owner: null, viewer: { uid: 'me', role: 'owner' } })).toBeNull();
+		expect(handoverRefusal({ ...base, owner: null, viewer: { uid: 'me', role: 'manager' } })?.status).toBe(409);
+	});
+
 	const form = { at: '2026-09-20T09:00:00Z', note: 'Wants a battery; call back with prices', pool: true, toUid: null };
 	it.each([
 		[{ at: null }, 'Choose the appointment’s date and time'],

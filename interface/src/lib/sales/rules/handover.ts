@@ -3,7 +3,8 @@
 // ownership passes.
 
 import type { Handover, Rep } from '../records';
-import { canOwnEnquiries, isOfficeRole, isOpenStage } from '../vocabulary';
+import { canOwnEnquiries, isOfficeRole, isRole } from '$lib/access/roles';
+import { isOpenStage } from '../vocabulary';
 import { handoverWait } from '../wording/durations';
 import { handoverAppointment } from '../wording/handover';
 import { instantOf } from '$lib/time/uk-dates';
@@ -27,7 +28,7 @@ export interface HandoverCase {
 
 export function handoverRefusal(c: HandoverCase): Refusal | null {
 	const mine = !c.owner || c.owner.uid === c.viewer.uid;
-	if (c.viewer.role !== 'sales' && !isOfficeRole(c.viewer.role) && !mine) {
+	if (!isRole(c.viewer.role, 'sales') && !isOfficeRole(c.viewer.role) && !mine) {
 		return { status: 403, message: `${c.owner?.name || 'Someone'} is working this enquiry — only sales or the office can hand it over` };
 	}
 	if (c.archived) return { status: 409, message: 'This lead is archived; restore it first' };

@@ -1,7 +1,7 @@
 // Which files a person may be given, who may delete them, and the page's
 // own record of which person each survey was sent to.
 
-import { isOfficeRole } from '../vocabulary';
+import { isOfficeRole } from '$lib/access/roles';
 import { fileContentType, fileSizeText } from '../wording/person-files';
 
 /** The most the website keeps: 25 MB. */

@@ -24,7 +24,8 @@ import { DEFAULT_WORKING_HOURS } from '../rules/working-time';
 import { contactStatuses } from '../rules/contact-status';
 import { callHold, type DiallerPerson } from '../rules/dialler';
 import { needsYou } from '../rules/needs-you';
-import { canOwnEnquiries, isContactEvent, isOpenStage, isOfficeRole, stageLabel, type PeopleQuery } from '../vocabulary';
+import { canOwnEnquiries, isAdminRole, isOfficeRole, isRole } from '$lib/access/roles';
+import { isContactEvent, isOpenStage, stageLabel, type PeopleQuery } from '../vocabulary';
 import { ukDateKey, startOfUkDay } from '$lib/time/uk-time';
 import { SalesApiFailure, type SalesFailureCode } from '../api/failure';
 import type { CallingPreview, Changes, FileDescription, Keyed, PeoplePage, Progress, SalesBackend, TimelineQuery } from '../api/types';
@@ -68,7 +69,6 @@ const MIN = 60_000;
 const DAY = 86_400_000;
 const DUPLICATE_WINDOW_MS = 15 * MIN;
 const REPLY_WINDOW_MS = 72 * 3_600_000;
-const ADMINS = ['admin', 'super_admin'];
 export const SAMPLE_CALLING_RULES = { ...DEFAULT_WORKING_HOURS, retryGapHours: 24, attemptCap: 4, hours: 'Mon–Fri 09:00–18:00' };
 
 export interface SampleOptions {
@@ -150,13 +150,13 @@ export class SampleSalesBackend implements SalesBackend {
 	}
 
 	private get isAdmin() {
-		return ADMINS.includes(this.viewer.role);
+		return isAdminRole(this.viewer.role);
 	}
 
 	private mayAct(p: SamplePerson): boolean {
 		const role = this.viewer.role;
 		const owner = this.ownerOf(p);
-		return isOfficeRole(role) || role === 'sales' || !owner || owner.uid === this.viewer.uid;
+		return isOfficeRole(role) || isRole(role, 'sales') || !owner || owner.uid === this.viewer.uid;
 	}
 
 	private mustAct(p: SamplePerson) {
@@ -166,7 +166,7 @@ export class SampleSalesBackend implements SalesBackend {
 	}
 
 	private mayContact(p: SamplePerson) {
-		return ['sales', 'admin', 'super_admin'].includes(this.viewer.role) || this.mayAct(p);
+		return canOwnEnquiries(this.viewer.role) || this.mayAct(p);
 	}
 
 	private replyWindows(p: SamplePerson) {
@@ -569,7 +569,7 @@ export class SampleSalesBackend implements SalesBackend {
 			if (at < 0) fail(404, 'That event is not on this person');
 			const event = p.events[at];
 			if (event.data.reported !== true) fail(403, 'Only something logged by hand can be removed');
-			const allScreens = isOfficeRole(this.viewer.role) && ADMINS.includes(this.viewer.role);
+			const allScreens = isAdminRole(this.viewer.role);
 			const recent = this.now() - t(String(event.data.reportedAt ?? event.occurredAt)) <= DAY;
 			if (!recent || !(event.data.reportedBy === this.viewer.uid || allScreens))
 				fail(403, 'Only whoever logged it, or an admin, can remove it, within a day');
@@ -1223,7 +1223,7 @@ export class SampleSalesBackend implements SalesBackend {
 				.filter((x) => !channel || x.channel === channel)
 				.map((x) => ({
 					...x,
-					contentSid: this.viewer.role === 'super_admin' ? x.contentSid : null,
+					contentSid: isRole(this.viewer.role, 'super_admin') ? x.contentSid : null,
 					resolved: p ? this.fill(x.body, p) : x.body
 				}));
 			return { templates: list.map(readMessageTemplate) };
@@ -1364,7 +1364,7 @@ export class SampleSalesBackend implements SalesBackend {
 
 	calls(_filter: Json = {}) {
 		return this.answer(() => {
-			if (!['sales', 'admin', 'super_admin'].includes(this.viewer.role)) fail(403, 'The call log is for sales and admins');
+			if (!canOwnEnquiries(this.viewer.role)) fail(403, 'The call log is for sales and admins');
 			return { rows: this.telephoneCalls, nextCursor: null, searchedTo: null, strip: null } as Json;
 		});
 	}

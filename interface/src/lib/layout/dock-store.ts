@@ -4,8 +4,8 @@
 import { derived, writable } from 'svelte/store';
 import { tenant } from '$lib/session/stores';
 import { readKey, writeKey } from '$lib/theme/storage';
-import { websiteScreens } from './screens';
-import { ownDockKey, readDockPaths, resolveDock, standardDockKey } from './dock';
+import { websiteScreens } from '$lib/access/screens';
+import { ownDockKey, readDockPaths, resolveDock, standardDockKey } from '$lib/access/dock';
 import { automationsRequest } from '$lib/automations/client';
 
 // Bumped on every write through this store, so the bars are read again.

@@ -1,0 +1,122 @@
+// Fails when the folders under a root (src/lib) import each other in a
+// cycle. A folder is a top-level directory under the root; an edge is any
+// import, export-from or dynamic import of a .ts, .js or .svelte file that
+// leads from one folder into another ("$lib/..." or a relative path).
+// Imports that were already inside a cycle when the check came in are listed
+// in the known file ("from → to" a line) and tolerated until they go; any
+// other import that closes a cycle fails.
+// Usage: node scripts/folder-cycles.mjs [root] [known file]
+
+import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { dirname, join, relative, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const SOURCE = /\.(ts|js|mjs|svelte)$/;
+const SPECIFIER = /(?:\bimport|\bexport)\s*(?:type\s+)?(?:[\w*{}\s,$]+?\s+from\s+)?['"]([^'"]+)['"]|\bimport\s*\(\s*['"]([^'"]+)['"]\s*\)/g;
+
+function* sourceFiles(dir) {
+	for (const entry of readdirSync(dir, { withFileTypes: true })) {
+		const path = join(dir, entry.name);
+		if (entry.isDirectory()) yield* sourceFiles(path);
+		else if (SOURCE.test(entry.name) && !/\.test\.|\.bench\./.test(entry.name)) yield path;
+	}
+}
+
+/** The top-level folder under `root` that `path` is or lies in, or null. */
+function folderOf(root, path) {
+	const [first, ...rest] = relative(root, path).split(sep);
+	if (!first || first === '..') return null;
+	return rest.length > 0 || statSync(join(root, first), { throwIfNoEntry: false })?.isDirectory() ? first : null;
+}
+
+/** Map from folder to the folders it imports, each with one file that shows it. */
+export function folderGraph(root) {
+	root = resolve(root);
+	/** @type {Map<string, Map<string, string>>} */
+	const graph = new Map();
+	for (const file of sourceFiles(root)) {
+		const from = folderOf(root, file);
+		if (!from) continue;
+		if (!graph.has(from)) graph.set(from, new Map());
+		for (const match of readFileSync(file, 'utf8').matchAll(SPECIFIER)) {
+			const specifier = match[1] ?? match[2];
+			let target = null;
+			if (specifier.startsWith('$lib/')) target = join(root, specifier.slice(5));
+			else if (specifier.startsWith('.')) target = resolve(dirname(file), specifier);
+			const to = target && folderOf(root, target);
+			if (to && to !== from && !graph.get(from).has(to)) graph.get(from).set(to, relative(root, file));
+		}
+	}
+	return graph;
+}
+
+/** The strongly connected groups of more than one folder (Tarjan), each sorted. */
+export function cycles(graph) {
+	let next = 0;
+	const index = new Map();
+	const low = new Map();
+	const stack = [];
+	const onStack = new Set();
+	const found = [];
+	const visit = (node) => {
+		index.set(node, next);
+		low.set(node, next++);
+		stack.push(node);
+		onStack.add(node);
+		for (const to of graph.get(node)?.keys() ?? []) {
+			if (!index.has(to)) {
+				visit(to);
+				low.set(node, Math.min(low.get(node), low.get(to)));
+			} else if (onStack.has(to)) low.set(node, Math.min(low.get(node), index.get(to)));
+		}
+		if (low.get(node) !== index.get(node)) return;
+		const group = [];
+		let member;
+		do {
+			member = stack.pop();
+			onStack.delete(member);
+			group.push(member);
+		} while (member !== node);
+		if (group.length > 1) found.push(group.sort());
+	};
+	for (const node of [...graph.keys()].sort()) if (!index.has(node)) visit(node);
+	return found;
+}
+
+/** Every import between two folders of one cycle, as "a → b", with a file that makes it. */
+export function cycleEdges(graph) {
+	const edges = new Map();
+	for (const group of cycles(graph))
+		for (const from of group)
+			for (const [to, file] of graph.get(from) ?? []) if (group.includes(to)) edges.set(`${from} → ${to}`, file);
+	return edges;
+}
+
+/** The known file's edges: "from → to" lines; blank lines and "#" comments are skipped. */
+export const readKnown = (text) =>
+	new Set(
+		text
+			.split('\n')
+			.map((line) => line.trim())
+			.filter((line) => line && !line.startsWith('#'))
+	);
+
+/** The cycle imports the known list does not hold (they fail), and the known ones that are gone. */
+export function judge(graph, known) {
+	const edges = cycleEdges(graph);
+	return {
+		added: [...edges].filter(([edge]) => !known.has(edge)).map(([edge, file]) => `${edge} (${file})`),
+		gone: [...known].filter((edge) => !edges.has(edge))
+	};
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+	const [root = 'src/lib', knownFile] = process.argv.slice(2);
+	const known = knownFile ? readKnown(readFileSync(knownFile, 'utf8')) : new Set();
+	const { added, gone } = judge(folderGraph(root), known);
+	if (gone.length) console.log(`No longer in a cycle, to be struck from ${knownFile}:\n  ${gone.join('\n  ')}`);
+	if (added.length) {
+		console.error(`Imports that close a cycle between the folders of ${root}:\n  ${added.join('\n  ')}`);
+		process.exit(1);
+	}
+}

@@ -1,0 +1,78 @@
+// The folder cycle check on small trees written for each case.
+
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, describe, it } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { cycles, folderGraph, judge, readKnown } from './folder-cycles.mjs';
+
+const script = fileURLToPath(new URL('./folder-cycles.mjs', import.meta.url));
+const trees = [];
+after(() => trees.forEach((tree) => rmSync(tree, { recursive: true, force: true })));
+
+/** A root holding `files` (path → text). */
+function tree(files) {
+	const root = mkdtempSync(join(tmpdir(), 'folder-cycles-'));
+	trees.push(root);
+	for (const [path, text] of Object.entries(files)) {
+		mkdirSync(dirname(join(root, path)), { recursive: true });
+		writeFileSync(join(root, path), text);
+	}
+	return root;
+}
+
+const run = (root, known) => {
+	try {
+		return { code: 0, out: execFileSync('node', [script, root, ...(known ? [known] : [])], { encoding: 'utf8', stdio: 'pipe' }) };
+	} catch (error) {
+		return { code: error.status, out: error.stderr };
+	}
+};
+
+// Layers: session at the bottom, jobs on it, screens on top.
+const layered = {
+	'session/index.ts': "export const tenant = 1;\n",
+	'jobs/feed.ts': "import { tenant } from '$lib/session';\nexport type { Role } from '../session/types';\n",
+	'screens/Jobs.svelte': "<script lang=\"ts\">\n\timport { tenant } from '$lib/session';\n\tconst feed = import('$lib/jobs/feed');\n</script>\n",
+	'screens/own.ts': "import './local';\n"
+};
+
+describe('folder cycles', () => {
+	it('passes a layered tree, with imports inside one folder left alone', () => {
+		assert.deepEqual(cycles(folderGraph(tree(layered))), []);
+		assert.equal(run(tree(layered)).code, 0);
+	});
+
+	it('finds a cycle by each way of importing, and the command fails on it', () => {
+		for (const planted of [
+			"import { x } from '$lib/screens/own';\n",
+			"import type { X } from '../screens/own';\n",
+			"export { x } from '$lib/screens/own';\n",
+			"import '$lib/screens/own';\n",
+			"const later = () => import('$lib/screens/own');\n"
+		]) {
+			const root = tree({ ...layered, 'session/planted.ts': planted });
+			assert.deepEqual(cycles(folderGraph(root)), [['jobs', 'screens', 'session']], planted);
+			const { code, out } = run(root);
+			assert.equal(code, 1);
+			assert.match(out, /screens → session \(screens\/Jobs\.svelte\)/);
+			assert.match(out, /session → screens \(session\/planted\.ts\)/);
+		}
+	});
+
+	it('tolerates the known cycle imports, fails a new one, and names those that are gone', () => {
+		const root = tree({ ...layered, 'session/planted.ts': "import '$lib/jobs/feed';\n" });
+		const graph = folderGraph(root);
+		assert.deepEqual(judge(graph, readKnown('# today\njobs → session\nsession → jobs\nscreens → jobs\n')), {
+			added: [],
+			gone: ['screens → jobs']
+		});
+		assert.deepEqual(judge(graph, readKnown('jobs → session\n')).added, ['session → jobs (session/planted.ts)']);
+		const known = join(root, 'known');
+		writeFileSync(known, 'jobs → session\n');
+		assert.equal(run(root, known).code, 1);
+	});
+});

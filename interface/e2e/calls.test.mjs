@@ -166,8 +166,8 @@ describe('calling screens', () => {
 		await page.getByRole('heading', { name: 'How did it go?' }).click();
 		await page.keyboard.press('5');
 		assert.equal(await callBack.getAttribute('aria-pressed'), 'true');
-		const tomorrow = new Date(Date.now() + 86_400_000).toLocaleDateString('en-CA', { timeZone: 'Europe/London' });
-		assert.equal(await call.getByLabel('Call back at').inputValue(), `${tomorrow}T10:00`);
+		const tomorrow = new Date(Date.now() + 86_400_000).toLocaleDateString('en-GB', { timeZone: 'Europe/London' });
+		assert.equal(await call.getByLabel('Call back at').inputValue(), `${tomorrow} 10:00`);
 		await page.keyboard.press('Enter');
 		await until(() => website.calls.writeUps.length === 1, 'the write-up');
 		const [{ body }] = website.calls.writeUps;

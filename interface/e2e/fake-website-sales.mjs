@@ -1,6 +1,8 @@
 // The sales routes of the fake web service (v2, dialler, calls) and its
 // upload host. People are kept in order and read a page at a time (the
-// cursor is the offset); writes on a person answer a state change; a keyed
+// cursor is the offset); writes on a person are kept on the timeline as the
+// events the website writes (a logged call, a next step, a stage change) and
+// move the person's sales state with them, then answer the state change; a keyed
 // write without "Idempotency-Key" is refused, and a repeat of a key gets the
 // first successful answer. The call log is read newest first, 50 a page
 // (the cursor is the offset), narrowed by direction, result and search. The upload host takes PUTs under a bucket's "person-files/"
@@ -205,11 +207,21 @@ export function salesRoutes() {
 			const { status, body: answer } = routes.refusals.splice(refusal, 1)[0];
 			return { status, body: answer };
 		}
-		routes.writes.push({ personKey, action, body: sent });
-		const event = { id: `ev-${++seq}`, type: action === 'messages' ? 'message.out' : 'note', occurredAt: new Date().toISOString(), body: sent?.body ?? action };
-		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), event]);
-		if (action === 'stage') person.sales = { ...person.sales, stage: sent.stage };
-		return { status: 200, body: { sales: person.sales, view: person.view, event, ...routes.answerExtras[action] } };
+		const removal = action === 'report' && fileId === 'remove';
+		routes.writes.push({ personKey, action: removal ? 'report/remove' : action, body: sent });
+		const by = { kind: 'person', uid: bearerUid(headers) };
+		if (removal) {
+			const kept = routes.events.get(personKey) ?? [];
+			if (!kept.some((e) => e.id === sent?.eventId)) return { status: 404, body: { error: 'not_found', message: 'That event is not on this person' } };
+			routes.events.set(personKey, kept.filter((e) => e.id !== sent.eventId));
+		}
+		const written = removal ? [{ type: 'note', channel: 'app', body: 'Removed something logged by hand' }] : writtenEvents(action, sent, by);
+		const events = written.map((fields) => ({ id: `ev-${++seq}`, occurredAt: new Date().toISOString(), by, ...fields }));
+		routes.events.set(personKey, [...(routes.events.get(personKey) ?? []), ...events]);
+		for (const event of events) person.sales = afterEvent(person.sales, event);
+		if (action === 'standing-note') person.standingNote = String(sent?.text ?? '');
+		const event = events[0];
+		return { status: 200, body: { sales: person.sales, view: person.view, event, standingNote: person.standingNote, ...routes.answerExtras[action] } };
 	}
 
 	/** The page of a person's events that ends `read` events before their newest. */
@@ -310,4 +322,96 @@ export function salesRoutes() {
 	}
 
 	return routes;
+}
+
+/** The uid of the cloud token a request carries ("fake-id.<project>.<uid>.<generation>"), or null. */
+function bearerUid(/** @type {Record<string, string | string[] | undefined>} */ headers) {
+	return /^Bearer fake-id\.[^.]+\.(.+)\.\d+$/.exec(String(headers.authorization ?? ''))?.[1] ?? null;
+}
+
+/**
+ * The events a write leaves on the timeline, as the website keeps them: a
+ * logged call is a call, a next step a next step, so what the user did reads
+ * back as he did it.
+ * @param {string} action @param {any} sent @param {{ kind: string, uid: string | null }} by
+ * @returns {Record<string, unknown>[]}
+ */
+function writtenEvents(action, sent, by) {
+	const step = (/** @type {any} */ data) => ({ type: 'next_step.set', data: data ?? { clear: true } });
+	if (action === 'messages') {
+		return [sent?.channel === 'note' ? { type: 'note', channel: 'app', body: sent.body ?? null } : { type: 'message.out', channel: sent?.channel ?? null, direction: 'out', body: sent?.body ?? null }];
+	}
+	if (action === 'next-step') return [step(sent)];
+	if (action === 'outcome') {
+		const spoke = sent?.outcome === 'spoke' || sent?.outcome === 'answered';
+		const call = { type: 'call.out', channel: 'phone', direction: 'out', outcome: spoke ? 'answered' : sent?.outcome ?? null, talkSec: spoke ? 60 : 0, body: sent?.note ?? null };
+		return sent?.nextStep ? [call, step(sent.nextStep)] : [call];
+	}
+	if (action === 'stage') {
+		if (sent?.stage === 'survey_booked') return [{ type: 'survey.booked', data: sent.survey ?? {} }];
+		if (sent?.stage === 'quoted') return [{ type: 'quote.sent', data: { price: sent.quote?.price ?? null } }];
+		return [{ type: 'stage.set', body: sent?.note ?? null, data: { stage: sent?.stage, reason: sent?.reason ?? null } }];
+	}
+	if (action === 'report') {
+		const mark = { reported: true, via: 'manual', reportedBy: by.uid, reportedAt: new Date().toISOString() };
+		const event = /** @type {any} */ (reportedEvent(sent ?? {}));
+		return [{ ...event, ...(typeof sent?.at === 'string' ? { occurredAt: sent.at } : {}), data: { ...event.data, ...mark } }];
+	}
+	if (action === 'archive') return [{ type: 'stage.set', body: 'Archived from Lead records', data: { stage: 'lost', reason: 'other' } }];
+	if (action === 'reactivate') return [{ type: 'stage.set', data: { stage: 'reopen', reason: null } }];
+	if (action === 'owner') return [{ type: 'owner.set', body: sent?.note ?? null, data: sent?.uid ? { uid: sent.uid } : {} }];
+	if (action === 'standing-note') return [];
+	return [{ type: action.replace(/-/g, '_'), data: sent ?? {} }];
+}
+
+/** What a hand-logged report becomes. @param {any} sent */
+function reportedEvent(sent) {
+	const words = [sent.reason, sent.note].filter((x) => typeof x === 'string' && x).join(' · ') || null;
+	const call = (/** @type {string} */ outcome) => ({ type: 'call.out', channel: 'phone', direction: 'out', outcome, talkSec: outcome === 'answered' ? 60 : 0, body: words });
+	const stage = (/** @type {string} */ to, /** @type {string | null} */ reason = null) => ({ type: 'stage.set', body: words, data: { stage: to, reason } });
+	const entry = sent.kind === 'log' ? String(sent.entry ?? '') : '';
+	const logged = {
+		first_call: () => call('no_answer'), second_call: () => call('no_answer'), third_call: () => call('no_answer'), fourth_call: () => call('no_answer'),
+		no_answer: () => call('no_answer'), left_message: () => call('voicemail'), contacted: () => call('answered'),
+		left_email: () => ({ type: 'message.out', channel: 'email', direction: 'out', body: words }),
+		texted: () => ({ type: 'message.out', channel: 'sms', direction: 'out', body: words }),
+		in_talks: () => stage('connected'), qualified: () => stage('connected'),
+		lost: () => stage('lost', sent.lostReason ?? 'other'), disqualified: () => stage('lost', sent.lostReason ?? 'other'),
+		not_interested: () => (sent.lost ? stage('lost', 'not_interested') : { type: 'note', channel: 'app', body: words }),
+		virtual_appointment: () => ({ type: 'survey.booked', body: words, data: { kind: 'virtual', at: null } }),
+		home_appointment: () => ({ type: 'survey.booked', body: words, data: { kind: 'onsite', at: null } }),
+		quote_sent: () => ({ type: 'quote.sent', body: words, data: { price: sent.price ?? null } })
+	}[entry];
+	if (logged) return logged();
+	if (sent.kind === 'call') return call(String(sent.outcome ?? 'no_answer'));
+	if (sent.kind === 'text' || sent.kind === 'email') return { type: 'message.out', channel: sent.kind === 'text' ? 'sms' : 'email', direction: 'out', body: words };
+	if (sent.kind === 'inbound') {
+		const channel = sent.channel === 'call' ? 'phone' : sent.channel === 'text' ? 'sms' : 'email';
+		return { type: channel === 'phone' ? 'call.in' : 'message.in', channel, direction: 'in', by: { kind: 'customer' }, body: words };
+	}
+	if (sent.kind === 'survey_booked') return { type: 'survey.booked', body: words, data: sent.survey ?? {} };
+	if (sent.kind === 'survey_done') return { type: 'survey.outcome', body: words, outcome: 'done' };
+	if (sent.kind === 'quote') return { type: 'quote.sent', body: words, data: { price: sent.price ?? null } };
+	return { type: 'note', channel: 'app', body: words };
+}
+
+const OPEN_STAGES = ['new', 'connected', 'survey_booked', 'quoted', 'no_response'];
+/** The sales state once `event` is on the timeline: the stage, survey, quote and next step it sets. @param {any} sales @param {any} event */
+function afterEvent(sales, event) {
+	const next = { ...sales };
+	const d = event.data ?? {};
+	const heard = (event.type === 'call.out' && event.outcome === 'answered') || event.type === 'call.in' || event.type === 'message.in';
+	if (heard && (next.stage === 'new' || next.stage === 'no_response')) next.stage = 'connected';
+	if (event.type === 'stage.set') next.stage = d.stage === 'reopen' ? 'new' : d.stage;
+	if (event.type === 'stage.set' && d.reason) next.closedReason = d.reason;
+	if (event.type === 'survey.booked' && OPEN_STAGES.includes(next.stage)) {
+		Object.assign(next, { stage: 'survey_booked', surveyKind: d.kind ?? null, surveyAt: d.at ?? null });
+		if (d.at) next.nextStep = { at: d.at, how: 'survey', note: null, setBy: event.by?.uid ?? null, agreed: true };
+	}
+	if (event.type === 'quote.sent') Object.assign(next, { stage: 'quoted', quote: d.price == null ? null : { price: d.price } });
+	if (event.type === 'next_step.set') {
+		next.nextStep = d.clear || !d.at ? null : { at: d.at, how: d.how ?? 'call', note: d.note ?? null, setBy: event.by?.uid ?? null, agreed: d.agreed === true };
+	}
+	if (next.stage !== sales.stage) next.stageAt = event.occurredAt;
+	return next;
 }

@@ -10,9 +10,10 @@
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
 // naming those hosts, signed by a CA made for this run (`caFile`), so the
 // real program reaches it at the real host names through its test transport.
-// With `cloudUser: { project, uid }` the bearer is checked before any scripted
-// answer: only the cloud fake's ID token of that user passes (its newest
-// generation seen; older ones are retired), or a token `accept` names.
+// With `cloudUser: { project, uid }` (or `uids`, for a world of several users)
+// the bearer is checked before any scripted answer: only the cloud fake's ID
+// token of such a user passes (that user's newest generation seen; his older
+// ones are retired), or a token `accept` names.
 
 import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -76,7 +77,7 @@ async function makeCertificates(dir, hosts) {
 }
 
 /**
- * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid: string }, uploadOrigin?: string }} [options]
+ * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid?: string, uids?: string[] }, uploadOrigin?: string }} [options]
  */
 export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser, uploadOrigin = 'https://uploads.morvelenergy.co.uk' } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
@@ -86,7 +87,9 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	const scripted = new Map();
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
-	let newestGeneration = -1;
+	/** @type {Map<string, number>} the newest token generation seen, per user */
+	const newestGeneration = new Map();
+	const cloudUids = new Set(cloudUser ? (cloudUser.uids ?? [cloudUser.uid]) : []);
 	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
@@ -151,14 +154,15 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		}
 	};
 
-	/** Whether `token` is the cloud user's current ID token ("fake-id.<project>.<uid>.<generation>"). */
+	/** Whether `token` is a cloud user's current ID token ("fake-id.<project>.<uid>.<generation>"). */
 	function currentCloudToken(/** @type {string} */ token) {
 		if (!cloudUser) return false;
-		const prefix = `fake-id.${cloudUser.project}.${cloudUser.uid}.`;
-		if (!token.startsWith(prefix) || !/^\d+$/.test(token.slice(prefix.length))) return false;
-		const generation = Number(token.slice(prefix.length));
-		if (generation < newestGeneration) return false;
-		newestGeneration = generation;
+		const prefix = `fake-id.${cloudUser.project}.`;
+		const match = token.startsWith(prefix) ? /^(.+)\.(\d+)$/.exec(token.slice(prefix.length)) : null;
+		if (!match || !cloudUids.has(match[1])) return false;
+		const generation = Number(match[2]);
+		if (generation < (newestGeneration.get(match[1]) ?? -1)) return false;
+		newestGeneration.set(match[1], generation);
 		return true;
 	}
 	/** @param {string | undefined} token */

@@ -61,6 +61,22 @@ describe('the fake web service over TLS', () => {
 		assert.deepEqual(JSON.parse((await ask('native-access')).body), { ok: true });
 	});
 
+	it('accepts every user of a world, each retiring only his own older tokens', async () => {
+		const world = await startFakeWebsite({ cloudUser: { project: 'acme-cloud', uids: ['u-1', 'u-2.b'] } });
+		try {
+			const status = async (/** @type {string} */ token) =>
+				(await fetch(`${world.origin}/api/solvaro/x`, { headers: { 'X-Morvel-App': '1', Authorization: `Bearer ${token}` } })).status;
+			const seen = [];
+			for (const token of ['fake-id.acme-cloud.u-1.5', 'fake-id.acme-cloud.u-2.b.2', 'fake-id.acme-cloud.u-1.5', 'fake-id.acme-cloud.u-2.b.3',
+				'fake-id.acme-cloud.u-2.b.2', 'fake-id.acme-cloud.u-1.4', 'fake-id.acme-cloud.u-3.9', 'fake-id.acme-cloud.u-2.9']) {
+				seen.push(await status(token));
+			}
+			assert.deepEqual(seen, [200, 200, 200, 200, 401, 401, 401, 401]);
+		} finally {
+			await world.close();
+		}
+	});
+
 	it('refuses a missing application header and a body that is not JSON', async () => {
 		const noHeader = await curl(...at(HOST), '-H', 'Authorization: Bearer fake-id.acme-cloud.u-1.9', `https://${HOST}/api/solvaro/x`);
 		assert.equal(noHeader.status, 400);

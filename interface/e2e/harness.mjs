@@ -66,7 +66,7 @@ export async function startHarness({ folder, args = [] } = {}) {
 	 * `cloud` installs the in-memory cloud with that script; `storage` seeds
 	 * local storage; `reachable` lists loopback origins (fake services) the
 	 * page may reach besides the test server; `hasTouch` gives it a touch screen; `timezoneId` sets its clock's
-	 * zone. The scripted HTTP plugin fetches
+	 * zone and `locale` its language. The scripted HTTP plugin fetches
 	 * them from the page, where the shell's plugin would fetch from outside it,
 	 * so such a page is not held to the page's connection policy.
 	 */
@@ -80,9 +80,10 @@ export async function startHarness({ folder, args = [] } = {}) {
 		permissions = [],
 		reachable = [],
 		hasTouch = false,
-		timezoneId
+		timezoneId,
+		locale
 	} = {}) {
-		const context = await browser.newContext({ colorScheme, permissions, hasTouch, timezoneId, bypassCSP: reachable.length > 0 });
+		const context = await browser.newContext({ colorScheme, permissions, hasTouch, timezoneId, locale, bypassCSP: reachable.length > 0 });
 		await context.route(
 			(url) => url.origin !== server.origin && !reachable.includes(url.origin),
 			(route) => route.abort('blockedbyclient')

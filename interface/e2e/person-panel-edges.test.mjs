@@ -150,8 +150,10 @@ describe('person panel edges', () => {
 			await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1_000));
 			await page.getByRole('button', { name: 'Log what happened' }).click();
 			const when = page.getByLabel('When it happened');
-			const minuteLater = iso(Date.parse(`${await when.inputValue()}Z`) + MINUTE).slice(0, 16);
-			await when.fill(minuteLater);
+			// The box reads in British order: day, month, year, hours, minutes.
+			const [day, month, year, hours, minutes] = (await when.inputValue()).match(/\d+/g).map(Number);
+			const minuteLater = new Date(Date.UTC(year, month - 1, day, hours, minutes) + MINUTE);
+			await when.fill(`${minuteLater.toLocaleDateString('en-GB', { timeZone: 'UTC' })} ${minuteLater.toISOString().slice(11, 16)}`);
 			await page.getByRole('button', { name: /^First Call/ }).click();
 			const undo = page.getByRole('status').filter({ has: page.getByRole('button', { name: 'Undo' }) });
 			await undo.getByText('Tim: First Call logged. Stage stays New.').waitFor();

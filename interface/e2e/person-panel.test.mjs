@@ -249,7 +249,7 @@ describe('person panel', () => {
 			await page.getByRole('button', { name: 'Allow contact again…' }).click();
 			await page.getByLabel('Why contact is allowed again').fill('They rang the office to ask for a quote');
 			await page.getByRole('button', { name: 'Allow contact', exact: true }).click();
-			await page.getByText('Contact allowed again').waitFor();
+			await page.getByRole('status').getByText('Contact allowed again').waitFor();
 			assert.deepEqual(writes(key, 'contact-stop', site).map((w) => w.body), [{ reason: 'They rang the office to ask for a quote', lifted: true }]);
 
 			await page.getByRole('button', { name: 'Reassign' }).click();

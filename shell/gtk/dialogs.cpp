@@ -1,11 +1,14 @@
 // The dialog plugin's port on GTK: GtkMessageDialog and GtkFileChooserNative
 // (the desktop's own chooser through its portal where there is one), always
-// created and answered on the main thread.
+// created and answered on the main thread. Each is modal and transient for
+// the main window, centred on it, so it can neither hide behind the window
+// nor open at a corner of the screen.
 #include <gtk/gtk.h>
 
 #include <utility>
 
 #include "shell/callback_guard.hpp"
+#include "shell/gtk/main_window.hpp"
 #include "shell/plugins/dialog.hpp"
 
 namespace shell::plugins {
@@ -93,16 +96,16 @@ class GtkDialogs final : public DialogPort {
 
   void message(MessageRequest request, std::function<void(bool)> done) override {
     post_([request = std::move(request), done = std::move(done)]() mutable {
-      GtkWidget* dialog =
-          gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(request.kind),
-                                 buttons_type(request.buttons), "%s", request.message.c_str());
+      GtkWidget* dialog = gtk_message_dialog_new(
+          gtk::main_window(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+          message_type(request.kind), buttons_type(request.buttons), "%s", request.message.c_str());
+      gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
       if (request.title) {
         gtk_window_set_title(GTK_WINDOW(dialog), request.title->c_str());
         // A message dialog names itself by its kind ("Information"); with a
         // title, assistive tools announce the title, as the desktop shows it.
         atk_object_set_name(gtk_widget_get_accessible(dialog), request.title->c_str());
       }
-      gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
       g_signal_connect_data(dialog, "response", G_CALLBACK(on_message_response),
                             new MessageDone{std::move(done)}, &MessageDone::forget, GConnectFlags(0));
       gtk_widget_show(dialog);
@@ -116,7 +119,7 @@ class GtkDialogs final : public DialogPort {
                                           : request.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                                               : GTK_FILE_CHOOSER_ACTION_OPEN;
       GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-          request.title ? request.title->c_str() : nullptr, nullptr, action, nullptr, nullptr);
+          request.title ? request.title->c_str() : nullptr, gtk::main_window(), action, nullptr, nullptr);
       GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
       gtk_file_chooser_set_select_multiple(chooser, request.multiple);
       gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);

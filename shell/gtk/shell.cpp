@@ -12,8 +12,10 @@
 #include "shell/asset_protocol.hpp"
 #include "shell/context.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/main_window.hpp"
 #include "shell/gtk/shell_impl.hpp"
 #include "shell/software_rendering.hpp"
+#include "shell/window_fit.hpp"
 #include "shell/window_icon.hpp"
 
 namespace shell {
@@ -68,7 +70,31 @@ void follow_window_manager(GtkWidget* window) {
                           window, G_CONNECT_DEFAULT);
 }
 
+// The window's size on the primary monitor (the first, when none is marked).
+WindowSize opening_size() {
+  const WindowSize wanted{kMainWindow.width, kMainWindow.height};
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return wanted;
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) return wanted;
+  GdkRectangle area{};
+  gdk_monitor_get_workarea(monitor, &area);
+  return fit_to_work_area(wanted, {area.width, area.height});
+}
+
+GtkWidget* the_main_window = nullptr;
+
 }  // namespace
+
+namespace gtk {
+
+GtkWindow* main_window() {
+  if (the_main_window == nullptr || !gtk_widget_get_visible(the_main_window)) return nullptr;
+  return GTK_WINDOW(the_main_window);
+}
+
+}  // namespace gtk
 
 Shell::Impl::Impl(ShellOptions opts)
     : options(std::move(opts)),
@@ -93,6 +119,7 @@ Shell::Shell(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Shell::~Shell() {
   *impl_->alive = false;
   impl_->bridge.shut_down();
+  the_main_window = nullptr;
   if (impl_->window) gtk_widget_destroy(impl_->window);
   if (impl_->context) g_object_unref(impl_->context);
   // Runs what is already queued (dropped answers release their resources);
@@ -114,9 +141,11 @@ core::Result<int> Shell::run(std::function<core::Result<void>(Shell&)> setup) {
   gtk::create_web_context(impl);
 
   impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  the_main_window = impl.window;
   std::string title(kMainWindow.title);
   gtk_window_set_title(GTK_WINDOW(impl.window), title.c_str());
-  gtk_window_set_default_size(GTK_WINDOW(impl.window), kMainWindow.width, kMainWindow.height);
+  const WindowSize size = opening_size();
+  gtk_window_set_default_size(GTK_WINDOW(impl.window), size.width, size.height);
   GdkGeometry hints{};
   hints.min_width = kMainWindow.min_width;
   hints.min_height = kMainWindow.min_height;

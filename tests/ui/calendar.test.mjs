@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
-import { startSignedIn } from './signed-in.mjs';
+import { startSignedOut } from './signed-in.mjs';
 
 /** Resolves once the page has painted two more frames, so a screenshot shows what the page holds. */
 const painted = (window) => window.run('return new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done(true))));');
@@ -19,15 +19,18 @@ const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
 
 describe('calendar in the real window', () => {
 	it('confirms an appointment request and says when it is booked', async () => {
-		const road = await startSignedIn(programs, WORLD, { user: SALES });
+		const road = await startSignedOut(programs, WORLD, { user: SALES });
 		try {
-			const { window, page, website } = road;
+			const { website } = road;
 			website.calendar.caps = { me: SALES.uid, sources: ['survey', 'install'], salesOn: true };
 			website.calendar.items.push(
 				{ id: 'w1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: SALES.uid, name: 'Sam Sales' }] },
 				{ id: 'w2', source: 'install', type: 'solar_install', title: 'Roof array', startAt: at(0), endAt: at(3), withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }] }
 			);
 			website.calendar.requests.push(appointmentRequest('wr1', { name: 'Hana Hart', preferredAt: at(24) }));
+			// Signed in only now: the first screens read (and keep) the requests, so they are there before.
+			await road.signIn();
+			const { window, page } = road;
 			await window.run(`const link = document.createElement('a'); link.href = '/calendar'; document.body.append(link); link.click(); link.remove(); return true;`);
 			await page.shows('Hart survey');
 

@@ -1,5 +1,6 @@
-// The demo world of `make demo`: one company with an office user and a field
-// user. Screens that need data to show add a few rows of their own here.
+// The demo world of `make demo`: one company with an office user, a field
+// engineer and a subcontractor with a job to send in. Screens that need data
+// to show add a few rows of their own here.
 
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
@@ -10,6 +11,7 @@ import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
 
 export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
 export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
+export const SUBCONTRACTOR = { uid: 'demo-sub', email: 'sub@brightwell.test', password: 'sub-demo-1', role: 'subcontractor' };
 
 /** @type {import('./signed-in.mjs').World} */
 export const DEMO_WORLD = {
@@ -17,7 +19,7 @@ export const DEMO_WORLD = {
 	apiKey: 'AIzaSyFakeDemo0Web0Api0Key000000000000',
 	// Its id is one the interface knows a web service for, so the website screens show.
 	company: { id: 'solvaro', name: 'Brightwell Homes' },
-	users: [OFFICE, FIELD],
+	users: [OFFICE, FIELD, SUBCONTRACTOR],
 	// The compliance library, its subcontractors and who has signed; leads already in the index (no
 	// alert for them) and an office notice in the push feed.
 	documents: {
@@ -114,6 +116,14 @@ export const DEMO_WORLD = {
 			customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
 			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
 		},
+		// The subcontractor's job: its phases go to the office through the photo check.
+		'users/demo-sub': { role: 'subcontractor', firstName: 'Sol', lastName: 'Sub', email: SUBCONTRACTOR.email, trade: 'ashp', approvalStatus: 'approved', completedJobs: 5 },
+		'subcontractors/demo-sub': { fullName: 'Sol Sub', trades: ['ashp'], approvalStatus: 'approved' },
+		'jobs/BW-1046': {
+			customerName: 'Hugo Hill', installationType: 'heat_pump', status: 'in_progress', address: '9 Beech Walk', postcode: 'BR5 3HW',
+			customerPhone: '07700 900146', assignedSubcontractorId: SUBCONTRACTOR.uid, scheduledDate: '2026-12-14T08:00:00.000Z',
+			createdAt: '2026-12-01T09:00:00.000Z', notes: 'Unit on the side wall; the customer works from home.'
+		},
 		'jobs/BW-1042/tasks/demo-book-labour': { name: 'Book Labour', kind: 'labour', status: 'done', priority: 'high', order: 1 },
 		'jobs/BW-1042/tasks/demo-scaffold': { name: 'Scaffold', kind: 'scaffold', supplierKind: 'scaffold', status: 'todo', dueAt: '2026-12-05T09:00:00.000Z', order: 2 },
 		// The gallery's cloud view of BW-1042: two of its photos the office already holds.
@@ -198,7 +208,16 @@ export function seedDemoWebsite(website) {
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
-		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } })
+		salesRow(106, { name: 'Grace Gale', postcode: 'BR3 1QA', address: '12 Station Street', sales: { stage: 'survey_booked' } }),
+		// The two leads already in the index (and in the dialler's queue) are people too.
+		salesRow(611, {
+			leadId: 'demo-lead-1', name: 'Hana Hart', postcode: 'BR1 2AB', address: '21 Hayes Road, Bromley', email: 'hana@example.com',
+			source: 'google_ads', sourceLabel: 'Google Ads', arrivedAt: '2026-12-01T10:00:00.000Z', sales: { stage: 'survey_booked' }
+		}),
+		salesRow(612, {
+			leadId: 'demo-lead-2', name: 'Ivo Ince', postcode: 'BR4 9CD', address: '', source: 'facebook_ads', sourceLabel: 'Facebook Ads',
+			arrivedAt: '2026-12-02T14:30:00.000Z', owner: { uid: OFFICE.uid, name: 'Office Demo' }
+		})
 	);
 	// The people page: a lead waiting for a closer, a survey booked with the user, and a text template for a whole stage.
 	website.people.pool.push({

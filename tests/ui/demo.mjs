@@ -27,7 +27,7 @@ export function demoNotice(world) {
  * @param {{ fakes: string, launch: (env: Record<string, string>) => Promise<unknown> }} options
  */
 export async function startDemo({ fakes, launch }) {
-	// The office user is the one the web services and a reload recognise.
+	// The web services accept every demo user; a reload restores the office user.
 	const world = await startWorld(fakes, DEMO_WORLD, { user: DEMO_WORLD.users[0] });
 	seedDemoWebsite(world.website);
 	try {

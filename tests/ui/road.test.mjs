@@ -73,7 +73,7 @@ describe('the window road to the fakes', () => {
 				 const renewed = await cloud.app.auth.user.getIdToken(true);
 				 const afterRefresh = await shellFetch(url, headers(renewed));
 				 const retired = await shellFetch(url, headers(first));
-				 const foreign = await shellFetch(url, headers(renewed.replace('${SALES.uid}', 'u-field')));
+				 const foreign = await shellFetch(url, headers(renewed.replace('${SALES.uid}', 'u-stranger')));
 				 const unmapped = await shellFetch('https://morvelenergy.co.uk${CHECK_PATH}', headers(renewed));
 				 return { first, current, afterRefresh, retired, foreign, unmapped };`
 			);

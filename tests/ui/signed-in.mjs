@@ -162,7 +162,8 @@ export function pageScript(script) {
 /**
  * Starts every fake of `world` and writes what the program needs to reach
  * them; `env` starts the program into it. `user` (the first by default) is
- * the one the cloud fake restores and the web service accepts.
+ * the one the cloud fake restores; the web service accepts every user's
+ * current token, as the company's service accepts each of its staff.
  * @param {string} fakesProgram solvaro-fakes
  * @param {World} world
  * @param {{ user?: WorldUser }} [options]
@@ -179,7 +180,7 @@ export async function startWorld(fakesProgram, world, { user = world.users[0] } 
 		const fakes = await startFakes(fakesProgram, fakesScenario(world));
 		closers.push(() => fakes.close());
 		const hosts = world.websiteHosts ?? WEBSITE_HOSTS;
-		const website = await startFakeWebsite({ tls: { hosts }, cloudUser: { project: world.project, uid: user.uid } });
+		const website = await startFakeWebsite({ tls: { hosts }, cloudUser: { project: world.project, uids: world.users.map(({ uid }) => uid) } });
 		closers.push(() => website.close());
 		const access = await startFakeWebsite({ tls: { hosts: [ACCESS_HOST] }, requiredHeader: 'x-app-key' });
 		closers.push(() => access.close());

@@ -4,6 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { checkWorld, cloudScript, fakesScenario } from './signed-in.mjs';
+import { demoNotice } from './demo.mjs';
+import { DEMO_WORLD } from './demo-world.mjs';
 
 const ANN = { uid: 'u-ann', email: 'ann@acme.test', password: 'pw', role: 'sales' };
 const world = (changes) => ({ project: 'p', apiKey: 'k', company: { id: 'solvaro', name: 'Acme' }, users: [ANN], ...changes });
@@ -30,5 +32,18 @@ describe('the signed-in helper', () => {
 		assert.deepEqual(script.projects.p.documents['users/u-ann'], { role: 'sales', team: 'north' });
 		assert.deepEqual(script.projects.p.restoredUser, { uid: 'u-ann', email: 'ann@acme.test' });
 		assert.equal(scenario.directory['ann@acme.test'][0].backend_config.project_id, 'p');
+	});
+
+	it("starts the demo's world and prints each of its users: office, field engineer and subcontractor", () => {
+		checkWorld(DEMO_WORLD);
+		const printed = demoNotice(DEMO_WORLD).split('\n').filter((line) => line.includes('sign in as'));
+		assert.deepEqual(
+			printed.map((line) => line.trim()),
+			[
+				'sign in as office@brightwell.test  password office-demo-1  (admin)',
+				'sign in as field@brightwell.test  password field-demo-1  (engineer)',
+				'sign in as sub@brightwell.test  password sub-demo-1  (subcontractor)'
+			]
+		);
 	});
 });

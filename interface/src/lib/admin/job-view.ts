@@ -5,6 +5,7 @@
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { installationTypeLabel } from '$lib/jobs/labels';
 import { jobStatusLabel } from '$lib/jobs/records/statuses';
+import { readJobDocument } from '$lib/jobs/records/job-document';
 import { currencyPounds } from '$lib/money/money';
 import { nonEmpty, numOrNull, text, texts, type Json } from '$lib/records/read';
 
@@ -61,8 +62,6 @@ export interface SubcontractorChoice {
 	lastName: string;
 }
 
-const filled = (value: unknown, fallback: string) => (typeof value === 'string' && value !== '' ? value : fallback);
-
 /** A stored time as ISO text; a text that is no time stays as written, for the date to read "Invalid date". */
 export function timeText(value: unknown): string | null {
 	if (typeof value === 'string') return value || null;
@@ -86,25 +85,26 @@ export function readGeminiAnalysis(value: unknown): GeminiAnalysis | null {
 
 /** `now` stands for a missing creation or change time: read once per snapshot. */
 export function readAdminJob(id: string, data: Json, now: string): AdminJob {
+	const job = readJobDocument(id, data);
 	return {
 		id,
-		reference: filled(data.reference, id.slice(0, 8).toUpperCase()),
-		address: text(data.address),
-		postcode: text(data.postcode),
-		customerName: filled(data.customerName, 'Unknown Customer'),
-		customerEmail: text(data.customerEmail),
-		customerPhone: text(data.customerPhone),
-		installationType: filled(data.installationType, 'solar'),
-		status: filled(data.status, 'pending'),
-		scheduledDate: timeText(data.scheduledDate),
-		assignedSubcontractorId: nonEmpty(data.assignedSubcontractorId),
-		assignedTo: nonEmpty(data.assignedTo),
-		notes: text(data.notes),
-		value: numOrNull(data.value),
-		createdAt: timeText(data.createdAt) ?? now,
-		updatedAt: timeText(data.updatedAt) ?? now,
-		photos: texts(data.photos),
-		reviewStatus: nonEmpty(data.reviewStatus),
+		reference: job.reference ?? id.slice(0, 8).toUpperCase(),
+		address: job.address ?? '',
+		postcode: job.postcode ?? '',
+		customerName: job.customerName ?? 'Unknown Customer',
+		customerEmail: job.customerEmail ?? '',
+		customerPhone: job.customerPhone ?? '',
+		installationType: job.installationType ?? 'solar',
+		status: job.status ?? 'pending',
+		scheduledDate: timeText(job.scheduledDate),
+		assignedSubcontractorId: job.assignedSubcontractorId,
+		assignedTo: job.assignedTo,
+		notes: job.notes ?? '',
+		value: job.value,
+		createdAt: timeText(job.createdAt) ?? now,
+		updatedAt: timeText(job.updatedAt) ?? now,
+		photos: job.photos,
+		reviewStatus: job.reviewStatus,
 		geminiAnalysis: readGeminiAnalysis(data.geminiAnalysis)
 	};
 }
@@ -126,9 +126,9 @@ export function splitJobs(documents: readonly { id: string; data: Json | null }[
 export function readJobSubmission(id: string, data: Json): JobSubmission {
 	return {
 		id,
-		phase: filled(data.phase, 'pre_install'),
-		status: filled(data.status, 'submitted'),
-		submittedByName: filled(data.submittedByName, filled(data.submittedBy, 'Unknown')),
+		phase: nonEmpty(data.phase) ?? 'pre_install',
+		status: nonEmpty(data.status) ?? 'submitted',
+		submittedByName: nonEmpty(data.submittedByName) ?? nonEmpty(data.submittedBy) ?? 'Unknown',
 		submittedAt: timeText(data.submittedAt),
 		notes: text(data.notes),
 		escalationReason: text(data.escalationReason),

@@ -76,8 +76,8 @@ describe('confirming', () => {
 	it('follows the time until edited, and restores the suggestion on request', () => {
 		open('confirm');
 		const box = document.querySelector('textarea')!;
-		const when = document.querySelector<HTMLInputElement>('input[type="datetime-local"]')!;
-		type(when, '2026-09-15T14:00');
+		const when = document.querySelector<HTMLInputElement>('input[placeholder="dd/mm/yyyy hh:mm"]')!;
+		type(when, '15/09/2026 14:00');
 		expect(box.value).toContain('Tuesday 15 September at 14:00');
 
 		type(box, 'See you then');
@@ -93,7 +93,7 @@ describe('confirming', () => {
 		open('confirm', { preferredAt: null });
 		expect(document.body.textContent).toContain("They didn't give a time we could read: pick the day and time you'll do it.");
 		expect(button('Confirm')!.disabled).toBe(true);
-		const when = document.querySelector<HTMLInputElement>('input[type="datetime-local"]')!;
+		const when = document.querySelector<HTMLInputElement>('input[placeholder="dd/mm/yyyy hh:mm"]')!;
 		type(when, '2026-09-15T14:00');
 		expect(button('Confirm')!.disabled).toBe(false);
 		type(document.querySelector('textarea')!, '   ');

@@ -3,7 +3,7 @@
 
 import type { CloudTimestamp } from '$lib/cloud/port';
 import { endOf, type ScheduleItem, type Status } from './schedule';
-import { text as str, type Json } from '$lib/records/read';
+import { text, type Json } from '$lib/records/read';
 
 export const DIARY_COLLECTION = 'calendar_events';
 /** How far back and ahead the diary is followed. */
@@ -55,19 +55,19 @@ export function storedTime(v: unknown): number | null {
 export function diaryItem(id: string, event: Json): ScheduleItem | null {
 	const start = storedTime(event.startTime);
 	if (start === null) return null;
-	const typeKey = str(event.eventType) in DIARY_TYPES ? str(event.eventType) : 'other';
+	const typeKey = text(event.eventType) in DIARY_TYPES ? text(event.eventType) : 'other';
 	const type = DIARY_TYPES[typeKey];
 	const ownEnd = storedTime(event.endTime);
 	const end = ownEnd !== null && ownEnd > start ? ownEnd : endOf(start, type.minutes > 0 ? start + type.minutes * 60_000 : null);
-	const status = STATUS_BY_DIARY[str(event.status) || str(event.eventStatus) || 'scheduled'] ?? 'pending';
-	const uid = str(event.subcontractorId) || str(event.assignedTo);
-	const name = str(event.subcontractorName) || str(event.assignedToName);
-	const jobId = str(event.jobId);
+	const status = STATUS_BY_DIARY[text(event.status) || text(event.eventStatus) || 'scheduled'] ?? 'pending';
+	const uid = text(event.subcontractorId) || text(event.assignedTo);
+	const name = text(event.subcontractorName) || text(event.assignedToName);
+	const jobId = text(event.jobId);
 	return {
 		id: `diary:${id}`,
 		source: 'other',
 		type: `diary_${typeKey}`,
-		title: str(event.title) || str(event.customerName) || type.name,
+		title: text(event.title) || text(event.customerName) || type.name,
 		start,
 		end,
 		allDay: event.allDay === true,
@@ -76,15 +76,15 @@ export function diaryItem(id: string, event: Json): ScheduleItem | null {
 		withPeople: uid || name ? [{ uid: uid || null, name: name || null }] : [],
 		owner: null,
 		lead: null,
-		job: jobId ? { id: jobId, number: str(event.jobTitle) } : null,
-		customer: str(event.customerName),
-		phone: str(event.customerPhone),
+		job: jobId ? { id: jobId, number: text(event.jobTitle) } : null,
+		customer: text(event.customerName),
+		phone: text(event.customerPhone),
 		email: '',
-		address: str(event.customerAddress) || str(event.location),
+		address: text(event.customerAddress) || text(event.location),
 		postcode: '',
-		label: str(event.jobTitle),
+		label: text(event.jobTitle),
 		number: '',
-		note: str(event.description),
+		note: text(event.description),
 		warnings: [],
 		kind: { label: type.name, colour: type.colour }
 	};

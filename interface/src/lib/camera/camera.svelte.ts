@@ -50,7 +50,8 @@ export class CameraScreen {
 	locationGranted = $state(false);
 	stream = $state.raw<MediaStream | null>(null);
 	video = $state.raw<HTMLVideoElement | null>(null);
-	busy = $state<'capturing' | 'processing' | null>(null);
+	/** `asking` while a question waits in its own window: the shutter says so rather than seeming stuck. */
+	busy = $state<'capturing' | 'processing' | 'asking' | null>(null);
 	error = $state<string | null>(null);
 	notice = $state<string | null>(null);
 	session = $state<Capture[]>([]);
@@ -276,7 +277,10 @@ export class CameraScreen {
 	private async save(data: string, mimeType: string, reading: StampReading): Promise<void> {
 		const job = this.chosenJob;
 		if (job && reading.heading === null) {
+			const busy = this.busy;
+			this.busy = 'asking';
 			const yes = await dialog.ask(NO_COMPASS_QUESTION, { title: 'No compass reading', kind: 'warning' });
+			this.busy = busy;
 			if (!yes) return;
 		}
 		let stored = data;

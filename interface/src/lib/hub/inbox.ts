@@ -6,7 +6,7 @@ import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { ApiTimeoutError } from '$lib/website/errors';
 import { reasonText } from '$lib/native';
-import { isObject, nonEmpty, text as textOrEmpty, type Json } from '$lib/records/read';
+import { isObject, nonEmpty, text, type Json } from '$lib/records/read';
 
 export type InboxKind = 'call' | 'text' | 'message';
 
@@ -64,24 +64,24 @@ function readItem(value: unknown): InboxItem {
 	const id = nonEmpty(value.id);
 	if (!id || typeof value.kind !== 'string' || !KINDS.includes(value.kind) || typeof value.receivedAt !== 'string') throw new Unreadable();
 	const kind = value.kind as InboxKind;
-	const text = kind === 'text';
+	const isText = kind === 'text';
 	let contactStop: ContactStop | null = null;
 	if (value.contactStop !== undefined && value.contactStop !== null) {
 		if (!isObject(value.contactStop)) throw new Unreadable();
-		contactStop = { reason: textOrEmpty(value.contactStop.reason), at: textOrEmpty(value.contactStop.at) };
+		contactStop = { reason: text(value.contactStop.reason), at: text(value.contactStop.at) };
 	}
 	return {
 		id,
 		kind,
-		from: textOrEmpty(value.from),
+		from: text(value.from),
 		withheld: value.withheld === true,
 		receivedAt: value.receivedAt,
-		summary: textOrEmpty(value.summary),
-		senderName: textOrEmpty(value.senderName),
+		summary: text(value.summary),
+		senderName: text(value.senderName),
 		matchedLeadId: nonEmpty(value.matchedLeadId),
 		matchedLeadName: nonEmpty(value.matchedLeadName),
-		replyTo: text ? nonEmpty(value.replyTo) : null,
-		channel: text ? (value.channel === 'whatsapp' ? 'whatsapp' : 'sms') : null,
+		replyTo: isText ? nonEmpty(value.replyTo) : null,
+		channel: isText ? (value.channel === 'whatsapp' ? 'whatsapp' : 'sms') : null,
 		contactStop
 	};
 }

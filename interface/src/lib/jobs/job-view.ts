@@ -4,7 +4,8 @@
 // their defaults. Pure: the clock is passed in.
 
 import { documentIso } from '$lib/cloud/document-time';
-import { isObject, nonEmpty, text, type Json } from '$lib/records/read';
+import { isObject, text, type Json } from '$lib/records/read';
+import { readJobDocument } from './records/job-document';
 
 export interface DetailJob {
 	id: string;
@@ -59,7 +60,6 @@ export interface WorkflowState {
 	lastUpdatedAt: string;
 }
 
-const textOr = (value: unknown, fallback: string): string => (typeof value === 'string' && value !== '' ? value : fallback);
 const isoOrNull = (value: unknown): string | null => documentIso(value) || null;
 
 /**
@@ -70,25 +70,25 @@ export const isDocumentId = (id: string): boolean => id !== '' && id !== '.' && 
 
 /** The job from the live store's record; `direct` also reads the names only a direct read knows. */
 function buildJob(id: string, data: Json, tenantId: string, now: number, direct: boolean): DetailJob {
+	const job = readJobDocument(id, data);
 	const nowIso = new Date(now).toISOString();
-	const either = (plain: string, other: string) => textOr(data[plain], direct ? text(data[other]) : '');
 	return {
 		id,
-		tenant_id: textOr(data.tenantId, tenantId),
-		address: either('address', 'propertyAddress'),
-		postcode: either('postcode', 'propertyPostcode'),
-		customer_name: textOr(data.customerName, 'Unknown'),
-		customer_email: nonEmpty(data.customerEmail),
-		customer_phone: nonEmpty(data.customerPhone),
-		installation_type: textOr(data.installationType, 'solar'),
-		status: textOr(data.status, 'pending'),
-		assigned_subcontractor_id: nonEmpty(data.assignedSubcontractorId) ?? (direct ? nonEmpty(data.assignedTo) : null),
-		workflow_id: direct ? nonEmpty(data.workflowId) : null,
-		created_at: isoOrNull(data.createdAt) ?? nowIso,
-		updated_at: isoOrNull(data.updatedAt) ?? nowIso,
-		scheduled_date: isoOrNull(data.scheduledDate),
-		completed_at: direct ? isoOrNull(data.completedAt) : null,
-		notes: nonEmpty(data.notes)
+		tenant_id: job.tenantId ?? tenantId,
+		address: job.address ?? (direct ? job.propertyAddress : null) ?? '',
+		postcode: job.postcode ?? (direct ? job.propertyPostcode : null) ?? '',
+		customer_name: job.customerName ?? 'Unknown',
+		customer_email: job.customerEmail,
+		customer_phone: job.customerPhone,
+		installation_type: job.installationType ?? 'solar',
+		status: job.status ?? 'pending',
+		assigned_subcontractor_id: job.assignedSubcontractorId ?? (direct ? job.assignedTo : null),
+		workflow_id: direct ? job.workflowId : null,
+		created_at: isoOrNull(job.createdAt) ?? nowIso,
+		updated_at: isoOrNull(job.updatedAt) ?? nowIso,
+		scheduled_date: isoOrNull(job.scheduledDate),
+		completed_at: direct ? isoOrNull(job.completedAt) : null,
+		notes: job.notes
 	};
 }
 

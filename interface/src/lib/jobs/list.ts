@@ -3,7 +3,7 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import { dayMonth, dayMonthYear } from '$lib/time/uk-dates';
-import { text } from '$lib/records/read';
+import { readJobDocument } from './records/job-document';
 
 export type ListStatus = 'in_progress' | 'scheduled' | 'completed';
 
@@ -28,17 +28,18 @@ export interface ListJob {
 }
 
 export function listJob(record: { id: string } & Record<string, unknown>): ListJob {
+	const job = readJobDocument(record.id, record);
 	return {
 		id: record.id,
-		customerName: text(record.customerName),
-		installationType: text(record.installationType),
-		status: text(record.status),
-		address: text(record.address),
-		postcode: text(record.postcode),
-		scheduledDate: record.scheduledDate ?? null,
-		customerPhone: text(record.customerPhone),
-		customerEmail: text(record.customerEmail),
-		notes: text(record.notes)
+		customerName: job.customerName ?? '',
+		installationType: job.installationType ?? '',
+		status: job.status ?? '',
+		address: job.address ?? '',
+		postcode: job.postcode ?? '',
+		scheduledDate: job.scheduledDate ?? null,
+		customerPhone: job.customerPhone ?? '',
+		customerEmail: job.customerEmail ?? '',
+		notes: job.notes ?? ''
 	};
 }
 

@@ -2,7 +2,7 @@
 // checks of their forms.
 
 import { typedAmount } from '$lib/money/money';
-import { fields as object, text, type Json } from '$lib/records/read';
+import { fields, text, type Json } from '$lib/records/read';
 
 export interface ManagedProduct {
 	id: string;
@@ -24,13 +24,13 @@ export interface InstallPricing {
 const number = (value: unknown, fallback = 0) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 
 export function readManagedProducts(value: unknown): { kinds: { id: string; label: string }[]; products: ManagedProduct[] } {
-	const answer = object(value);
+	const answer = fields(value);
 	const kinds = (Array.isArray(answer.categories) ? answer.categories : [])
-		.map((c) => ({ id: text(object(c).id), label: text(object(c).label) || text(object(c).id) }))
+		.map((c) => ({ id: text(fields(c).id), label: text(fields(c).label) || text(fields(c).id) }))
 		.filter((k) => k.id);
 	const products = (Array.isArray(answer.products) ? answer.products : [])
 		.map((p) => {
-			const product = object(p);
+			const product = fields(p);
 			return {
 				id: text(product.id),
 				name: text(product.name),
@@ -46,9 +46,9 @@ export function readManagedProducts(value: unknown): { kinds: { id: string; labe
 }
 
 export function readInstallPricing(value: unknown): InstallPricing {
-	const answer = object(value);
-	const large = object(answer.largeSystem);
-	const limits = object(answer.limits);
+	const answer = fields(value);
+	const large = fields(answer.largeSystem);
+	const limits = fields(answer.limits);
 	return {
 		largeSystem: { from: number(large.from), perPanel: number(large.perPanel) },
 		limits: { fromMin: number(limits.fromMin, 1), fromMax: number(limits.fromMax, 1000), perPanelMax: number(limits.perPanelMax, 10000) }

@@ -2,6 +2,7 @@
 // filters over them.
 
 import { documentIso, documentMillis } from '$lib/cloud/document-time';
+import { fields, written } from '$lib/records/read';
 
 export const PIPELINE_STAGES = [
 	{ id: 'lead', label: 'Lead' },
@@ -59,15 +60,6 @@ export interface Person {
 	updatedAt: string;
 }
 
-/** A value as text: numbers and booleans as written, anything else not text as empty. */
-export function text(value: unknown): string {
-	if (typeof value === 'string') return value;
-	if (typeof value === 'number' || typeof value === 'boolean') return String(value);
-	return '';
-}
-
-const record = (value: unknown): Record<string, unknown> =>
-	value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {};
 
 const STAGE_IDS: ReadonlySet<unknown> = new Set(PIPELINE_STAGES.map((stage) => stage.id));
 
@@ -82,16 +74,16 @@ function vantorySales(value: unknown): VantorySale[] {
 	const sales: VantorySale[] = [];
 	if (!Array.isArray(value)) return sales;
 	for (const raw of value) {
-		const entry = record(raw);
-		const stage = text(entry.stage);
+		const entry = fields(raw);
+		const stage = written(entry.stage);
 		if (stage === '') continue;
 		sales.push({
-			kind: text(entry.kind),
-			project: text(entry.project),
-			jobNumber: text(entry.jobNumber),
-			jobType: text(entry.jobType),
+			kind: written(entry.kind),
+			project: written(entry.project),
+			jobNumber: written(entry.jobNumber),
+			jobType: written(entry.jobType),
 			stage,
-			board: text(entry.board),
+			board: written(entry.board),
 			since: orNull(documentIso(entry.since)),
 			created: orNull(documentIso(entry.created))
 		});
@@ -114,12 +106,12 @@ export function currentSale(sales: VantorySale[]): CurrentSale | null {
 }
 
 export function customerToPerson(id: string, data: Record<string, unknown>): Person {
-	const contact = record(data.contact);
-	const property = record(data.property);
-	const vantory = record(data.vantory);
-	let firstName = text(contact.firstName).trim();
-	let lastName = text(contact.lastName).trim();
-	const fullName = text(contact.fullName).trim();
+	const contact = fields(data.contact);
+	const property = fields(data.property);
+	const vantory = fields(data.vantory);
+	let firstName = written(contact.firstName).trim();
+	let lastName = written(contact.lastName).trim();
+	const fullName = written(contact.fullName).trim();
 	if (!firstName && !lastName && fullName) {
 		const gap = fullName.search(/\s/);
 		firstName = gap < 0 ? fullName : fullName.slice(0, gap);
@@ -132,21 +124,21 @@ export function customerToPerson(id: string, data: Record<string, unknown>): Per
 		firstName,
 		lastName,
 		name: firstName && lastName ? `${firstName} ${lastName}` : firstName || lastName,
-		email: text(contact.email).trim(),
-		phone: text(contact.phone).trim(),
-		address: text(property.address),
-		postcode: text(property.postcode),
-		city: text(property.city),
+		email: written(contact.email).trim(),
+		phone: written(contact.phone).trim(),
+		address: written(property.address),
+		postcode: written(property.postcode),
+		city: written(property.city),
 		pipelineStage: pipelineStage(data.pipelineStage),
 		leadIds: Array.isArray(data.leadIds) ? data.leadIds.filter((v): v is string => typeof v === 'string' && v !== '') : [],
-		notes: text(data.notes),
-		sourceChannel: text(record(data.source).channel),
+		notes: written(data.notes),
+		sourceChannel: written(fields(data.source).channel),
 		archived: archivedAt !== undefined && archivedAt !== null,
 		archivedAt: documentIso(archivedAt),
-		archiveReason: text(data.archiveReason),
+		archiveReason: written(data.archiveReason),
 		vantorySales: sales,
 		vantory: currentSale(sales),
-		vantoryContactId: text(vantory.contactId),
+		vantoryContactId: written(vantory.contactId),
 		createdAt: documentIso(data.createdAt),
 		updatedAt: documentIso(data.updatedAt)
 	};

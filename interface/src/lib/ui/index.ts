@@ -3,6 +3,7 @@ export { default as Badge } from './Badge.svelte';
 export { default as Button } from './Button.svelte';
 export { default as Checkbox } from './Checkbox.svelte';
 export { default as Chip } from './Chip.svelte';
+export { default as DateBox } from './DateBox.svelte';
 export { default as ChipChoice } from './ChipChoice.svelte';
 export { default as Dialog } from './Dialog.svelte';
 export { default as DropZone } from './DropZone.svelte';

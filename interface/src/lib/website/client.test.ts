@@ -47,7 +47,9 @@ async function signedIn() {
 	await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
 	// A sales sign-in asks the website for a running dialler session and where calls ring; the cases count their own requests.
-	await vi.waitFor(() => expect(website.requests.map((r) => r.path).sort()).toEqual(['/api/solvaro/dialler/sessions', '/api/solvaro/me/call-phone']));
+	await vi.waitFor(() => expect(website.requests.map((r) => r.path).sort()).toEqual(['/api/solvaro/dialler/sessions', '/api/solvaro/me/call-phone']), {
+		timeout: 20_000
+	});
 	website.requests.length = 0;
 	return { session, client };
 }

@@ -5,7 +5,7 @@
 import { ukWhen } from '../when';
 import { UnreadableAnswer } from './runs';
 import { plural } from './wording';
-import { fields as obj, numOrNull, written as text, type Json } from '$lib/records/read';
+import { fields, numOrNull, written, type Json } from '$lib/records/read';
 
 export const REVIEW_STAGES: Record<string, string> = { waiting: 'Waiting for review', revising: 'With the M5', approved: 'Approved', sent_back: 'Rejected' };
 export const STAGE_ORDER = ['waiting', 'revising', 'approved', 'sent_back'];
@@ -86,73 +86,73 @@ const num = (v: unknown) => {
 };
 
 function readBox(v: unknown): Box {
-	const b = obj(v);
+	const b = fields(v);
 	if (typeof b.section !== 'string' || typeof b.key !== 'string' || !b.section || !b.key) throw new UnreadableAnswer();
 	return {
-		id: text(b.id) || `${b.section}.${b.key}`,
+		id: written(b.id) || `${b.section}.${b.key}`,
 		section: b.section,
 		key: b.key,
-		label: text(b.label),
-		codes: Array.isArray(b.codes) ? b.codes.map(text).join(', ') : text(b.codes),
-		type: text(b.type) || 'text',
-		value: text(b.value),
-		hint: text(b.hint),
-		source: text(b.source),
-		state: text(b.state),
-		expected: text(b.expected)
+		label: written(b.label),
+		codes: Array.isArray(b.codes) ? b.codes.map(written).join(', ') : written(b.codes),
+		type: written(b.type) || 'text',
+		value: written(b.value),
+		hint: written(b.hint),
+		source: written(b.source),
+		state: written(b.state),
+		expected: written(b.expected)
 	};
 }
 
 /** Values as one line: a list joined, an object as "name: value" pairs. */
 function valuesText(v: unknown): string {
-	if (Array.isArray(v)) return v.map(text).filter(Boolean).join(', ');
-	if (v && typeof v === 'object') return Object.entries(v as Json).map(([k, x]) => `${k}: ${text(x)}`).join('; ');
-	return text(v);
+	if (Array.isArray(v)) return v.map(written).filter(Boolean).join(', ');
+	if (v && typeof v === 'object') return Object.entries(v as Json).map(([k, x]) => `${k}: ${written(x)}`).join('; ');
+	return written(v);
 }
 
 function readIssue(v: unknown): ReviewIssue {
-	const i = obj(v);
-	return { kind: text(i.kind), code: text(i.code), meaning: text(i.meaning), about: text(i.about) || valuesText(i.fields), values: valuesText(i.values) };
+	const i = fields(v);
+	return { kind: written(i.kind), code: written(i.code), meaning: written(i.meaning), about: written(i.about) || valuesText(i.fields), values: valuesText(i.values) };
 }
 
-const noteText = (v: unknown) => text(v) || text(obj(v).note) || text(obj(v).text) || text(obj(v).meaning);
+const noteText = (v: unknown) => written(v) || written(fields(v).note) || written(fields(v).text) || written(fields(v).meaning);
 
-const change = (v: unknown) => ({ section: text(obj(v).section), key: text(obj(v).key), to: text(obj(v).to) });
+const change = (v: unknown) => ({ section: written(fields(v).section), key: written(fields(v).key), to: written(fields(v).to) });
 
 export function readReview(answer: unknown): Review {
-	const r = obj(obj(answer).review ?? answer);
-	const saved = r.saved ? obj(r.saved) : null;
+	const r = fields(fields(answer).review ?? answer);
+	const saved = r.saved ? fields(r.saved) : null;
 	return {
-		id: text(r.id),
+		id: written(r.id),
 		revision: num(r.revision),
-		stage: text(r.stage),
-		jobNumber: text(r.jobNumber),
-		title: text(r.title),
-		address: text(r.address),
-		electrician: text(r.electrician),
-		installDate: text(r.installDate),
-		certificate: text(r.certificate),
+		stage: written(r.stage),
+		jobNumber: written(r.jobNumber),
+		title: written(r.title),
+		address: written(r.address),
+		electrician: written(r.electrician),
+		installDate: written(r.installDate),
+		certificate: written(r.certificate),
 		canDecide: r.canDecide === true,
-		correctionsBy: text(r.correctionsBy),
-		saved: saved ? { taken: saved.taken === true, revision: num(saved.revision), corrections: list(saved.corrections).map(change), note: text(saved.note) } : null,
-		sections: list(r.sections).map((s) => ({ title: text(obj(s).title), boxes: list(obj(s).boxes).map(readBox) })),
-		corrections: list(r.corrections).map((c) => ({ ...change(c), from: text(obj(c).from) })),
-		correctionsNote: text(r.correctionsNote),
-		decidedBy: text(r.decidedBy),
-		decidedAt: text(r.decidedAt),
-		reason: text(r.reason),
+		correctionsBy: written(r.correctionsBy),
+		saved: saved ? { taken: saved.taken === true, revision: num(saved.revision), corrections: list(saved.corrections).map(change), note: written(saved.note) } : null,
+		sections: list(r.sections).map((s) => ({ title: written(fields(s).title), boxes: list(fields(s).boxes).map(readBox) })),
+		corrections: list(r.corrections).map((c) => ({ ...change(c), from: written(fields(c).from) })),
+		correctionsNote: written(r.correctionsNote),
+		decidedBy: written(r.decidedBy),
+		decidedAt: written(r.decidedAt),
+		reason: written(r.reason),
 		readyToMaster: r.readyToMaster === true,
-		unsent: list(r.unsent).map((u) => ({ eventId: text(obj(u).eventId), state: text(obj(u).state), error: text(obj(u).error) })),
-		toType: list(r.toType).map((t) => ({ section: text(obj(t).section), key: text(obj(t).key), label: text(obj(t).label), value: text(obj(t).value), why: text(obj(t).why) })),
+		unsent: list(r.unsent).map((u) => ({ eventId: written(fields(u).eventId), state: written(fields(u).state), error: written(fields(u).error) })),
+		toType: list(r.toType).map((t) => ({ section: written(fields(t).section), key: written(fields(t).key), label: written(fields(t).label), value: written(fields(t).value), why: written(fields(t).why) })),
 		issues: list(r.issues).map(readIssue),
 		otherNotes: list(r.otherNotes).map(noteText).filter(Boolean),
 		approvedRevision: numOrNull(r.approvedRevision) ?? 0,
 		reviewSeconds: numOrNull(r.reviewSeconds),
 		awaitingRedraft: numOrNull(r.awaitingRedraft),
 		hasDraft: r.hasDraft !== false,
-		draftError: text(r.draftError),
-		previews: list(r.previews).map((p) => ({ n: num(obj(p).n), title: text(obj(p).title) })),
-		runId: text(r.runId) || text(r.id)
+		draftError: written(r.draftError),
+		previews: list(r.previews).map((p) => ({ n: num(fields(p).n), title: written(fields(p).title) })),
+		runId: written(r.runId) || written(r.id)
 	};
 }
 
@@ -173,14 +173,14 @@ export interface ReviewItem {
 }
 
 export function readReviewList(answer: unknown): ReviewItem[] {
-	const items = obj(answer).items;
+	const items = fields(answer).items;
 	if (!Array.isArray(items)) throw new UnreadableAnswer();
 	return items.map((v) => {
-		const i = obj(v);
+		const i = fields(v);
 		return {
-			id: text(i.id), stage: text(i.stage), jobNumber: text(i.jobNumber), title: text(i.title), address: text(i.address), electrician: text(i.electrician),
-			revision: num(i.revision), updatedAt: text(i.updatedAt), savedChanges: num(i.savedChanges), corrections: num(i.corrections),
-			readyToMaster: i.readyToMaster === true, decidedBy: text(i.decidedBy), decidedAt: text(i.decidedAt)
+			id: written(i.id), stage: written(i.stage), jobNumber: written(i.jobNumber), title: written(i.title), address: written(i.address), electrician: written(i.electrician),
+			revision: num(i.revision), updatedAt: written(i.updatedAt), savedChanges: num(i.savedChanges), corrections: num(i.corrections),
+			readyToMaster: i.readyToMaster === true, decidedBy: written(i.decidedBy), decidedAt: written(i.decidedAt)
 		};
 	});
 }
@@ -215,9 +215,9 @@ export const who = (email: string) => email.split('@')[0];
 
 /** The text after an action: the failed hand-off to the M5 is said plainly. */
 export function actionOutcome(answer: unknown, fallback: string): string {
-	const a = obj(answer);
-	if (a.sent === 'failed') return `${text(a.text) || 'Saved'}, but the message didn't reach the M5: send it again below.`;
-	return text(a.text) || text(a.done) || fallback;
+	const a = fields(answer);
+	if (a.sent === 'failed') return `${written(a.text) || 'Saved'}, but the message didn't reach the M5: send it again below.`;
+	return written(a.text) || written(a.done) || fallback;
 }
 
 /** The lines under a review's stage: where it stands, and for an approved one who approved which draft. */

@@ -3,7 +3,7 @@
 
 import { mergeContext, type MergeContext } from '$lib/forms/engine';
 import { UnreadableAnswer } from '../certificates/runs';
-import { fields as obj, text } from '$lib/records/read';
+import { fields, text } from '$lib/records/read';
 
 export interface ManagedForm {
 	id: string;
@@ -16,10 +16,10 @@ export interface ManagedForm {
 }
 
 export function readManagedForms(answer: unknown): ManagedForm[] {
-	const forms = obj(answer).forms;
+	const forms = fields(answer).forms;
 	if (!Array.isArray(forms)) throw new UnreadableAnswer();
 	return forms.map((v) => {
-		const f = obj(v);
+		const f = fields(v);
 		if (typeof f.id !== 'string' || f.id === '') throw new UnreadableAnswer();
 		if (f.current !== undefined && typeof f.current !== 'number') throw new UnreadableAnswer();
 		return {
@@ -29,8 +29,8 @@ export function readManagedForms(answer: unknown): ManagedForm[] {
 			roles: Array.isArray(f.roles) ? f.roles.map(text).filter(Boolean) : [],
 			subject: text(f.subject),
 			versions: (Array.isArray(f.versions) ? f.versions : []).flatMap((x) => {
-				const version = obj(x).version;
-				return typeof version === 'number' ? [{ version, publishedAt: text(obj(x).publishedAt), publishedBy: text(obj(x).publishedBy) }] : [];
+				const version = fields(x).version;
+				return typeof version === 'number' ? [{ version, publishedAt: text(fields(x).publishedAt), publishedBy: text(fields(x).publishedBy) }] : [];
 			}),
 			seeded: f.seeded === true
 		};

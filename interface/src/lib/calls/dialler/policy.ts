@@ -2,7 +2,7 @@
 // checks a policy passes before it is sent.
 
 import { callsRequest, isJson } from '../request';
-import { num, text as str } from '$lib/records/read';
+import { num, text } from '$lib/records/read';
 
 export interface CallingPolicy {
 	hours: string;
@@ -23,7 +23,7 @@ export function readPolicy(answer: unknown): CallingPolicy | null {
 	if (!isJson(answer) || !isJson(answer.policy)) return null;
 	const p = answer.policy;
 	return {
-		hours: str(answer.hours) || str(p.hours),
+		hours: text(answer.hours) || text(p.hours),
 		days: Array.isArray(p.days) ? p.days.filter((d): d is number => typeof d === 'number' && Number.isFinite(d)) : [],
 		startMinute: num(p.startMinute),
 		endMinute: num(p.endMinute),
@@ -33,7 +33,7 @@ export function readPolicy(answer: unknown): CallingPolicy | null {
 		ringSeconds: num(p.ringSeconds),
 		recordCalls: p.recordCalls === true,
 		missedCallText: p.missedCallText === true,
-		missedCallTextBody: str(p.missedCallTextBody)
+		missedCallTextBody: text(p.missedCallTextBody)
 	};
 }
 

@@ -4,7 +4,7 @@
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { CALL_OUTCOMES, isSessionStatus, type SessionStatus } from './vocabulary';
-import { isObject, nonEmpty, num, text as str, type Json } from '$lib/records/read';
+import { isObject, nonEmpty, num, text, type Json } from '$lib/records/read';
 
 const isoOf = (v: unknown) => {
 	const ms = documentMillis(v);
@@ -35,7 +35,7 @@ export function readDialSession(docId: string, data: unknown): DialSession | nul
 		id: docId,
 		uid: data.uid,
 		status: data.status,
-		ringPhone: str(data.ringPhone),
+		ringPhone: text(data.ringPhone),
 		autoNext: data.autoNext !== false,
 		paused: data.paused === true,
 		remaining: Array.isArray(data.queue) ? data.queue.length : 0,
@@ -43,8 +43,8 @@ export function readDialSession(docId: string, data: unknown): DialSession | nul
 		currentAttemptId: nonEmpty(data.currentAttemptId),
 		currentLeadId: nonEmpty(data.currentLeadId),
 		lastAttemptId: nonEmpty(data.lastAttemptId),
-		lastError: str(data.lastError),
-		endedReason: str(data.endedReason),
+		lastError: text(data.lastError),
+		endedReason: text(data.endedReason),
 		stats: { calls: num(stats.calls), connects: num(stats.connects), talkSeconds: num(stats.talkSeconds) }
 	};
 }
@@ -80,23 +80,23 @@ export function readCallAttempt(docId: string, data: unknown): CallAttempt | nul
 	const missed = isObject(data.missedText) && (data.missedText.status === 'sent' || data.missedText.status === 'failed') ? data.missedText : null;
 	return {
 		id: docId,
-		sessionId: str(data.sessionId),
+		sessionId: text(data.sessionId),
 		kind: KINDS.includes(data.kind as string) ? (data.kind as AttemptKind) : 'queue',
 		leadId: data.leadId,
-		leadName: str(data.leadName),
-		number: str(data.number),
-		callerEmail: str(data.callerEmail),
+		leadName: text(data.leadName),
+		number: text(data.number),
+		callerEmail: text(data.callerEmail),
 		dialStartedAt: isoOf(data.dialStartedAt),
 		answeredAt: isoOf(data.answeredAt),
 		endedAt: isoOf(data.endedAt),
 		ringSeconds: num(data.ringSeconds),
 		talkSeconds: num(data.talkSeconds),
-		outcome: str(data.outcome),
-		disposition: str(data.disposition),
-		notes: str(data.notes),
+		outcome: text(data.outcome),
+		disposition: text(data.disposition),
+		notes: text(data.notes),
 		callBackAt: isoOf(data.callBackAt),
-		error: str(data.error),
-		missedText: missed ? { status: missed.status as 'sent' | 'failed', error: str(missed.error) } : null
+		error: text(data.error),
+		missedText: missed ? { status: missed.status as 'sent' | 'failed', error: text(missed.error) } : null
 	};
 }
 
@@ -136,7 +136,7 @@ export function readLeadDialler(value: unknown): LeadDiallerRecord {
 		lastOutcome: typeof d.lastOutcome === 'string' && Object.hasOwn(CALL_OUTCOMES, d.lastOutcome) ? d.lastOutcome : null,
 		nextCallAt: isoOf(d.nextCallAt),
 		doNotCall: d.doNotCall === true,
-		doNotCallReason: DO_NOT_CALL_REASONS[str(d.doNotCallReason)] ?? 'Do not call',
+		doNotCallReason: DO_NOT_CALL_REASONS[text(d.doNotCallReason)] ?? 'Do not call',
 		missedTextAt: isoOf(d.missedTextAt)
 	};
 }

@@ -153,8 +153,11 @@ describe('form renderer', () => {
 			expect(text()).toContain('Flue');
 			type(inputOf('Name'), 'Loft');
 			expect([...document.querySelectorAll('select option')].map((o) => o.textContent)).toEqual(['Choose…', 'Room 1: Loft']);
-			type(inputOf('From'), '2026-05-01');
-			expect(inputOf('To').min).toBe('2026-05-01');
+			type(inputOf('From'), '01/05/2026');
+			type(inputOf('To'), '30/04/2026');
+			expect(inputOf('To').getAttribute('aria-invalid')).toBe('true');
+			type(inputOf('To'), '02/05/2026');
+			expect(inputOf('To').getAttribute('aria-invalid')).toBeNull();
 		});
 
 		it('removing an item shows the next item’s answers in its place, not what was typed there', () => {

@@ -7,6 +7,7 @@ import { derived, writable } from 'svelte/store';
 import { documentIso } from '$lib/cloud/document-time';
 import { cloud, collectionName, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where, type CloudError, type CloudQuerySnapshot } from '$lib/cloud/port';
+import { readJobDocument, type JobDocument } from './job-document';
 
 export interface JobView {
 	id: string;
@@ -45,32 +46,28 @@ export interface FeedState {
 	subscriptionActive: boolean;
 }
 
-const snake = (name: string) => name.replace(/[A-Z]/g, (c) => '_' + c.toLowerCase());
-
 /** A job document as the feed shows it; each field by its camel-case name, else its snake-case one. */
 export function jobView(id: string, data: Record<string, unknown>, now: number = Date.now()): JobView {
-	const field = (name: string) => data[name] ?? data[snake(name)];
-	const textOr = (name: string, fallback: string) => {
-		const value = field(name);
-		return typeof value === 'string' && value !== '' ? value : fallback;
-	};
-	const date = (name: string) => documentIso(field(name)) || new Date(now).toISOString();
+	return viewOf(readJobDocument(id, data, { snakeToo: true }), now);
+}
+
+function viewOf(job: JobDocument, now: number): JobView {
+	const date = (value: unknown) => documentIso(value) || new Date(now).toISOString();
 	const view: JobView = {
-		id,
-		tenantId: textOr('tenantId', ''),
-		address: textOr('address', ''),
-		postcode: textOr('postcode', ''),
-		customerName: textOr('customerName', ''),
-		installationType: textOr('installationType', 'solar'),
-		status: textOr('status', 'pending'),
-		scheduledDate: date('scheduledDate'),
-		createdAt: date('createdAt'),
-		updatedAt: date('updatedAt'),
-		assignedSubcontractorId: textOr('assignedSubcontractorId', '')
+		id: job.id,
+		tenantId: job.tenantId ?? '',
+		address: job.address ?? '',
+		postcode: job.postcode ?? '',
+		customerName: job.customerName ?? '',
+		installationType: job.installationType ?? 'solar',
+		status: job.status ?? 'pending',
+		scheduledDate: date(job.scheduledDate),
+		createdAt: date(job.createdAt),
+		updatedAt: date(job.updatedAt),
+		assignedSubcontractorId: job.assignedSubcontractorId ?? ''
 	};
 	for (const name of ['reference', 'customerEmail', 'customerPhone', 'assignedSubcontractorEmail', 'notes', 'value', 'source'] as const) {
-		const value = field(name);
-		if (value !== undefined && value !== null) view[name] = value;
+		if (job[name] !== null) view[name] = job[name];
 	}
 	return view;
 }
@@ -127,8 +124,7 @@ function unavailable(): boolean {
 	return true;
 }
 
-const belongs = (data: Record<string, unknown>, who: Owner) =>
-	(data.assignedSubcontractorId ?? data.assigned_subcontractor_id) === who.userId && (!who.tenantId || data.tenantId === who.tenantId);
+const belongs = (job: JobDocument, who: Owner) => job.assignedSubcontractorId === who.userId && (!who.tenantId || job.tenantId === who.tenantId);
 
 /**
  * Applies a snapshot's changes: a job enters the feed when it is assigned to
@@ -141,7 +137,8 @@ export function applyFeedChanges(changes: readonly FeedChange[], first: boolean)
 	const now = Date.now();
 	for (const change of changes) {
 		const was = held.has(change.id);
-		const job = change.type !== 'removed' && change.data && belongs(change.data, who) ? jobView(change.id, change.data, now) : null;
+		const read = change.type !== 'removed' && change.data ? readJobDocument(change.id, change.data, { snakeToo: true }) : null;
+		const job = read && belongs(read, who) ? viewOf(read, now) : null;
 		if (job) held.set(job.id, job);
 		else held.delete(change.id);
 		const type = job ? (was ? 'modified' : 'added') : was ? 'removed' : null;

@@ -8,3 +8,4 @@ export * from './escalation';
 export * from './analyses';
 export * from './documents';
 export * from './new-job-notice';
+export * from './job-document';

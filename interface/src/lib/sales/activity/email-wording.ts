@@ -2,7 +2,7 @@
 // pure text from the records, so the screen only lays it out.
 
 import type { InboxPerson, Thread, ThreadItem } from './email-inbox';
-import { trimmed as str } from '$lib/records/read';
+import { trimmed } from '$lib/records/read';
 
 const MINUTE = 60_000;
 const HOUR = 3_600_000;
@@ -57,7 +57,7 @@ export function andList(names: readonly string[]): string {
 
 export const localPart = (mailbox: string) => `${mailbox.split('@')[0]}@`;
 
-const names = (value: unknown): string[] => (Array.isArray(value) ? value.map(str).filter(Boolean) : str(value) ? [str(value)] : []);
+const names = (value: unknown): string[] => (Array.isArray(value) ? value.map(trimmed).filter(Boolean) : trimmed(value) ? [trimmed(value)] : []);
 
 const CALL_OUTCOMES: Record<string, string> = { spoke: 'spoke to them', no_answer: 'no answer', voicemail: 'left a voicemail' };
 
@@ -69,25 +69,25 @@ export function eventLine(event: Extract<ThreadItem, { type: 'event' }>['event']
 		case 'take':
 			return `${by} took it`;
 		case 'assign': {
-			const to = str(e.toName) || str(e.name);
+			const to = trimmed(e.toName) || trimmed(e.name);
 			return to ? `${by} gave it to ${to}` : `${by} handed it back`;
 		}
 		case 'reply':
-			if (e.failed === true || str(e.error)) return `${by}’s email did not send (${str(e.error) || 'no reason given'}): “${str(e.subject)}”`;
-			return `${by} replied by email from ${str(e.from)}: “${str(e.subject)}”`;
+			if (e.failed === true || trimmed(e.error)) return `${by}’s email did not send (${trimmed(e.error) || 'no reason given'}): “${trimmed(e.subject)}”`;
+			return `${by} replied by email from ${trimmed(e.from)}: “${trimmed(e.subject)}”`;
 		case 'call': {
-			const outcome = CALL_OUTCOMES[str(e.outcome)] ?? 'no outcome given';
-			const note = str(e.note);
+			const outcome = CALL_OUTCOMES[trimmed(e.outcome)] ?? 'no outcome given';
+			const note = trimmed(e.note);
 			return `${by} called: ${outcome}${note ? `. ${note}` : ''}`;
 		}
 		case 'note':
-			return str(e.note) || str(e.text);
+			return trimmed(e.note) || trimmed(e.text);
 		case 'done':
-			return `${by} marked it done: ${str(e.outcome)}`;
+			return `${by} marked it done: ${trimmed(e.outcome)}`;
 		case 'reopen':
 			return e.undo === true ? `${by} undid marking it done` : `${by} reopened it`;
 		case 'spam': {
-			const target = str(e.domain) ? `everyone at ${str(e.domain)}` : str(e.address);
+			const target = trimmed(e.domain) ? `everyone at ${trimmed(e.domain)}` : trimmed(e.address);
 			return e.undone === true ? `${by} undid “Not spam” for ${target}` : `${by} marked ${target} as spam`;
 		}
 		case 'not_spam': {
@@ -96,13 +96,13 @@ export function eventLine(event: Extract<ThreadItem, { type: 'event' }>['event']
 			return who ? `${by} said not spam: ${who} unblocked` : `${by} said not spam`;
 		}
 		case 'screen': {
-			const reason = str(e.reason);
+			const reason = trimmed(e.reason);
 			if (e.mark === 'genuine') return `Looks genuine: ${reason}`;
 			if (e.mark === 'spam') return `Looks like spam: ${reason}`;
 			return `Screened: ${reason}`;
 		}
 		case 'link': {
-			const record = str(e.name) || 'a record';
+			const record = trimmed(e.name) || 'a record';
 			return `${by} linked them to ${record}${e.customer === true ? ' (customer record)' : ' (lead)'}`;
 		}
 		default:

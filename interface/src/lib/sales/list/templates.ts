@@ -2,7 +2,7 @@
 // them on the website, and putting a lead's first name into one.
 
 import { authorisedFetch, endpoints, failureText } from '$lib/website';
-import { isObject, text as str } from '$lib/records/read';
+import { isObject, text } from '$lib/records/read';
 
 export type TemplateChannel = 'sms' | 'email';
 
@@ -20,8 +20,8 @@ export const SUBJECT_MAX = 200;
 export const EMAIL_MAX = 5_000;
 
 function readTemplate(value: unknown, channel: TemplateChannel): LeadTemplate | null {
-	if (!isObject(value) || !str(value.id)) return null;
-	return { id: str(value.id), name: str(value.name), channel, subject: str(value.subject), body: str(value.body) };
+	if (!isObject(value) || !text(value.id)) return null;
+	return { id: text(value.id), name: text(value.name), channel, subject: text(value.subject), body: text(value.body) };
 }
 
 export const byName = (a: LeadTemplate, b: LeadTemplate) => a.name.localeCompare(b.name);

@@ -7,7 +7,7 @@ import { ukFields } from '$lib/time/uk-time';
 import { approvalProblem, SHORT_PROMPTS } from '../rules/call-actions';
 import { beforeTheCall, saidAsTaken, saidAsUnreadable, saidDayClash, type CallAction } from '../wording/call-actions';
 import { dayMonth, instantOf, WEEKDAYS } from '$lib/time/uk-dates';
-import { fields, nonEmpty, text as str, type Json } from '$lib/records/read';
+import { fields, nonEmpty, text, type Json } from '$lib/records/read';
 
 export interface Suggestion extends CallAction {
 	id: string;
@@ -45,22 +45,22 @@ const list = (v: unknown) => (Array.isArray(v) ? v.map(fields) : []);
 function readSuggestion(v: Json): Suggestion {
 	const decided = fields(v.decided);
 	return {
-		id: str(v.id),
-		kind: str(v.kind),
+		id: text(v.id),
+		kind: text(v.kind),
 		state: nonEmpty(v.state) === 'proposed' ? null : nonEmpty(v.state),
 		whoUid: nonEmpty(v.whoUid),
 		whenIso: nonEmpty(v.whenIso),
-		text: str(v.text),
+		text: text(v.text),
 		lostReason: nonEmpty(v.lostReason),
 		how: nonEmpty(v.how),
 		whoSaid: nonEmpty(v.whoSaid),
 		whenSaid: nonEmpty(v.whenSaid),
-		because: str(v.because).trim(),
-		whoWhy: str(v.whoWhy).trim(),
-		ambiguous: list(v.ambiguous).map((a) => ({ uid: str(a.uid), label: str(a.label) || str(a.name) })).filter((a) => a.uid),
+		because: text(v.because).trim(),
+		whoWhy: text(v.whoWhy).trim(),
+		ambiguous: list(v.ambiguous).map((a) => ({ uid: text(a.uid), label: text(a.label) || text(a.name) })).filter((a) => a.uid),
 		daySaid: nonEmpty(v.daySaid),
-		outcome: str(v.outcome) || str(decided.outcome),
-		decidedBy: str(v.decidedBy) || str(fields(v.decidedBy).name) || str(fields(decided.by).name) || str(decided.by),
+		outcome: text(v.outcome) || text(decided.outcome),
+		decidedBy: text(v.decidedBy) || text(fields(v.decidedBy).name) || text(fields(decided.by).name) || text(decided.by),
 		decidedAt: nonEmpty(v.decidedAt) ?? nonEmpty(decided.at)
 	};
 }
@@ -70,13 +70,13 @@ export function readSuggestionSet(answer: unknown, staffKnown: SuggestionSet['st
 	const a = fields(answer);
 	const wrapped = Array.isArray(a.actions) ? a : fields(a.actions);
 	const staff = Array.isArray(a.staff)
-		? list(a.staff).map((s) => ({ uid: str(s.uid), label: str(s.label).trim() || str(s.name) })).filter((s) => s.uid)
+		? list(a.staff).map((s) => ({ uid: text(s.uid), label: text(s.label).trim() || text(s.name) })).filter((s) => s.uid)
 		: staffKnown;
 	const cost = wrapped.costUsd ?? a.costUsd;
 	return {
 		actions: list(wrapped.actions).map(readSuggestion).filter((s) => s.id),
 		staff,
-		askedBy: str(wrapped.askedBy) || str(a.askedBy),
+		askedBy: text(wrapped.askedBy) || text(a.askedBy),
 		costUsd: typeof cost === 'number' && Number.isFinite(cost) ? cost : null,
 		customersCall: (wrapped.customersCall ?? a.customersCall) !== false
 	};
@@ -169,6 +169,6 @@ export async function approveAllShown(ready: readonly string[], approve: (id: st
 /** A decision's answer: the new set, and a draft for the composer when one was approved. */
 export function readDecision(answer: unknown): { draft: { channel: string; text: string } | null } {
 	const d = fields(fields(answer).draft);
-	const channel = str(d.channel);
-	return { draft: channel ? { channel, text: str(d.text) } : null };
+	const channel = text(d.channel);
+	return { draft: channel ? { channel, text: text(d.text) } : null };
 }

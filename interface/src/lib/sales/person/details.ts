@@ -5,7 +5,7 @@ import type { Handover, Person, SalesEvent } from '../records';
 import { isOpenStage } from '../vocabulary';
 import { reportedLine } from './timeline';
 import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
-import { text as s } from '$lib/records/read';
+import { text } from '$lib/records/read';
 
 /** The last part of an id split at "-", ":", "/" or "_" when 3 to 8 long, else the id up to 8, else its last 6. */
 export function shortId(id: string): string {
@@ -84,20 +84,20 @@ export function readPersonJob(value: unknown): PersonJob {
 	const link = (v.link ?? null) as Record<string, unknown> | null;
 	const to = link?.to;
 	return {
-		key: s(v.key),
-		ref: s(v.ref),
-		what: s(v.what),
-		source: s(v.source),
-		stage: s(v.stage),
-		stageAt: s(v.stageAt) || null,
-		survey: s(v.survey) || null,
-		install: s(v.install) || null,
-		address: s(v.address),
+		key: text(v.key),
+		ref: text(v.ref),
+		what: text(v.what),
+		source: text(v.source),
+		stage: text(v.stage),
+		stageAt: text(v.stageAt) || null,
+		survey: text(v.survey) || null,
+		install: text(v.install) || null,
+		address: text(v.address),
 		price: typeof v.price === 'number' && Number.isFinite(v.price) ? v.price : null,
 		opportunity: v.opportunity === true,
 		archived: v.archived === true,
-		link: (to === 'board' || to === 'install' || to === 'record') && s(link?.id) ? { to, id: s(link?.id) } : null,
-		installs: (Array.isArray(v.installs) ? v.installs : []).map((i) => ({ id: s((i as Record<string, unknown>)?.id), ref: s((i as Record<string, unknown>)?.ref) })).filter((i) => i.id)
+		link: (to === 'board' || to === 'install' || to === 'record') && text(link?.id) ? { to, id: text(link?.id) } : null,
+		installs: (Array.isArray(v.installs) ? v.installs : []).map((i) => ({ id: text((i as Record<string, unknown>)?.id), ref: text((i as Record<string, unknown>)?.ref) })).filter((i) => i.id)
 	};
 }
 

@@ -3,7 +3,7 @@
 // fires) and links open a new window, never the app's own.
 
 import { sandboxedDocument } from '$lib/ui';
-import { text as s } from '$lib/records/read';
+import { text } from '$lib/records/read';
 
 const POLICY = "default-src 'none'; img-src data: cid:; style-src 'unsafe-inline'; font-src data:";
 const STYLE =
@@ -66,17 +66,17 @@ export interface StoredEmail {
 /** The `emailBody` answer, whatever shape the website gave it. */
 export function readStoredEmail(value: unknown): StoredEmail {
 	const v = (value && typeof value === 'object' ? value : {}) as Record<string, unknown>;
-	const to = Array.isArray(v.to) ? v.to.map(s).filter(Boolean) : s(v.to) ? [s(v.to)] : [];
+	const to = Array.isArray(v.to) ? v.to.map(text).filter(Boolean) : text(v.to) ? [text(v.to)] : [];
 	return {
-		subject: s(v.subject),
-		from: s(v.from),
+		subject: text(v.subject),
+		from: text(v.from),
 		to,
-		at: s(v.date) || s(v.at) || null,
-		text: s(v.text),
-		html: s(v.html) || null,
+		at: text(v.date) || text(v.at) || null,
+		text: text(v.text),
+		html: text(v.html) || null,
 		attachments: (Array.isArray(v.attachments) ? v.attachments : []).map((a) => {
 			const x = (a && typeof a === 'object' ? a : {}) as Record<string, unknown>;
-			return { name: s(x.name) || s(x.filename) || 'Attachment', size: typeof x.size === 'number' ? x.size : 0 };
+			return { name: text(x.name) || text(x.filename) || 'Attachment', size: typeof x.size === 'number' ? x.size : 0 };
 		})
 	};
 }

@@ -6,7 +6,7 @@ import { callOutcomeWord, channelLabel, nextStepKindLabel, stageLabel } from '..
 import { secondsAsPlainLength } from './durations';
 import { relativeTime } from './times';
 import { instantOf } from '$lib/time/uk-dates';
-import { nonEmpty as name } from '$lib/records/read';
+import { nonEmpty } from '$lib/records/read';
 
 export function triesSummary(sales: Pick<SalesState, 'stage' | 'tries' | 'lastOutcome'>): string {
 	const t = sales.tries;
@@ -59,7 +59,7 @@ const OUTBOUND_BY_CHANNEL: Record<string, string> = {
 const AUTOMATIC_WORD: Record<string, string> = { sms: 'text', whatsapp: 'WhatsApp', email: 'email' };
 
 function handoverSummary(data: Record<string, unknown>): string {
-	const to = name((data.to as { name?: unknown } | null)?.name) ?? name(data.toName);
+	const to = nonEmpty((data.to as { name?: unknown } | null)?.name) ?? nonEmpty(data.toName);
 	if (data.ownerStays) {
 		if (data.pool) return 'Survey booked, waiting for a closer';
 		return to ? `Survey booked with ${to}` : 'Survey booked';
@@ -70,11 +70,11 @@ function handoverSummary(data: Record<string, unknown>): string {
 
 function ownerSummary(event: SalesEvent): string {
 	const d = event.data;
-	const newName = name(d.name);
-	const oldName = name(d.oldName) ?? name(d.previousName);
+	const newName = nonEmpty(d.name);
+	const oldName = nonEmpty(d.oldName) ?? nonEmpty(d.previousName);
 	if (d.atAppointment) return newName ? `Ownership passed to ${newName}` : 'Ownership passed';
 	if (d.fromPool) {
-		const taker = newName ?? name(event.by.name);
+		const taker = newName ?? nonEmpty(event.by.name);
 		return taker ? `${taker} took it from the pool` : 'Taken from the pool';
 	}
 	if (d.via === 'claim') return newName ? `Claimed by ${newName}` : 'Claimed';
@@ -119,10 +119,10 @@ export function eventSummary(event: SalesEvent, companyName: string): string {
 		case 'lead.arrived':
 			return 'Enquiry arrived';
 		case 'vantory.stage':
-			return name(d.stage) ? `Vantory: ${d.stage}` : 'Vantory update';
+			return nonEmpty(d.stage) ? `Vantory: ${d.stage}` : 'Vantory update';
 		case 'stage.set':
 			if (d.stage === 'reopen') return 'Reopened';
-			return name(d.stage) ? `Stage: ${stageLabel(d.stage as string)}` : 'Stage changed';
+			return nonEmpty(d.stage) ? `Stage: ${stageLabel(d.stage as string)}` : 'Stage changed';
 		case 'note':
 			return withWords('Note', words);
 		case 'next_step.set':

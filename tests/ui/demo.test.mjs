@@ -1,0 +1,232 @@
+// `make demo` as a newcomer meets it, in the real window on a 1366×768
+// screen: each printed user signs in and presses every sidebar and bottom-bar
+// entry, and no page says "Sign in again" or shows an error; the office logs
+// a call with a next step and reads both back; the subcontractor photographs
+// his job, answers the native question that opens over the main window, and
+// sends the phase through the office's photo check. Needs SOLVARO_PROGRAM,
+// SOLVARO_FAKES, SOLVARO_SCREENSHOTS, and xdotool and xprop on the display.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { describe, it } from 'node:test';
+import { promisify } from 'node:util';
+import { startDemo } from './demo.mjs';
+import { DEMO_WORLD, FIELD, OFFICE, SUBCONTRACTOR } from './demo-world.mjs';
+import { startProgram } from './program.mjs';
+import { DATA_ALERT, road as stepsOn } from './signed-in.mjs';
+
+const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
+const run = promisify(execFile);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** The demo, its program started with the stand-in camera, signed in as `user`. */
+async function signedInDemo(user) {
+	const { world, launched: window } = await startDemo({
+		fakes: programs.fakes,
+		launch: (env) => startProgram(programs.program, { env: { ...env, SOLVARO_TEST_MOCK_CAMERA: '1' } })
+	});
+	const page = stepsOn(window);
+	try {
+		await page.signIn(user, DEMO_WORLD.company.name);
+		await page.cloudSignedIn();
+		await page.layout((seen) => seen.path !== '/' && seen.dock !== null);
+	} catch (error) {
+		await window.close();
+		await world.close();
+		throw error;
+	}
+	return {
+		world,
+		window,
+		page,
+		async close() {
+			await window.close();
+			await world.close();
+		}
+	};
+}
+
+/** Follows an in-app address as a link click does. */
+const go = (window, path) =>
+	window.run(`const link = document.createElement('a'); link.href = a[0]; document.body.append(link); link.click(); link.remove(); return true;`, [path]);
+
+/** What the page shows that a newcomer would read as broken, or null once it has settled without any. */
+const PROBLEMS = `
+	const shown = document.body.innerText;
+	const problems = [];
+	if (shown.includes('Sign in again')) problems.push('Sign in again');
+	for (const el of document.querySelectorAll('[role=alert], .ui-error')) {
+		const words = el.innerText.trim();
+		if (words) problems.push(words);
+	}
+	if (shown.includes(${JSON.stringify(DATA_ALERT)})) problems.push(${JSON.stringify(DATA_ALERT)});
+	return problems;
+`;
+
+/**
+ * Presses each entry of the sidebar and the bottom bar in turn, as a pointer
+ * does; after each, waits for the page to settle and fails on what it shows
+ * that reads as broken. Screenshots are kept for a person to look at.
+ */
+async function pressEveryEntry({ window, page }, who) {
+	const entries = await window.run(
+		`const links = [...document.querySelectorAll('nav[aria-label="Main"] a[href], nav[aria-label="Bottom bar"] a[href]')];
+		 return [...new Set(links.map((a) => a.getAttribute('href')))];`
+	);
+	assert.ok(entries.length > 0, `${who} has entries to press`);
+	const seen = {};
+	for (const href of entries) {
+		await page.pressOn(
+			`[...document.querySelectorAll('nav[aria-label="Main"] a, nav[aria-label="Bottom bar"] a')].find((a) => a.getAttribute('href') === ${JSON.stringify(href)})`,
+			`the ${href} entry`
+		);
+		await window.until(`return location.pathname + location.search === ${JSON.stringify(href)} || location.pathname === ${JSON.stringify(href.split('?')[0])};`, `${href} to open`);
+		// A screen reads its data after it draws: give it time to answer, or to fail.
+		await window.until(`return document.querySelector('main, #main') && !document.querySelector('[aria-busy=true]');`, `${href} to settle`).catch(() => {});
+		await sleep(1500);
+		const problems = await window.run(PROBLEMS);
+		seen[href] = problems;
+		await window.saveScreenshot(`demo-${who}${href.replace(/[^a-z0-9]+/gi, '-')}.png`);
+	}
+	const broken = Object.entries(seen).filter(([, problems]) => problems.length > 0);
+	assert.deepEqual(broken, [], `${who}: pages that show a problem`);
+	return entries;
+}
+
+/** Presses the input the script expression `find` finds, selects what it holds and types `text` over it. */
+async function typeInto(window, page, find, text) {
+	await page.pressOn(find, find);
+	await window.run(`(${find}).select(); return true;`);
+	await window.actions([{ type: 'key', id: 'keyboard', actions: [...text].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]) }]);
+}
+
+/** The visible X windows called exactly `title`. */
+async function windowsTitled(title) {
+	const found = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`]).catch(() => ({ stdout: '' }));
+	return found.stdout.trim().split('\n').filter(Boolean);
+}
+
+/** Position and size of an X window. */
+async function geometry(id) {
+	const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
+	const value = (name) => Number(new RegExp(`^${name}=(\\d+)$`, 'm').exec(stdout)[1]);
+	return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
+}
+
+async function until(check, what, limitMs = 60_000) {
+	const end = Date.now() + limitMs;
+	for (;;) {
+		const value = await check();
+		if (value) return value;
+		if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+		await sleep(100);
+	}
+}
+
+describe('the demo in the real window', () => {
+	it('lets the office into every page, opens at a size the screen holds, and reads back a logged call and its next step', async () => {
+		const demo = await signedInDemo(OFFICE);
+		try {
+			const { window, page, world } = demo;
+			const rect = await window.rect({});
+			assert.ok(rect.width <= 1366 && rect.height <= 768, `the window is ${rect.width}×${rect.height} on a 1366×768 screen`);
+			await pressEveryEntry(demo, 'office');
+
+			// Demo rows show where they belong: the indexed leads among the people, BW-1042's cloud photos in the gallery.
+			await go(window, '/people');
+			await page.shows('Hana Hart');
+			await page.shows('Ivo Ince');
+			await go(window, '/photos');
+			await window.until(
+				`const select = [...document.querySelectorAll('select')].find((s) => [...s.options].some((o) => o.value === 'BW-1042'));
+				 if (!select) return false;
+				 select.value = 'BW-1042'; select.dispatchEvent(new Event('change', { bubbles: true })); return true;`,
+				'the job list'
+			);
+			await page.press('Cloud');
+			await page.shows('SOLAR_PIC_P_20261201_101500.jpg');
+			await page.shows('SOLAR_PIC_M_20261202_141000.jpg');
+			await window.saveScreenshot('demo-office-cloud-photos.png');
+
+			await go(window, '/people/m%3A07700900104');
+			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.getAttribute('aria-label') === 'Log what happened')`, 'Log what happened');
+			await page.type('Note (optional)', 'Wants the battery on the same day');
+			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim().startsWith('Contacted'))`, 'Contacted');
+			await page.shows('Ella: Contacted logged.');
+			await page.pressOn(`[...document.querySelectorAll('button')].find((b) => b.innerText.trim() === '· edit')`, 'the next step');
+			const stepField = (label) => `[...document.querySelectorAll('form[aria-label="Next step"] label')].find((l) => l.innerText.trim().startsWith(${JSON.stringify(label)})).querySelector('input')`;
+			const inThreeDays = new Date(Date.now() + 3 * 86_400_000).toLocaleDateString('en-GB', { timeZone: 'Europe/London' });
+			await typeInto(window, page, stepField('When'), `${inThreeDays} 14:30`);
+			await typeInto(window, page, stepField('Note'), 'Send the revised quote');
+			await page.press('Save');
+			await page.shows('Next: ');
+			const writes = world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
+			assert.deepEqual(writes, ['report', 'next-step']);
+
+			// Both read back from the website: after a reload the timeline holds the call and the line the step.
+			await go(window, '/people');
+			await go(window, '/people/m%3A07700900104');
+			await page.shows('Wants the battery on the same day');
+			const next = await window.until(`const line = [...document.querySelectorAll('p')].find((p) => p.innerText.startsWith('Next: ')); return line && line.innerText;`, 'the next step line');
+			assert.match(next, /^Next: Call .*14:30 · Send the revised quote/);
+			const words = await window.run('return document.body.innerText;');
+			assert.doesNotMatch(words, /^(report|next-step)$/m);
+			await window.saveScreenshot('demo-office-logged-call.png');
+		} finally {
+			await demo.close();
+		}
+	});
+
+	it('lets the field engineer into every page', async () => {
+		const demo = await signedInDemo(FIELD);
+		try {
+			await pressEveryEntry(demo, 'field');
+		} finally {
+			await demo.close();
+		}
+	});
+
+	it('lets the subcontractor into every page; his photo question opens over the window and his phase goes through the check', async () => {
+		const demo = await signedInDemo(SUBCONTRACTOR);
+		try {
+			const { window, page, world } = demo;
+			await pressEveryEntry(demo, 'subcontractor');
+
+			await go(window, '/camera?job=BW-1046&phase=pre_install');
+			await page.press('Start Camera Preview Click to activate your webcam');
+			await window.until(`const v = document.querySelector('video'); return v && v.readyState >= 2 && v.videoWidth > 0;`, 'the preview to play', 60_000);
+			await page.press('Take Photo');
+			const [question] = await until(async () => {
+				const found = await windowsTitled('No compass reading');
+				return found.length > 0 && found;
+			}, 'the native question');
+			await page.shows('Waiting for your answer in the question window...');
+			// Transient for the main window and centred on it.
+			const { stdout: transient } = await run('xprop', ['-id', question, 'WM_TRANSIENT_FOR']);
+			const parent = /window id # (0x[0-9a-f]+)/i.exec(transient)?.[1];
+			assert.ok(parent, `the question is transient for a window: ${transient}`);
+			const [over, under] = [await geometry(question), await geometry(String(Number(parent)))];
+			assert.ok(
+				Math.abs(over.x + over.width / 2 - (under.x + under.width / 2)) <= 2 && Math.abs(over.y + over.height / 2 - (under.y + under.height / 2)) <= 2,
+				`the question ${JSON.stringify(over)} is centred on the window ${JSON.stringify(under)}`
+			);
+			await window.saveScreenshot('demo-subcontractor-question.png');
+			await run('xdotool', ['windowfocus', '--sync', question]);
+			await run('xdotool', ['key', '--window', question, 'alt+y']);
+			await until(async () => (await windowsTitled('No compass reading')).length === 0, 'the question to close');
+			await page.shows('Photo Saved');
+
+			await go(window, '/jobs/BW-1046?tab=checklist');
+			await page.press('Submit Pre Install for Review');
+			await page.press('Validate & Submit');
+			await page.shows('Pre Install sent to the office for approval.');
+			assert.deepEqual(
+				world.website.jobs.checks.map(({ jobId, phase, photoIds }) => ({ jobId, phase, photos: photoIds.length })),
+				[{ jobId: 'BW-1046', phase: 'pre_install', photos: 1 }]
+			);
+			await window.saveScreenshot('demo-subcontractor-submitted.png');
+		} finally {
+			await demo.close();
+		}
+	});
+});

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 
@@ -45,7 +45,7 @@ Setup& setup() {
 void gets_one_client(benchmark::State& state) {
   setup();
   for (auto _ : state) {
-    const auto client = core::net::Client::create({});
+    const auto client = core::net::ClientFactory().make({});
     for (int i = 0; i < kGets; ++i) {
       if (!client->send({.url = kBase + "/ping"})) state.SkipWithError("GET failed");
     }
@@ -57,7 +57,7 @@ void gets_client_each(benchmark::State& state) {
   setup();
   for (auto _ : state) {
     for (int i = 0; i < kGets; ++i) {
-      if (!core::net::Client::create({})->send({.url = kBase + "/ping"})) state.SkipWithError("GET failed");
+      if (!core::net::ClientFactory().make({})->send({.url = kBase + "/ping"})) state.SkipWithError("GET failed");
     }
   }
 }
@@ -66,7 +66,7 @@ BENCHMARK(gets_client_each)->Unit(benchmark::kMillisecond);
 void put_16mib_client(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    const auto client = core::net::Client::create({});
+    const auto client = core::net::ClientFactory().make({});
     const auto r = client->send({.method = "PUT",
                                  .url = kBase + "/upload",
                                  .headers = {{"Content-Type", "application/octet-stream"}},

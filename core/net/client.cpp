@@ -225,6 +225,7 @@ core::Error to_error(const HttpError& error) {
 
 struct Client::Shared {
   ClientSettings settings;
+  std::stop_token quit;
   ShareLocks locks;
   CURLSH* share = nullptr;
   std::mutex idle_mutex;
@@ -266,11 +267,12 @@ struct Client::Shared {
   }
 };
 
-HttpResult<Client> Client::create(ClientSettings settings) {
+HttpResult<Client> Client::create(ClientSettings settings, std::stop_token quit) {
   static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
   if (global != CURLE_OK) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
   auto shared = std::make_shared<Shared>();
   shared->settings = std::move(settings);
+  shared->quit = std::move(quit);
   shared->share = curl_share_init();
   if (shared->share == nullptr) return std::unexpected(make_error(ErrorKind::Build, "HTTP client could not start", ""));
   // One name cache and TLS session cache for every thread of the client.
@@ -322,9 +324,9 @@ HttpResult<Response> Client::send(const Request& request) const {
 
   char error_buffer[CURL_ERROR_SIZE] = {};
   Transfer transfer{.request = &request,
-                    .client_stop = settings.stop,
+                    .client_stop = shared_->quit,
                     .body_limit = request.body_limit.value_or(settings.body_limit)};
-  if (request.stop.stop_requested() || settings.stop.stop_requested()) {
+  if (request.stop.stop_requested() || shared_->quit.stop_requested()) {
     return std::unexpected(make_error(ErrorKind::Request, fmt::format("error sending request for url ({}): the request was cancelled", shown), ""));
   }
 
@@ -350,7 +352,7 @@ HttpResult<Response> Client::send(const Request& request) const {
   if (const auto timeout = request.timeout ? request.timeout : settings.timeout) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(timeout->count(), 1)));
   }
-  if (request.stop.stop_possible() || settings.stop.stop_possible()) {
+  if (request.stop.stop_possible() || shared_->quit.stop_possible()) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);

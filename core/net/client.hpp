@@ -77,9 +77,6 @@ struct ClientSettings {
   };
   std::optional<SpeedFloor> speed_floor;
   std::size_t body_limit = kDefaultBodyLimit;  // for requests that name none
-  // A stop request ends every transfer of the client at once, as a request's
-  // own stop token does (the program's quit).
-  std::stop_token stop;
 };
 
 struct Response;
@@ -116,11 +113,11 @@ struct Response {
   [[nodiscard]] std::optional<std::string_view> header(std::string_view name) const;
 };
 
+class ClientFactory;
+
+// Made only by a ClientFactory, so every client holds the program's quit.
 class Client {
  public:
-  // Fails with a Build error when libcurl cannot start.
-  static HttpResult<Client> create(ClientSettings settings = {});
-
   // Sends one request and waits for the whole response. A failure other
   // than a stop is logged with libcurl's own cause (the certificate check,
   // the host that did not resolve), which the message leaves out.
@@ -129,8 +126,12 @@ class Client {
   [[nodiscard]] const ClientSettings& settings() const;
 
  private:
+  friend class ClientFactory;
   struct Shared;
   explicit Client(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+  // Fails with a Build error when libcurl cannot start. A stop of `quit` ends
+  // every transfer of the client at once, as a request's own token does.
+  static HttpResult<Client> create(ClientSettings settings, std::stop_token quit);
   std::shared_ptr<Shared> shared_;
 };
 

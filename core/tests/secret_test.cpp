@@ -3,6 +3,10 @@
 // test framework's fallback printer shows none of it either.
 #include "core/base/secret.hpp"
 
+#include "core/json/reader.hpp"
+#include "core/json/secret.hpp"
+#include "core/json/shape.hpp"
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -42,6 +46,36 @@ TEST(Secret, ComparesByText) {
   EXPECT_NE(core::Secret("a"), core::Secret("b"));
   EXPECT_TRUE(core::Secret().empty());
   EXPECT_EQ(core::Secret(), core::Secret(""));
+}
+
+// A session's tokens as record fields: read from JSON strings, written back as
+// they came (the page's copy of the session), and typed as strings for it.
+struct Tokens {
+  core::Secret access;
+  std::optional<core::Secret> refresh;
+};
+constexpr auto json_record(const Tokens*) {
+  return core::json::record<Tokens>("Tokens", core::json::field("access", &Tokens::access),
+                                    core::json::field("refresh", &Tokens::refresh));
+}
+
+TEST(Secret, AsARecordFieldReadsAndWritesAString) {
+  const auto read = core::json::from_text<Tokens>(R"({"access":"a\u00e9","refresh":null})");
+  ASSERT_TRUE(read) << read.error().message;
+  EXPECT_EQ(read->access.reveal(), "a\xc3\xa9");
+  EXPECT_EQ(read->refresh, std::nullopt);
+  EXPECT_EQ(core::json::to_text(Tokens{core::Secret("t\"1"), core::Secret("r")}), R"({"access":"t\"1","refresh":"r"})");
+  EXPECT_EQ(core::json::from_text<Tokens>(R"({"access":7})").error().message,
+            "invalid type: integer `7`, expected a string at line 1 column 11");
+
+  core::json::Shapes named;
+  const core::json::Shape shape = core::json::shape_of<Tokens>(named);
+  ASSERT_EQ(named.records().size(), 1u);
+  const auto& fields = named.records()[0].fields;
+  EXPECT_EQ(fields[0].shape.kind, core::json::ShapeKind::string);
+  EXPECT_EQ(fields[1].shape.kind, core::json::ShapeKind::optional);
+  EXPECT_EQ(fields[1].shape.parts.at(0).kind, core::json::ShapeKind::string);
+  EXPECT_EQ(shape.kind, core::json::ShapeKind::record);
 }
 
 }  // namespace

@@ -212,11 +212,12 @@ bool BodyBudget::spent() const {
   return held_.load() >= limit_;
 }
 
-HttpPlugin::HttpPlugin(HttpLimits limits, HttpScopes scopes, TaskThreads::Spawn spawn)
+HttpPlugin::HttpPlugin(HttpLimits limits, HttpScopes scopes, TaskThreads::Spawn spawn,
+                       const core::net::ClientFactory& http)
     : limits_(limits),
       scopes_(std::move(scopes)),
       // No proxy from the environment for the page's requests.
-      client_(core::net::Client::create({.proxy = ""})),
+      client_(http.make({.proxy = ""})),
       held_(limits.max_held_bytes),
       transfers_(64, std::move(spawn)) {
   if (!scopes_) scopes_ = [](std::string_view command) { return call_scopes(kPlugin, command); };

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/json/command_args.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "shell/acl/permission_tables.hpp"
 #include "shell/bridge.hpp"
 #include "shell/task_threads.hpp"
@@ -79,8 +79,9 @@ class HttpPlugin final : public CommandHandler {
  public:
   // Each transfer runs on a thread of `spawn`'s making, joined at the latest
   // when the plugin is destroyed (transfers still going are cancelled first).
+  // `http`'s quit ends every transfer too.
   explicit HttpPlugin(HttpLimits limits = {}, HttpScopes scopes = {},
-                      TaskThreads::Spawn spawn = TaskThreads::spawn_thread);
+                      TaskThreads::Spawn spawn = TaskThreads::spawn_thread, const core::net::ClientFactory& http = {});
   ~HttpPlugin() override;
 
   void invoke(std::string_view command, std::string args_json, Reply reply) override;

@@ -12,6 +12,7 @@ survey::SurveyStore survey_store(const AppState& state) {
 
 AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background,
                          std::stop_token quit) {
+  const core::net::ClientFactory http(std::move(quit));
   services_.provide<tray::TrayHandle>(app).provide<update::UpdateHost>(app).provide(background);
   if (update::Updates* updates = app.updates()) services_.provide(updates->state).provide(updates->access);
   if (state == nullptr) return;
@@ -22,7 +23,7 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .registry = state->registry,
                                      .backend = state->backend,
                                      .clock = state->clock,
-                                     .quit = std::move(quit)});
+                                     .http = http});
   events_ = std::make_shared<auth::EventRelay>(
       [&app](std::string_view event, std::string payload_json) { app.emit(event, std::move(payload_json)); });
   google_.emplace(auth::GoogleSignIn{.pending = state->pending_oauth, .events = events_});
@@ -32,7 +33,7 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
                                      .new_id = state->new_id,
                                      .host = &app});
   directory_.emplace(DirectoryLookupState{
-      .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock});
+      .app_data_dir = state->app_data_dir, .registry = state->registry, .clock = state->clock, .http = http});
   // A push that waited for the sync lock carries on with the long work.
   sync_.emplace(sync::SyncEngine{
       .db = state->db,
@@ -40,7 +41,8 @@ AppServices::AppServices(AppState* state, AppHandle& app, command::BackgroundExe
       .data_folder = state->app_data_dir,
       .pushes = std::make_shared<sync::PushLedger>(
           [&background](std::function<void()> work) { background.post(std::move(work)); })});
-  gcs_.emplace(gcs::GcsExplorer{.enabled = gcs::development_build(), .db = state->db, .clock = state->clock});
+  gcs_.emplace(
+      gcs::GcsExplorer{.enabled = gcs::development_build(), .db = state->db, .clock = state->clock, .http = http});
   services_.provide(*surveys_)
       .provide(*sign_in_)
       .provide(*google_)

@@ -29,7 +29,8 @@ class AppServices {
   // `state` may be null until start-up has built it; then only the handle
   // and the executor of long work are provided and the commands needing more
   // are refused. All three outlive this. `quit` reaches every cloud request
-  // and every piece of long work.
+  // (every client the commands make comes from one factory holding it) and
+  // every piece of long work.
   AppServices(AppState* state, AppHandle& app, command::BackgroundExecutor& background, std::stop_token quit);
   // Events of sign-ins still waiting are dropped from here on.
   ~AppServices();

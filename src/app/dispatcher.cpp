@@ -39,8 +39,10 @@ void answer(const Command& command, command::Invocation& in, Reply& reply) {
 }  // namespace
 
 Dispatcher::Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
-                       std::size_t workers)
-    : services_(state, app, background_, quit_.get_token()), pool_(std::make_unique<asio::thread_pool>(workers)) {
+                       std::size_t workers, std::stop_source quit)
+    : quit_(std::move(quit)),
+      services_(state, app, background_, quit_.get_token()),
+      pool_(std::make_unique<asio::thread_pool>(workers)) {
   by_name_.reserve(commands.size());
   for (const Command& command : commands) by_name_.push_back(&command);
   std::sort(by_name_.begin(), by_name_.end(),

@@ -37,9 +37,9 @@ class Dispatcher {
  public:
   // `state` may be null until start-up has built it; commands that need a
   // service made from it are refused meanwhile. The table, state and handle
-  // outlive the dispatcher.
+  // outlive the dispatcher. `quit` is the program's, when others hold it too.
   Dispatcher(std::span<const Command> commands, AppState* state, AppHandle& app,
-             std::size_t workers = default_workers());
+             std::size_t workers = default_workers(), std::stop_source quit = {});
   // Waits for the tasks in flight to answer, then for the long work.
   ~Dispatcher();
   // The program is quitting: requests in flight end at once and long work

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 #include "solvaro/auth/user_role.hpp"
 #include "solvaro/directory/tenant_branding.hpp"
 #include "solvaro/jobs/installation_type.hpp"
@@ -22,9 +23,9 @@ struct AuthSession {
   UserRole user_role = UserRole::customer;
   TenantBranding branding;
   std::vector<jobs::InstallationType> licensed_types;
-  std::string access_token;                  // a secret: never logged
-  std::int64_t token_expires_at = 0;         // Unix seconds
-  std::optional<std::string> refresh_token;  // a secret: never logged
+  core::Secret access_token;
+  std::int64_t token_expires_at = 0;  // Unix seconds
+  std::optional<core::Secret> refresh_token;
   friend bool operator==(const AuthSession&, const AuthSession&) = default;
 };
 

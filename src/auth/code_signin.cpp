@@ -2,6 +2,7 @@
 
 #include "core/base/log.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/auth/identity_toolkit.hpp"
 #include "solvaro/auth/token_signin.hpp"
 
@@ -16,10 +17,10 @@ core::Result<AuthSession> complete_code_signin(SignInState& state, const CodeSig
   const auto* config = std::get_if<FirebaseConfig>(&found->backend_config);
   if (config == nullptr) return core::fail("This company does not use code sign-in.");
 
-  auto reply = post_accounts("signInWithCustomToken", config->api_key, CustomTokenRequest{.token = args.custom_token});
+  auto reply = post_accounts(state.http, "signInWithCustomToken", config->api_key, CustomTokenRequest{.token = args.custom_token});
   if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Could not verify the sign-in code"));
   if (!reply->success()) {
-    say(*state.err, "[code signin] custom token rejected: " + core::log_text(reply->body));
+    say(*state.err, "[code signin] custom token rejected: " + core::log_text(core::net::capped_reply_text(reply->body)));
     return core::fail("That sign-in code is no longer valid. Request a new one and try again.");
   }
   auto parsed = core::json::parse(reply->body);
@@ -27,10 +28,10 @@ core::Result<AuthSession> complete_code_signin(SignInState& state, const CodeSig
   const core::json::Value* id_token = parsed->is_object() ? parsed->find("idToken") : nullptr;
   if (id_token == nullptr || !id_token->is_string()) return core::fail("Sign-in response carried no token");
   const core::json::Value* refresh = parsed->find("refreshToken");
-  std::optional<std::string> refresh_token;
-  if (refresh != nullptr && refresh->is_string()) refresh_token = refresh->as_string();
+  std::optional<core::Secret> refresh_token;
+  if (refresh != nullptr && refresh->is_string()) refresh_token = core::Secret(refresh->as_string());
 
-  return complete_token_signin(state, id_token->as_string(), args.company_id, std::move(refresh_token),
+  return complete_token_signin(state, core::Secret(id_token->as_string()), args.company_id, std::move(refresh_token),
                                "code signin");
 }
 

@@ -55,9 +55,9 @@ struct SignedInUser {
   std::string user_email;
   std::string role;  // as the back end holds it
   TenantBranding branding;
-  std::string access_token;
+  core::Secret access_token;
   std::int64_t token_expires_at = 0;
-  std::optional<std::string> refresh_token;
+  std::optional<core::Secret> refresh_token;
   std::shared_ptr<BackendProvider> provider;
 };
 

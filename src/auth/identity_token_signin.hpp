@@ -14,7 +14,7 @@
 namespace solvaro::auth {
 
 struct IdentityTokenArgs {
-  std::string firebase_id_token;             // a secret: never logged
+  std::string firebase_id_token;             // a secret: taken as one at once
   std::optional<std::string> refresh_token;  // absent or null: none
   std::string company_id;
 };

@@ -14,9 +14,9 @@ core::net::ClientSettings sign_in_client_settings() {
   return {.connect_timeout = 15s, .timeout = 30s};
 }
 
-core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,
-                                                         const std::string& body) {
-  auto client = core::net::Client::create(sign_in_client_settings());
+core::net::HttpResult<core::net::Response> post_accounts(const core::net::ClientFactory& http, std::string_view method,
+                                                         std::string_view api_key, const std::string& body) {
+  auto client = http.make(sign_in_client_settings());
   if (!client) return std::unexpected(client.error());
   return post_accounts(*client, method, api_key, body);
 }

@@ -1,21 +1,23 @@
 // The identity service's accounts endpoint as the sign-in roads call it: a
 // POST of a compact JSON body (members in byte order) with the company's key
 // percent-encoded in the query, through a client made for the call whose
-// time-outs are finite, so no sign-in waits for ever.
+// time-outs are finite and which the program's quit ends, so no sign-in
+// waits for ever.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 #include "core/json/writer.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 
 namespace solvaro::auth {
 
 // The body of "accounts:lookup".
 struct AccountLookupRequest {
-  std::string id_token;
+  core::Secret id_token;
 };
 constexpr auto json_record(const AccountLookupRequest*) {
   return core::json::record<AccountLookupRequest>("AccountLookupRequest",
@@ -50,16 +52,16 @@ core::net::ClientSettings sign_in_client_settings();
 
 // POST {identity toolkit}/accounts:{method}?key={key}. Any response comes
 // back whatever its status; no response fails with the client's error.
-core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,
-                                                         const std::string& body);
+core::net::HttpResult<core::net::Response> post_accounts(const core::net::ClientFactory& http, std::string_view method,
+                                                         std::string_view api_key, const std::string& body);
 // The same through a client the caller keeps.
 core::net::HttpResult<core::net::Response> post_accounts(const core::net::Client& client, std::string_view method,
                                                          std::string_view api_key, const std::string& body);
 
 template <class Body>
-core::net::HttpResult<core::net::Response> post_accounts(std::string_view method, std::string_view api_key,
-                                                         const Body& body) {
-  return post_accounts(method, api_key, core::json::to_text(body));
+core::net::HttpResult<core::net::Response> post_accounts(const core::net::ClientFactory& http, std::string_view method,
+                                                         std::string_view api_key, const Body& body) {
+  return post_accounts(http, method, api_key, core::json::to_text(body));
 }
 
 }  // namespace solvaro::auth

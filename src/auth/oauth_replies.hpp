@@ -9,16 +9,17 @@
 #include <string>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 
 namespace solvaro::auth {
 
 struct GoogleTokenResponse {
-  std::string access_token;
+  core::Secret access_token;
   std::uint64_t expires_in = 0;
   std::string token_type;
   std::string scope;
-  std::string id_token;
-  std::optional<std::string> refresh_token;
+  core::Secret id_token;
+  std::optional<core::Secret> refresh_token;
 };
 
 constexpr auto json_record(const GoogleTokenResponse*) {
@@ -31,8 +32,8 @@ constexpr auto json_record(const GoogleTokenResponse*) {
 }
 
 struct FirebaseOAuthResponse {
-  std::string id_token;
-  std::string refresh_token;
+  core::Secret id_token;
+  core::Secret refresh_token;
   std::string expires_in;  // seconds, as the service writes them: a number in a string
   std::string local_id;
   std::string email;

@@ -9,7 +9,7 @@ namespace solvaro::auth {
 core::Result<FreshSession> ensure_fresh_session(SignInState& state) {
   FreshSession fresh;
   std::int64_t expires_at = 0;
-  std::optional<std::string> refresh_token;
+  std::optional<core::Secret> refresh_token;
   {
     auto slot = TRY(state.session->read());
     if (!*slot) return core::fail("Not authenticated");
@@ -25,7 +25,7 @@ core::Result<FreshSession> ensure_fresh_session(SignInState& state) {
   }
 
   auto provider = TRY(current_backend_for(*state.backend, fresh.tenant_id));
-  auto renewed = provider->refresh_token({.refresh_token = core::Secret(*refresh_token)});
+  auto renewed = provider->refresh_token({.refresh_token = *refresh_token});
   if (!renewed) return core::fail("Token refresh failed: " + renewed.error().message);
   {
     auto slot = TRY(state.session->write());

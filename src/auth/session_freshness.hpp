@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/base/result.hpp"
+#include "core/base/secret.hpp"
 #include "solvaro/auth/sign_in_state.hpp"
 
 namespace solvaro::auth {
@@ -19,7 +20,7 @@ inline constexpr std::int64_t kFreshnessMargin = 120;
 
 // The token to send and whose it is.
 struct FreshSession {
-  std::string access_token;
+  core::Secret access_token;
   std::string tenant_id;
   std::string user_id;
 };

@@ -46,7 +46,7 @@ core::Result<std::optional<TenantEntry>> find_company(SignInState& state, std::s
 core::Result<core::Result<std::shared_ptr<BackendProvider>>> company_provider(SignInState& state,
                                                                               std::string_view company_id) {
   auto registry = TRY(state.registry->read());
-  return provider_for_tenant(*registry, company_id, state.clock, state.quit);
+  return provider_for_tenant(*registry, company_id, state.clock, state.http);
 }
 
 }  // namespace solvaro::auth

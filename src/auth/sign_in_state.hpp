@@ -16,6 +16,7 @@
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
 #include "core/base/time.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/auth/auth_session.hpp"
 #include "solvaro/auth/session_guard.hpp"
 #include "solvaro/backend/active_backend.hpp"
@@ -36,9 +37,10 @@ struct SignInState {
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   std::ostream* out = &std::cout;  // progress and success lines
   std::ostream* err = &std::cerr;  // labelled lines of the token roads, warnings
-  // Stopped when the program quits: requests in flight end at once and long
-  // work stops between its steps, leaving what is queued for the next start.
-  std::stop_token quit;
+  // Every client of the sign-in and back-end calls. Its quit is the
+  // program's: requests in flight end at once and long work stops between
+  // its steps, leaving what is queued for the next start.
+  core::net::ClientFactory http;
 };
 
 // Writes one whole line; lines of sign-ins running at once never mix.

@@ -4,6 +4,7 @@
 
 #include "core/base/log.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/auth/finish_sign_in.hpp"
 #include "solvaro/auth/identity_toolkit.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
@@ -37,10 +38,11 @@ core::Result<Account> account_of(const core::json::Value& reply) {
                  .email = std::string(email != nullptr && email->is_string() ? email->as_string() : "")};
 }
 
-core::Result<Account> look_up_account(std::string_view api_key, std::string_view id_token) {
-  auto reply = post_accounts("lookup", api_key, AccountLookupRequest{.id_token = std::string(id_token)});
+core::Result<Account> look_up_account(const core::net::ClientFactory& http, std::string_view api_key,
+                                      const core::Secret& id_token) {
+  auto reply = post_accounts(http, "lookup", api_key, AccountLookupRequest{.id_token = id_token});
   if (!reply) return std::unexpected(core::net::to_error(reply.error()).context("Could not verify the sign-in token"));
-  if (!reply->success()) return core::fail("Sign-in token rejected by Firebase: " + reply->body);
+  if (!reply->success()) return core::fail("Sign-in token rejected by Firebase: " + core::net::capped_reply_text(reply->body));
   auto parsed = core::json::parse(reply->body);
   if (!parsed) return core::fail("Could not read the account lookup: " + parsed.error().message);
   return account_of(*parsed);
@@ -48,9 +50,9 @@ core::Result<Account> look_up_account(std::string_view api_key, std::string_view
 
 }  // namespace
 
-RoleLookup fetch_user_role(std::string_view project_id, std::string_view user_id, std::string_view id_token,
-                           std::ostream& err) {
-  auto client = core::net::Client::create(sign_in_client_settings());
+RoleLookup fetch_user_role(const core::net::ClientFactory& http, std::string_view project_id, std::string_view user_id,
+                           std::string_view id_token, std::ostream& err) {
+  auto client = http.make(sign_in_client_settings());
   if (!client) return Unreadable{client.error().message};
   const std::string url = firebase::firestore_address(
       firebase::documents_root(firebase::kFirestoreHost, project_id), {"users", user_id});
@@ -85,8 +87,8 @@ core::Result<std::string> profile_role(std::ostream& err, std::string_view label
   return role;
 }
 
-core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_view id_token,
-                                                std::string_view company_id, std::optional<std::string> refresh_token,
+core::Result<AuthSession> complete_token_signin(SignInState& state, const core::Secret& id_token,
+                                                std::string_view company_id, std::optional<core::Secret> refresh_token,
                                                 std::string_view label) {
   auto found = TRY(find_company(state, company_id));
   if (!found) return core::fail(fmt::format("Unknown company: {}", company_id));
@@ -94,7 +96,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
   const auto* config = std::get_if<FirebaseConfig>(&tenant.backend_config);
   if (config == nullptr) return core::fail("Firebase not configured");
 
-  Account account = TRY(look_up_account(config->api_key, id_token));
+  Account account = TRY(look_up_account(state.http, config->api_key, id_token));
   const std::string masked = core::log_text(core::mask_email(account.email));
   say(*state.err, fmt::format("[{}] token verified for {}", label, masked));
 
@@ -104,7 +106,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
   TenantBranding branding = own_branding ? *std::move(own_branding) : fallback_branding(tenant, kTokenBranding);
 
   std::string role = TRY(profile_role(
-      *state.err, label, fetch_user_role(config->project_id, account.user_id, id_token, *state.err), account.email));
+      *state.err, label, fetch_user_role(state.http, config->project_id, account.user_id, id_token.reveal(), *state.err), account.email));
 
   const FinishLines lines{.to = state.err,
                           .refused = fmt::format("[{}] REFUSED: role '{{}}' has no surface in this app", label)};
@@ -115,7 +117,7 @@ core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_
                                             .user_email = account.email,
                                             .role = std::move(role),
                                             .branding = std::move(branding),
-                                            .access_token = std::string(id_token),
+                                            .access_token = id_token,
                                             .token_expires_at = state.clock->now().seconds + kTokenLifetime,
                                             .refresh_token = std::move(refresh_token),
                                             .provider = *std::move(provider)},

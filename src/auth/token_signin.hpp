@@ -34,8 +34,8 @@ using RoleLookup = std::variant<RoleFound, NoProfile, Unreadable>;
 // Reads the profile with the user's own token as bearer; the user id is one
 // escaped path segment. A status other than 2xx and 404 also writes "[auth]
 // users/{uid} role fetch HTTP {status}" to `err`.
-RoleLookup fetch_user_role(std::string_view project_id, std::string_view user_id, std::string_view id_token,
-                           std::ostream& err);
+RoleLookup fetch_user_role(const core::net::ClientFactory& http, std::string_view project_id, std::string_view user_id,
+                           std::string_view id_token, std::ostream& err);
 
 // The role text a lookup found, or the refusal after its "[{label}] REFUSED:
 // …" line; a found role is announced as "[{label}] users/{uid}.role = {}".
@@ -47,8 +47,8 @@ core::Result<std::string> profile_role(std::ostream& err, std::string_view label
 // "Could not read the account lookup: {}", "Sign-in token matched no
 // account", "Account lookup returned no uid", "Failed to initialize backend:
 // {}", the profile's refusals and the slots' lock texts.
-core::Result<AuthSession> complete_token_signin(SignInState& state, std::string_view id_token,
-                                                std::string_view company_id, std::optional<std::string> refresh_token,
+core::Result<AuthSession> complete_token_signin(SignInState& state, const core::Secret& id_token,
+                                                std::string_view company_id, std::optional<core::Secret> refresh_token,
                                                 std::string_view label);
 
 }  // namespace solvaro::auth

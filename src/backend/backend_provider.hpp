@@ -29,9 +29,9 @@ struct AuthResult {
   std::string email;      // empty after a Firebase refresh
   std::string tenant_id;  // empty after a Firebase refresh
   std::string role;       // empty after a Firebase refresh
-  std::string access_token;                  // a secret: never logged
-  std::optional<std::string> refresh_token;  // a secret: never logged
-  std::int64_t expires_at = 0;               // Unix seconds
+  core::Secret access_token;
+  std::optional<core::Secret> refresh_token;
+  std::int64_t expires_at = 0;  // Unix seconds
   friend bool operator==(const AuthResult&, const AuthResult&) = default;
 };
 

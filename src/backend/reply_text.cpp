@@ -4,6 +4,7 @@
 
 #include "core/base/utf8.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 
 namespace solvaro::backend {
 namespace {
@@ -26,7 +27,7 @@ std::string error_text_from_body(std::string_view body, std::string_view fallbac
     const core::json::Value* nested =
         error != nullptr && error->is_object() ? error->find("message") : nullptr;
     for (const core::json::Value* candidate : {parsed->find("message"), nested, error}) {
-      if (auto text = text_candidate(candidate)) return *std::move(text);
+      if (auto text = text_candidate(candidate)) return core::net::capped_reply_text(*text);
     }
     return std::string(fallback);
   }

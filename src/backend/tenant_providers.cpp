@@ -11,7 +11,7 @@ namespace solvaro {
 core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const TenantRegistryStore& store,
                                                                        std::string_view tenant_id,
                                                                        std::shared_ptr<const core::Clock> clock,
-                                                                       std::stop_token quit) {
+                                                                       const core::net::ClientFactory& http) {
   auto tenant = find_tenant(store, tenant_id);
   if (!tenant) {
     return core::fail(
@@ -21,12 +21,12 @@ core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const Ten
 
   if (auto* firebase = std::get_if<FirebaseConfig>(&tenant->backend_config);
       firebase != nullptr && tenant->backend_provider == BackendType::Firebase) {
-    return TRY(backend::firebase::new_firebase_provider(*firebase, std::move(clock), {}, {}, std::move(quit)));
+    return TRY(backend::firebase::new_firebase_provider(*firebase, std::move(clock), {}, {}, http));
   }
   if (auto* cloudflare = std::get_if<CloudflareConfig>(&tenant->backend_config);
       cloudflare != nullptr && tenant->backend_provider == BackendType::Cloudflare) {
     return TRY(backend::cloudflare::new_cloudflare_provider(*cloudflare, std::move(clock),
-                                                            backend::cloudflare::standard_error_lines(), std::move(quit)));
+                                                            backend::cloudflare::standard_error_lines(), http));
   }
   return core::fail(fmt::format("Backend configuration mismatch for tenant {}. Expected {} config.", tenant_id,
                                 backend_type_display_name(tenant->backend_provider)));
@@ -35,9 +35,9 @@ core::Result<std::unique_ptr<BackendProvider>> create_backend_provider(const Ten
 core::Result<std::shared_ptr<BackendProvider>> provider_for_tenant(const TenantRegistryStore& store,
                                                                    std::string_view tenant_id,
                                                                    std::shared_ptr<const core::Clock> clock,
-                                                                   std::stop_token quit) {
-  return provider_for_tenant(store, tenant_id, [&clock, &quit](const TenantRegistryStore& s, std::string_view id) {
-    return create_backend_provider(s, id, clock, quit);
+                                                                   const core::net::ClientFactory& http) {
+  return provider_for_tenant(store, tenant_id, [&clock, &http](const TenantRegistryStore& s, std::string_view id) {
+    return create_backend_provider(s, id, clock, http);
   });
 }
 

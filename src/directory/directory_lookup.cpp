@@ -23,7 +23,7 @@ void say(std::ostream& to, spdlog::level::level_enum level, std::string_view lin
 core::Result<std::vector<DirectoryCompany>> companies_for(DirectoryLookupState& state,
                                                           const std::string& address, std::int64_t now_ms) {
   DirectoryCache cache = load_directory_cache(state.app_data_dir);
-  auto answered = request_directory(address);
+  auto answered = request_directory(state.http, address);
   if (answered) {
     remember_lookup(cache, address, *answered, now_ms);
     if (auto written = write_directory_cache(cache, state.app_data_dir); !written) {

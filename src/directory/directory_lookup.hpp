@@ -14,6 +14,7 @@
 #include "core/base/clock.hpp"
 #include "core/base/guarded.hpp"
 #include "core/base/result.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/command/request.hpp"
 #include "solvaro/directory/directory_records.hpp"
@@ -22,11 +23,12 @@
 namespace solvaro {
 
 // What a lookup is handed: the folder of the cache, the running registry,
-// the clock and where its lines go.
+// the clock, the program's clients and where its lines go.
 struct DirectoryLookupState {
   std::filesystem::path app_data_dir;
   std::shared_ptr<core::SharedGuarded<TenantRegistryStore>> registry;
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
+  core::net::ClientFactory http;
   std::ostream* out = &std::cout;  // the cached-answer line
   std::ostream* err = &std::cerr;  // skipped companies, an unwritable cache
 };

@@ -8,7 +8,6 @@
 
 #include "core/json/record.hpp"
 #include "core/json/writer.hpp"
-#include "core/net/client.hpp"
 #include "registry_settings.hpp"
 
 namespace solvaro {
@@ -28,8 +27,9 @@ std::string request_body(std::string_view address) {
 
 }  // namespace
 
-core::Result<std::vector<DirectoryCompany>> request_directory(std::string_view address) {
-  auto client = core::net::Client::create({.timeout = std::chrono::seconds(10)});
+core::Result<std::vector<DirectoryCompany>> request_directory(const core::net::ClientFactory& http,
+                                                              std::string_view address) {
+  auto client = http.make({.timeout = std::chrono::seconds(10)});
   if (!client) return std::unexpected(core::net::to_error(client.error()));
   const std::string body = request_body(address);
   // Only a success's body is kept, and only up to the limit.

@@ -13,7 +13,7 @@ constexpr std::string_view kCredentialsAdvice =
 
 core::Result<GcsStatus> gcs_connect(GcsExplorer& explorer, const ConnectArgs& args) {
   TRY(explorer.gate());
-  auto client = StorageClient::open(explorer.env, explorer.clock);
+  auto client = StorageClient::open(explorer.env, explorer.clock, explorer.http);
   if (!client) {
     return core::fail(client.error().kind,
                       "Failed to authenticate: " + client.error().message + std::string(kCredentialsAdvice));

@@ -49,6 +49,7 @@ struct GcsExplorer {
   std::shared_ptr<core::Guarded<Database>> db;  // where the last connection is noted
   std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>();
   Environment env = process_environment;  // where the credentials are found
+  core::net::ClientFactory http;
   std::ostream* out = &std::cout;         // progress lines
   std::shared_ptr<ConnectionSlot> connection = std::make_shared<ConnectionSlot>();
 

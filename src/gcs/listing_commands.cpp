@@ -15,7 +15,7 @@ core::Result<GcsBucketList> gcs_list_buckets(GcsExplorer& explorer, const ListBu
     list.error = "Failed to list buckets: no project: pass projectId or set GOOGLE_CLOUD_PROJECT";
     return list;
   }
-  auto client = StorageClient::open(explorer.env, explorer.clock);
+  auto client = StorageClient::open(explorer.env, explorer.clock, explorer.http);
   if (!client) {
     list.error = "Authentication failed: " + client.error().message;
     return list;

@@ -119,9 +119,10 @@ std::string without(std::string text, std::string_view secret) {
 }  // namespace
 
 core::Result<std::shared_ptr<const StorageClient>> StorageClient::open(const Environment& env,
-                                                                      std::shared_ptr<const core::Clock> clock) {
+                                                                      std::shared_ptr<const core::Clock> clock,
+                                                                      const core::net::ClientFactory& factory) {
   Credentials credentials = TRY(application_default_credentials(env));
-  auto http = core::net::Client::create({.connect_timeout = kConnectTimeout, .timeout = kExchangeTimeout});
+  auto http = factory.make({.connect_timeout = kConnectTimeout, .timeout = kExchangeTimeout});
   if (!http) return std::unexpected(core::net::to_error(http.error()));
   auto tokens = std::make_shared<TokenSource>(*http, std::move(credentials), std::move(clock));
   TRY(tokens->token());

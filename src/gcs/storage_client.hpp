@@ -16,7 +16,7 @@
 
 #include "core/base/clock.hpp"
 #include "core/base/result.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/gcs/access_token.hpp"
 #include "solvaro/gcs/credentials.hpp"
 #include "solvaro/gcs/gcs_records.hpp"
@@ -35,7 +35,8 @@ class StorageClient {
   // Finds the application-default credentials and obtains a first token, so
   // unusable credentials fail here and not at the first request.
   static core::Result<std::shared_ptr<const StorageClient>> open(const Environment& env,
-                                                                 std::shared_ptr<const core::Clock> clock);
+                                                                 std::shared_ptr<const core::Clock> clock,
+                                                                 const core::net::ClientFactory& http);
 
   // One page of a bucket's objects as the service lists them (folder
   // placeholders included), with its common prefixes and next-page token.

@@ -1,6 +1,7 @@
 // The HTTP client over real TLS on loopback against the fakes, reached by
 // the services' real names through the test transport.
 #include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ class ClientTest : public ::testing::Test {
   static void script(std::string method, std::string path, fakes::FakeReply reply) {
     cloud().with_world([&](fakes::World& w) { w.scripted[std::string(kHost) + " " + method + " " + path] = std::move(reply); });
   }
-  static Client client(ClientSettings settings = {.timeout = 30s}) { return *Client::create(std::move(settings)); }
+  static Client client(ClientSettings settings = {.timeout = 30s}) { return *ClientFactory().make(std::move(settings)); }
   static void fault(std::string path, fakes::Fault f) { cloud().push_fault({std::string(kHost), std::move(path), ""}, std::move(f)); }
 
   static inline fakes::FakeCloud* cloud_ = nullptr;
@@ -170,24 +171,37 @@ TEST_F(ClientTest, BodyLimitAndStreamingReceiver) {
   EXPECT_TRUE(streamed->body.empty());
 }
 
-TEST_F(ClientTest, AStopRequestEndsATransferInFlight) {
-  fault("/stalled", fakes::Fault::wait(20s));
-  std::stop_source stop;
-  std::optional<HttpResult<Response>> result;
-  std::jthread sender([&] { result = client().send({.url = kBase + "/stalled", .stop = stop.get_token()}); });
-  // The fake holds the request; stop once it has arrived.
-  for (const auto deadline = std::chrono::steady_clock::now() + 10s;
-       cloud().requests().empty() && std::chrono::steady_clock::now() < deadline;) {
-    std::this_thread::sleep_for(5ms);
+// A request's own stop, and the quit of the factory that made its client.
+TEST_F(ClientTest, AStopRequestOrTheQuitEndsATransferInFlight) {
+  for (const bool by_quit : {false, true}) {
+    SCOPED_TRACE(by_quit ? "quit" : "request's stop");
+    cloud().clear_requests();
+    fault("/stalled", fakes::Fault::wait(20s));
+    std::stop_source stop;
+    const Client sender_client = *ClientFactory(by_quit ? stop.get_token() : std::stop_token()).make();
+    std::optional<HttpResult<Response>> result;
+    std::jthread sender([&] {
+      result = sender_client.send({.url = kBase + "/stalled", .stop = by_quit ? std::stop_token() : stop.get_token()});
+    });
+    // The fake holds the request; stop once it has arrived.
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         cloud().requests().empty() && std::chrono::steady_clock::now() < deadline;) {
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(cloud().requests().size(), 1u);
+    const auto stopped_at = std::chrono::steady_clock::now();
+    stop.request_stop();
+    sender.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 10s);  // well before the fake's 20 s
+    ASSERT_TRUE(result && !*result);
+    EXPECT_EQ(result->error().kind, ErrorKind::Request);
+    EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
+    // After the quit, nothing more goes out.
+    if (by_quit) {
+      EXPECT_EQ(sender_client.send({.url = kBase + "/ok"}).error().message,
+                "error sending request for url (https://updates.solvaro.test/ok): the request was cancelled");
+    }
   }
-  ASSERT_EQ(cloud().requests().size(), 1u);
-  const auto stopped_at = std::chrono::steady_clock::now();
-  stop.request_stop();
-  sender.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 10s);  // well before the fake's 20 s
-  ASSERT_TRUE(result && !*result);
-  EXPECT_EQ(result->error().kind, ErrorKind::Request);
-  EXPECT_EQ(result->error().message, "error sending request for url (https://updates.solvaro.test/stalled): the request was cancelled");
 }
 
 // Sixteen threads through one client, with dropped and cut replies mixed in:

@@ -101,7 +101,7 @@ std::expected<std::vector<std::uint8_t>, UpdaterError> download_update(const Upd
     return true;
   };
 
-  core::net::HttpResult<core::net::Client> client = core::net::Client::create(download_client_settings(update));
+  core::net::HttpResult<core::net::Client> client = update.http.make(download_client_settings(update));
   if (!client) return std::unexpected(ue::HttpClient{client.error().message});
   core::net::HttpResult<core::net::Response> response = client->send(request);
   if (refused) return std::unexpected(std::move(*refused));

@@ -77,6 +77,7 @@ UpdaterBuilder updater_builder(const UpdaterState& state, const AppFacts& app) {
         [](const core::SemVer& running, const RemoteRelease& release) { return release.version != running; });
   }
   builder.on_before_exit = app.on_before_exit;
+  builder.http = app.http;
   return builder;
 }
 

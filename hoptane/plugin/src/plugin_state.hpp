@@ -28,6 +28,7 @@ struct AppFacts {
   // The application-data folder, or why it cannot be resolved.
   std::function<core::Result<std::filesystem::path>()> data_folder;
   std::shared_ptr<const std::function<void()>> on_before_exit;  // the shell's clean-up
+  core::net::ClientFactory http;  // every check and download goes through its clients
 };
 
 // The plugin's construction options; every one starts empty.

@@ -96,6 +96,7 @@ std::expected<std::optional<Update>, UpdaterError> evaluate_release(const Update
   update.restart_after_install = updater.restart_after_install;
   update.on_before_exit = updater.on_before_exit;
   update.configure_client = updater.configure_client;
+  update.http = updater.http;
   update.sidecar_state = updater.sidecar_state;
   update.body = release.notes;
   update.store_url = entry->store_url;

@@ -20,7 +20,7 @@
 #include "core/base/time.hpp"
 #include "core/base/url.hpp"
 #include "core/json/value.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "hoptane/config_wire.hpp"
 #include "hoptane/sidecar_state.hpp"
 #include "hoptane/update_metadata.hpp"
@@ -57,6 +57,7 @@ struct Update {
   std::shared_ptr<const SidecarState> sidecar_state;
   std::shared_ptr<const std::function<void()>> on_before_exit;  // runs just before the installer takes over
   ConfigureClient configure_client;
+  core::net::ClientFactory http;  // the updater's
   bool restart_after_install = true;
 };
 

@@ -12,6 +12,7 @@
 #include "core/base/log.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "core/net/reply_text.hpp"
 #include "hoptane/client_settings.hpp"
 #include "hoptane/release_evaluation.hpp"
 
@@ -127,6 +128,7 @@ std::expected<Updater, UpdaterError> UpdaterBuilder::build() const {
   updater.bundle_type = bundle_type;
   updater.version_comparator = version_comparator;
   updater.configure_client = configure_client;
+  updater.http = http;
   updater.config = config;
   updater.app_name = app_name;
   updater.installer_args = installer_args;
@@ -181,7 +183,7 @@ std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater,
     if (!url) return std::unexpected(ue::BadUrl{url.error().message});
     const std::string href = url->href();
     log->debug("checking for updates {}", core::net::loggable_url(href));
-    core::net::HttpResult<core::net::Client> client = core::net::Client::create(check_client_settings(updater));
+    core::net::HttpResult<core::net::Client> client = updater.http.make(check_client_settings(updater));
     if (!client) return std::unexpected(ue::HttpClient{client.error().message});
     core::net::Request request;
     request.url = href;
@@ -205,7 +207,7 @@ std::expected<std::optional<Update>, UpdaterError> check(const Updater& updater,
     }
     core::Result<core::json::Value> json = core::json::parse(response->body);
     if (!json) return std::unexpected(ue::HttpClient{core::net::HttpError::decode(json.error().message).message});
-    log->debug("update response: {}", core::log_text(response->body));
+    log->debug("update response: {}", core::log_text(core::net::capped_reply_text(response->body)));
     std::expected<RemoteRelease, UpdaterError> release = read_remote_release(response->body);
     if (!release) {
       const std::string message = write_updater_error(release.error());

@@ -17,7 +17,6 @@
 #include "core/base/clock.hpp"
 #include "core/base/semver.hpp"
 #include "core/base/url.hpp"
-#include "core/net/client.hpp"
 #include "hoptane/bundle_type.hpp"
 #include "hoptane/config_wire.hpp"
 #include "hoptane/release_wire.hpp"
@@ -50,6 +49,7 @@ struct UpdaterBuilder {
   VersionComparator version_comparator;
   std::shared_ptr<const std::function<void()>> on_before_exit;
   ConfigureClient configure_client;
+  core::net::ClientFactory http;  // the app's: its quit ends the check and the download
   std::shared_ptr<const SidecarState> sidecar_state = std::make_shared<const SidecarState>();
   BundleType bundle_type = current_bundle_type();
   std::shared_ptr<const core::Clock> clock = std::make_shared<const core::SystemClock>();
@@ -76,6 +76,7 @@ struct Updater {
   BundleType bundle_type = BundleType::Unknown;
   VersionComparator version_comparator;
   ConfigureClient configure_client;
+  core::net::ClientFactory http;
   UpdaterConfig config;
   std::string app_name;
   std::vector<std::string> installer_args;

@@ -22,10 +22,11 @@ std::filesystem::path scope_folder(const core::XdgBase& base) {
 
 // The updater from the "hoptane" section the program ships, registered last.
 core::Result<void> register_updater(shell::Shell& shell, const std::filesystem::path& app_data_dir,
-                                    const std::vector<std::string>& args, Plugins& plugins) {
+                                    const std::vector<std::string>& args, const core::net::ClientFactory& http,
+                                    Plugins& plugins) {
   hoptane::AppFacts app{std::string(shell::kIdentifier), std::string(shell::kProductName),
                         TRY(core::parse_semver(product::kVersion)), args,
-                        [app_data_dir] { return core::Result<std::filesystem::path>(app_data_dir); }, nullptr};
+                        [app_data_dir] { return core::Result<std::filesystem::path>(app_data_dir); }, nullptr, http};
   auto port = hoptane::system_installer_port(hoptane::default_installer_folder(app_data_dir));
   plugins.updates = TRY(update::make_updates(hoptane::shipped_section(), std::move(app), std::move(port)));
   update::UpdaterAccess& access = plugins.updates->access;
@@ -38,7 +39,7 @@ core::Result<void> register_updater(shell::Shell& shell, const std::filesystem::
 }  // namespace
 
 core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir,
-                                       const std::vector<std::string>& args) {
+                                       const std::vector<std::string>& args, const core::net::ClientFactory& http) {
   using namespace shell::plugins;
   const std::string identifier(shell::kIdentifier);
   Plugins plugins;
@@ -68,7 +69,7 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
   plugins.fs = std::make_unique<FsPlugin>(*plugins.guard);
   bridge.add_plugin("fs", *plugins.fs);
 
-  plugins.http = std::make_unique<HttpPlugin>();
+  plugins.http = std::make_unique<HttpPlugin>(HttpLimits{}, HttpScopes{}, shell::TaskThreads::spawn_thread, http);
   bridge.add_plugin("http", *plugins.http);
 
   plugins.disto = lasertap::build_laser_plugin(shell);
@@ -88,7 +89,7 @@ core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesyste
                                                           autostart_command_line(*program, launch_args));
     bridge.add_plugin("autostart", *plugins.autostart);
   }
-  TRY(register_updater(shell, app_data_dir, args, plugins));
+  TRY(register_updater(shell, app_data_dir, args, http, plugins));
   return plugins;
 }
 

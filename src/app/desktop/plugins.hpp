@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/result.hpp"
+#include "core/net/client_factory.hpp"
 #include "hoptane/plugin.hpp"
 #include "lasertap/plugin.hpp"
 #include "shell/acl/path_scope.hpp"
@@ -45,7 +46,8 @@ struct Plugins {
 // updater. Logging is set up before the shell exists (see run). Fails when
 // the file scopes cannot be resolved, or with the updater section's message.
 // `args` is the command line, as the updater hands it to the installer.
+// The HTTP and updater plugins make their clients with `http`.
 core::Result<Plugins> register_plugins(shell::Shell& shell, const std::filesystem::path& app_data_dir,
-                                       const std::vector<std::string>& args);
+                                       const std::vector<std::string>& args, const core::net::ClientFactory& http);
 
 }  // namespace solvaro::desktop

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <stop_token>
 
 #include "core/base/log.hpp"
 #include "core/base/private_folder.hpp"
@@ -65,7 +66,11 @@ int run(std::vector<std::string> args) {
 
   auto shell = shell::Shell::create(std::move(*context));
   if (!shell) return fatal("Failed to build the application: " + shell.error().message);
-  auto plugins = register_plugins(**shell, *app_data_dir, args);
+  // The program's quit, held by the one factory of every HTTP client: the
+  // plugins' and, through the dispatcher, the commands'.
+  std::stop_source quit;
+  const core::net::ClientFactory http(quit.get_token());
+  auto plugins = register_plugins(**shell, *app_data_dir, args, http);
   if (!plugins) return fatal("Failed to build the application: " + plugins.error().message);
   (*shell)->bridge().set_plugin_gate(shell::acl::permission_gate());
 
@@ -73,7 +78,7 @@ int run(std::vector<std::string> args) {
   std::optional<SetupFailure> failure;
   auto code = (*shell)->run([&](shell::Shell& s) -> core::Result<void> {
     auto started = setup_app(s, *app_data_dir, args, plugins->notification.get(), plugins->updates.get(),
-                             plugins->guard.get(), plugins->dialogs.get());
+                             plugins->guard.get(), plugins->dialogs.get(), quit);
     if (!started) {
       failure = std::move(started.error());
       return core::fail(failure->message);

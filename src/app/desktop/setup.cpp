@@ -67,7 +67,7 @@ void hook_notification_clicks(shell::plugins::NotificationPlugin* notifications,
 std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
     shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
     shell::plugins::NotificationPlugin* notifications, update::Updates* updates,
-    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs) {
+    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs, std::stop_source quit) {
   auto state = load_app_state(app_data_dir, now_utc(), std::cout);
   if (!state) return std::unexpected(SetupFailure{.message = state.error().message, .loading = true});
 
@@ -79,7 +79,8 @@ std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
   if (!tray) return std::unexpected(SetupFailure{.message = tray.error().message});
   running->tray = std::move(*tray);
   running->dispatcher =
-      std::make_unique<app::Dispatcher>(app::command_table(), &running->state, *running->tray);
+      std::make_unique<app::Dispatcher>(app::command_table(), &running->state, *running->tray,
+                                        app::Dispatcher::default_workers(), std::move(quit));
 
   check_login_item();
   hook_notification_clicks(

@@ -40,11 +40,12 @@ struct SetupFailure {
 // could not be built; its clicks are hooked to show the main window.
 // `updates` is the registered updater, which the update commands use. `files`
 // is the page's file-system scope, which the media commands consult.
-// `dialogs` shows the update commands' message dialogs.
+// `dialogs` shows the update commands' message dialogs. `quit` is the
+// program's, which the plugins' clients hold too.
 [[nodiscard]] std::expected<std::unique_ptr<Running>, SetupFailure> setup_app(
     shell::Shell& shell, const std::filesystem::path& app_data_dir, std::span<const std::string> args,
     shell::plugins::NotificationPlugin* notifications, update::Updates* updates,
-    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs);
+    const shell::acl::PathGuard* files, shell::plugins::DialogPort* dialogs, std::stop_source quit);
 
 // Makes a click on any of the program's notifications call `show_window`.
 // Never fails the start-up: a refusal is written to `errors` as

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/base/url.hpp"
-#include "core/base/utf8.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/auth/identity_toolkit.hpp"
 
 namespace solvaro::auth {
@@ -47,7 +47,7 @@ template <class R>
 core::Result<R> read_reply(const core::net::HttpResult<core::net::Response>& reply, std::string_view refused) {
   if (!reply) return std::unexpected(core::net::to_error(reply.error()));
   if (!reply->success()) {
-    return core::fail(core::ErrorKind::refused, std::string(refused) + core::replace_invalid_utf8(reply->body));
+    return core::fail(core::ErrorKind::refused, std::string(refused) + core::net::capped_reply_text(reply->body));
   }
   auto read = core::json::from_text<R>(reply->body);
   if (!read) return core::fail(core::net::HttpError::decode(read.error().message).message);
@@ -68,10 +68,11 @@ core::Result<GoogleSignInConfig> google_signin_config(const TenantEntry& company
                             .client_secret = oauth.google_desktop_client_secret};
 }
 
-core::Result<GoogleOAuthClient> GoogleOAuthClient::create(GoogleSignInConfig config) {
-  auto http = core::net::Client::create({.timeout = std::chrono::seconds(30)});
-  if (!http) return core::fail("Failed to create HTTP client");
-  return GoogleOAuthClient(std::move(config), *std::move(http));
+core::Result<GoogleOAuthClient> GoogleOAuthClient::create(GoogleSignInConfig config,
+                                                         const core::net::ClientFactory& http) {
+  auto client = http.make({.timeout = std::chrono::seconds(30)});
+  if (!client) return core::fail("Failed to create HTTP client");
+  return GoogleOAuthClient(std::move(config), *std::move(client));
 }
 
 std::string GoogleOAuthClient::authorization_url(std::string_view redirect_uri, std::string_view code_challenge,
@@ -106,8 +107,8 @@ core::Result<GoogleTokenResponse> GoogleOAuthClient::exchange_code(std::string_v
   return read_reply<GoogleTokenResponse>(http_.send(request), "Token exchange failed: ");
 }
 
-core::Result<FirebaseOAuthResponse> GoogleOAuthClient::sign_in_with_google(std::string_view google_id_token) const {
-  const IdpSignInRequest body{.post_body = "id_token=" + encoded(google_id_token) + "&providerId=google.com"};
+core::Result<FirebaseOAuthResponse> GoogleOAuthClient::sign_in_with_google(const core::Secret& google_id_token) const {
+  const IdpSignInRequest body{.post_body = "id_token=" + encoded(google_id_token.reveal()) + "&providerId=google.com"};
   return read_reply<FirebaseOAuthResponse>(
       post_accounts(http_, "signInWithIdp", config_.api_key, core::json::to_text(body)),
       "Firebase token exchange failed: ");

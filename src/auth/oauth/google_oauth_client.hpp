@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/base/result.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/auth/oauth_replies.hpp"
 #include "solvaro/directory/tenant_records.hpp"
 
@@ -32,14 +32,14 @@ core::Result<GoogleSignInConfig> google_signin_config(const TenantEntry& company
 
 struct OAuthExchangeResult {
   FirebaseOAuthResponse firebase;
-  std::string google_id_token;
+  core::Secret google_id_token;
 };
 
 class GoogleOAuthClient {
  public:
-  // Its own HTTP client with a 30-second time-out; fails with "Failed to
-  // create HTTP client".
-  static core::Result<GoogleOAuthClient> create(GoogleSignInConfig config);
+  // Its own HTTP client of `http` with a 30-second time-out; fails with
+  // "Failed to create HTTP client".
+  static core::Result<GoogleOAuthClient> create(GoogleSignInConfig config, const core::net::ClientFactory& http);
 
   [[nodiscard]] const GoogleSignInConfig& config() const { return config_; }
 
@@ -53,7 +53,7 @@ class GoogleOAuthClient {
                                                                 std::string_view redirect_uri) const;
   // Fails with the HTTP client's text, "Firebase token exchange failed: "
   // and the reply body, or the client's decoding text.
-  [[nodiscard]] core::Result<FirebaseOAuthResponse> sign_in_with_google(std::string_view google_id_token) const;
+  [[nodiscard]] core::Result<FirebaseOAuthResponse> sign_in_with_google(const core::Secret& google_id_token) const;
   // Both in turn; the identity service is asked only after a good exchange.
   [[nodiscard]] core::Result<OAuthExchangeResult> exchange_and_sign_in(std::string_view code,
                                                                        std::string_view code_verifier,

@@ -47,7 +47,7 @@ core::Result<std::pair<TenantEntry, GoogleOAuthClient>> exchange_client(SignInSt
   if (company.id != pending.company_id) return core::fail(core::ErrorKind::refused, std::string(kCsrf));
   const auto* firebase = std::get_if<FirebaseConfig>(&company.backend_config);
   if (firebase == nullptr) return core::fail("Firebase not configured");
-  GoogleOAuthClient client = TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase))));
+  GoogleOAuthClient client = TRY(GoogleOAuthClient::create(TRY(google_signin_config(company, *firebase)), state.http));
   return std::pair{std::move(company), std::move(client)};
 }
 
@@ -104,7 +104,7 @@ core::Result<OAuthCompletion> complete_google_oauth(SignInState& state, GoogleSi
 
   std::string role = TRY(profile_role(
       *state.err, "oauth",
-      fetch_user_role(client.config().project_id, reply.local_id, reply.id_token, *state.err), reply.email));
+      fetch_user_role(state.http, client.config().project_id, reply.local_id, reply.id_token.reveal(), *state.err), reply.email));
 
   const FinishLines lines{.to = state.err,
                           .refused = "[oauth] REFUSED: role '{}' has no surface in this app"};

@@ -29,7 +29,7 @@ constexpr auto json_record(const CompleteGoogleOAuthArgs*) {
 
 struct OAuthCompletion {
   AuthSession context;
-  std::string google_id_token;
+  core::Secret google_id_token;
 };
 constexpr auto json_record(const OAuthCompletion*) {
   using core::json::field;

@@ -56,7 +56,7 @@ core::Result<OAuthStart> start_google_oauth(SignInState& state, GoogleSignIn& go
   std::string redirect_uri = loopback_redirect_uri(listener->port);
   std::jthread waiter = TRY(start_callback_waiter(listener->hand_over, google.times.deadline, google.events));
   CallbackAttempt attempt{.listener = std::move(listener->thread), .waiter = std::move(waiter)};
-  const GoogleOAuthClient client = TRY(GoogleOAuthClient::create(std::move(config)));
+  const GoogleOAuthClient client = TRY(GoogleOAuthClient::create(std::move(config), state.http));
   std::string auth_url = client.authorization_url(redirect_uri, pkce.code_challenge, expected_state);
 
   std::optional<CallbackAttempt> replaced;  // stopped as it goes, outside the locks

@@ -18,6 +18,7 @@
 
 #include "core/base/hmac.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/client_factory.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
 #include "solvaro/backend/cloudflare/photo_intake.hpp"
@@ -151,7 +152,7 @@ BENCHMARK(intake_12mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations
 
 void bare_post_12mb(benchmark::State& state) {
   Setup& s = setup();
-  const auto client = *core::net::Client::create({});
+  const auto client = *core::net::ClientFactory().make({});
   core::net::Headers headers = signed_headers(kSecret, s.intake_body);
   headers.insert(headers.begin(), {"Authorization", "Bearer " + kToken});
   for (auto _ : state) {

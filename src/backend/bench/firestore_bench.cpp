@@ -11,6 +11,7 @@
 
 #include "core/base/clock.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/client_factory.hpp"
 #include "fake_firestore.hpp"
 #include "solvaro/backend/firebase/cloud_job_update.hpp"
 #include "solvaro/backend/firebase/job_document.hpp"
@@ -78,7 +79,7 @@ void gather_job_pages(benchmark::State& state) {
   // One page short of 50 full ones, so the 50th page is the last request.
   static FakeFirestore fake((kPages - 1) * kPageSize + kPageSize / 2,
                             [](int i) { return nlohmann::json::parse(job_fields(i)); });
-  static const core::net::Client client = *core::net::Client::create({});
+  static const core::net::Client client = *core::net::ClientFactory().make({});
   const FirestoreDatabase database{client, documents_root("https://firestore.googleapis.com", "acme-prod")};
   for (auto _ : state) {
     auto jobs = query_assigned_job_documents(database, "u1", fake.token, std::nullopt, kPageSize);

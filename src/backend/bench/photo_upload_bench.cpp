@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/net/client_factory.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
 #include "services.hpp"
@@ -116,7 +117,7 @@ BENCHMARK(verified_upload_8mb)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 void bare_puts_8mb(benchmark::State& state) {
   Setup& s = setup();
-  const auto client = *core::net::Client::create({});
+  const auto client = *core::net::ClientFactory().make({});
   const std::string_view bytes(reinterpret_cast<const char*>(s.photo.image.data()), s.photo.image.size());
   for (auto _ : state) {
     const auto [image_url, sidecar_url] = s.cloud.with_world([](fakes::World& w) {

@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 
 namespace solvaro::backend::cloudflare {
 
 // Every member but `ok` is optional; the array form needs all seven.
 struct AuthApiResponse {
   bool ok = false;
-  std::optional<std::string> access_token;
-  std::optional<std::string> refresh_token;
+  std::optional<core::Secret> access_token;
+  std::optional<core::Secret> refresh_token;
   std::optional<std::string> user_id;
   std::optional<std::string> email;
   std::optional<std::string> role;

@@ -25,8 +25,9 @@ ErrorLines standard_error_lines() {
 
 core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(CloudflareConfig config,
                                                                           std::shared_ptr<const core::Clock> clock,
-                                                                          ErrorLines errors, std::stop_token quit) {
-  auto client = core::net::Client::create({.timeout = 60s, .stop = std::move(quit)});
+                                                                          ErrorLines errors,
+                                                                          const core::net::ClientFactory& http) {
+  auto client = http.make({.timeout = 60s});
   if (!client) return core::fail("Failed to create HTTP client");
   return std::make_unique<CloudflareProvider>(std::move(config), *std::move(client), std::move(clock),
                                               std::move(errors));

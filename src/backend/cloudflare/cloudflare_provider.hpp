@@ -9,7 +9,7 @@
 
 #include "core/base/clock.hpp"
 #include "core/base/result.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/backend/backend_provider.hpp"
 #include "solvaro/backend/cloudflare/signed_post.hpp"
 #include "solvaro/directory/tenant_records.hpp"
@@ -60,6 +60,6 @@ ErrorLines standard_error_lines();
 // Fails with "Failed to create HTTP client" when the client cannot start.
 core::Result<std::unique_ptr<CloudflareProvider>> new_cloudflare_provider(
     CloudflareConfig config, std::shared_ptr<const core::Clock> clock, ErrorLines errors = standard_error_lines(),
-    std::stop_token quit = {});
+    const core::net::ClientFactory& http = {});
 
 }  // namespace solvaro::backend::cloudflare

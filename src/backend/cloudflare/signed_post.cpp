@@ -4,6 +4,7 @@
 
 #include "core/base/hmac.hpp"
 #include "core/json/writer.hpp"
+#include "core/net/reply_text.hpp"
 
 namespace solvaro::backend::cloudflare {
 
@@ -44,7 +45,7 @@ BackendResult<std::string> exchange(const Service& service, const core::net::Req
   auto response = service.client.send(request);
   if (!response) return std::unexpected(BackendError(core::net::to_error(response.error())));
   if (!response->success()) {
-    return backend_failure(fmt::format("{} HTTP {} \u2014 {}", failed, response->status, response->body));
+    return backend_failure(fmt::format("{} HTTP {} \u2014 {}", failed, response->status, core::net::capped_reply_text(response->body)));
   }
   return std::move(response->body);
 }

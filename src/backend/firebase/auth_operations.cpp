@@ -8,6 +8,7 @@
 #include "core/base/log.hpp"
 #include "core/base/url.hpp"
 #include "core/json/reader.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/firebase/auth_replies.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
@@ -67,7 +68,7 @@ std::string sign_in_refusal(std::string_view error_body) {
   for (const auto& [code, sentence] : kRefusals) {
     if (message->as_string() == code) return std::string(sentence);
   }
-  return std::string(message->as_string());
+  return core::net::capped_reply_text(message->as_string());
 }
 
 std::int64_t expires_at(std::int64_t now, std::string_view lifetime) {
@@ -104,7 +105,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
   say(provider, fmt::format("Response received: status={}", reply->status_text()));
   if (!reply->success()) {
     say(provider, fmt::format("Authentication failed with status: {}", reply->status_text()));
-    say(provider, fmt::format("Error response: {}", core::log_text(reply->body)));
+    say(provider, fmt::format("Error response: {}", core::log_text(core::net::capped_reply_text(reply->body))));
     return backend_failure(sign_in_refusal(reply->body));
   }
 
@@ -123,7 +124,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
       firestore_address(documents_root(provider.firestore_host(), provider.config().project_id),
                         {"users", signed_in->local_id});
   say(provider, fmt::format("Fetching user profile from: {}", core::net::loggable_url(profile_url)));
-  auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token});
+  auto profile = send_firestore(provider.client(), {.url = profile_url, .bearer = signed_in->id_token.reveal()});
   if (!profile) {
     say(provider, fmt::format("Profile fetch failed: {}", profile.error().message));
     return backend_failure(std::string(kCouldNotVerify));
@@ -155,11 +156,11 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
                     .expires_at = expires};
 }
 
-BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::string_view refresh_token) {
+BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, const core::Secret& refresh_token) {
   const std::string url =
       fmt::format("{}/token?key={}", kSecureTokenBase,
                   core::percent_encode(provider.config().api_key, core::EncodeSet::Unreserved));
-  const std::string body = core::json::to_text(RefreshRequest{.refresh_token = std::string(refresh_token)});
+  const std::string body = core::json::to_text(RefreshRequest{.refresh_token = refresh_token});
   auto reply = provider.client().send(json_post(url, body));
   if (!reply) return std::unexpected(BackendError(core::net::to_error(reply.error())));
   if (!reply->success()) return backend_failure("Token refresh failed");  // the body is not read

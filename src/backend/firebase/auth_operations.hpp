@@ -26,7 +26,7 @@ BackendResult<AuthResult> authenticate(const FirebaseProvider& provider, std::st
 
 // A fresh ID token for a refresh token; email, tenant and role stay empty.
 // Fails with the client's error or "Token refresh failed". Writes nothing.
-BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, std::string_view refresh_token);
+BackendResult<AuthResult> refresh_token(const FirebaseProvider& provider, const core::Secret& refresh_token);
 
 // The sentence a refused sign-in shows for the identity service's error
 // reply: a known code's own sentence, another text unchanged, and

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/json/record.hpp"
+#include "core/json/secret.hpp"
 
 namespace solvaro::backend::firebase {
 
@@ -27,8 +28,8 @@ constexpr auto json_record(const PasswordSignInRequest*) {
 
 // The reply of a password sign-in.
 struct FirebaseAuthResponse {
-  std::string id_token;  // the new access token; bearer of the profile read
-  std::string refresh_token;
+  core::Secret id_token;  // the new access token; bearer of the profile read
+  core::Secret refresh_token;
   std::string expires_in;  // seconds, as decimal text
   std::string local_id;    // the user's id and the name of the profile document
   std::string email;
@@ -45,7 +46,7 @@ constexpr auto json_record(const FirebaseAuthResponse*) {
 // The body of the Secure Token service's "/token".
 struct RefreshRequest {
   std::string grant_type = "refresh_token";
-  std::string refresh_token;
+  core::Secret refresh_token;
 };
 
 constexpr auto json_record(const RefreshRequest*) {
@@ -57,8 +58,8 @@ constexpr auto json_record(const RefreshRequest*) {
 
 // The reply of a token refresh.
 struct FirebaseRefreshResponse {
-  std::string id_token;
-  std::string refresh_token;
+  core::Secret id_token;
+  core::Secret refresh_token;
   std::string expires_in;  // seconds, as decimal text
   std::string user_id;
 };

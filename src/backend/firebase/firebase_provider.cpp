@@ -16,12 +16,12 @@ using namespace std::chrono_literals;
 
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
     FirebaseConfig config, std::shared_ptr<const core::Clock> clock, LineOutputs lines, UploadPacing pacing,
-    std::stop_token quit) {
-  auto client = core::net::Client::create({.connect_timeout = 15s, .timeout = 30s, .stop = quit});
+    const core::net::ClientFactory& http) {
+  auto client = http.make({.connect_timeout = 15s, .timeout = 30s});
   if (!client) return core::fail("Failed to create HTTP client");
   return std::make_unique<FirebaseProvider>(std::move(config), std::string(kFirestoreHost),
                                             *std::move(client), std::move(clock), lines,
-                                            std::move(pacing), std::move(quit));
+                                            std::move(pacing), http.quit());
 }
 
 // The operation table: which routine serves each slot of the interface, and
@@ -38,7 +38,7 @@ BackendProvider::Result<AuthResult> FirebaseProvider::authenticate(const Authent
 
 BackendProvider::Result<AuthResult> FirebaseProvider::refresh_token(
     const RefreshTokenRequest& request) const {
-  return firebase::refresh_token(*this, request.refresh_token.reveal());
+  return firebase::refresh_token(*this, request.refresh_token);
 }
 
 // Nothing to end on the server: ID tokens simply run out.

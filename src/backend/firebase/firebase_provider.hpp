@@ -11,7 +11,7 @@
 #include "core/base/clock.hpp"
 #include "core/base/result.hpp"
 #include "core/base/stoppable_wait.hpp"
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "solvaro/backend/backend_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/service_origins.hpp"
@@ -97,9 +97,9 @@ class FirebaseProvider final : public BackendProvider {
 };
 
 // Fails with "Failed to create HTTP client" when the client cannot start.
-// A stop of `quit` ends the provider's requests and waits at once.
+// Its client comes from `http`, whose quit ends its requests and waits at once.
 core::Result<std::unique_ptr<FirebaseProvider>> new_firebase_provider(
     FirebaseConfig config, std::shared_ptr<const core::Clock> clock = std::make_shared<core::SystemClock>(),
-    LineOutputs lines = {}, UploadPacing pacing = {}, std::stop_token quit = {});
+    LineOutputs lines = {}, UploadPacing pacing = {}, const core::net::ClientFactory& http = {});
 
 }  // namespace solvaro::backend::firebase

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/base/time.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
 #include "solvaro/backend/firebase/firestore_value.hpp"
 
@@ -46,7 +47,7 @@ core::Result<Array> run_query(const FirestoreDatabase& database, std::string_vie
                                                              .bearer = id_token,
                                                              .body = body,
                                                              .reply_limit = kQueryReplyLimit}));
-  if (!response.success()) return core::fail(fmt::format("{}: {}", failure, response.body));
+  if (!response.success()) return core::fail(fmt::format("{}: {}", failure, core::net::capped_reply_text(response.body)));
   Value reply = TRY(read_json_reply(response));
   if (!reply.is_array()) return std::unexpected(decoding_error("a query reply is an array of results"));
   return std::move(reply.as_array());

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/job_document.hpp"
 #include "solvaro/backend/firebase/token_claims.hpp"
@@ -44,7 +45,7 @@ BackendResult<std::vector<jobs::Job>> list_jobs(const FirebaseProvider& provider
                                                     .bearer = id_token,
                                                     .body = assigned_jobs_query(user_id, status),
                                                     .reply_limit = kQueryReplyLimit}));
-  if (!reply.success()) return backend_failure(fmt::format("Failed to fetch jobs: {}", reply.body));
+  if (!reply.success()) return backend_failure(fmt::format("Failed to fetch jobs: {}", core::net::capped_reply_text(reply.body)));
   const core::json::Value results = TRY(read_json_reply(reply));
   if (!results.is_array())
     return std::unexpected(BackendError(decoding_error("a query reply is an array of results")));

@@ -6,6 +6,7 @@
 
 #include "core/base/url.hpp"
 #include "core/json/words.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "solvaro/backend/firebase/review_item.hpp"
@@ -50,7 +51,7 @@ BackendResult<CompliancePhoto> upload_photo(const FirebaseProvider& provider, st
       .body = {reinterpret_cast<const char*>(image.data()), image.size()}};
   auto stored = provider.client().send(upload);
   if (!stored) return std::unexpected(BackendError(core::net::to_error(stored.error())));
-  if (!stored->success()) return backend_failure(fmt::format("Firebase Storage upload failed: {}", stored->body));
+  if (!stored->success()) return backend_failure(fmt::format("Firebase Storage upload failed: {}", core::net::capped_reply_text(stored->body)));
   const core::json::Value reply = TRY(read_json_reply(*stored));
 
   CompliancePhoto answer = photo;

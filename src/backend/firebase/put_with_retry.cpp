@@ -6,7 +6,7 @@
 #include <array>
 #include <thread>
 
-#include "core/base/utf8.hpp"
+#include "core/net/reply_text.hpp"
 
 namespace solvaro::backend::firebase {
 
@@ -18,10 +18,8 @@ constexpr seconds kBaseTimeout{30};
 constexpr std::size_t kBytesPerExtraSecond = 32'768;
 constexpr std::size_t kMaxExtraSeconds = 570;  // 600 s in all for the largest bodies
 constexpr std::array kWaits{seconds(2), seconds(6)};  // after the first and second attempts
-// A store's reply to a PUT is a short status document; a refusal's text is
-// shown only as far as this prefix.
+// A store's reply to a PUT is a short status document.
 constexpr std::size_t kReplyLimit = 64u << 10;
-constexpr std::size_t kShownReply = 512;
 
 bool transient(core::net::ErrorKind kind) {
   using core::net::ErrorKind;
@@ -58,9 +56,8 @@ core::Result<void> put_with_retry(const core::net::Client& client, std::string_v
       error = core::net::to_error(response.error()).context(fmt::format("Firebase Storage upload of {} failed", label));
       again = transient(response.error().kind);
     } else {
-      const std::string_view shown = std::string_view(response->body).substr(0, kShownReply);
       error = core::Error{fmt::format("Firebase Storage upload of {} failed ({}): {}", label, response->status_text(),
-                                      core::replace_invalid_utf8(shown))};
+                                      core::net::capped_reply_text(response->body))};
       again = transient(response->status);
     }
     if (!again || attempt >= kWaits.size()) return std::unexpected(std::move(error));

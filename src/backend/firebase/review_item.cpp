@@ -8,6 +8,7 @@
 #include "core/json/canonical.hpp"
 #include "core/json/words.hpp"
 #include "core/json/writer.hpp"
+#include "core/net/reply_text.hpp"
 
 namespace solvaro::backend::firebase {
 namespace {
@@ -136,7 +137,7 @@ BackendResult<void> write_review_item(const FirestoreDatabase& database, std::st
                         .body = core::json::Object{{"fields", firestore_fields_to_json(review_item_fields(item))}}}));
   // 409: an earlier send of this photo wrote it, and only its reply was lost.
   if (reply.success() || reply.status == 409) return {};
-  return backend_failure(fmt::format("Failed to create pending_uploads doc: {}", reply.body));
+  return backend_failure(fmt::format("Failed to create pending_uploads doc: {}", core::net::capped_reply_text(reply.body)));
 }
 
 }  // namespace solvaro::backend::firebase

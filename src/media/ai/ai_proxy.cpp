@@ -51,13 +51,12 @@ core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const 
   const std::string address = TRY(proxy_address(state, fresh.tenant_id));
   const std::string envelope = ai_proxy_envelope(request);
 
-  auto client = core::net::Client::create(
-      {.connect_timeout = std::chrono::seconds(30), .timeout = std::chrono::seconds(300), .stop = state.quit});
+  auto client = state.http.make({.connect_timeout = std::chrono::seconds(30), .timeout = std::chrono::seconds(300)});
   if (!client) return std::unexpected(request_failed(client.error().message));
   auto response = client->send(core::net::Request{
       .method = "POST",
       .url = address,
-      .headers = {{"Authorization", "Bearer " + fresh.access_token}, {"Content-Type", "application/json"}},
+      .headers = {{"Authorization", "Bearer " + std::string(fresh.access_token.reveal())}, {"Content-Type", "application/json"}},
       .body = envelope,
       .body_limit = kReplyLimit});
   if (!response) return std::unexpected(core::net::to_error(response.error()).context("Gemini proxy request failed"));

@@ -123,7 +123,7 @@ core::Result<SyncStatus> drain_sync_queue(SyncEngine& engine, const std::string&
   std::vector<std::string> errors;
   bool rate_limited = false;
   std::optional<std::string> stopped_for;
-  const std::stop_token& quit = engine.sign_in.quit;
+  const std::stop_token& quit = engine.sign_in.http.quit();
   for (const SyncQueueItem& row : rows) {
     if (quit.stop_requested()) break;
     const SyncItemOutcome outcome = decide(engine, *session, row);

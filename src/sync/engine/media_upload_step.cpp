@@ -209,7 +209,7 @@ SyncItemOutcome media_item_outcome(SyncEngine& engine, DrainSession& session, co
   };
   if (!renew_for_upload(engine, session)) return outcome::Stopped{std::string(kSessionExpiredText)};
   const auto sent = session.provider->upload_verified_photo(
-      {.tenant_id = tenant_id, .upload = upload, .id_token = core::Secret(session.access_token)});
+      {.tenant_id = tenant_id, .upload = upload, .id_token = session.access_token});
   return upload_outcome(engine, tenant_id, record, label, sent);
 }
 

@@ -26,7 +26,7 @@ namespace solvaro::sync {
 // session snapshot (the token renewed on the way when near expiry).
 struct DrainSession {
   std::string tenant_id;
-  std::string access_token;
+  core::Secret access_token;
   std::shared_ptr<BackendProvider> provider;
 };
 

@@ -52,7 +52,7 @@ core::Result<PullResult> sync_from_cloud(auth::SignInState& sign_in, core::Guard
   const auto bundle = TRY(provider->sync({.tenant_id = session.tenant_id,
                                           .user_id = session.user_id,
                                           .last_pull_at = last_pull_at,
-                                          .id_token = core::Secret(session.access_token)}));
+                                          .id_token = session.access_token}));
   PullResult counts;
   {
     auto held = TRY(db.lock());

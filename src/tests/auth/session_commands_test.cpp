@@ -79,7 +79,7 @@ class SessionCommands : public testing::AppStateFolder {
                         .user_email = "ann@acme.test",
                         .user_role = UserRole::engineer,
                         .branding = {.company_name = "Acme", .primary_color = "#010203"},
-                        .access_token = "at",
+                        .access_token = core::Secret("at"),
                         .token_expires_at = kNow - 3600};  // expired: reported as held
     ASSERT_TRUE(store_session(sign_in(), session, {kNow, 0}));
     std::shared_ptr<BackendProvider> provider;
@@ -113,7 +113,7 @@ TEST_F(SessionCommands, ReportTheSessionAsHeldAndTheIdentityOnlyWhileFresh) {
   sign_in_to("acme");
   auto held = get_current_tenant(sign_in()).value();
   ASSERT_TRUE(held);
-  EXPECT_EQ(held->access_token, "at");
+  EXPECT_EQ(held->access_token.reveal(), "at");
   EXPECT_EQ(held->token_expires_at, kNow - 3600) << "no refresh here";
 
   struct Case {

@@ -50,13 +50,13 @@ class SessionFreshness : public ::testing::Test {
     hold(session(kNow + 60));
   }
 
-  static AuthSession session(std::int64_t expires_at, std::optional<std::string> refresh = "r-old") {
+  static AuthSession session(std::int64_t expires_at, std::optional<core::Secret> refresh = core::Secret("r-old")) {
     return {.tenant_id = "cloudco",
             .tenant_slug = "CloudCo",
             .user_id = "cf-u1",
             .user_email = "bob@cloud.test",
             .user_role = UserRole::engineer,
-            .access_token = "t-old",
+            .access_token = core::Secret("t-old"),
             .token_expires_at = expires_at,
             .refresh_token = std::move(refresh)};
   }
@@ -99,11 +99,11 @@ TEST_F(SessionFreshness, RenewsOnlyWithinTwoMinutesOfExpiry) {
     EXPECT_EQ(fresh->tenant_id, "cloudco");
     EXPECT_EQ(fresh->user_id, "cf-u1");
     EXPECT_EQ(refreshes(), renews ? 1u : 0u) << expires_in;
-    EXPECT_EQ(fresh->access_token == "t-old", !renews) << expires_in;
+    EXPECT_EQ(fresh->access_token.reveal() == "t-old", !renews) << expires_in;
     EXPECT_EQ(held()->access_token, fresh->access_token) << "the held session carries what the caller got";
     if (renews) {
       EXPECT_EQ(held()->token_expires_at, kNow + 30 * 86'400) << "a Cloudflare session lasts 30 days";
-      EXPECT_NE(held()->refresh_token, "r-old") << "the renewal's refresh token replaces the old";
+      EXPECT_NE(held()->refresh_token, core::Secret("r-old")) << "the renewal's refresh token replaces the old";
       EXPECT_EQ(out_.str(), "🔐 Access token refreshed (was expiring)\n");
     }
   }
@@ -111,7 +111,7 @@ TEST_F(SessionFreshness, RenewsOnlyWithinTwoMinutesOfExpiry) {
 
 TEST_F(SessionFreshness, WithoutARefreshTokenTheOldTokenGoesOutWithAWarningEachCall) {
   hold(session(kNow - 10, std::nullopt));
-  for (int call = 0; call < 2; ++call) EXPECT_EQ(ensure_fresh_session(state_)->access_token, "t-old");
+  for (int call = 0; call < 2; ++call) EXPECT_EQ(ensure_fresh_session(state_)->access_token.reveal(), "t-old");
   EXPECT_EQ(err_.str(),
             "⚠️ Access token near expiry and no refresh token available\n"
             "⚠️ Access token near expiry and no refresh token available\n");
@@ -120,9 +120,9 @@ TEST_F(SessionFreshness, WithoutARefreshTokenTheOldTokenGoesOutWithAWarningEachC
 
 TEST_F(SessionFreshness, ARenewalWithoutARefreshTokenKeepsTheOldOne) {
   answer_refresh({{"ok", true}, {"access_token", "t-new"}, {"user_id", "cf-u1"}});
-  EXPECT_EQ(ensure_fresh_session(state_)->access_token, "t-new");
-  EXPECT_EQ(held()->access_token, "t-new");
-  EXPECT_EQ(held()->refresh_token, "r-old");
+  EXPECT_EQ(ensure_fresh_session(state_)->access_token.reveal(), "t-new");
+  EXPECT_EQ(held()->access_token.reveal(), "t-new");
+  EXPECT_EQ(held()->refresh_token, core::Secret("r-old"));
 }
 
 TEST_F(SessionFreshness, FailuresLeaveTheSessionAsItWas) {
@@ -140,7 +140,7 @@ TEST_F(SessionFreshness, FailuresLeaveTheSessionAsItWas) {
 TEST_F(SessionFreshness, ASessionReplacedDuringTheRenewalIsNotWritten) {
   AuthSession other = session(kNow + 3000);
   other.user_id = "cf-u2";
-  other.access_token = "t-other";
+  other.access_token = core::Secret("t-other");
   for (const std::optional<AuthSession>& meanwhile : {std::optional<AuthSession>(), std::optional(other)}) {
     SetUp();
     answer_refresh({{"ok", true}, {"access_token", "t-new"}, {"user_id", "cf-u1"}, {"refresh_token", "r-new"}});
@@ -148,7 +148,7 @@ TEST_F(SessionFreshness, ASessionReplacedDuringTheRenewalIsNotWritten) {
     auto fresh = ensure_fresh_session(state_);
     cloud().on_request(nullptr);
     ASSERT_TRUE(fresh) << fresh.error().message;
-    EXPECT_EQ(fresh->access_token, "t-new") << "the caller still gets the renewed token";
+    EXPECT_EQ(fresh->access_token.reveal(), "t-new") << "the caller still gets the renewed token";
     EXPECT_EQ(held(), meanwhile);
   }
 }

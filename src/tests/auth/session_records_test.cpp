@@ -38,15 +38,15 @@ TEST(SessionRecords, WriteEveryKeyInOrderWithNullForNone) {
                                       .favicon_url = "https://acme.test/icon.ico",
                                       .custom_css = "body{}"},
                          .licensed_types = {InstallationType::solar, InstallationType::loft_insulation},
-                         .access_token = "at",
+                         .access_token = core::Secret("at"),
                          .token_expires_at = 1765616400,
-                         .refresh_token = "rt"};
+                         .refresh_token = core::Secret("rt")};
   auth::AuthSession bare{.tenant_id = "t",
                          .tenant_slug = "t",
                          .user_id = "u",
                          .user_email = "e",
                          .branding = kDefaultLook,
-                         .access_token = "at",
+                         .access_token = core::Secret("at"),
                          .token_expires_at = -1};
   testing::expect_written({
       {"session with everything", core::json::to_text(full),

@@ -42,7 +42,7 @@ TEST_F(FirebaseSignIn, SignsInReadsTheRoleAndSaysEachStep) {
   EXPECT_EQ(signed_in->expires_at, kNow.seconds + 3600);
   ASSERT_TRUE(signed_in->refresh_token);
   EXPECT_TRUE(
-      cloud().with_world([&](fakes::World& w) { return w.verify_id_token(signed_in->access_token); }));
+      cloud().with_world([&](fakes::World& w) { return w.verify_id_token(std::string(signed_in->access_token.reveal())); }));
 
   const auto sent = cloud().requests();
   ASSERT_EQ(sent.size(), 2u);
@@ -54,7 +54,7 @@ TEST_F(FirebaseSignIn, SignsInReadsTheRoleAndSaysEachStep) {
   EXPECT_EQ(sent[1].host, kFirestore);
   EXPECT_EQ(sent[1].method, "GET");
   EXPECT_EQ(sent[1].path, std::string(kRoot) + "/users/u1");
-  EXPECT_EQ(fakes::FakeRequest{.headers = sent[1].headers}.bearer(), signed_in->access_token);
+  EXPECT_EQ(fakes::FakeRequest{.headers = sent[1].headers}.bearer(), signed_in->access_token.reveal());
 
   EXPECT_EQ(out_lines(),
             (std::vector<std::string>{
@@ -241,7 +241,7 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
   out_.str("");
   cloud().clear_requests();
 
-  auto renewed = provider().refresh_token({.refresh_token = core::Secret(*signed_in->refresh_token)});
+  auto renewed = provider().refresh_token({.refresh_token = *signed_in->refresh_token});
   ASSERT_TRUE(renewed) << renewed.error().message;
   EXPECT_EQ(renewed->user_id, "u1");
   EXPECT_EQ(renewed->email, "");
@@ -249,7 +249,7 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
   EXPECT_EQ(renewed->role, "");
   EXPECT_EQ(renewed->refresh_token, signed_in->refresh_token);
   EXPECT_EQ(renewed->expires_at, kNow.seconds + 3600);
-  EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(renewed->access_token); }));
+  EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(std::string(renewed->access_token.reveal())); }));
   EXPECT_EQ(out_.str(), "");
 
   const auto sent = cloud().requests();
@@ -258,7 +258,7 @@ TEST_F(FirebaseRefresh, RenewsTheTokenWithoutWritingALine) {
   EXPECT_EQ(sent[0].path, "/v1/token");
   EXPECT_EQ(sent[0].query, "key=key%201%26x%23y");
   EXPECT_EQ(sent[0].body,
-            R"({"grant_type":"refresh_token","refresh_token":")" + *signed_in->refresh_token + "\"}");
+            R"({"grant_type":"refresh_token","refresh_token":")" + std::string(signed_in->refresh_token->reveal()) + "\"}");
   EXPECT_FALSE(fakes::FakeRequest{.headers = sent[0].headers}.header("Authorization"));
 }
 

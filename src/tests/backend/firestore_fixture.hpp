@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string>
 
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/firebase/firestore_request.hpp"
 #include "transported_cloud.hpp"
@@ -42,7 +42,7 @@ class FirestoreFixture : public ::testing::Test {
   test_support::TransportedCloud net_;
   fakes::FakeCloud& cloud_ = net_.cloud;
   core::net::Client client_ =
-      *core::net::Client::create({.connect_timeout = std::chrono::seconds(15), .timeout = std::chrono::seconds(30)});
+      *core::net::ClientFactory().make({.connect_timeout = std::chrono::seconds(15), .timeout = std::chrono::seconds(30)});
   std::string root_ = documents_root("https://firestore.googleapis.com", "acme-prod");
   FirestoreDatabase database_{client_, root_};
   std::string token_;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/json/reader.hpp"
+#include "core/net/client_factory.hpp"
 #include "firestore_fixture.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
 
@@ -71,7 +72,7 @@ TEST_F(FirestoreRequests, EveryStatusComesBackAndOnlyNoResponseFails) {
 
   // A fresh client: libcurl sends again by itself only on a reused connection.
   cloud_.push_fault({"firestore.googleapis.com", "", ""}, fakes::Fault::drop());
-  auto dropped = send_firestore(*core::net::Client::create({}), {.url = job, .bearer = token_});
+  auto dropped = send_firestore(*core::net::ClientFactory().make({}), {.url = job, .bearer = token_});
   ASSERT_FALSE(dropped);
   EXPECT_FALSE(dropped.error().message.empty());
   EXPECT_EQ(requests_to("firestore.googleapis.com").size(), 4U) << "sent once, never again";

@@ -8,6 +8,7 @@
 
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "core/net/client_factory.hpp"
 #include "core/tests/error_of.hpp"
 #include "firestore_fixture.hpp"
 #include "solvaro/backend/firebase/firestore_fields.hpp"
@@ -236,7 +237,7 @@ TEST_F(JobQueries, AFailingPageFailsTheWholeListing) {
   EXPECT_EQ(ids(*jobs), (std::vector<std::string>{"a", "b", "other0", "other1", "other2"}));
 
   fault(fakes::Fault::drop());
-  EXPECT_FALSE(query_assigned_job_documents(FirestoreDatabase{*core::net::Client::create({}), root_}, "u1", token_,
+  EXPECT_FALSE(query_assigned_job_documents(FirestoreDatabase{*core::net::ClientFactory().make({}), root_}, "u1", token_,
                                             std::nullopt, 100));
 }
 

@@ -3,6 +3,7 @@
 // with the photo's AI summary, and failures that keep the photo stored.
 #include <gtest/gtest.h>
 
+#include "core/net/client_factory.hpp"
 #include "photo_upload_fixture.hpp"
 #include "solvaro/backend/firebase/review_item.hpp"
 
@@ -39,7 +40,7 @@ TEST_F(PhotoUploadTest, TheDirectUploadStoresThePhotoWhereItsDownloadAddressServ
                           "?alt=media&token=" + token_text;
   EXPECT_EQ(*answer, expected);
 
-  auto client = core::net::Client::create();
+  auto client = core::net::ClientFactory().make();
   const auto fetched = client->send({.url = *answer->download_url});
   ASSERT_TRUE(fetched) << fetched.error().message;
   EXPECT_EQ(fetched->body, std::string(kImage.begin(), kImage.end()));

@@ -6,9 +6,11 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "core/net/client.hpp"
+#include "core/net/client_factory.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/auth/identity_toolkit.hpp"
 #include "solvaro/auth/oauth/google_oauth_client.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
@@ -42,19 +44,28 @@ struct LimitCase {
   std::function<core::Error()> call;
 };
 
-TEST(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
-  test_support::TransportedCloud net({"acme.test"});
-  fakes::FakeCloud& cloud = net.cloud;
-  cloud.add_project("acme-prod", "key-1");
-  cloud.add_user("acme-prod", {.uid = "u1", .email = "ann@acme.test", .password = "pw"});
-  cloud.with_world([](fakes::World& w) { w.cloudflare["acme.test"] = fakes::CloudflareTenant{.host = "acme.test", .secret = "s"}; });
-  const std::string id_token = cloud.id_token("acme-prod", "u1");
-  const auto client = *core::net::Client::create({.timeout = std::chrono::seconds(60)});
-  auto firebase = *backend::firebase::new_firebase_provider({.api_key = "key-1", .project_id = "acme-prod"});
-  auto cloudflare = *backend::cloudflare::new_cloudflare_provider({"https://acme.test", "site", "s"},
-                                                                  std::make_shared<core::SystemClock>());
-  auto google = *auth::GoogleOAuthClient::create({.client_id = "c", .api_key = "key-1", .project_id = "acme-prod"});
+class ReplyLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cloud.add_project("acme-prod", "key-1");
+    cloud.add_user("acme-prod", {.uid = "u1", .email = "ann@acme.test", .password = "pw"});
+    cloud.with_world([](fakes::World& w) { w.cloudflare["acme.test"] = fakes::CloudflareTenant{.host = "acme.test", .secret = "s"}; });
+    id_token = cloud.id_token("acme-prod", "u1");
+  }
 
+  test_support::TransportedCloud net{{"acme.test"}};
+  fakes::FakeCloud& cloud = net.cloud;
+  std::string id_token;
+  const core::net::Client client = *core::net::ClientFactory().make({.timeout = std::chrono::seconds(60)});
+  std::unique_ptr<backend::firebase::FirebaseProvider> firebase =
+      *backend::firebase::new_firebase_provider({.api_key = "key-1", .project_id = "acme-prod"});
+  std::unique_ptr<backend::cloudflare::CloudflareProvider> cloudflare = *backend::cloudflare::new_cloudflare_provider(
+      {"https://acme.test", "site", "s"}, std::make_shared<core::SystemClock>());
+  auth::GoogleOAuthClient google = *auth::GoogleOAuthClient::create(
+      {.client_id = "c", .api_key = "key-1", .project_id = "acme-prod"}, core::net::ClientFactory());
+};
+
+TEST_F(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
   const LimitCase cases[] = {
       {"identity",
        {"identitytoolkit.googleapis.com", "", ""},
@@ -100,6 +111,47 @@ TEST(ReplyLimits, EveryCloudCallerStopsAnEndlessBodyAtItsLimit) {
     const std::size_t sent = cloud.endless_bytes() - before;
     EXPECT_GE(sent, c.limit);
     EXPECT_LE(sent, static_cast<std::size_t>(c.attempts) * (c.limit + kInFlight));
+  }
+}
+
+// A refusal as large as a caller lets through (64 MiB where the limit allows
+// it) still makes a short message: the reply's text is capped.
+TEST_F(ReplyLimits, AHugeRefusalMakesAMessageNoLongerThanTheCap) {
+  struct RefusalCase {
+    const char* caller;
+    fakes::Route route;
+    std::size_t body_size;
+    std::string_view prefix;
+    std::function<core::Error()> call;
+  };
+  const RefusalCase cases[] = {
+      {"Firestore query",
+       {"firestore.googleapis.com", "", ""},
+       64u << 20,
+       "Failed to fetch jobs: ",
+       [&] {
+         return failure(firebase->list_jobs({.tenant_id = "acme", .id_token = core::Secret(id_token)}));
+       }},
+      {"Cloudflare jobs",
+       {"acme.test", "/api/solvaro/jobs", ""},
+       64u << 20,
+       "Cloudflare jobs fetch failed: HTTP 400 \u2014 ",
+       [&] {
+         return failure(cloudflare->list_jobs({.tenant_id = "acme", .id_token = core::Secret("token")}));
+       }},
+      {"Google token",
+       {"oauth2.googleapis.com", "/token", ""},
+       core::net::kDefaultBodyLimit,
+       "Token exchange failed: ",
+       [&] { return failure(google.exchange_code("code", "verifier", "http://127.0.0.1:1/cb")); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caller);
+    cloud.push_fault(c.route, fakes::Fault::status(400, std::string(c.body_size, 'x')));
+    const core::Error error = c.call();
+    ASSERT_TRUE(error.message.starts_with(c.prefix)) << error.message.substr(0, 200);
+    EXPECT_LE(error.message.size(), c.prefix.size() + core::net::kReplyTextLimit);
+    EXPECT_TRUE(error.message.ends_with("\u2026"));
   }
 }
 

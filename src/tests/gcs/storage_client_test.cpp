@@ -57,7 +57,7 @@ class StorageClientTest : public ::testing::Test {
           if (name == "GOOGLE_APPLICATION_CREDENTIALS") return key;
           return std::nullopt;
         },
-        clock_);
+        clock_, core::net::ClientFactory());
   }
 
   std::size_t token_requests() {

@@ -24,7 +24,7 @@ class PullSession : public testing::DatabaseTest {
     guarded_.emplace(open().value());
     **state_.session->write() = auth::AuthSession{.tenant_id = "cloudco",
                                                   .user_id = "cf-u1",
-                                                  .access_token = "t",
+                                                  .access_token = core::Secret("t"),
                                                   .token_expires_at = kAt.seconds + 3600};
   }
 

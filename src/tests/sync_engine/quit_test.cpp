@@ -43,7 +43,7 @@ class QuitTest : public SyncEngineTest {
   app::Dispatcher& start() {
     dispatcher_.emplace(app::command_table(), &*state_, handle_);
     auto provider = backend::firebase::new_firebase_provider(kConfig, library_.clock, {}, {.throttle = &throttle_},
-                                                             dispatcher_->quit_token());
+                                                             core::net::ClientFactory(dispatcher_->quit_token()));
     EXPECT_TRUE(provider) << provider.error().message;
     sign_in_as("t1", 3600, std::nullopt, fake().id_token("acme-prod", "u1"));
     EXPECT_TRUE(set_backend(*state_, "t1", std::shared_ptr<BackendProvider>(*std::move(provider))));

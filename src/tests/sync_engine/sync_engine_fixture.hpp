@@ -53,9 +53,9 @@ class SyncEngineTest : public MediaTest {
     {
       auto slot = state_->session->write();
       ASSERT_TRUE(slot);
-      (**slot)->access_token = token;
+      (**slot)->access_token = core::Secret(token);
       (**slot)->token_expires_at = kNowSeconds + lifetime;
-      (**slot)->refresh_token = std::move(refresh);
+      (**slot)->refresh_token = refresh ? std::optional(core::Secret(*refresh)) : std::nullopt;
     }
     ASSERT_TRUE(set_backend(*state_, tenant, provider_));
   }

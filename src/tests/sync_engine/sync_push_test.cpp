@@ -288,7 +288,7 @@ TEST_F(SyncEngineTest, ALongDrainRenewsTheTokenBeforeAnUploadNearExpiry) {
   int renewals = 0;
   provider_->renew = [&]() -> backend::BackendResult<BackendProvider::AuthResult> {
     if (++renewals > 1) return backend::backend_failure("refresh token revoked");
-    return BackendProvider::AuthResult{.access_token = "tok-2", .expires_at = kNowSeconds + 30};
+    return BackendProvider::AuthResult{.access_token = core::Secret("tok-2"), .expires_at = kNowSeconds + 30};
   };
   // After the first upload the token is close to its end.
   provider_->on_upload = [&](const backend::VerifiedPhotoUpload& upload)

@@ -145,7 +145,7 @@ class CloudflareUploadFaults : public SyncEngineTest {
     auto session =
         provider->authenticate({.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "t1"});
     ASSERT_TRUE(session) << session.error().message;
-    sign_in_as("t1", 3600, std::nullopt, session->access_token);
+    sign_in_as("t1", 3600, std::nullopt, std::string(session->access_token.reveal()));
     ASSERT_TRUE(set_backend(*state_, "t1", provider));
   }
   void TearDown() override {

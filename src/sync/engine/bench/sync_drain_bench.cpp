@@ -42,7 +42,7 @@ class Device {
     auth::AuthSession session;
     session.tenant_id = "t1";
     session.user_id = "u1";
-    session.access_token = "token";
+    session.access_token = core::Secret("token");
     session.token_expires_at = 4'000'000'000;
     engine_ = SyncEngine{
         .db = std::make_shared<core::Guarded<Database>>(

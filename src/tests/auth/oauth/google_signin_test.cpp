@@ -11,6 +11,7 @@
 
 #include "../../backend/transported_cloud.hpp"
 #include "core/base/time.hpp"
+#include "core/net/client_factory.hpp"
 #include "core/tests/error_of.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "fake_cloud.hpp"
@@ -114,7 +115,7 @@ class GoogleSignInTest : public ::testing::Test {
   // The browser: opens the address, follows Google's redirect to the
   // listener, and the page receives the event.
   nlohmann::json browse(const OAuthStart& start) {
-    auto http = core::net::Client::create().value();
+    auto http = core::net::ClientFactory().make().value();
     auto consent = http.send({.url = start.auth_url});
     EXPECT_TRUE(consent && consent->status == 302) << (consent ? consent->body : consent.error().message);
     const std::string location = consent ? std::string(consent->header("Location").value_or("")) : "";
@@ -175,9 +176,9 @@ TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTok
     EXPECT_EQ(session.licensed_types.size(), 9u);
     EXPECT_EQ(session.token_expires_at, kNow + 3600);
     EXPECT_TRUE(session.refresh_token.has_value());
-    EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(session.access_token).has_value(); }));
+    EXPECT_TRUE(cloud().with_world([&](fakes::World& w) { return w.verify_id_token(std::string(session.access_token.reveal())).has_value(); }));
     EXPECT_TRUE(
-        cloud().with_world([&](fakes::World& w) { return w.verify_google_id_token(done->google_id_token).has_value(); }));
+        cloud().with_world([&](fakes::World& w) { return w.verify_google_id_token(std::string(done->google_id_token.reveal())).has_value(); }));
     EXPECT_EQ(held()->access_token, session.access_token);
     EXPECT_EQ(pending(), std::nullopt);
 
@@ -198,7 +199,7 @@ TEST_F(GoogleSignInTest, SignsInWithTheRegistrysCompanyAndTheIdentityServicesTok
     form.query = token_requests[0].body;
     EXPECT_THAT(log, Not(HasSubstr(form.param("code").value()))) << "the code is a secret";
     EXPECT_THAT(log, Not(HasSubstr(form.param("code_verifier").value())));
-    EXPECT_THAT(log, Not(HasSubstr(session.access_token)));
+    EXPECT_THAT(log, Not(HasSubstr(std::string(session.access_token.reveal()))));
   }
 }
 
@@ -390,9 +391,10 @@ TEST_F(GoogleSignInTest, AProfileRefusalAfterAGoodExchangeLeavesNothingPending) 
 }
 
 TEST_F(GoogleSignInTest, TheIdentitySignInSendsTheGoogleTokenEncodedInsideItsBody) {
-  auto client = GoogleOAuthClient::create({.client_id = "desk-1", .api_key = "key 1&x", .project_id = "acme-prod"});
+  auto client = GoogleOAuthClient::create({.client_id = "desk-1", .api_key = "key 1&x", .project_id = "acme-prod"},
+                                          core::net::ClientFactory());
   ASSERT_TRUE(client);
-  auto refused = client->sign_in_with_google("a+b/c.d_e-f");
+  auto refused = client->sign_in_with_google(core::Secret("a+b/c.d_e-f"));
   ASSERT_FALSE(refused);
   EXPECT_THAT(refused.error().message, ::testing::StartsWith("Firebase token exchange failed: {"));
   const auto sent = sent_to(kIdentityHost);

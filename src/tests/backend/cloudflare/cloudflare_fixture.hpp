@@ -59,7 +59,7 @@ class CloudflareTest : public ::testing::Test {
         {.email = "ann@acme.test", .password = core::Secret("pw"), .tenant_id = "acme"});
     EXPECT_TRUE(session) << session.error().message;
     cloud().clear_requests();
-    return session ? session->access_token : "";
+    return session ? std::string(session->access_token.reveal()) : "";
   }
 
   static fakes::CloudflareTenant tenant() {

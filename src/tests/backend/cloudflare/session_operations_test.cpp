@@ -13,8 +13,8 @@ constexpr std::int64_t kExpiry = 1741341600 + 2'592'000;
 
 std::string described(const BackendResult<AuthResult>& r) {
   if (!r) return r.error().message;
-  return fmt::format("{}|{}|{}|{}|{}|{}|{}", r->user_id, r->email, r->tenant_id, r->role, r->access_token,
-                     r->refresh_token.value_or("<none>"), r->expires_at);
+  return fmt::format("{}|{}|{}|{}|{}|{}|{}", r->user_id, r->email, r->tenant_id, r->role,
+                     r->access_token.reveal(), r->refresh_token ? r->refresh_token->reveal() : "<none>", r->expires_at);
 }
 
 TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
@@ -28,11 +28,11 @@ TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
   EXPECT_EQ(session->role, "engineer");
   EXPECT_EQ(session->expires_at, kExpiry);
   ASSERT_TRUE(session->refresh_token);
-  EXPECT_TRUE(tenant().access_tokens.contains(session->access_token));
+  EXPECT_TRUE(tenant().access_tokens.contains(std::string(session->access_token.reveal())));
   // The tenant id given, not the configured source site, names the company.
   EXPECT_EQ(nlohmann::json::parse(cloud().requests().at(0).body)["source_site"], "acme-tenant");
 
-  auto renewed = p->refresh_token({.refresh_token = core::Secret(*session->refresh_token)});
+  auto renewed = p->refresh_token({.refresh_token = *session->refresh_token});
   ASSERT_TRUE(renewed) << renewed.error().message;
   EXPECT_EQ(renewed->user_id, "cf-u1");
   EXPECT_EQ(renewed->email, "ann@acme.test");
@@ -40,7 +40,7 @@ TEST_F(SessionTest, SignInAtTheServiceAndRefresh) {
   EXPECT_NE(renewed->access_token, session->access_token);
   EXPECT_EQ(renewed->expires_at, kExpiry);
   // A refresh token works once at this service.
-  EXPECT_EQ(error_of(p->refresh_token({.refresh_token = core::Secret(*session->refresh_token)})),
+  EXPECT_EQ(error_of(p->refresh_token({.refresh_token = *session->refresh_token})),
             "Session expired.");
 }
 

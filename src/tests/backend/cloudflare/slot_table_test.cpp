@@ -30,7 +30,7 @@ TEST_F(SlotTableTest, ASessionThroughTheInterface) {
   ASSERT_TRUE(stored) << stored.error().message;
   EXPECT_EQ(tenant().intakes.at(0).image, "\x01\x02\x03");
 
-  auto renewed = p.refresh_token({.refresh_token = core::Secret(session->refresh_token.value_or(""))});
+  auto renewed = p.refresh_token({.refresh_token = session->refresh_token.value_or(core::Secret())});
   ASSERT_TRUE(renewed) << renewed.error().message;
   EXPECT_TRUE(p.sign_out({.access_token = core::Secret(renewed->access_token)}));
   EXPECT_EQ(error_of(p.list_jobs({.tenant_id = "acme", .id_token = core::Secret(renewed->access_token)})),

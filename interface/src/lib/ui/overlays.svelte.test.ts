@@ -8,7 +8,7 @@ import PictureViewer from '$lib/tutorials/PictureViewer.svelte';
 import AnalysisPanel from '$lib/gallery/AnalysisPanel.svelte';
 import { DocumentViewer } from '$lib/documents/viewer';
 import RunFileViewer from '$lib/automations/certificates/RunFileViewer.svelte';
-import SettingsPage from '../../routes/(app)/settings/+page.svelte';
+import SettingsScreen from '$lib/settings/SettingsScreen.svelte';
 import OverlayFixture from './OverlayFixture.test.svelte';
 
 const PANEL = { label: 'Solar panel', confidence: 0.9, box_2d: [100, 100, 500, 500] };
@@ -60,7 +60,7 @@ describe('overlays keep Escape to themselves', () => {
 		[
 			'settings profile',
 			() => {
-				show(SettingsPage);
+				show(SettingsScreen);
 				press(document.querySelector<HTMLElement>('#opener')!);
 			},
 			'View Profile',

@@ -4,8 +4,8 @@
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { installationTypeLabel } from '$lib/jobs/labels';
-import { jobStatusLabel } from '$lib/jobs/records/statuses';
-import { readJobDocument } from '$lib/jobs/records/job-document';
+import { jobStatusLabel } from '$lib/job-records/statuses';
+import { readJobDocument } from '$lib/job-records/job-document';
 import { currencyPounds } from '$lib/money/money';
 import { nonEmpty, numOrNull, text, texts, type Json } from '$lib/records/read';
 

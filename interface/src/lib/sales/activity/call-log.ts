@@ -4,7 +4,7 @@
 import type { CallLogRow } from '../records';
 import type { CallLogFigures } from '../rules/call-log';
 import { instantOf } from '$lib/time/uk-dates';
-import { isObject, type Json } from '$lib/records/read';
+import { isObject } from '$lib/records/read';
 
 export const FIRST_PAGE = 50;
 

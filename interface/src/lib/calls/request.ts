@@ -5,7 +5,7 @@
 import { authorisedFetch, WEBSITE_BASE, type ApiInit } from '$lib/website/client';
 import { failureText } from '$lib/website/errors';
 import { idempotencyKey, IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { DIALLER_MESSAGES } from '$lib/sales/api/failure';
+import { DIALLER_MESSAGES } from '$lib/sales-data/api/failure';
 import { type Json } from '$lib/records/read';
 
 export const isJson = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);

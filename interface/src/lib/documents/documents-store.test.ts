@@ -95,7 +95,7 @@ async function signIn(documents: Record<string, unknown> = {}, project: Record<s
 	cloud = installMockCloud(window, script);
 	const session = await freshSession();
 	const store = await import('./documents-store');
-	const toast = await import('$lib/layout/toast');
+	const toast = await import('$lib/ui/toast');
 	await session.login('subcontractor@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
 	await until((await import('$lib/realtime/stores')).subscriptionsReady, Boolean);

@@ -2,8 +2,8 @@
 // channel a row acts on, its clock column, the lists behind each chip, the
 // stored order, and search snippets.
 
-import { readPersonRow, type PersonRow } from '../records';
-import { clockTone, goingCold, plainLength, waitingClock } from '../wording/durations';
+import { readPersonRow, type PersonRow } from '$lib/sales-data/records';
+import { clockTone, goingCold, plainLength, waitingClock } from '$lib/sales-data/wording/durations';
 import { clock, instantOf } from '$lib/time/uk-dates';
 import { isObject } from '$lib/records/read';
 

@@ -2,7 +2,7 @@
 // included, a page at a time. Each failure is one sentence for the panel.
 
 import { ApiTimeoutError, authorisedFetch, endpoints, failureText, NOT_SIGNED_IN_TEXT } from '$lib/website';
-import { leadFromDocument, type LeadRecord } from '../leads/record';
+import { leadFromDocument, type LeadRecord } from '$lib/sales-data/leads/record';
 import { reasonText } from '$lib/native';
 import { isObject } from '$lib/records/read';
 

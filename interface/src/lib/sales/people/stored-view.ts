@@ -2,7 +2,7 @@
 // address keys that win over them, and the stage choice's rule that closed
 // stages only list under Everyone.
 
-import { isOpenStage, STAGE_FILTER_ORDER, type PeopleQuery } from '../vocabulary';
+import { isOpenStage, STAGE_FILTER_ORDER, type PeopleQuery } from '$lib/sales-data/vocabulary';
 
 export const VIEWS = ['list', 'board', 'dialler'] as const;
 export type PeopleView = (typeof VIEWS)[number];

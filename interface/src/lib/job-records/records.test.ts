@@ -220,16 +220,18 @@ describe('statuses', () => {
 });
 
 describe('subcontractor documents', () => {
+	const documents = () => import('$lib/documents/upload/own-documents');
+
 	it.each([
 		[10_485_759, undefined],
 		[10_485_760, 'File too large. Maximum size is 10MB']
-	])('takes %i bytes under the screens’ limit: %s', (size, error) => {
-		const { validateDocumentFile, SCREEN_DOCUMENT_LIMIT } = records;
+	])('takes %i bytes under the screens’ limit: %s', async (size, error) => {
+		const { validateDocumentFile, SCREEN_DOCUMENT_LIMIT } = await documents();
 		expect(validateDocumentFile({ size, type: 'application/pdf' }, { maxSizeBytes: SCREEN_DOCUMENT_LIMIT }).error).toBe(error);
 	});
 
-	it('refuses a type outside the list', () => {
-		expect(records.validateDocumentFile({ size: 1, type: 'text/html' }, { allowedTypes: ['application/pdf', 'image/png'] }).error).toBe(
+	it('refuses a type outside the list', async () => {
+		expect((await documents()).validateDocumentFile({ size: 1, type: 'text/html' }, { allowedTypes: ['application/pdf', 'image/png'] }).error).toBe(
 			'File type not allowed. Allowed types: application/pdf, image/png'
 		);
 	});
@@ -238,7 +240,7 @@ describe('subcontractor documents', () => {
 		await signIn();
 		const progress: number[] = [];
 		const file = new File(['%PDF-1.7 0123'], 'My doc (1).pdf', { type: 'application/pdf' });
-		const upload = records.uploadSubcontractorDocument(
+		const upload = (await documents()).uploadSubcontractorDocument(
 			file,
 			{ userId: 'u-engineer', category: 'insurance', metadata: { policy: 'P1' } },
 			(p) => progress.push(p.progress),
@@ -257,7 +259,7 @@ describe('subcontractor documents', () => {
 		['a category outside the table', { userId: 'u-engineer', category: '../x' }]
 	])('refuses a path for %s', async (_, meta) => {
 		await signIn();
-		const upload = records.uploadSubcontractorDocument(new File(['x'], 'a.pdf'), meta);
+		const upload = (await documents()).uploadSubcontractorDocument(new File(['x'], 'a.pdf'), meta);
 		expect([upload.task, await upload.promise]).toEqual([null, { success: false, error: 'Upload failed' }]);
 	});
 });

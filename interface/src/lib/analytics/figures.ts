@@ -4,7 +4,7 @@
 import { plainLength, secondsAsPlainLength } from '$lib/sales-data/wording/durations';
 import { OPEN_STAGES, stageLabel } from '$lib/sales-data/vocabulary';
 import { wholePounds } from '$lib/money/money';
-import { fields, num, numOrNull, type Json } from '$lib/records/read';
+import { fields, num, numOrNull } from '$lib/records/read';
 
 export interface Figures {
 	newLeads: number;

@@ -49,7 +49,7 @@ export async function callsRequest(method: 'GET' | 'POST' | 'PUT', path: string,
 		headers.set('Content-Type', 'application/json');
 	}
 	const response = await fetcher(WEBSITE_BASE + path, init);
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		const text = await response.text();
 		body = text ? JSON.parse(text) : null;

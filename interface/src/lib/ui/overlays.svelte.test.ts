@@ -21,7 +21,7 @@ afterEach(() => {
 	document.body.innerHTML = '';
 });
 
-function show(overlay: Component<any>, props: Record<string, unknown> = {}, close = 'onclose') {
+function show(overlay: Component<never>, props: Record<string, unknown> = {}, close = 'onclose') {
 	shown = mount(OverlayFixture, { target: document.body, props: { overlay, props, close } });
 	flushSync();
 }

@@ -4,7 +4,7 @@
 import { salesApi } from '$lib/sales-data/api';
 import { readMessageTemplate, type MessageTemplate } from '$lib/sales-data/records';
 import { reasonText } from '$lib/native';
-import { fields, textOrNull, type Json } from '$lib/records/read';
+import { fields, type Json } from '$lib/records/read';
 
 export interface AutomationSettings {
 	rules: Json[];

@@ -4,7 +4,7 @@
 import type { CallLogRow } from '$lib/sales-data/records';
 import type { CallLogFigures } from '$lib/sales-data/rules/call-log';
 import { instantOf } from '$lib/time/uk-dates';
-import { isObject, type Json } from '$lib/records/read';
+import { isObject } from '$lib/records/read';
 
 export const FIRST_PAGE = 50;
 

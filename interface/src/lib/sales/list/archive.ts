@@ -29,11 +29,11 @@ export async function searchArchive(q: string, after: string | null = null, onli
 		response = await authorisedFetch(`${endpoints.leadSearch}?${query}`);
 	} catch (error) {
 		if (error instanceof ApiTimeoutError || reasonText(error) === NOT_SIGNED_IN_TEXT) throw error;
-		throw new Error(`The archive could not be reached: ${reasonText(error)}`);
+		throw new Error(`The archive could not be reached: ${reasonText(error)}`, { cause: error });
 	}
 	if (response.status === 401) throw new Error(ARCHIVE_TEXTS.expired);
 	if (response.status === 403) throw new Error(ARCHIVE_TEXTS.forbidden);
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		body = await response.json();
 	} catch {

@@ -24,7 +24,7 @@ const oneOf = <T extends string>(table: readonly T[], value: unknown): T | null 
 
 /** Unreadable content, or a word this app does not know, counts as the default. */
 export function readStoredView(raw: string | null): StoredView {
-	let parsed: unknown = null;
+	let parsed: unknown;
 	try {
 		parsed = raw ? JSON.parse(raw) : null;
 	} catch {

@@ -148,7 +148,45 @@ describe('settings', () => {
 		await page.waitForFunction(() => getComputedStyle(document.querySelector('.stat')).borderTopColor === 'rgb(18, 52, 86)');
 		assert.deepEqual(await colours(), ['rgb(18, 52, 86)', 'rgb(18, 52, 86)']);
 		await page.getByRole('button', { name: 'Cancel' }).click();
-		assert.notEqual(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--brand-primary').trim()), '#123456');
+		assert.notEqual(await page.evaluate(() => getComputedStyle(document.documentElement).getPropertyValue('--ui-accent').trim()), '#123456');
+		await context.close();
+	});
+
+	it("puts a chosen preset on the kit's buttons across the app", async () => {
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('engineer') },
+			cloud: cloudScript(['engineer'])
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		const addPhoto = page.getByRole('button', { name: 'Add Photo' });
+		const looks = () =>
+			addPhoto.evaluate((button) => {
+				const accent = getComputedStyle(document.documentElement).getPropertyValue('--ui-accent').trim();
+				const probe = document.createElement('i');
+				probe.style.color = accent;
+				document.body.append(probe);
+				const wanted = getComputedStyle(probe).color;
+				probe.remove();
+				return { button: getComputedStyle(button).backgroundColor, accent: wanted };
+			});
+		await clientGo(page, '/photos');
+		await addPhoto.waitFor();
+		const before = await looks();
+		assert.equal(before.button, before.accent);
+
+		await clientGo(page, '/settings/theme');
+		await page.getByRole('button', { name: 'Ocean', exact: true }).click();
+		await page.getByText(/^Ocean • /).waitFor();
+		await clientGo(page, '/photos');
+		await addPhoto.waitFor();
+		const after = await looks();
+		assert.equal(after.button, after.accent);
+		assert.notEqual(after.button, before.button);
+		// Ocean's blue, darkened just enough for the button's white text.
+		const [red, green, blue] = after.button.match(/\d+/g).map(Number);
+		assert.ok(blue > green && green > red, after.button);
 		await context.close();
 	});
 

@@ -3,9 +3,10 @@
 
 import { derived, get, readable as readableStore, writable, type Readable } from 'svelte/store';
 import { setNativeTheme } from '$lib/native';
-import { contrast, onFill, readable } from '$lib/ui/contrast';
 import { readJson, readKey, writeKey } from './storage';
+import { colourSet, kitColours } from './kit-colours';
 import {
+	BASE_DARK,
 	BASE_LIGHT,
 	BRANDED_THEME_ID,
 	DEFAULT_PRESET,
@@ -113,65 +114,13 @@ export function saveCustomTheme(theme: ColourTheme): void {
 	activeThemeName.set(CUSTOM_NAME);
 }
 
-const COLOUR_PROPERTIES: [string, keyof ColourSet][] = [
-	['--brand-primary', 'brandPrimary'],
-	['--brand-secondary', 'brandSecondary'],
-	['--brand-accent', 'brandAccent'],
-	['--bg-primary', 'bgPrimary'],
-	['--bg-secondary', 'bgSecondary'],
-	['--bg-elevated', 'bgElevated'],
-	['--bg-hover', 'bgHover'],
-	['--text-primary', 'textPrimary'],
-	['--text-secondary', 'textSecondary'],
-	['--text-muted', 'textMuted'],
-	['--border-color', 'borderColor'],
-	['--border-hover', 'borderHover'],
-	['--color-success', 'success'],
-	['--color-warning', 'warning'],
-	['--color-danger', 'danger'],
-	['--color-info', 'info'],
-	['--background', 'bgPrimary'],
-	['--foreground', 'textPrimary']
-];
-
-// Colours a theme also uses for text: each is moved toward the main text colour
-// just enough to read on every background of its set, whatever the user chose.
-const TEXT_COLOURS: (keyof ColourSet)[] = ['brandPrimary', 'textSecondary', 'textMuted', 'success', 'warning', 'danger', 'info'];
-
-// Fills the page writes text on, and the property holding that text's colour.
-const FILLS: [string, keyof ColourSet][] = [
-	['--text-on-brand', 'brandPrimary'],
-	['--text-on-success', 'success'],
-	['--text-on-warning', 'warning']
-];
-
-/** `colour` moved just enough to read as text on every background of `set`. */
-export function readableIn(set: ColourSet, colour: string): string {
-	return readable(colour, [set.bgPrimary, set.bgSecondary, set.bgElevated, set.bgHover], set.textPrimary);
-}
-
-/** The text colour on `fill` in `set`: white, or the set's darkest colour where white does not read. */
-export function textOn(set: ColourSet, fill: string): string {
-	const darkest = contrast(set.textPrimary, '#ffffff') > contrast(set.bgPrimary, '#ffffff') ? set.textPrimary : set.bgPrimary;
-	return onFill(fill, darkest);
-}
-
-/** `set` with its text colours readable on its own backgrounds. */
-export function readableColours(set: ColourSet): ColourSet {
-	const adjusted = { ...set };
-	for (const key of TEXT_COLOURS) adjusted[key] = readableIn(set, set[key]);
-	return adjusted;
-}
-
 // The colour set on the page now, so a company's brand colours can be laid over it.
 let shown: ColourSet = BASE_LIGHT;
 
-function writeColours(set: ColourSet): void {
-	shown = set;
+function writeColours(set: ColourSet, dark: boolean): void {
+	shown = colourSet(set, dark ? BASE_DARK : BASE_LIGHT);
 	const root = document.documentElement;
-	const written = readableColours(set);
-	for (const [property, key] of COLOUR_PROPERTIES) root.style.setProperty(property, written[key]);
-	for (const [property, key] of FILLS) root.style.setProperty(property, textOn(set, written[key]));
+	for (const [property, value] of Object.entries(kitColours(shown))) root.style.setProperty(property, value);
 }
 
 export function applyColours(set: ColourSet, dark: boolean): void {
@@ -183,12 +132,12 @@ export function applyColours(set: ColourSet, dark: boolean): void {
 	} catch (error) {
 		console.error('Failed to sync native theme:', error);
 	}
-	writeColours(set);
+	writeColours(set, dark);
 }
 
 /** A company's own brand colours over the page's theme, made readable as the theme's are. */
 export function applyBrandColours(brandPrimary: string, brandSecondary: string, brandAccent: string): void {
-	writeColours({ ...shown, brandPrimary, brandSecondary, brandAccent });
+	writeColours({ ...shown, brandPrimary, brandSecondary, brandAccent }, document.documentElement.classList.contains('dark'));
 }
 
 /** Applies the user's colours now and on every change; returns the stop function. */
@@ -207,15 +156,15 @@ export function applyProviderTheme(id: string): void {
 	root.dataset.provider = id;
 	applyColours(dark ? theme.dark : theme.light, dark);
 	const properties: [string, string][] = [
-		['--sidebar-bg', theme.sidebar.background],
-		['--sidebar-bg-hover', theme.sidebar.backgroundHover],
-		['--sidebar-bg-active', theme.sidebar.backgroundActive],
-		['--sidebar-text', theme.sidebar.text],
-		['--sidebar-text-muted', theme.sidebar.textMuted],
-		['--sidebar-border', theme.sidebar.border],
-		['--glass-bg', dark ? theme.glass.backgroundDark : theme.glass.background],
+		['--ui-sidebar', theme.sidebar.background],
+		['--ui-sidebar-hover', theme.sidebar.backgroundHover],
+		['--ui-sidebar-active', theme.sidebar.backgroundActive],
+		['--ui-sidebar-text', theme.sidebar.text],
+		['--ui-sidebar-text-muted', theme.sidebar.textMuted],
+		['--ui-sidebar-border', theme.sidebar.border],
+		['--ui-glass', dark ? theme.glass.backgroundDark : theme.glass.background],
 		['--glass-blur', theme.glass.blur],
-		['--glass-border', dark ? theme.glass.borderDark : theme.glass.border],
+		['--ui-glass-border', dark ? theme.glass.borderDark : theme.glass.border],
 		['--glass-shadow', theme.glass.shadow],
 		['--radius-sm', theme.radius.sm],
 		['--radius-md', theme.radius.md],

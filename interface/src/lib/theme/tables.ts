@@ -74,6 +74,10 @@ function colours(brand: string[], bg: string[], text: string[], border: string[]
 	};
 }
 
+/** The window's own colours, which app.html paints before any style sheet arrives. */
+export const WINDOW_LIGHT = '#f2efe8';
+export const WINDOW_DARK = '#0a0a0a';
+
 const BASE_STATUS = ['#22c55e', '#f59e0b', '#ef4444', '#3b82f6'];
 const GREEN = ['#22c55e', '#16a34a', '#10B981'];
 

@@ -1,73 +1,101 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { BASE_DARK, BASE_LIGHT } from '$lib/theme/tables';
+import { kitColours } from '$lib/theme/kit-colours';
+import { BASE_DARK, BASE_LIGHT, DEFAULT_PRESET, PRESETS, PROVIDER_THEMES, WINDOW_DARK, WINDOW_LIGHT, type ColourSet } from '$lib/theme/tables';
 import { contrast, readable } from './contrast';
 
-/** The tokens of one block of tokens.css (`:root {` or `:root.dark {`). */
 // Vitest runs in the interface folder and hands CSS imports over empty.
 const css = readFileSync('src/lib/ui/tokens.css', 'utf8');
 
-function tokens(selector: string): Record<string, string> {
-	const block = css.slice(css.indexOf(`${selector} {`));
-	const body = block.slice(0, block.indexOf('}'));
-	return Object.fromEntries([...body.matchAll(/--ui-([\w-]+):\s*(#[0-9a-f]+);/g)].map((m) => [m[1], m[2]]));
+/** The colour properties of one block of tokens.css (`:root {` or `:root.dark {`). */
+function block(selector: string): Record<string, string> {
+	const start = css.slice(css.indexOf(`${selector} {`));
+	const body = start.slice(0, start.indexOf('}'));
+	return Object.fromEntries([...body.matchAll(/(--ui-[\w-]+):\s*(#[0-9a-f]+);/g)].map((m) => [m[1], m[2]]));
 }
 
-const THEMES = {
-	light: { tokens: tokens(':root'), theme: BASE_LIGHT },
-	dark: { tokens: tokens(':root.dark'), theme: BASE_DARK }
-};
+describe('colour tokens', () => {
+	it.each([
+		['light', ':root', DEFAULT_PRESET.light, PROVIDER_THEMES[0].sidebar],
+		['dark', ':root.dark', DEFAULT_PRESET.dark, PROVIDER_THEMES[0].sidebar]
+	] as const)('the %s defaults are what the theme writes for the default preset', (_, selector, set, sidebar) => {
+		const sidebarTokens = {
+			'--ui-sidebar': sidebar.background,
+			'--ui-sidebar-hover': sidebar.backgroundHover,
+			'--ui-sidebar-active': sidebar.backgroundActive,
+			'--ui-sidebar-text': sidebar.text,
+			'--ui-sidebar-text-muted': sidebar.textMuted,
+			'--ui-sidebar-border': sidebar.border
+		};
+		const defaults = block(selector);
+		expect(defaults).toMatchObject(kitColours(set));
+		if (selector === ':root') expect(defaults).toMatchObject(sidebarTokens);
+	});
+});
 
-// [mode, foreground, background, least ratio, figure]: text 4.5:1, control
-// edges and focus rings 3:1, on the kit's surfaces, the theme's own and the
-// window's.
-const PAIRS: [keyof typeof THEMES, string, string, number, number][] = [
-	['light', 'text', 'surface', 4.5, 17.85],
-	['light', 'text', 'surface-sunken', 4.5, 16.3],
-	['light', 'text-muted', 'surface', 4.5, 7.58],
-	['light', 'text-muted', 'surface-sunken', 4.5, 6.92],
-	['light', 'accent-text', 'surface', 4.5, 7.13],
-	['light', 'accent-text', 'surface-sunken', 4.5, 6.51],
-	// The window's own light colour, behind the sign-in page's footer link.
-	['light', 'accent-text', '#f2efe8', 4.5, 6.21],
-	['light', 'danger-text', 'surface-sunken', 4.5, 5.91],
-	['light', 'warning-text', 'surface-sunken', 4.5, 4.58],
-	['light', 'success-text', 'surface-sunken', 4.5, 4.58],
-	['light', 'info-text', 'surface-sunken', 4.5, 6.12],
-	['light', 'on-accent', 'accent', 4.5, 5.02],
-	['light', 'on-danger', 'danger', 4.5, 6.47],
-	['light', 'border-strong', 'surface-sunken', 3, 4.34],
-	['light', 'focus', 'surface-sunken', 3, 6.12],
-	['light', 'text-muted', 'theme:bgHover', 4.5, 6.92],
-	['light', 'warning-text', 'theme:bgSecondary', 4.5, 4.8],
-	['dark', 'text', 'surface', 4.5, 16.63],
-	['dark', 'text', 'surface-sunken', 4.5, 14.46],
-	['dark', 'text-muted', 'surface-sunken', 4.5, 5.9],
-	['dark', 'accent-text', 'surface-sunken', 4.5, 8.68],
-	['dark', 'danger-text', 'surface-sunken', 4.5, 5.47],
-	['dark', 'warning-text', 'surface-sunken', 4.5, 9.07],
-	['dark', 'success-text', 'surface-sunken', 4.5, 8.68],
-	['dark', 'info-text', 'surface-sunken', 4.5, 5.95],
-	['dark', 'on-accent', 'accent', 4.5, 5.02],
-	['dark', 'on-danger', 'danger', 4.5, 6.47],
-	['dark', 'border-strong', 'surface-sunken', 3, 4.48],
-	['dark', 'focus', 'surface-sunken', 3, 5.95],
-	['dark', 'text-muted', 'theme:bgPrimary', 4.5, 7.72],
-	['dark', 'danger-text', 'theme:bgHover', 4.5, 5.47]
+// Every colour set the page can show: the presets and provider themes in both
+// modes, and company or custom brand colours at the edges (pale, white, black,
+// a saturated mid tone) laid over both base sets.
+const BRANDS = ['#fde047', '#ffffff', '#000000', '#0ea5e9', '#ef4444'];
+const SETS: [string, ColourSet][] = [
+	...PRESETS.flatMap((preset): [string, ColourSet][] => [
+		[`${preset.name} light`, preset.light],
+		[`${preset.name} dark`, preset.dark]
+	]),
+	...PROVIDER_THEMES.flatMap((theme): [string, ColourSet][] => [
+		[`provider ${theme.id} light`, theme.light],
+		[`provider ${theme.id} dark`, theme.dark]
+	]),
+	...BRANDS.flatMap((brand): [string, ColourSet][] =>
+		[BASE_LIGHT, BASE_DARK].map((base) => [
+			`brand ${brand} ${base === BASE_DARK ? 'dark' : 'light'}`,
+			{ ...base, brandPrimary: brand, brandSecondary: brand, brandAccent: brand, danger: brand, info: brand, textMuted: brand }
+		])
+	)
 ];
 
-describe('colour tokens', () => {
-	it.each(PAIRS)('%s %s on %s reaches %d:1 (%d)', (mode, fg, bg, least, figure) => {
-		const { tokens, theme } = THEMES[mode];
-		const colour = (name: string) =>
-			name.startsWith('#') ? name : name.startsWith('theme:') ? theme[name.slice(6) as keyof typeof theme] : tokens[name];
-		const ratio = contrast(colour(fg), colour(bg));
-		expect(ratio).toBeGreaterThanOrEqual(least);
-		expect(ratio).toBeCloseTo(figure, 2);
+const TEXTS = ['text', 'text-muted', 'accent-text', 'danger-text', 'warning-text', 'success-text', 'info-text'];
+const EDGES = ['border-strong', 'focus'];
+const BACKGROUNDS = ['page', 'surface', 'surface-sunken', 'window'];
+// [foreground, background, least ratio]: text 4.5:1, control edges and focus
+// rings 3:1, on every background; the text on each fill 4.5:1.
+const PAIRS: [string, string, number][] = [
+	...TEXTS.flatMap((text) => BACKGROUNDS.map((bg): [string, string, number] => [text, bg, 4.5])),
+	...EDGES.flatMap((edge) => BACKGROUNDS.map((bg): [string, string, number] => [edge, bg, 3])),
+	['on-accent', 'accent', 4.5],
+	['on-danger', 'danger', 4.5],
+	['#ffffff', 'accent-strong', 4.5],
+	['#ffffff', 'highlight', 4.5]
+];
+
+describe.each(SETS)('the %s colours', (name, set) => {
+	const tokens = kitColours(set);
+	const window = name.endsWith('dark') ? WINDOW_DARK : WINDOW_LIGHT;
+	const colour = (name: string) => (name.startsWith('#') ? name : name === 'window' ? window : tokens[`--ui-${name}`]);
+
+	it('reach AA contrast for text, fills, edges and focus rings', () => {
+		const short = PAIRS.map(([fg, bg, least]) => [`${fg} on ${bg}`, contrast(colour(fg), colour(bg)), least] as const)
+			.filter(([, ratio, least]) => ratio < least)
+			.map(([pair, ratio]) => `${pair}: ${ratio.toFixed(2)}`);
+		expect(short).toEqual([]);
+	});
+});
+
+describe('readable brand colours', () => {
+	const hue = (hex: string) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16));
+
+	it('keeps a colour that already reads, and moves a pale one just enough, keeping its hue', () => {
+		const ocean = kitColours(PRESETS.find((preset) => preset.name === 'Ocean')!.dark);
+		expect(ocean['--ui-accent-text']).toBe('#0ea5e9');
+		const yellow = kitColours({ ...BASE_LIGHT, brandPrimary: '#fde047' });
+		const [r, , b] = hue(yellow['--ui-accent-text']);
+		expect(r).toBeGreaterThan(b);
+		expect(yellow['--ui-accent-text']).not.toBe(BASE_LIGHT.textPrimary);
 	});
 
-	it('both modes define the same tokens', () => {
-		expect(Object.keys(THEMES.dark.tokens).sort()).toEqual(Object.keys(THEMES.light.tokens).sort());
+	it('gives each preset its own button colour', () => {
+		const accents = PRESETS.map((preset) => kitColours(preset.light)['--ui-accent']);
+		expect(new Set(accents).size).toBe(PRESETS.length);
 	});
 });
 

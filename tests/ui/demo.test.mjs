@@ -192,8 +192,14 @@ describe('the demo in the real window', () => {
 				`[...document.querySelectorAll('a.survey')].find((a) => a.innerText.includes(${JSON.stringify(DEMO_SURVEY.name)}))`,
 				'the demo survey'
 			);
+			await page.shows('1 room');
 			await page.shows(DEMO_SURVEY.room);
-			await page.shows('15.12 m²');
+			const room = await window.run(
+				`const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId: location.pathname.split('/').pop() });
+				 const [room] = view.display.rooms;
+				 return { name: room.name, area: room.area_m2.toFixed(2), openings: room.opening_ticks.map((o) => o.kind), emitters: room.emitter_blocks.length };`
+			);
+			assert.deepEqual(room, { name: DEMO_SURVEY.room, area: '15.12', openings: ['window'], emitters: 1 });
 			await window.saveScreenshot('demo-field-survey.png');
 		} finally {
 			await demo.close();

@@ -2,7 +2,7 @@
 // merging a fresh first page into a long call log.
 import { chipItems, readWorkItems } from '../src/lib/sales/activity/work';
 import { mergeFirstPage } from '../src/lib/sales/activity/call-log';
-import { readCallLogRow } from '../src/lib/sales/records';
+import { readCallLogRow } from '../src/lib/sales-data/records';
 
 export { chipItems, readWorkItems, mergeFirstPage };
 

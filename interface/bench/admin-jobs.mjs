@@ -24,10 +24,9 @@ function measure({ count, runs }) {
 	const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 	const map = [];
 	const keystroke = [];
-	let jobs = [];
 	for (let run = 0; run < runs + 3; run++) {
 		let start = performance.now();
-		jobs = bench.mapJobs(documents);
+		const jobs = bench.mapJobs(documents);
 		if (run >= 3) map.push(performance.now() - start);
 		start = performance.now();
 		bench.filter(jobs, `orchard row ${run % 10}`);
@@ -87,7 +86,7 @@ try {
 		await page.evaluate(() => (window.__jobsSnapshotAt = 0));
 		await clientGo(page, '/admin/jobs');
 		const ms = await page.evaluate(
-			(count) =>
+			() =>
 				new Promise((resolve) => {
 					const check = () => {
 						// Seen in a frame's callback: the task queued here runs once that frame is painted.
@@ -96,8 +95,7 @@ try {
 						} else requestAnimationFrame(check);
 					};
 					requestAnimationFrame(check);
-				}),
-			COUNT
+				})
 		);
 		samples.push(ms);
 	}

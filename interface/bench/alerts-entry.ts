@@ -7,7 +7,7 @@ import { ALERT_SOURCES } from '../src/lib/alerts/sources';
 import { startLeadsTray } from '../src/lib/alerts/tray';
 import { indexDocToLead } from '../src/lib/realtime/subscriptions';
 import type { SnapshotItem } from '../src/lib/realtime/manager';
-import type { LeadRecord } from '../src/lib/sales/leads/record';
+import type { LeadRecord } from '../src/lib/sales-data/leads/record';
 
 export { indexDocToLead };
 

@@ -72,7 +72,10 @@ try {
 	for (let run = 0; run < RUNS + 1; run++) {
 		const d = await firstPaint('/dialler', 'Dialler');
 		const s = await firstPaint('/settings', 'Appearance');
-		if (run > 0) dialler.push(d), settings.push(s);
+		if (run > 0) {
+			dialler.push(d);
+			settings.push(s);
+		}
 	}
 	const ratio = median(dialler) / median(settings);
 	console.log(

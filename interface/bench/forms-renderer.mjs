@@ -99,7 +99,6 @@ try {
 			input.dispatchEvent(new Event('input', { bubbles: true }));
 			await new Promise((resolve) => setTimeout(resolve));
 			input.getBoundingClientRect();
-			document.body.offsetHeight;
 			times.push(performance.now() - start);
 		}
 		return times.slice(10);

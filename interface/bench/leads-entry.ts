@@ -2,9 +2,9 @@
 // reading into leads, and the leads list's view of one search keystroke.
 
 import { indexDocToLead } from '$lib/realtime/subscriptions';
-import type { LeadRecord } from '$lib/sales/leads/record';
+import type { LeadRecord } from '$lib/sales-data/leads/record';
 import { leadsView } from '$lib/sales/list/leads-view';
-import { LEGACY_STATUSES } from '$lib/sales/leads/statuses';
+import { LEGACY_STATUSES } from '$lib/sales-data/leads/statuses';
 
 const COLLECTIONS = ['leads', 'quickQuotes', 'eligibility_leads'];
 const SOURCES = ['contact_form', 'quick_quote', 'facebook', 'google_ads', 'referral'];

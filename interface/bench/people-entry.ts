@@ -1,6 +1,6 @@
 // What the people benchmark drives: one announced change applied to a long
 // list, as the people page does for each change.
-import { readPersonRow, type PersonRow } from '../src/lib/sales/records';
+import { readPersonRow, type PersonRow } from '../src/lib/sales-data/records';
 import { applyChange } from '../src/lib/sales/people/row-updates';
 
 export { applyChange };

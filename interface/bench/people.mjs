@@ -73,7 +73,10 @@ try {
 	const all = [];
 	for (let run = 0; run < RUNS + 1; run++) {
 		const times = await paintTimes(page, '/people?owner=all', rows, COUNT);
-		if (run > 0) first.push(times.first), all.push(times.all);
+		if (run > 0) {
+			first.push(times.first);
+			all.push(times.all);
+		}
 	}
 	console.log(`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`);
 } finally {

@@ -1,6 +1,6 @@
 // The benchmark's entry: a long conversation turned into timeline rows, and a long text's length.
 
-import { readSalesEvent, type SalesEvent } from '$lib/sales/records';
+import { readSalesEvent, type SalesEvent } from '$lib/sales-data/records';
 import { dayGroups, eventText, rowKind } from '$lib/sales/person/timeline';
 import { smsLength } from '$lib/sales/person/sms-length';
 

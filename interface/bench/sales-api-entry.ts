@@ -1,9 +1,9 @@
 // What the sales API benchmark drives: the cached API over a back end that
 // answers 100 full people rows, so a read of the fresh entry is the cache's
 // own cost (the copy handed to the screen).
-import { CachedSalesApi } from '../src/lib/sales/api/cached-api';
-import { readPersonRow } from '../src/lib/sales/records';
-import type { SalesBackend } from '../src/lib/sales/api/types';
+import { CachedSalesApi } from '../src/lib/sales-data/api/cached-api';
+import { readPersonRow } from '../src/lib/sales-data/records';
+import type { SalesBackend } from '../src/lib/sales-data/api/types';
 
 const at = (i: number) => new Date(Date.UTC(2026, 8, 16, 9, i)).toISOString();
 const row = (i: number) =>

@@ -2,10 +2,10 @@
 // the UK fields of many instants read both ways.
 
 import { ukFields, ukFieldsByFormatter } from '$lib/time/uk-time';
-import { readSalesEvent, type SalesEvent } from '$lib/sales/records';
-import { foldTimeline } from '$lib/sales/rules/fold';
-import { salesView } from '$lib/sales/rules/view';
-import { DEFAULT_WORKING_HOURS } from '$lib/sales/rules/working-time';
+import { readSalesEvent, type SalesEvent } from '$lib/sales-data/records';
+import { foldTimeline } from '$lib/sales-data/rules/fold';
+import { salesView } from '$lib/sales-data/rules/view';
+import { DEFAULT_WORKING_HOURS } from '$lib/sales-data/rules/working-time';
 
 const TYPES = ['call.out', 'message.out', 'message.in', 'call.missed', 'note', 'next_step.set', 'call.in'];
 

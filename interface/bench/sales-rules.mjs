@@ -6,7 +6,7 @@
 
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { salesRulesBundle } from '../src/lib/sales/testing/bundle.js';
+import { salesRulesBundle } from '../src/lib/sales-data/testing/bundle.js';
 
 const bundle = await salesRulesBundle(fileURLToPath(new URL('./sales-rules-entry.ts', import.meta.url)));
 

@@ -10,7 +10,6 @@ import { startFakeWebsite } from './fake-website.mjs';
 import { appointmentRequest } from './fake-website-calendar.mjs';
 import { hubCounts } from './fake-website-hub.mjs';
 import { inboxPerson } from './fake-website-activity.mjs';
-import { salesRow } from './fake-website-sales.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';

@@ -56,7 +56,6 @@ describe('colleagues', () => {
 		await page.getByRole('heading', { name: 'People' }).waitFor();
 		return { context, page };
 	}
-	const threadReads = (uid) => website.requests.filter((r) => r.method === 'GET' && r.path.startsWith(`/api/solvaro/team/messages/${uid}`)).length;
 
 	it('opens the thread the address names, and ignores a uid with a slash', async () => {
 		const { context, page } = await open('/colleagues?with=ann');

@@ -40,7 +40,10 @@ export function testResultsRoutes() {
 			if (!match) return null;
 			if (!match[1]) {
 				if (method !== 'GET') return { status: 405, body: { error: 'method' } };
-				const items = [...routes.records.values()].map(({ values, photos, check, faultNote, reopenReason, canEdit, canReopen, revision, ...item }) => item);
+				const items = [...routes.records.values()].map((record) => {
+					const { values, photos, check, faultNote, reopenReason, canEdit, canReopen, revision, ...item } = record;
+					return item;
+				});
 				return { status: 200, body: { items } };
 			}
 			const record = routes.records.get(decodeURIComponent(match[1]));

@@ -9,7 +9,7 @@ import { startHarness, until } from './harness.mjs';
 import { startFakeWebsite } from './fake-website.mjs';
 import { jobRoutes } from './fake-website-jobs.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
-import { authSession, cloudScript, mediaFile, phaseManifest, syncStatus } from '../src/lib/native/mock-replies.js';
+import { authSession, cloudScript, mediaFile, phaseManifest } from '../src/lib/native/mock-replies.js';
 
 const UID = 'u-subcontractor';
 const JOB = { customerName: 'Ada Lovelace', installationType: 'ashp', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', assignedSubcontractorId: UID, createdAt: '2026-03-01T10:00:00.000Z' };

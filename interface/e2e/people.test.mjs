@@ -11,7 +11,6 @@ import { after, before, describe, it } from 'node:test';
 import { startFakeWebsite } from './fake-website.mjs';
 import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
-import { salesRow } from './fake-website-sales.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';

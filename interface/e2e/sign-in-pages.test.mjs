@@ -51,7 +51,7 @@ describe('sign-in pages', () => {
 		await codePage.getByLabel('Digit 1').fill('123456');
 		await codePage.getByText('Signed In!').waitFor();
 		await codePage.waitForURL(harness.origin + '/dashboard');
-		const calls = await codePage.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.calls.filter(([name, d]) => name === 'callFunction').map(([, d]) => d.name));
+		const calls = await codePage.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.calls.filter(([name]) => name === 'callFunction').map(([, d]) => d.name));
 		assert.deepEqual(calls, ['sendVerificationCode', 'verifyCodeAndSignIn']);
 		await fresh.context.close();
 	});

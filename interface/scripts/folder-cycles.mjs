@@ -2,10 +2,7 @@
 // cycle. A folder is a top-level directory under the root; an edge is any
 // import, export-from or dynamic import of a .ts, .js or .svelte file that
 // leads from one folder into another ("$lib/..." or a relative path).
-// Imports that were already inside a cycle when the check came in are listed
-// in the known file ("from → to" a line) and tolerated until they go; any
-// other import that closes a cycle fails.
-// Usage: node scripts/folder-cycles.mjs [root] [known file]
+// Usage: node scripts/folder-cycles.mjs [root]
 
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
@@ -92,31 +89,11 @@ export function cycleEdges(graph) {
 	return edges;
 }
 
-/** The known file's edges: "from → to" lines; blank lines and "#" comments are skipped. */
-export const readKnown = (text) =>
-	new Set(
-		text
-			.split('\n')
-			.map((line) => line.trim())
-			.filter((line) => line && !line.startsWith('#'))
-	);
-
-/** The cycle imports the known list does not hold (they fail), and the known ones that are gone. */
-export function judge(graph, known) {
-	const edges = cycleEdges(graph);
-	return {
-		added: [...edges].filter(([edge]) => !known.has(edge)).map(([edge, file]) => `${edge} (${file})`),
-		gone: [...known].filter((edge) => !edges.has(edge))
-	};
-}
-
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-	const [root = 'src/lib', knownFile] = process.argv.slice(2);
-	const known = knownFile ? readKnown(readFileSync(knownFile, 'utf8')) : new Set();
-	const { added, gone } = judge(folderGraph(root), known);
-	if (gone.length) console.log(`No longer in a cycle, to be struck from ${knownFile}:\n  ${gone.join('\n  ')}`);
-	if (added.length) {
-		console.error(`Imports that close a cycle between the folders of ${root}:\n  ${added.join('\n  ')}`);
+	const [root = 'src/lib'] = process.argv.slice(2);
+	const edges = [...cycleEdges(folderGraph(root))].map(([edge, file]) => `${edge} (${file})`);
+	if (edges.length) {
+		console.error(`Imports that close a cycle between the folders of ${root}:\n  ${edges.join('\n  ')}`);
 		process.exit(1);
 	}
 }

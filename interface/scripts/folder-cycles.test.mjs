@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { cycles, folderGraph, judge, readKnown } from './folder-cycles.mjs';
+import { cycles, folderGraph } from './folder-cycles.mjs';
 
 const script = fileURLToPath(new URL('./folder-cycles.mjs', import.meta.url));
 const trees = [];
@@ -24,9 +24,9 @@ function tree(files) {
 	return root;
 }
 
-const run = (root, known) => {
+const run = (root) => {
 	try {
-		return { code: 0, out: execFileSync('node', [script, root, ...(known ? [known] : [])], { encoding: 'utf8', stdio: 'pipe' }) };
+		return { code: 0, out: execFileSync('node', [script, root], { encoding: 'utf8', stdio: 'pipe' }) };
 	} catch (error) {
 		return { code: error.status, out: error.stderr };
 	}
@@ -61,18 +61,5 @@ describe('folder cycles', () => {
 			assert.match(out, /screens → session \(screens\/Jobs\.svelte\)/);
 			assert.match(out, /session → screens \(session\/planted\.ts\)/);
 		}
-	});
-
-	it('tolerates the known cycle imports, fails a new one, and names those that are gone', () => {
-		const root = tree({ ...layered, 'session/planted.ts': "import '$lib/jobs/feed';\n" });
-		const graph = folderGraph(root);
-		assert.deepEqual(judge(graph, readKnown('# today\njobs → session\nsession → jobs\nscreens → jobs\n')), {
-			added: [],
-			gone: ['screens → jobs']
-		});
-		assert.deepEqual(judge(graph, readKnown('jobs → session\n')).added, ['session → jobs (session/planted.ts)']);
-		const known = join(root, 'known');
-		writeFileSync(known, 'jobs → session\n');
-		assert.equal(run(root, known).code, 1);
 	});
 });

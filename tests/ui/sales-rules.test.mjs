@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import vm from 'node:vm';
 import { startProgram } from './program.mjs';
-import { salesRulesBundle } from '../../interface/src/lib/sales/testing/bundle.js';
+import { salesRulesBundle } from '../../interface/src/lib/sales-data/testing/bundle.js';
 
 describe('the sales rules in the real window', () => {
 	let window;

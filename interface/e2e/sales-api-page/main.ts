@@ -4,8 +4,8 @@
 // cached client every sales screen reads through (without the change feed).
 
 import { login, webviewSignedIn } from '$lib/session';
-import { CachedSalesApi } from '$lib/sales/api/cached-api';
-import { LiveSalesBackend } from '$lib/sales/api/live';
+import { CachedSalesApi } from '$lib/sales-data/api/cached-api';
+import { LiveSalesBackend } from '$lib/sales-data/api/live';
 import { until } from '$lib/testing/until';
 
 declare global {

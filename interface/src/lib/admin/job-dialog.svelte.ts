@@ -5,7 +5,7 @@
 
 import { cloud, collectionName, currentCloudUser, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where } from '$lib/cloud/port';
-import { moveJobStatus } from '$lib/jobs/records/statuses';
+import { moveJobStatus } from '$lib/job-records/statuses';
 import { dialog, reasonText } from '$lib/native';
 import { describeAssignment, describeReview } from './describe';
 import { byNewest, choiceName, readJobSubmission, type AdminJob, type JobSubmission, type SubcontractorChoice } from './job-view';

@@ -4,8 +4,8 @@
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { installationTypeLabel } from '$lib/jobs/labels';
-import { jobStatusLabel } from '$lib/jobs/records/statuses';
-import { readJobDocument } from '$lib/jobs/records/job-document';
+import { jobStatusLabel } from '$lib/job-records/statuses';
+import { readJobDocument } from '$lib/job-records/job-document';
 import { currencyPounds } from '$lib/money/money';
 import { nonEmpty, numOrNull, text, texts, type Json } from '$lib/records/read';
 
@@ -248,11 +248,11 @@ const STATUS_COLOURS: Readonly<Record<string, string>> = {
 	pending_review: 'var(--ui-warning-text)',
 	assigned: 'var(--ui-info-text)',
 	in_progress: 'var(--ui-info-text)',
-	scheduled: 'var(--brand-primary, var(--ui-accent-text))',
+	scheduled: 'var(--ui-accent-text)',
 	completed: 'var(--ui-success-text)',
 	under_warranty: 'var(--ui-success-text)',
-	ready_for_certificate: '#ec4899',
-	certificate_issued: '#84cc16',
+	ready_for_certificate: 'var(--ui-accent-text)',
+	certificate_issued: 'var(--ui-success-text)',
 	on_hold: 'var(--ui-text-muted)',
 	cancelled: 'var(--ui-danger-text)'
 };

@@ -19,7 +19,7 @@ export type Period = 'days' | 'weeks';
 /** The first of 1, 2, 5 × 10ⁿ that is at least a quarter of the largest value; the top is a whole number of steps. */
 export function axis(largest: number): { step: number; top: number } {
 	const wanted = Math.max(1, largest / 4);
-	let step = 1;
+	let step: number;
 	for (let power = 1; ; power *= 10) {
 		const found = [1, 2, 5].map((m) => m * power).find((s) => s >= wanted);
 		if (found !== undefined) {

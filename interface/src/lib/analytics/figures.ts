@@ -1,10 +1,10 @@
 // The sales figures of a range as the analytics answer carries them, and the
 // tiles, stage bars and team rows made from them.
 
-import { plainLength, secondsAsPlainLength } from '$lib/sales/wording/durations';
-import { OPEN_STAGES, stageLabel } from '$lib/sales/vocabulary';
+import { plainLength, secondsAsPlainLength } from '$lib/sales-data/wording/durations';
+import { OPEN_STAGES, stageLabel } from '$lib/sales-data/vocabulary';
 import { wholePounds } from '$lib/money/money';
-import { fields, num, numOrNull, type Json } from '$lib/records/read';
+import { fields, num, numOrNull } from '$lib/records/read';
 
 export interface Figures {
 	newLeads: number;

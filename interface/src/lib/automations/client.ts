@@ -83,7 +83,7 @@ export function automationsClient({ fetcher = authorisedFetch }: AutomationsClie
 		}
 		if (response.ok) return response;
 		const text = await response.text().catch(() => '');
-		let parsed: unknown = null;
+		let parsed: unknown;
 		try {
 			parsed = text ? JSON.parse(text) : null;
 		} catch {

@@ -1,13 +1,13 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { readAppointmentRequest } from '$lib/sales/records';
-import { SalesApiFailure } from '$lib/sales/api/failure';
-import { activeToast, clearToast } from '$lib/layout/toast';
-import { personChanged } from '$lib/sales/api/state';
+import { readAppointmentRequest } from '$lib/sales-data/records';
+import { SalesApiFailure } from '$lib/sales-data/api/failure';
+import { activeToast, clearToast } from '$lib/ui/toast';
+import { personChanged } from '$lib/sales-data/api/state';
 
 const api = vi.hoisted(() => ({ confirmAppointmentRequest: vi.fn(), declineAppointmentRequest: vi.fn() }));
-vi.mock('$lib/sales/api', async (actual) => ({ ...(await actual<object>()), salesApi: () => api, liveSalesApi: () => null }));
+vi.mock('$lib/sales-data/api', async (actual) => ({ ...(await actual<object>()), salesApi: () => api, liveSalesApi: () => null }));
 
 const { default: RequestDialog } = await import('./RequestDialog.svelte');
 

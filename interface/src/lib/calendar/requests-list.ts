@@ -1,7 +1,7 @@
 // The appointment requests list beside the calendar: its row line and where
 // a row and its Reply lead.
 
-import type { AppointmentRequest } from '$lib/sales/records';
+import type { AppointmentRequest } from '$lib/sales-data/records';
 import { preferredTime, requestVia } from './requests';
 
 /** "· “Monday morning” · Mon 14 Sep 09:30 · via Text" */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readAppointmentRequest } from '$lib/sales/records';
+import { readAppointmentRequest } from '$lib/sales-data/records';
 import { askedFor, bookedToast, kindsFor, requestTitle, requestVia, suggestedWords } from './requests';
 
 // 09:30 UK summer time on Monday 14 September 2026.

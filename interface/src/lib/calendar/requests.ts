@@ -1,10 +1,10 @@
 // Appointment requests in words: how one came, what was asked, the
 // confirmation suggested to the customer and the toast once it is booked.
 
-import type { AppointmentRequest } from '$lib/sales/records';
-import { channelLabel } from '$lib/sales/vocabulary';
-import { firstName } from '$lib/sales/wording/names';
-import { appointmentTime, longTime } from '$lib/sales/wording/times';
+import type { AppointmentRequest } from '$lib/sales-data/records';
+import { channelLabel } from '$lib/sales-data/vocabulary';
+import { firstName } from '$lib/sales-data/wording/names';
+import { appointmentTime, longTime } from '$lib/sales-data/wording/times';
 import { clock, instantOf, weekdayDayMonth, type When } from '$lib/time/uk-dates';
 
 export type RequestMode = 'confirm' | 'decline';

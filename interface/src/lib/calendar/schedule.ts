@@ -3,7 +3,7 @@
 // dropping only what cannot be placed on a calendar.
 
 import { instantOf } from '$lib/time/uk-dates';
-import { fields, isObject, texts, written, type Json } from '$lib/records/read';
+import { fields, isObject, texts, written } from '$lib/records/read';
 
 
 /** A timed item shorter than this (or ending before it starts) is given this length. */

@@ -1,7 +1,7 @@
 // Numbers typed into the keypad or the linking form: read into "+…" form,
 // checked against what the company line may ring, and shown in UK grouping.
 
-import { callLogNumber } from '$lib/sales/wording/phones';
+import { callLogNumber } from '$lib/sales-data/wording/phones';
 
 /**
  * The "+…" number of typed text, or null. "(0)" and spacing are dropped,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { DEFAULT_WORKING_HOURS } from '$lib/sales/rules/working-time';
+import { DEFAULT_WORKING_HOURS } from '$lib/sales-data/rules/working-time';
 import {
 	defaultNextStep,
 	formatForTimeInput,

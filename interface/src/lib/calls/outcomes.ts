@@ -2,8 +2,8 @@
 // call bars, the person screens and the automations. All times are UK wall
 // clock over working hours, whatever the machine's zone.
 
-import type { NextStep, PlannedNext, WorkingHours } from '$lib/sales/records';
-import { addWorkingTime, DEFAULT_WORKING_HOURS, isWithinWorkingHours, nextWorkingDayAt, workingDaysAfter } from '$lib/sales/rules/working-time';
+import type { NextStep, PlannedNext, WorkingHours } from '$lib/sales-data/records';
+import { addWorkingTime, DEFAULT_WORKING_HOURS, isWithinWorkingHours, nextWorkingDayAt, workingDaysAfter } from '$lib/sales-data/rules/working-time';
 import { parseUkLocalStamp, ukLocalStamp } from '$lib/time/uk-time';
 import { instantOf, type When } from '$lib/time/uk-dates';
 

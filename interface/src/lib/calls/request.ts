@@ -5,7 +5,7 @@
 import { authorisedFetch, WEBSITE_BASE, type ApiInit } from '$lib/website/client';
 import { failureText } from '$lib/website/errors';
 import { idempotencyKey, IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
-import { DIALLER_MESSAGES } from '$lib/sales/api/failure';
+import { DIALLER_MESSAGES } from '$lib/sales-data/api/failure';
 import { type Json } from '$lib/records/read';
 
 export const isJson = (v: unknown): v is Json => !!v && typeof v === 'object' && !Array.isArray(v);
@@ -49,7 +49,7 @@ export async function callsRequest(method: 'GET' | 'POST' | 'PUT', path: string,
 		headers.set('Content-Type', 'application/json');
 	}
 	const response = await fetcher(WEBSITE_BASE + path, init);
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		const text = await response.text();
 		body = text ? JSON.parse(text) : null;

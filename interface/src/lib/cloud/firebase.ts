@@ -59,7 +59,6 @@ export function documentPath(key: CollectionKey, id: string): string {
 }
 
 let port: CloudPort | null = null;
-let app: CloudApp | null = null;
 let auth: CloudAuth | null = null;
 let db: CloudDb | null = null;
 let functions: CloudFunctions | null = null;
@@ -128,7 +127,6 @@ async function initialise(config: CloudConfig): Promise<void> {
 	const cloud = (port = await cloudPort());
 	const existing = cloud.defaultApp();
 	if (existing && existing.options.projectId === config.projectId) {
-		app = existing;
 		db ??= await createDb(cloud, existing);
 		auth = cloud.getAuth(existing);
 		functions = cloud.getFunctions(existing, REGION);
@@ -139,7 +137,7 @@ async function initialise(config: CloudConfig): Promise<void> {
 	// in its own cache) and this project's takes the default place.
 	if (existing && !(auth && cloud.currentUser(auth))) {
 		await cloud.deleteApp(existing);
-		app = auth = db = functions = storage = null;
+		auth = db = functions = storage = null;
 	}
 	const made = cloud.initializeApp(config);
 	let madeAuth: CloudAuth;
@@ -149,7 +147,6 @@ async function initialise(config: CloudConfig): Promise<void> {
 		if ((error as CloudError)?.code !== 'auth/already-initialized') throw error;
 		madeAuth = cloud.getAuth(made);
 	}
-	app = made;
 	auth = madeAuth;
 	db = await createDb(cloud, made);
 	functions = cloud.getFunctions(made, REGION);

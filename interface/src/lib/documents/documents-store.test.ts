@@ -95,7 +95,7 @@ async function signIn(documents: Record<string, unknown> = {}, project: Record<s
 	cloud = installMockCloud(window, script);
 	const session = await freshSession();
 	const store = await import('./documents-store');
-	const toast = await import('$lib/layout/toast');
+	const toast = await import('$lib/ui/toast');
 	await session.login('subcontractor@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
 	await until(session.webviewSignedIn, Boolean);
 	await until((await import('$lib/realtime/stores')).subscriptionsReady, Boolean);
@@ -276,5 +276,50 @@ describe('the documents store', () => {
 		store.unsubscribeDocuments();
 		await settle();
 		expect(cloud.openListeners).toBe(before);
+	});
+});
+
+describe('subcontractor documents', () => {
+	const documents = () => import('./upload/own-documents');
+
+	it.each([
+		[10_485_759, undefined],
+		[10_485_760, 'File too large. Maximum size is 10MB']
+	])('takes %i bytes under the screens’ limit: %s', async (size, error) => {
+		const { validateDocumentFile, SCREEN_DOCUMENT_LIMIT } = await documents();
+		expect(validateDocumentFile({ size, type: 'application/pdf' }, { maxSizeBytes: SCREEN_DOCUMENT_LIMIT }).error).toBe(error);
+	});
+
+	it('refuses a type outside the list', async () => {
+		expect((await documents()).validateDocumentFile({ size: 1, type: 'text/html' }, { allowedTypes: ['application/pdf', 'image/png'] }).error).toBe(
+			'File type not allowed. Allowed types: application/pdf, image/png'
+		);
+	});
+
+	it('uploads under the user and category, then records it with no undefined field', async () => {
+		await signIn();
+		const progress: number[] = [];
+		const file = new File(['%PDF-1.7 0123'], 'My doc (1).pdf', { type: 'application/pdf' });
+		const upload = (await documents()).uploadSubcontractorDocument(
+			file,
+			{ userId: UID, category: 'insurance', metadata: { policy: 'P1' } },
+			(p) => progress.push(p.progress),
+			() => 1700000000000
+		);
+		const outcome = await upload.promise;
+		expect(outcome).toMatchObject({ success: true, storagePath: `subcontractor-documents/${UID}/insurance/1700000000000_My_doc__1_.pdf` });
+		expect(progress.at(-1)).toBe(100);
+		const record = cloud.document(`subcontractorDocuments/${(outcome as { documentId: string }).documentId}`)!;
+		expect(record).toMatchObject({ title: 'My doc (1).pdf', email: '', status: 'pending', expiryDate: null, fileSize: 13 });
+		expect(cloud.file(record.storagePath)!.customMetadata).toEqual({ policy: 'P1', userId: UID, category: 'insurance', originalName: 'My doc (1).pdf' });
+	});
+
+	it.each([
+		['another user', { userId: 'u-other', category: 'insurance' }],
+		['a category outside the table', { userId: UID, category: '../x' }]
+	])('refuses a path for %s', async (_, meta) => {
+		await signIn();
+		const upload = (await documents()).uploadSubcontractorDocument(new File(['x'], 'a.pdf'), meta);
+		expect([upload.task, await upload.promise]).toEqual([null, { success: false, error: 'Upload failed' }]);
 	});
 });

@@ -6,8 +6,8 @@
 import { derived, writable } from 'svelte/store';
 import { cloud, collectionName, documentPath, getDb } from '$lib/cloud/firebase';
 import { orderBy, where, type CloudDocument, type QueryConstraint } from '$lib/cloud/port';
-import { withOfficeTimeout } from '$lib/jobs/records/office';
-import { showToast } from '$lib/layout/toast';
+import { withOfficeTimeout } from '$lib/cloud/office';
+import { showToast } from '$lib/ui/toast';
 import {
 	acknowledgementOf,
 	appliesTo,

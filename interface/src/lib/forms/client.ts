@@ -94,7 +94,7 @@ export function formsClient({ fetcher = authorisedFetch, put = http.fetch, cache
 		} catch (error) {
 			throw new FormsError('offline', error instanceof ApiTimeoutError ? error.message : FORMS_TEXT.noSignal);
 		}
-		let body: unknown = null;
+		let body: unknown;
 		try {
 			body = await response.json();
 		} catch {

@@ -4,7 +4,7 @@
 // capture time renames the photo's cloud file.
 
 import { isFirebaseInitialized } from '$lib/cloud/firebase';
-import { readPhotoAnalysis, writePhotoAnalysis } from '$lib/jobs/records';
+import { readPhotoAnalysis, writePhotoAnalysis } from '$lib/job-records';
 import { mergedResult, mergeStored, type AnalysisOptions } from '$lib/media/analysis-merge';
 import { readCaptureTime } from '$lib/media/formats';
 import type { MediaStore } from '$lib/media/media-store.svelte';

@@ -7,7 +7,7 @@ import { cloud, collectionName, getDb, isFirebaseInitialized } from '$lib/cloud/
 import { where } from '$lib/cloud/port';
 import { formsClient } from '$lib/forms/client';
 import type { Submission } from '$lib/forms/engine/records';
-import { isArchivedJob, OPEN_JOB_STATUSES } from '$lib/jobs/records/statuses';
+import { isArchivedJob, OPEN_JOB_STATUSES } from '$lib/job-records/statuses';
 import { adminRow, type AdminRow } from './bell';
 import { readCallInbox } from './inbox';
 

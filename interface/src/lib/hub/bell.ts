@@ -84,7 +84,7 @@ const IN_PAGE: Record<string, (row: BellRow, role: string | null | undefined) =>
 };
 
 function chipOf(href: string): string {
-	let chip: string | null = null;
+	let chip: string | null;
 	try {
 		chip = new URL(href, 'https://website.invalid').searchParams.get('chip');
 	} catch {

@@ -6,7 +6,7 @@ import { endpoints } from '$lib/website/endpoints';
 import { authorisedFetch, type ApiInit } from '$lib/website/client';
 import { AccessRemovedError, ApiTimeoutError, NoWebsiteError } from '$lib/website/errors';
 import { reasonText } from '$lib/native';
-import { isObject, nonEmpty, text, type Json } from '$lib/records/read';
+import { isObject, nonEmpty, text } from '$lib/records/read';
 
 export const HUB_READ_TIMEOUT_MS = 15_000;
 

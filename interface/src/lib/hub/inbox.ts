@@ -130,7 +130,7 @@ export async function readCallInbox(fetcher: InboxFetch = authorisedFetch): Prom
 	const response = await send(fetcher, { method: 'GET' });
 	if (response.status === 401 || response.status === 403) throw new CallInboxError('refused', 'Your account cannot see the calls and texts');
 	if (!response.ok) throw new CallInboxError('server', 'The website could not read the Inbox just now');
-	let inbox: CallInbox | null = null;
+	let inbox: CallInbox | null;
 	try {
 		inbox = readCallInboxBody(JSON.parse(await response.text()));
 	} catch {

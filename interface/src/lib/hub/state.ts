@@ -5,7 +5,7 @@
 import { derived, readable, type Readable } from 'svelte/store';
 import { isStaffRole } from '$lib/access/roles';
 import { announceNews, onNews, tenant } from '$lib/session';
-import { salesMode } from '$lib/sales/api/mode';
+import { salesMode } from '$lib/sales-data/api/mode';
 import { registerSyncRefresher } from '$lib/sync/actions';
 import { tenantService } from '$lib/website/service';
 import { readHubCounts, type HubComms, type HubCounts, type HubCountsFailure } from './counts';

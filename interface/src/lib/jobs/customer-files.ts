@@ -2,7 +2,7 @@
 // the line under each file, which ones the document viewer opens and when the
 // list is too old to open from (its file addresses are signed and expire).
 
-import { fileKindLabel, fileSizeText } from '$lib/sales/wording/person-files';
+import { fileKindLabel, fileSizeText } from '$lib/sales-data/wording/person-files';
 import { dayMonthInYear } from '$lib/time/uk-dates';
 import { isObject, text } from '$lib/records/read';
 

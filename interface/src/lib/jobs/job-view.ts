@@ -5,7 +5,7 @@
 
 import { documentIso } from '$lib/cloud/document-time';
 import { isObject, text, type Json } from '$lib/records/read';
-import { readJobDocument } from './records/job-document';
+import { readJobDocument } from '$lib/job-records/job-document';
 
 export interface DetailJob {
 	id: string;

@@ -36,8 +36,8 @@ describe('job labels', () => {
 	});
 
 	it('shows a submitted phase as pending review and an unknown state muted', () => {
-		expect(phaseStateDisplay('submitted')).toEqual({ label: 'Pending Review', colour: '#a855f7' });
-		expect(phaseStateDisplay('rejected')).toEqual({ label: 'Needs Revision', colour: '#ef4444' });
+		expect(phaseStateDisplay('submitted')).toEqual({ label: 'Pending Review', colour: 'info' });
+		expect(phaseStateDisplay('rejected')).toEqual({ label: 'Needs Revision', colour: 'danger' });
 		expect(phaseStateDisplay('escalated')).toEqual({ label: 'Unknown', colour: 'muted' });
 	});
 });

@@ -61,15 +61,15 @@ export function jobStatusBadge(status: string): { label: string; known: boolean 
 
 export type PhaseState = 'locked' | 'in_progress' | 'submitted' | 'approved' | 'rejected';
 
-/** A colour of the phase display: one of the fixed hues, or the muted text colour. */
-export type PhaseColour = '#f59e0b' | '#a855f7' | '#22c55e' | '#ef4444' | 'muted';
+/** The phase display's colour: the name of one of the theme's text colours. */
+export type PhaseColour = 'warning' | 'info' | 'success' | 'danger' | 'muted';
 
 const PHASE_STATES: Readonly<Record<string, { label: string; colour: PhaseColour }>> = {
 	locked: { label: 'Locked', colour: 'muted' },
-	in_progress: { label: 'In Progress', colour: '#f59e0b' },
-	submitted: { label: 'Pending Review', colour: '#a855f7' },
-	approved: { label: 'Approved', colour: '#22c55e' },
-	rejected: { label: 'Needs Revision', colour: '#ef4444' }
+	in_progress: { label: 'In Progress', colour: 'warning' },
+	submitted: { label: 'Pending Review', colour: 'info' },
+	approved: { label: 'Approved', colour: 'success' },
+	rejected: { label: 'Needs Revision', colour: 'danger' }
 };
 
 export const phaseStateDisplay = (state: string): { label: string; colour: PhaseColour } =>

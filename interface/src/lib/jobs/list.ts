@@ -3,7 +3,7 @@
 
 import { documentMillis } from '$lib/cloud/document-time';
 import { dayMonth, dayMonthYear } from '$lib/time/uk-dates';
-import { readJobDocument } from './records/job-document';
+import { readJobDocument } from '$lib/job-records/job-document';
 
 export type ListStatus = 'in_progress' | 'scheduled' | 'completed';
 

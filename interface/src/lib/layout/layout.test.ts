@@ -1,6 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { activeToast, clearToast, showToast } from './toast';
+import { activeToast, clearToast, showToast } from '$lib/ui/toast';
 import { documentTitle, pageTitle } from './titles';
 import { guard, type GuardInput } from './guard';
 import { isDockActive, sidebarSections } from './sidebar';

@@ -11,7 +11,7 @@
 import { setWebsiteScreens } from '$lib/access/screens';
 import { alertOutlets } from '$lib/alerts';
 import { callingOutlets } from '$lib/calls/live';
-import { jobsFeature, jobsOutlets } from '$lib/jobs/records/lifecycle';
+import { jobsFeature, jobsOutlets } from '$lib/job-records/lifecycle';
 import { removePushToken, setupPush } from '$lib/push/push';
 import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
 import type { RealtimeOutlets } from '$lib/realtime/hooks';

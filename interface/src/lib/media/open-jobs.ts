@@ -4,7 +4,7 @@
 
 import { cloud, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { where } from '$lib/cloud/port';
-import { isArchivedJob } from '$lib/jobs/records/statuses';
+import { isArchivedJob } from '$lib/job-records/statuses';
 import type { Doc } from '$lib/realtime/stores';
 import { text } from '$lib/records/read';
 

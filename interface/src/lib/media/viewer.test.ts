@@ -151,8 +151,8 @@ const buttonNamed = (root: ParentNode, name: string) =>
 describe('box editor', () => {
 	let target: HTMLElement;
 	beforeEach(() => {
-		target = document.createElement('div');
-		document.body.append(target);
+		// Overlays move themselves to the body.
+		target = document.body;
 		squareCanvas();
 	});
 
@@ -223,8 +223,8 @@ describe('media viewer', () => {
 			{ id: 'job-1', customerName: 'Ann Lee', postcode: 'AB1 2CD', installationType: 'heat_pump', status: 'scheduled' },
 			{ id: 'job-2', customerName: 'Old', postcode: 'X', status: 'completed' }
 		]);
-		target = document.createElement('div');
-		document.body.append(target);
+		// Overlays move themselves to the body.
+		target = document.body;
 		squareCanvas();
 	});
 	afterEach(() => {

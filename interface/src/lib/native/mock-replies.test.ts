@@ -79,7 +79,7 @@ function invoke(command: string, args: Record<string, unknown>): unknown {
 		return JSON.parse(out);
 	} catch (error) {
 		const refused = error as { stdout?: string };
-		throw new Error(`${command} refused: ${refused.stdout ?? String(error)}`);
+		throw new Error(`${command} refused: ${refused.stdout ?? String(error)}`, { cause: error });
 	}
 }
 

@@ -11,7 +11,7 @@ import { writable } from 'svelte/store';
 import { cloud, documentPath, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import { fs, os, reasonText } from '$lib/native';
 import { announceNews } from '$lib/session/news';
-import { showToast } from '$lib/layout/toast';
+import { showToast } from '$lib/ui/toast';
 import { isRefId } from '$lib/alerts/routing';
 
 export interface AndroidPushBridge {

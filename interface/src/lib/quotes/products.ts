@@ -2,7 +2,7 @@
 // checks of their forms.
 
 import { typedAmount } from '$lib/money/money';
-import { fields, text, type Json } from '$lib/records/read';
+import { fields, text } from '$lib/records/read';
 
 export interface ManagedProduct {
 	id: string;

@@ -2,7 +2,7 @@
 // missing texts read as empty, missing numbers as 0, entries without an id dropped.
 
 import type { ListedProduct } from './editor';
-import { fields, items, num, text, type Json } from '$lib/records/read';
+import { fields, items, num, text } from '$lib/records/read';
 
 export interface QuoteLine {
 	description: string;

@@ -1,6 +1,6 @@
 import type { AuthSession } from '$lib/native';
 import { get, type Readable } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';

@@ -4,7 +4,7 @@ import { derived, writable } from 'svelte/store';
 import { documentReaches } from '$lib/documents/audience';
 import type { Person } from './person';
 import { applyLeadEdit, pendingLeadEdits } from './lead-edits';
-import type { LeadRecord } from '$lib/sales/leads/record';
+import type { LeadRecord } from '$lib/sales-data/leads/record';
 
 export { myApproval } from '$lib/access/approval';
 export { pendingLeadEdits };

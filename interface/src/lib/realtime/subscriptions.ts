@@ -12,8 +12,8 @@ import { where, orderBy, type CloudError, type QueryConstraint } from '$lib/clou
 import { announceNews } from '$lib/session/news';
 import type { RealtimeOutlets } from './hooks';
 import { dropAllLeadEdits, editLeadWith, reconcileLeadEdits, type LeadPatch } from './lead-edits';
-import { leadFromDocument, type LeadRecord } from '$lib/sales/leads/record';
-import { updateLead } from '$lib/sales/leads/requests';
+import { leadFromDocument, type LeadRecord } from '$lib/sales-data/leads/record';
+import { updateLead } from '$lib/sales-data/leads/requests';
 import { LiveList } from './live-list';
 import { subscriptionManager as manager, type ItemChange, type SnapshotItem } from './manager';
 import { customerToPerson, type Person } from './person';

@@ -261,6 +261,7 @@ export function pdfFileName(disposition: string | null): string {
 	} catch {
 		// a name that is not percent-encoded stays as written
 	}
+	// eslint-disable-next-line no-control-regex -- the control characters are what is stripped
 	name = (name.split(/[/\\]/).pop() ?? '').replace(/[\u0000-\u001f\u007f]/g, '').trim();
 	return name && name !== '.' && name !== '..' ? name : DEFAULT_PDF_NAME;
 }

@@ -4,7 +4,7 @@
 // the option shown, and saving, exporting and e-mailing it.
 
 import { RequestSequence } from '$lib/async/request-sequence';
-import { watchLead } from '$lib/sales/leads/watch';
+import { watchLead } from '$lib/sales-data/leads/watch';
 import { deliverPdf, type Delivery } from './pdf-delivery';
 import { emailEstimate, estimatorEstimate, estimatorLayout, estimatorRoof, exportEstimate, saveEstimate, type Reply } from './client';
 import {

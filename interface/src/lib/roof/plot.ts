@@ -5,7 +5,7 @@
 import type { HouseType } from './house-query';
 import { isHouseType } from './house-query';
 import type { LatLng } from './mercator';
-import { isFiniteNumber, isObject, type Json } from '$lib/records/read';
+import { isFiniteNumber, isObject } from '$lib/records/read';
 
 export type Ring = [number, number][];
 

@@ -1,7 +1,7 @@
 // Leads and customers matched by name, address or postcode, for choosing
 // whom a roof design is for.
 
-import type { LeadRecord } from '$lib/sales/leads/record';
+import type { LeadRecord } from '$lib/sales-data/leads/record';
 import { trimmed, type Json } from '$lib/records/read';
 
 export interface SubjectRow {

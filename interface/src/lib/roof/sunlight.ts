@@ -4,7 +4,7 @@
 
 import { ukDateKey } from '$lib/time/uk-time';
 import { centroid, inside, type Point } from './geometry';
-import { isFiniteNumber, isObject, type Json } from '$lib/records/read';
+import { isFiniteNumber, isObject } from '$lib/records/read';
 
 export interface SunlightGrid {
 	cols: number;

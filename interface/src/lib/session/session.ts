@@ -15,7 +15,7 @@ import {
 	cloud,
 	getDb
 } from '$lib/cloud/firebase';
-import type { CloudConfig, CloudCredential } from '$lib/cloud/port';
+import type { CloudCredential } from '$lib/cloud/port';
 import { applyProviderTheme } from '$lib/theme/store';
 import { BRANDED_THEME_ID } from '$lib/theme/tables';
 import { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant } from './branding';

@@ -64,7 +64,7 @@ export async function decideApplication(id: string, action: Decision, reason = '
 		response = await send(endpoints.applications, 'POST', { id, action, ...(action === 'decline' && notes ? { notes } : {}) });
 	} catch (error) {
 		if (error instanceof Error && error.message === NOT_SIGNED_IN) throw error;
-		throw new Error(`Could not ${action} the application`);
+		throw new Error(`Could not ${action} the application`, { cause: error });
 	}
 	if (response.status === 409) {
 		const text = await replyText(response).catch(() => '');

@@ -10,21 +10,7 @@ import {
 	type SheetTurnInput,
 	type ShotRequestInput
 } from '$lib/native';
-import type {
-	Archetype,
-	Drag,
-	FixtureKind,
-	FixtureRun,
-	HitResult,
-	JournalEntry,
-	PlacementSuggestion,
-	PlanPoint,
-	SurveyOp,
-	SurveySummary,
-	SurveyView,
-	WallHit,
-	WallTemplate
-} from './types';
+import type { Drag, FixtureRun, JournalEntry, SurveyOp, SurveyView, WallTemplate } from './types';
 
 /** The commands that change a survey and answer with its whole view. */
 export type EditName = Extract<

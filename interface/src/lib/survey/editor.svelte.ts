@@ -34,7 +34,7 @@ import {
 import { surveyUnit } from './unit.svelte';
 import type { OpeningKind, Tool } from './vocabulary';
 import { DEFAULT_EMITTER_KIND } from './vocabulary';
-import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, SurveyView, WallTemplate } from './types';
+import type { Archetype, Drag, FixtureKind, PlanPoint, SurveyOp, WallTemplate } from './types';
 import { pickFromHit } from './canvas/plan-taps';
 import { RequestSequence } from '$lib/async/request-sequence';
 import { WallCapture } from './capture/capture.svelte';

@@ -184,7 +184,7 @@ describe('sheet rules', { timeout: 60_000 }, () => {
 
 	it('adds the first wall of an empty room', () => {
 		const s = session.create();
-		const view = session.ok('append_survey_op', { surveyId: s, op: { op: 'start_room', room_id: 'x', name: 'Room 1' } });
+		const view = session.ok<SurveyView>('append_survey_op', { surveyId: s, op: { op: 'start_room', room_id: 'x', name: 'Room 1' } });
 		expect(mainAction(view, state({ currentRoomId: 'x', keypad: '3' }), 'wall')?.label).toBe('Add first wall');
 	});
 

@@ -2,7 +2,7 @@
 // first, then a full sync, then one report of the outcome as a toast. The
 // team client registers how it re-reads and counts what waits on Team.
 
-import { showToast } from '$lib/layout/toast';
+import { showToast } from '$lib/ui/toast';
 import { reasonText, type SyncStatus } from '$lib/native';
 import { syncProblem } from './problem';
 import { syncStore, type SyncStore } from './store';

@@ -2,7 +2,7 @@ import { get } from 'svelte/store';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge, type MockControl } from '$lib/native/mock-bridge.js';
 import { adminTask, fullSyncResult, syncStatus, unchecked } from '$lib/native/mock-replies.js';
-import { activeToast, clearToast } from '$lib/layout/toast';
+import { activeToast, clearToast } from '$lib/ui/toast';
 import { coalesced } from './coalesce';
 import { badgeCount, lastSyncText } from './last-sync';
 import { syncProblem } from './problem';

@@ -83,7 +83,7 @@ export function teamClient(fetcher: TeamFetch = authorisedFetch) {
 		} catch (error) {
 			throw transportError(error);
 		}
-		let body: unknown = null;
+		let body: unknown;
 		try {
 			body = JSON.parse(await response.text());
 		} catch {

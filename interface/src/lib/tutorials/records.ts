@@ -1,7 +1,7 @@
 // The office's tutorials and courses as the website sends them, read
 // guarded: an entry that breaks a rule is dropped, never shown half-read.
 
-import { isFiniteNumber, isObject, items, text, type Json } from '$lib/records/read';
+import { isFiniteNumber, isObject, items, text } from '$lib/records/read';
 
 export type TutorialVideo = { kind: 'youtube'; youtubeId: string } | { kind: 'file'; url: string };
 

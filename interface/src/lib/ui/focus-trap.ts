@@ -12,8 +12,8 @@ function focusables(node: HTMLElement): HTMLElement[] {
 export function focusTrap(node: HTMLElement, onEscape: () => void) {
 	let escape = onEscape;
 	const before = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-	// The panel itself (tabindex -1) takes focus when it holds no control.
-	(focusables(node)[0] ?? node.querySelector<HTMLElement>('[tabindex="-1"]'))?.focus();
+	// The panel (tabindex -1) takes focus when it holds no control.
+	(focusables(node)[0] ?? node.querySelector<HTMLElement>('[tabindex="-1"]') ?? node).focus();
 
 	function keydown(event: KeyboardEvent) {
 		if (event.key === 'Escape') {

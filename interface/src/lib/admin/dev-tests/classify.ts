@@ -20,9 +20,9 @@ export function outcomeOf(error: unknown): 'fail' | 'error' {
 
 /** A row's colour by its status. */
 export const ROW_COLOURS: Readonly<Record<string, string>> = {
-	success: '#22c55e',
-	error: '#ef4444',
-	warning: '#f59e0b',
-	running: '#3b82f6',
+	success: 'var(--ui-success-text)',
+	error: 'var(--ui-danger-text)',
+	warning: 'var(--ui-warning-text)',
+	running: 'var(--ui-info-text)',
 	pending: 'var(--ui-text-muted)'
 };

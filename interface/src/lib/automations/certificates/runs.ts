@@ -1,7 +1,7 @@
 // Certificate runs as the website lists them, read strictly: an answer whose
 // runs are not a list, or whose counts are not numbers, does not read.
 
-import { fields, written, type Json } from '$lib/records/read';
+import { fields, written } from '$lib/records/read';
 
 export interface RunFile {
 	name: string;

@@ -2,7 +2,7 @@
 // values it fills into the certificate's boxes, and the job types it covers.
 
 import { UnreadableAnswer } from './runs';
-import { fields, written, type Json } from '$lib/records/read';
+import { fields, written } from '$lib/records/read';
 
 export interface TemplateValue {
 	section: string;

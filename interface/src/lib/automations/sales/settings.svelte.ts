@@ -1,10 +1,10 @@
 // The sales automation settings as the sales tabs share them: read once from
 // the sales API, changed in place when a rule or template is saved.
 
-import { salesApi } from '$lib/sales/api';
-import { readMessageTemplate, type MessageTemplate } from '$lib/sales/records';
+import { salesApi } from '$lib/sales-data/api';
+import { readMessageTemplate, type MessageTemplate } from '$lib/sales-data/records';
 import { reasonText } from '$lib/native';
-import { fields, textOrNull, type Json } from '$lib/records/read';
+import { fields, type Json } from '$lib/records/read';
 
 export interface AutomationSettings {
 	rules: Json[];

@@ -1,6 +1,6 @@
 // The words of the sales automation tabs.
 
-import { ruleSentence, stageListText, timingText, triggerText, actionText } from '$lib/sales/wording/automations';
+import { ruleSentence, stageListText, timingText, triggerText, actionText } from '$lib/sales-data/wording/automations';
 import { fields, type Json } from '$lib/records/read';
 
 export const RUNNER_MODES: Record<string, string> = {

@@ -2,9 +2,9 @@
 // loading from storage (old and broken values fall back, never throw) and
 // the form the website is sent.
 
-import { defaultOwnerFilter, ownerFiltersFor, type OwnerFilter } from '$lib/sales/leads/owners';
-import { CAMPAIGN_GROUPS, type CampaignGroup } from '$lib/sales/leads/sources';
-import { PIPELINE_STATUSES } from '$lib/sales/leads/statuses';
+import { defaultOwnerFilter, ownerFiltersFor, type OwnerFilter } from '$lib/sales-data/leads/owners';
+import { CAMPAIGN_GROUPS, type CampaignGroup } from '$lib/sales-data/leads/sources';
+import { PIPELINE_STATUSES } from '$lib/sales-data/leads/statuses';
 import { texts } from '$lib/records/read';
 
 export const FILTERS_KEY = 'kowa-dialler-filters';

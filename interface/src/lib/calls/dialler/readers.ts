@@ -4,7 +4,7 @@
 
 import { documentMillis, isoOfMillis } from '$lib/cloud/document-time';
 import { CALL_OUTCOMES, isSessionStatus, type SessionStatus } from './vocabulary';
-import { isObject, nonEmpty, num, text, type Json } from '$lib/records/read';
+import { isObject, nonEmpty, num, text } from '$lib/records/read';
 
 const isoOf = (v: unknown) => {
 	const ms = documentMillis(v);

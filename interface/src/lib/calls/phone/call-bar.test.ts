@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { get } from 'svelte/store';
-import { SalesApiFailure } from '$lib/sales/api/failure';
-import type { SalesBackend } from '$lib/sales/api/types';
+import { SalesApiFailure } from '$lib/sales-data/api/failure';
+import type { SalesBackend } from '$lib/sales-data/api/types';
 import { BUSY_TEXT, createCallBar, type CallTarget } from './call-bar';
 
 const ann: CallTarget = { personKey: 'p-ann', name: 'Ann', number: '+447700900001' };

@@ -7,10 +7,10 @@
 //        └ other failure → idle with "The call couldn't be placed: …"
 
 import { get, writable } from 'svelte/store';
-import { salesApi } from '$lib/sales/api/mode';
-import { tellPersonChanged } from '$lib/sales/api/state';
-import type { SalesBackend } from '$lib/sales/api/types';
-import { isSalesFailure } from '$lib/sales/api/failure';
+import { salesApi } from '$lib/sales-data/api/mode';
+import { tellPersonChanged } from '$lib/sales-data/api/state';
+import type { SalesBackend } from '$lib/sales-data/api/types';
+import { isSalesFailure } from '$lib/sales-data/api/failure';
 import { idempotencyKey } from '$lib/website/idempotency';
 import type { Outcome, StepDraft } from '../outcomes';
 import { fetchPhoneSettings, ringsGoToApp } from './settings';

@@ -5,7 +5,7 @@
 
 import { get, writable } from 'svelte/store';
 import { voiceToken } from '../phone/settings';
-import { loadDeviceMaker, type MakeDevice, type VoiceCall, type VoiceDevice } from './device';
+import type { MakeDevice, VoiceCall, VoiceDevice } from './device';
 
 export interface VoiceState {
 	status: 'off' | 'starting' | 'ready' | 'error';

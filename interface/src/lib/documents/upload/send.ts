@@ -9,7 +9,7 @@ import {
 	validateDocumentFile,
 	type DocumentMeta,
 	type UploadOutcome
-} from '$lib/jobs/records/documents';
+} from '$lib/documents/upload/own-documents';
 
 /** Why the file cannot be sent, or null when it can. */
 export function refusal(file: { size: number; type: string }): string | null {

@@ -5,7 +5,7 @@
 
 import { get } from 'svelte/store';
 import { currentCloudUser, isFirebaseInitialized } from '$lib/cloud/firebase';
-import { escalatePhase, moveJobStatus, newSubmissionId } from '$lib/jobs/records';
+import { escalatePhase, moveJobStatus, newSubmissionId } from '$lib/job-records';
 import { getDb } from '$lib/cloud/firebase';
 import { mediaStore } from '$lib/media/media-store.svelte';
 import { invoke } from '$lib/native';

@@ -2,7 +2,7 @@
 // to the office's review queue with its first phase that is not approved.
 
 import { reasonText } from '$lib/native';
-import type { EscalationResult } from '$lib/jobs/records';
+import type { EscalationResult } from '$lib/job-records';
 import { shortfallText, type UploadCheck } from './upload-check';
 import { SYNC_AGAIN_TAIL, type EscalationRequest, type SubmissionIds } from './submit';
 

@@ -4,7 +4,7 @@
 // submission ids live in `SubmissionIds` so that retries reuse them.
 
 import { reasonText } from '$lib/native';
-import type { EscalationResult, ValidationResult } from '$lib/jobs/records';
+import type { EscalationResult, ValidationResult } from '$lib/job-records';
 import { withStageSubmitted, type WorkflowState } from '$lib/jobs/job-view';
 import type { CheckOutcome, PhotoCheck } from './check-reply';
 import type { CheckRequest } from './check-client';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readCallLogRow } from '../records';
+import { readCallLogRow } from '$lib/sales-data/records';
 import { appendPage, mergeFirstPage } from './call-log';
 
 const row = (id: string, minute: number) => readCallLogRow({ id, at: new Date(Date.UTC(2026, 11, 15, 9, minute)).toISOString(), way: 'in', who: { kind: 'nobody' } });

@@ -1,10 +1,10 @@
 // The Calls tab's list: what a fresh first page does to the rows already
 // shown, and the figure strip of the answer.
 
-import type { CallLogRow } from '../records';
-import type { CallLogFigures } from '../rules/call-log';
+import type { CallLogRow } from '$lib/sales-data/records';
+import type { CallLogFigures } from '$lib/sales-data/rules/call-log';
 import { instantOf } from '$lib/time/uk-dates';
-import { isObject, type Json } from '$lib/records/read';
+import { isObject } from '$lib/records/read';
 
 export const FIRST_PAGE = 50;
 

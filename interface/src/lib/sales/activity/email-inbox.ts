@@ -7,7 +7,7 @@ import { endpoints } from '$lib/website/endpoints';
 import { AccessRemovedError, ApiTimeoutError } from '$lib/website/errors';
 import { IDEMPOTENCY_HEADER } from '$lib/website/idempotency';
 import { reasonText } from '$lib/native';
-import { isObject, numOrNull, text, type Json } from '$lib/records/read';
+import { isObject, numOrNull, text } from '$lib/records/read';
 
 export const INBOX_VIEWS = [
 	{ id: 'waiting', label: 'Waiting' },
@@ -25,7 +25,6 @@ export const MAILBOXES: { id: Mailbox; label: string }[] = [
 	{ id: 'hello', label: 'hello@' },
 	{ id: 'info', label: 'info@' }
 ];
-const STATES: readonly string[] = ['waiting', 'in_hand', 'likely_spam', 'replied', 'done', 'spam'];
 
 export interface InboxPerson {
 	key: string;

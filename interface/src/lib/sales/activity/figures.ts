@@ -241,7 +241,7 @@ export function figuresClient(fetcher: FiguresFetch = authorisedFetch) {
 		} catch (error) {
 			throw figuresFailureOfTransport(error);
 		}
-		let body: unknown = undefined;
+		let body: unknown;
 		try {
 			body = JSON.parse(await response.text());
 		} catch {

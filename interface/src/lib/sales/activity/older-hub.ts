@@ -1,7 +1,7 @@
 // The older hub's rules: which tab the address asks for, and the user's
 // leads whose last e-mail in has had no e-mail back.
 
-import type { LeadRecord } from '../leads/record';
+import type { LeadRecord } from '$lib/sales-data/leads/record';
 import { instantOf } from '$lib/time/uk-dates';
 
 export type OlderTab = 'foryou' | 'activity' | 'team' | 'messages' | 'stats';

@@ -1,7 +1,7 @@
 import { flushSync, mount, tick, unmount } from 'svelte';
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it } from 'vitest';
-import { activeToast } from '$lib/layout/toast';
+import { activeToast } from '$lib/ui/toast';
 import OpenTodos from './OpenTodos.svelte';
 import { TodoError, type TodoClient, type TodoList } from './todos';
 

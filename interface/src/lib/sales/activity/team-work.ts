@@ -1,7 +1,7 @@
 // Each rep's open work now, as the team part of the needs-you answer gives
 // it: who is shown in the team table and in which order.
 
-import { isObject, type Json } from '$lib/records/read';
+import { isObject } from '$lib/records/read';
 
 export interface TeamWorkRow {
 	uid: string;

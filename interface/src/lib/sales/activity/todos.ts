@@ -86,7 +86,7 @@ async function call(fetcher: TodoFetch, url: string, init: ApiInit): Promise<unk
 		throw new TodoError(reasonText(error));
 	}
 	const text = await response.text();
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		body = text ? JSON.parse(text) : null;
 	} catch {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readPersonRow } from '../records';
+import { readPersonRow } from '$lib/sales-data/records';
 import { actionChannel, badgeText, chipItems, clockColumn, goingColdText, orderFor, snippet, type WorkItem } from './work';
 
 const item = (group: WorkItem['group'], fields: Record<string, unknown> = {}, key = 'p1'): WorkItem => ({

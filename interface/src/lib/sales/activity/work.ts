@@ -2,10 +2,10 @@
 // channel a row acts on, its clock column, the lists behind each chip, the
 // stored order, and search snippets.
 
-import { readPersonRow, type PersonRow } from '../records';
-import { clockTone, goingCold, plainLength, waitingClock } from '../wording/durations';
+import { readPersonRow, type PersonRow } from '$lib/sales-data/records';
+import { clockTone, goingCold, plainLength, waitingClock } from '$lib/sales-data/wording/durations';
 import { clock, instantOf } from '$lib/time/uk-dates';
-import { isObject, type Json } from '$lib/records/read';
+import { isObject } from '$lib/records/read';
 
 export type WorkGroup = 'missed_and_waiting' | 'overdue' | 'due_today' | 'new' | 'expiring' | 'appointment_requests';
 const GROUPS: readonly string[] = ['missed_and_waiting', 'overdue', 'due_today', 'new', 'expiring', 'appointment_requests'];

@@ -2,8 +2,8 @@
 // stage the board does not know), how long a job has sat at its stage, and
 // which narrow-screen sections are open, remembered per board.
 
-import { INSTALL_STAGES } from '../vocabulary';
-import type { SalesJob } from '../records';
+import { INSTALL_STAGES } from '$lib/sales-data/vocabulary';
+import type { SalesJob } from '$lib/sales-data/records';
 import { instantOf, type When } from '$lib/time/uk-dates';
 
 export const OTHER_STAGES = { id: 'other', label: 'Other stages' } as const;

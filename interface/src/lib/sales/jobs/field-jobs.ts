@@ -116,7 +116,7 @@ export function readAnswer(value: unknown): FieldJobsAnswer {
 }
 
 async function answerOf(response: Response): Promise<Json> {
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		body = await response.json();
 	} catch {

@@ -1,6 +1,6 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it } from 'vitest';
-import { readSalesJob } from '../records';
+import { readSalesJob } from '$lib/sales-data/records';
 import JobDetail from './JobDetail.svelte';
 
 let component: ReturnType<typeof mount> | null = null;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readSalesJob } from '../records';
+import { readSalesJob } from '$lib/sales-data/records';
 import { needsNetworkOperator, installationTypeName, preInstallTasks, INSTALLATION_TYPE_KEYS } from '$lib/media/installation-codes';
 import { groupJobs, initialOpen, jobMatches, safeLink, stageAge, storedOpen } from './board';
 import { asksDno, blankForm, canCreate, readAnswer, readSale, requestBody } from './field-jobs';

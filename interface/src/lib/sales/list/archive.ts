@@ -2,7 +2,7 @@
 // included, a page at a time. Each failure is one sentence for the panel.
 
 import { ApiTimeoutError, authorisedFetch, endpoints, failureText, NOT_SIGNED_IN_TEXT } from '$lib/website';
-import { leadFromDocument, type LeadRecord } from '../leads/record';
+import { leadFromDocument, type LeadRecord } from '$lib/sales-data/leads/record';
 import { reasonText } from '$lib/native';
 import { isObject } from '$lib/records/read';
 
@@ -29,11 +29,11 @@ export async function searchArchive(q: string, after: string | null = null, onli
 		response = await authorisedFetch(`${endpoints.leadSearch}?${query}`);
 	} catch (error) {
 		if (error instanceof ApiTimeoutError || reasonText(error) === NOT_SIGNED_IN_TEXT) throw error;
-		throw new Error(`The archive could not be reached: ${reasonText(error)}`);
+		throw new Error(`The archive could not be reached: ${reasonText(error)}`, { cause: error });
 	}
 	if (response.status === 401) throw new Error(ARCHIVE_TEXTS.expired);
 	if (response.status === 403) throw new Error(ARCHIVE_TEXTS.forbidden);
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		body = await response.json();
 	} catch {

@@ -3,7 +3,7 @@
 // outside the tab sit.
 
 import { CUSTOMER_FILTERS, PIPELINE_STAGES, personInFilter, personMatches, vantoryJobLabel, vantoryJobLine, type CustomerFilter, type Person } from '$lib/realtime/person';
-import { addressLines, joinDots, ukDate, ukDateTime } from '../leads/address';
+import { addressLines, joinDots, ukDate, ukDateTime } from '$lib/sales-data/leads/address';
 import { acrossFiltersNote, createdBadge, stageBadge, type AgeBadge, type RowCells } from './row-cells';
 
 export const CUSTOMER_PAGE = 100;

@@ -4,11 +4,11 @@
 
 import { canManageLeads } from '$lib/access/roles';
 import { readLeadDialler } from '$lib/calls/dialler/readers';
-import { addressLines, attribution, joinDots, ukDateTime } from '../leads/address';
-import { matchesOwner, searchLeads, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '../leads/owners';
-import type { LeadRecord } from '../leads/record';
-import { CAMPAIGN_GROUPS, inCampaignGroup, listSourceType, sourceColour, sourceCounts, sourceLabel, type CampaignGroup } from '../leads/sources';
-import { LEGACY_STATUSES, legacyStatusLabel, PIPELINE_STATUSES } from '../leads/statuses';
+import { addressLines, attribution, joinDots, ukDateTime } from '$lib/sales-data/leads/address';
+import { matchesOwner, searchLeads, ownerGroupLabel, OWNER_FILTERS, type OwnerFilter } from '$lib/sales-data/leads/owners';
+import type { LeadRecord } from '$lib/sales-data/leads/record';
+import { CAMPAIGN_GROUPS, inCampaignGroup, listSourceType, sourceColour, sourceCounts, sourceLabel, type CampaignGroup } from '$lib/sales-data/leads/sources';
+import { LEGACY_STATUSES, legacyStatusLabel, PIPELINE_STATUSES } from '$lib/sales-data/leads/statuses';
 import { acrossFiltersNote, createdBadge, stageBadge, type AgeBadge, type RowCells, type StatusCell } from './row-cells';
 
 export const STAGE_CHIPS = [

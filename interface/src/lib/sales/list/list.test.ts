@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { customerToPerson } from '$lib/realtime/person';
-import { leadFromDocument } from '../leads/record';
+import { leadFromDocument } from '$lib/sales-data/leads/record';
 import { acrossFiltersNote, createdBadge, stageBadge } from './row-cells';
 import { boardColumns, leadsView, neighbours, storedGroup, type LeadsChoice } from './leads-view';
 import { fillTemplate } from './templates';

@@ -2,7 +2,7 @@
 // badges, the address and status cells, and the note that says why a search
 // shows records the filters would hide.
 
-import { daysSince, ukDate } from '../leads/address';
+import { daysSince, ukDate } from '$lib/sales-data/leads/address';
 import { type When } from '$lib/time/uk-dates';
 
 export interface AgeBadge {

@@ -27,7 +27,7 @@ function readTemplate(value: unknown, channel: TemplateChannel): LeadTemplate | 
 export const byName = (a: LeadTemplate, b: LeadTemplate) => a.name.localeCompare(b.name);
 
 async function answerOf(response: Response): Promise<Record<string, unknown>> {
-	let body: unknown = null;
+	let body: unknown;
 	try {
 		body = await response.json();
 	} catch {

@@ -2,8 +2,8 @@
 // draft's key and its number, so pressing the button again after a failure
 // resends the failed batch under the same key and the website sends nothing twice.
 
-import type { PersonRow } from '../records';
-import { canEmail, canText } from '../wording/phones';
+import type { PersonRow } from '$lib/sales-data/records';
+import { canEmail, canText } from '$lib/sales-data/wording/phones';
 
 export const BULK_BATCH = 25;
 export type BulkChannel = 'sms' | 'email';

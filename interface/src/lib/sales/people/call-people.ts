@@ -3,7 +3,7 @@
 
 import { get } from 'svelte/store';
 import { callBar, dialler } from '$lib/calls/live';
-import { salesApi, salesMode } from '../api';
+import { salesApi, salesMode } from '$lib/sales-data/api';
 import { startCallingList, type CallRow, type CallingStarted } from './start-calling';
 
 export function callPeople(rows: readonly CallRow[]): Promise<CallingStarted> {

@@ -1,11 +1,11 @@
 // The dialler view's words: which set it calls, each row's line and the
 // summary above the button.
 
-import type { PersonRow } from '../records';
-import { isOpenStage, stageLabel } from '../vocabulary';
-import { expiryText } from '../wording/durations';
-import { triesSummary } from '../wording/events';
-import { relativeTime } from '../wording/times';
+import type { PersonRow } from '$lib/sales-data/records';
+import { isOpenStage, stageLabel } from '$lib/sales-data/vocabulary';
+import { expiryText } from '$lib/sales-data/wording/durations';
+import { triesSummary } from '$lib/sales-data/wording/events';
+import { relativeTime } from '$lib/sales-data/wording/times';
 import { DIAL_LIST_MAX } from './dial-list';
 
 /** The automatic list's stage choice: New and Connected, every stage, or one stage. */

@@ -2,7 +2,7 @@
 // to the same query: coming back from a person keeps every page "Show more"
 // read, and the first page is then read again quietly and merged in.
 
-import type { PersonRow } from '../records';
+import type { PersonRow } from '$lib/sales-data/records';
 
 export interface KeptList {
 	rows: PersonRow[];

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { SalesApiFailure } from '../api/failure';
-import { readPersonRow, type PersonRow } from '../records';
+import { SalesApiFailure } from '$lib/sales-data/api/failure';
+import { readPersonRow, type PersonRow } from '$lib/sales-data/records';
 import { audienceText, buttonText, newRun, sendRest, sentText, stoppedText, type SendBatch } from './bulk-send';
 import { addKeys, readDialList, removeKey, restoreKeys } from './dial-list';
 import { groupHolds, holdHeading } from './holds';

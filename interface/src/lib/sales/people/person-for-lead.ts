@@ -1,7 +1,7 @@
 // Finding the person of a lead: the website's own lookup, else a search by
 // the lead id, else a search by the lead's phone and then its e-mail.
 
-import { isSalesFailure } from '../api/failure';
+import { isSalesFailure } from '$lib/sales-data/api/failure';
 
 interface Found {
 	personKey: string;

@@ -2,8 +2,8 @@
 // new state in place, the stage counts move with them, and the row leaves
 // when it no longer belongs to the list's choice.
 
-import type { Owner, PersonRow, SalesState, SalesView } from '../records';
-import { isOpenStage } from '../vocabulary';
+import type { Owner, PersonRow, SalesState, SalesView } from '$lib/sales-data/records';
+import { isOpenStage } from '$lib/sales-data/vocabulary';
 import type { Which, Whose } from './stored-view';
 
 export interface ShownList {

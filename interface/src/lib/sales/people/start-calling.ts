@@ -2,7 +2,7 @@
 // drop, the first 200 are called, and sample data calls through the in-app
 // phone's pretend calls instead of the dialler.
 
-import type { CallingSession } from '../api/types';
+import type { CallingSession } from '$lib/sales-data/api/types';
 
 export const CALL_LIST_MAX = 200;
 export const NOBODY_TO_CALL = 'Nobody here has a number to call';

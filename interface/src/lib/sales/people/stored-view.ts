@@ -2,7 +2,7 @@
 // address keys that win over them, and the stage choice's rule that closed
 // stages only list under Everyone.
 
-import { isOpenStage, STAGE_FILTER_ORDER, type PeopleQuery } from '../vocabulary';
+import { isOpenStage, STAGE_FILTER_ORDER, type PeopleQuery } from '$lib/sales-data/vocabulary';
 
 export const VIEWS = ['list', 'board', 'dialler'] as const;
 export type PeopleView = (typeof VIEWS)[number];
@@ -24,7 +24,7 @@ const oneOf = <T extends string>(table: readonly T[], value: unknown): T | null 
 
 /** Unreadable content, or a word this app does not know, counts as the default. */
 export function readStoredView(raw: string | null): StoredView {
-	let parsed: unknown = null;
+	let parsed: unknown;
 	try {
 		parsed = raw ? JSON.parse(raw) : null;
 	} catch {

@@ -2,12 +2,12 @@
 // card, the empty list's fix and the notes under the filters.
 
 import { toneOf } from '../list/row-cells';
-import type { PersonRow } from '../records';
-import { archiveReasonLabel, STAGES } from '../vocabulary';
-import { triesSummary } from '../wording/events';
-import { waitingClock } from '../wording/durations';
-import { ukPhoneDisplay } from '../wording/phones';
-import { relativeTime } from '../wording/times';
+import type { PersonRow } from '$lib/sales-data/records';
+import { archiveReasonLabel, STAGES } from '$lib/sales-data/vocabulary';
+import { triesSummary } from '$lib/sales-data/wording/events';
+import { waitingClock } from '$lib/sales-data/wording/durations';
+import { ukPhoneDisplay } from '$lib/sales-data/wording/phones';
+import { relativeTime } from '$lib/sales-data/wording/times';
 import type { Which, Whose } from './stored-view';
 import { wholePounds } from '$lib/money/money';
 

@@ -2,9 +2,9 @@
 // not only the rows shown: read 1,000 at a time along the cursor, and again
 // at most every five minutes for the same stage and filters.
 
-import type { PeoplePage } from '../api/types';
-import type { PersonRow } from '../records';
-import type { PeopleQuery } from '../vocabulary';
+import type { PeoplePage } from '$lib/sales-data/api/types';
+import type { PersonRow } from '$lib/sales-data/records';
+import type { PeopleQuery } from '$lib/sales-data/vocabulary';
 import { reasonText } from '$lib/native';
 
 export const WHOLE_STAGE_PAGE = 1000;

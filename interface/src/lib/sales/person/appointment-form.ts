@@ -1,6 +1,6 @@
 // What the appointment dialog sends, and what it asks for first.
 
-import type { AppointmentOutcome } from '../wording/appointments';
+import type { AppointmentOutcome } from '$lib/sales-data/wording/appointments';
 
 export interface AppointmentForm {
 	outcome: AppointmentOutcome | null;

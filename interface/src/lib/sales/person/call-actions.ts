@@ -4,8 +4,8 @@
 // "Approve all shown".
 
 import { ukFields } from '$lib/time/uk-time';
-import { approvalProblem, SHORT_PROMPTS } from '../rules/call-actions';
-import { beforeTheCall, saidAsTaken, saidAsUnreadable, saidDayClash, type CallAction } from '../wording/call-actions';
+import { approvalProblem, SHORT_PROMPTS } from '$lib/sales-data/rules/call-actions';
+import { beforeTheCall, saidAsTaken, saidAsUnreadable, saidDayClash, type CallAction } from '$lib/sales-data/wording/call-actions';
 import { dayMonth, instantOf, WEEKDAYS } from '$lib/time/uk-dates';
 import { fields, nonEmpty, text, type Json } from '$lib/records/read';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ev } from '../testing/fixtures';
+import { ev } from '$lib/sales-data/testing/fixtures';
 import { readCallSummary, summaryFooter } from './call-summary';
 
 describe('a call summary', () => {

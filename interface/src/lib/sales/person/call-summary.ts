@@ -1,6 +1,6 @@
 // A recorded call's written summary, read from its event, and the block's footer line.
 
-import type { SalesEvent } from '../records';
+import type { SalesEvent } from '$lib/sales-data/records';
 import { trimmed } from '$lib/records/read';
 
 export interface CallSummary {

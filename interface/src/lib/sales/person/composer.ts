@@ -2,10 +2,10 @@
 // sender label, the text area's placeholder, who a note tells, and the
 // question a recently contacted customer raises.
 
-import type { Person } from '../records';
-import { plainLength } from '../wording/durations';
-import { isContactStopped, mayMessageOn } from '../wording/contact-stop';
-import { isUkMobile, ukPhoneDisplay } from '../wording/phones';
+import type { Person } from '$lib/sales-data/records';
+import { plainLength } from '$lib/sales-data/wording/durations';
+import { isContactStopped, mayMessageOn } from '$lib/sales-data/wording/contact-stop';
+import { isUkMobile, ukPhoneDisplay } from '$lib/sales-data/wording/phones';
 import { instantOf } from '$lib/time/uk-dates';
 
 export type ComposeChannel = 'sms' | 'whatsapp' | 'email' | 'note';

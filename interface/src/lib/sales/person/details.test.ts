@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { ev } from '../testing/fixtures';
-import { readHandover, readPerson, readStateChange } from '../records';
+import { ev } from '$lib/sales-data/testing/fixtures';
+import { readHandover, readPerson, readStateChange } from '$lib/sales-data/records';
 import { handoverToShow, jobHref, latestNotes, readPersonJob, saleId, shortId } from './details';
 
 describe('details', () => {

@@ -1,8 +1,8 @@
 // The Details tab's derived lists: the short ids of linked records, the
 // latest notes, and a job's title, detail and link.
 
-import type { Handover, Person, SalesEvent } from '../records';
-import { isOpenStage } from '../vocabulary';
+import type { Handover, Person, SalesEvent } from '$lib/sales-data/records';
+import { isOpenStage } from '$lib/sales-data/vocabulary';
 import { reportedLine } from './timeline';
 import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
 import { text } from '$lib/records/read';

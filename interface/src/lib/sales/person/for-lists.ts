@@ -3,11 +3,11 @@
 
 import { isRole } from '$lib/access/roles';
 import { stepFromPlanned } from '$lib/calls/outcomes';
-import { showToast } from '$lib/layout/toast';
+import { showToast } from '$lib/ui/toast';
 import { idempotencyKey } from '$lib/website/idempotency';
-import { salesApi } from '../api';
-import { tellPersonChanged } from '../api/state';
-import type { PlannedNext } from '../records';
+import { salesApi } from '$lib/sales-data/api';
+import { tellPersonChanged } from '$lib/sales-data/api/state';
+import type { PlannedNext } from '$lib/sales-data/records';
 import { reasonText } from '$lib/native';
 
 export interface Staff {

@@ -3,7 +3,7 @@
 // the body it sends and the line that says what it will do.
 
 import { hasAllScreens } from '$lib/access';
-import { CLOSED_REASONS, isOpenStage, stageLabel } from '../vocabulary';
+import { CLOSED_REASONS, isOpenStage, stageLabel } from '$lib/sales-data/vocabulary';
 import { typedAmount } from '$lib/money/money';
 import { clock, instantOf } from '$lib/time/uk-dates';
 

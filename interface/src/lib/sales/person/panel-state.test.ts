@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readPerson } from '../records';
+import { readPerson } from '$lib/sales-data/records';
 import { panelState } from './panel-state';
 
 const now = Date.parse('2026-12-15T12:00:00.000Z');

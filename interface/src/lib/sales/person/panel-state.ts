@@ -2,11 +2,11 @@
 // holds a lock on them, what the user may do, and the texts that go with it.
 
 import { canOwnEnquiries } from '$lib/access';
-import type { Person } from '../records';
-import { handoverRefusal, isWaitingInPool, takeLabel } from '../rules/handover';
-import { isOpenStage } from '../vocabulary';
-import { isContactStopped, mayMessageOn } from '../wording/contact-stop';
-import { surveyorNotice } from '../wording/handover';
+import type { Person } from '$lib/sales-data/records';
+import { handoverRefusal, isWaitingInPool, takeLabel } from '$lib/sales-data/rules/handover';
+import { isOpenStage } from '$lib/sales-data/vocabulary';
+import { isContactStopped, mayMessageOn } from '$lib/sales-data/wording/contact-stop';
+import { surveyorNotice } from '$lib/sales-data/wording/handover';
 import { instantOf } from '$lib/time/uk-dates';
 
 export interface Viewer {

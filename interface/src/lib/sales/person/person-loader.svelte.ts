@@ -2,10 +2,10 @@
 // key at a time. An answer for a key the panel has moved away from is
 // dropped; so is a write's answer, which `apply` takes only for its key.
 
-import type { Person, SalesEvent, StateChange } from '../records';
-import type { SalesBackend } from '../api/types';
-import { tellPersonChanged } from '../api/state';
-import { timelineOrder } from '../rules/timeline';
+import type { Person, SalesEvent, StateChange } from '$lib/sales-data/records';
+import type { SalesBackend } from '$lib/sales-data/api/types';
+import { tellPersonChanged } from '$lib/sales-data/api/state';
+import { timelineOrder } from '$lib/sales-data/rules/timeline';
 import { reasonText } from '$lib/native';
 
 const sorted = (events: readonly SalesEvent[]) => [...timelineOrder(events).events];

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { readPerson, readSalesState, readSalesView } from '../records';
-import { ev } from '../testing/fixtures';
-import type { SalesBackend, TimelinePage } from '../api/types';
+import { readPerson, readSalesState, readSalesView } from '$lib/sales-data/records';
+import { ev } from '$lib/sales-data/testing/fixtures';
+import type { SalesBackend, TimelinePage } from '$lib/sales-data/api/types';
 import { PersonLoader } from './person-loader.svelte';
 
 /** A back end whose answers the test releases by hand. */

@@ -5,8 +5,8 @@
 // the data and says why.
 
 import { get } from 'svelte/store';
-import { liveSalesApi, personChanged } from '../api';
-import type { SalesCache } from '../api/cache';
+import { liveSalesApi, personChanged } from '$lib/sales-data/api';
+import type { SalesCache } from '$lib/sales-data/api/cache';
 import { reasonText } from '$lib/native';
 
 export class QueryStore<T> {

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { SalesCache } from '../api/cache';
-import { tellPersonChanged } from '../api/state';
-import { SalesApiFailure } from '../api/failure';
+import { SalesCache } from '$lib/sales-data/api/cache';
+import { tellPersonChanged } from '$lib/sales-data/api/state';
+import { SalesApiFailure } from '$lib/sales-data/api/failure';
 import { QueryStore } from './query-store.svelte';
 
 /** Reads the test answers by hand, in any order. */

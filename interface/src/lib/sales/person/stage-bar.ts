@@ -1,6 +1,6 @@
 // The stage bar of the Details tab: which stage buttons show, which act, and their tooltips.
 
-import { isOpenStage, stageLabel } from '../vocabulary';
+import { isOpenStage, stageLabel } from '$lib/sales-data/vocabulary';
 
 /** What the stage pill and the stage bar are given: the stage, and the writes they may ask for. */
 export interface StageControls {

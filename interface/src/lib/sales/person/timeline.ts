@@ -1,15 +1,15 @@
 // How a person's events become the conversation of the Chat tab: which show,
 // their day groups, the kind of row each is drawn as, and every row's words.
 
-import type { SalesEvent } from '../records';
-import { timelineOrder } from '../rules/timeline';
-import { channelLabel, closedReasonLabel, stageLabel } from '../vocabulary';
-import { actorText } from '../wording/actors';
-import { surveyBookedText, surveyOutcomeText } from '../wording/appointments';
-import { handoverWait } from '../wording/durations';
-import { handoverEventText } from '../wording/handover';
+import type { SalesEvent } from '$lib/sales-data/records';
+import { timelineOrder } from '$lib/sales-data/rules/timeline';
+import { channelLabel, closedReasonLabel, stageLabel } from '$lib/sales-data/vocabulary';
+import { actorText } from '$lib/sales-data/wording/actors';
+import { surveyBookedText, surveyOutcomeText } from '$lib/sales-data/wording/appointments';
+import { handoverWait } from '$lib/sales-data/wording/durations';
+import { handoverEventText } from '$lib/sales-data/wording/handover';
 import { ukOffsetMs } from '$lib/time/uk-time';
-import { dayHeading, relativeTime } from '../wording/times';
+import { dayHeading, relativeTime } from '$lib/sales-data/wording/times';
 import { wholePounds } from '$lib/money/money';
 import { instantOf } from '$lib/time/uk-dates';
 import { nonEmpty, numOrNull } from '$lib/records/read';

@@ -2,9 +2,9 @@
 // e-mail composer: its content type and kind, its bytes, and the progress in
 // whole percents. The file is checked (`fileRefusal`) before this is called.
 
-import { salesApi } from '../api';
-import type { PersonFile } from '../records';
-import { fileContentType, fileCountsAs } from '../wording/person-files';
+import { salesApi } from '$lib/sales-data/api';
+import type { PersonFile } from '$lib/sales-data/records';
+import { fileContentType, fileCountsAs } from '$lib/sales-data/wording/person-files';
 
 export async function uploadPersonFile(personKey: string, file: File, progress: (percent: number) => void): Promise<PersonFile> {
 	const contentType = fileContentType(file.type, file.name) ?? 'application/octet-stream';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { leadFromDocument } from '../leads/record';
+import { leadFromDocument } from '$lib/sales-data/leads/record';
 import { estimateCard, mapsLink, proposalLink, siteRows, vantoryStatus } from './cards';
 
 const NOW = Date.parse('2026-09-16T12:00:00.000Z');

@@ -2,8 +2,8 @@
 // its fact is set, and the links only when they are safe to open.
 
 import { deployment } from '$lib/config/deployment';
-import { ukDate } from '../leads/address';
-import { VANTORY_KINDS, VANTORY_OUTCOMES, type Enrichment, type Estimate, type LeadRecord } from '../leads/record';
+import { ukDate } from '$lib/sales-data/leads/address';
+import { VANTORY_KINDS, VANTORY_OUTCOMES, type Enrichment, type Estimate, type LeadRecord } from '$lib/sales-data/leads/record';
 import { wholePounds } from '$lib/money/money';
 import { clock, dayMonth, instantOf, type When } from '$lib/time/uk-dates';
 

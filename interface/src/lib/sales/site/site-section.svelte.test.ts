@@ -1,19 +1,19 @@
 import { flushSync, mount, unmount } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { leadFromDocument } from '../leads/record';
-import type { LeadWatch } from '../leads/watch';
+import { leadFromDocument } from '$lib/sales-data/leads/record';
+import type { LeadWatch } from '$lib/sales-data/leads/watch';
 
 // The lead watcher answers whatever the case scripts; it records who was watched.
 let answer: LeadWatch = { state: 'loading' };
 const watched: [string, string | null][] = [];
-vi.mock('../leads/watch', () => ({
+vi.mock('$lib/sales-data/leads/watch', () => ({
 	watchLead: (id: string, collection: string | null, listener: (state: LeadWatch) => void) => {
 		watched.push([id, collection]);
 		listener(answer);
 		return () => {};
 	}
 }));
-vi.mock('../leads/requests', () => ({ leadSiteImage: async () => null }));
+vi.mock('$lib/sales-data/leads/requests', () => ({ leadSiteImage: async () => null }));
 
 const { default: SiteSection } = await import('./SiteSection.svelte');
 

@@ -30,7 +30,7 @@ export async function callService(operation: string, body: Json, options: { time
 		const message = reasonText(error, 'The request did not get through');
 		throw new CallRequestError('network', message, 0);
 	}
-	let answer: unknown = null;
+	let answer: unknown;
 	try {
 		answer = await response.json();
 	} catch {
@@ -83,7 +83,7 @@ export function readStoredCall(storage: Pick<Storage, 'getItem' | 'removeItem'>,
 	const key = storedCallKey(leadId);
 	const raw = storage.getItem(key);
 	if (raw === null) return null;
-	let v: unknown = null;
+	let v: unknown;
 	try {
 		v = JSON.parse(raw);
 	} catch {
@@ -113,7 +113,7 @@ export function minutesLeft(joinExpiresAtMs: number, now: number): number {
 }
 
 export function invitationText(company: string, joinUrl: string, code: string, minutes: number): string {
-	let host = '';
+	let host: string;
 	try {
 		host = new URL(joinUrl).host;
 	} catch {

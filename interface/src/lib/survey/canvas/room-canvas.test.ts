@@ -4,7 +4,7 @@ import RoomCanvas from './RoomCanvas.svelte';
 import { InvokeSession } from '../testing/solvaro-invoke';
 import { forward, gate } from '../testing/bridge';
 import { PlanEditor } from '../editor.svelte';
-import type { DisplayRoom, PlanPoint, SurveyView } from '../types';
+import type { DisplayRoom, HitResult, PlanPoint, SurveyView } from '../types';
 
 let session: InvokeSession;
 let open: DisplayRoom;
@@ -13,15 +13,14 @@ beforeAll(() => {
 	const surveyId = session.create();
 	const op = (o: Record<string, unknown>) => session.ok<SurveyView>('append_survey_op', { surveyId, op: o });
 	op({ op: 'start_room', room_id: 'r', name: 'Hall' });
-	let view!: SurveyView;
 	for (const [length_mm, turn_deg] of [
 		[4000, 0],
 		[3000, 90],
 		[4000, 90]
 	]) {
-		view = op({ op: 'add_wall', room_id: 'r', length_mm, turn_deg, source: 'keypad' });
+		op({ op: 'add_wall', room_id: 'r', length_mm, turn_deg, source: 'keypad' });
 	}
-	view = op({ op: 'add_opening', room_id: 'r', wall_idx: 1, kind: 'door', offset_mm: null, width_mm: 826, sill_mm: 0, head_mm: 1980, opening_id: 'd1' });
+	const view = op({ op: 'add_opening', room_id: 'r', wall_idx: 1, kind: 'door', offset_mm: null, width_mm: 826, sill_mm: 0, head_mm: 1980, opening_id: 'd1' });
 	open = view.display.rooms[0];
 });
 afterAll(() => session.close());
@@ -147,7 +146,7 @@ describe('dragging an opening along its wall', { timeout: 60_000 }, () => {
 		expect(hits().length - before).toBe(2);
 		expect(editor.itemDrag.ghost).toBeNull();
 		const [x, y] = wall1(0.6);
-		const expected = session.ok('survey_hit_test', { surveyId, roomId: 'r', x, y, withinM: 0.5, widthMm: 838 }).place.offset_mm;
+		const expected = session.ok<HitResult>('survey_hit_test', { surveyId, roomId: 'r', x, y, withinM: 0.5, widthMm: 838 }).place!.offset_mm;
 		expect(expected).not.toBe(500);
 		expect(offsets()).toHaveLength(1);
 		expect(editor.room?.openings[0].offset_mm).toBe(expected);

@@ -15,7 +15,6 @@ import { formatLength, parseLength } from '../lengths';
 import { RequestSequence } from '$lib/async/request-sequence';
 import type { PlanEditor, WalkState } from '../editor.svelte';
 import type { ModelWall, PlanPoint } from '../types';
-import type { FixtureFigure } from '../vocabulary';
 import { refusalText, turnWords, unusedReason } from './shot-words';
 import { readingMm, type ReadingLookups } from './reading-words';
 import { joinGapMm } from './misclose-words';

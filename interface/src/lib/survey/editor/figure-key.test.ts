@@ -19,7 +19,7 @@ afterAll(() => session.close());
 const KEY = 'button[aria-label="Type a figure the presets do not offer"]';
 
 /** `sheet` over a 4 × 3 m room (walls 1 and 3 are 4 m) after `ops`, once `prepare` has set the editor up. */
-async function sheetOf(sheet: Component<any>, props: Record<string, unknown>, ops: Record<string, unknown>[], prepare: (editor: PlanEditor) => void) {
+async function sheetOf(sheet: Component<never>, props: Record<string, unknown>, ops: Record<string, unknown>[], prepare: (editor: PlanEditor) => void) {
 	const surveyId = session.create();
 	session.ok('survey_stamp_room', { surveyId, roomId: 'r', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
 	for (const op of ops) session.ok('append_survey_op', { surveyId, op: { room_id: 'r', ...op } });
@@ -31,7 +31,7 @@ async function sheetOf(sheet: Component<any>, props: Record<string, unknown>, op
 	prepare(editor);
 	const target = document.createElement('div');
 	document.body.append(target);
-	const mounted = mount(sheet, { target, props: { editor, ...props } });
+	const mounted = mount(sheet as Component<Record<string, unknown>>, { target, props: { editor, ...props } });
 	flushSync();
 	const sent = () => control.calls.filter((c) => c.command.startsWith('append_survey_op')).length;
 	/** Opens the entry of the "#" key inside `within`, types `text` and sets it. */
@@ -123,7 +123,7 @@ describe('the figure entry', { timeout: 60_000 }, () => {
 	// the kind's words, and a figure it sets. Metres are the editor's unit.
 	const places: {
 		place: string;
-		sheet: Component<any>;
+		sheet: Component<never>;
 		props?: Record<string, unknown>;
 		ops?: Record<string, unknown>[];
 		prepare: (editor: PlanEditor) => void;

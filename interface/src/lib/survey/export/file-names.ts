@@ -17,7 +17,7 @@ export const PLAN_FORMATS: FormatRow[] = [
 ];
 
 // Characters no file system takes in a name, and control characters.
-const UNSAFE = /[\\/:*?"<>|\u0000-\u001f\u007f-\u009f]+/g;
+const UNSAFE = /[\\/:*?"<>|\p{Cc}]+/gu;
 
 /** The survey's name as it heads the drawing: trimmed, "Survey" when empty. */
 export function surveyTitle(name: string): string {

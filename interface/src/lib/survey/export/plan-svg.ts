@@ -53,7 +53,7 @@ const XML_ENTITIES: Record<string, string> = { '&': '&amp;', '<': '&lt;', '>': '
 /** Text for XML: the five specials escaped, control characters (and the two non-characters XML refuses) removed. */
 export function escapeXml(text: string): string {
 	return wellFormed(text)
-		.replace(/[\u0000-\u001f\u007f-\u009f\uFFFE\uFFFF]/g, '')
+		.replace(/[\p{Cc}\uFFFE\uFFFF]/gu, '')
 		.replace(/[&<>"']/g, (c) => XML_ENTITIES[c]);
 }
 

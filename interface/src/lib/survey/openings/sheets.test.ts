@@ -13,7 +13,7 @@ beforeAll(() => {
 afterAll(() => session.close());
 
 /** `sheet` drawn for the item `ops` add to a 4 × 3 m room (wall 1 is 4 m, wall 2 is 3 m). */
-async function sheetOf(sheet: Component<any>, ops: Record<string, unknown>[], props: Record<string, string>) {
+async function sheetOf(sheet: Component<never>, ops: Record<string, unknown>[], props: Record<string, string>) {
 	const surveyId = session.create();
 	session.ok('survey_stamp_room', { surveyId, roomId: 'r', name: 'Lounge', widthMm: 4000, depthMm: 3000 });
 	for (const op of ops) session.ok('append_survey_op', { surveyId, op: { room_id: 'r', ...op } });
@@ -24,7 +24,7 @@ async function sheetOf(sheet: Component<any>, ops: Record<string, unknown>[], pr
 	editor.selectRoom('r');
 	const target = document.createElement('div');
 	document.body.append(target);
-	const mounted = mount(sheet, { target, props: { editor, ...props } });
+	const mounted = mount(sheet as Component<Record<string, unknown>>, { target, props: { editor, ...props } });
 	flushSync();
 	const settle = async () => {
 		await expect.poll(() => editor.queue.busy).toBe(false);

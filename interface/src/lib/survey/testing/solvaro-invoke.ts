@@ -14,7 +14,7 @@ export class InvokeSession extends InvokeProcess {
 	}
 
 	/** The answer of a command that must succeed. */
-	ok<T = any>(command: string, args: Record<string, unknown> = {}): T {
+	ok<T = unknown>(command: string, args: Record<string, unknown> = {}): T {
 		const answer = this.reply(command, args);
 		if ('err' in answer) throw new Error(`${command} refused: ${answer.err}`);
 		return answer.ok as T;

@@ -1,5 +1,5 @@
 import { get } from 'svelte/store';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from '$lib/native/mock-bridge.js';
 import { installMockCloud } from '$lib/cloud/mock-cloud.js';
 import { authSession, cloudScript, firebaseConfig, PASSWORD } from '$lib/native/mock-replies.js';
@@ -216,48 +216,5 @@ describe('statuses', () => {
 			reason: '',
 			heldBy: 'Bo'
 		});
-	});
-});
-
-describe('subcontractor documents', () => {
-	it.each([
-		[10_485_759, undefined],
-		[10_485_760, 'File too large. Maximum size is 10MB']
-	])('takes %i bytes under the screens’ limit: %s', (size, error) => {
-		const { validateDocumentFile, SCREEN_DOCUMENT_LIMIT } = records;
-		expect(validateDocumentFile({ size, type: 'application/pdf' }, { maxSizeBytes: SCREEN_DOCUMENT_LIMIT }).error).toBe(error);
-	});
-
-	it('refuses a type outside the list', () => {
-		expect(records.validateDocumentFile({ size: 1, type: 'text/html' }, { allowedTypes: ['application/pdf', 'image/png'] }).error).toBe(
-			'File type not allowed. Allowed types: application/pdf, image/png'
-		);
-	});
-
-	it('uploads under the user and category, then records it with no undefined field', async () => {
-		await signIn();
-		const progress: number[] = [];
-		const file = new File(['%PDF-1.7 0123'], 'My doc (1).pdf', { type: 'application/pdf' });
-		const upload = records.uploadSubcontractorDocument(
-			file,
-			{ userId: 'u-engineer', category: 'insurance', metadata: { policy: 'P1' } },
-			(p) => progress.push(p.progress),
-			() => 1700000000000
-		);
-		const outcome = await upload.promise;
-		expect(outcome).toMatchObject({ success: true, storagePath: 'subcontractor-documents/u-engineer/insurance/1700000000000_My_doc__1_.pdf' });
-		expect(progress.at(-1)).toBe(100);
-		const record = cloud.document(`subcontractorDocuments/${(outcome as { documentId: string }).documentId}`)!;
-		expect(record).toMatchObject({ title: 'My doc (1).pdf', email: '', status: 'pending', expiryDate: null, fileSize: 13 });
-		expect(cloud.file(record.storagePath)!.customMetadata).toEqual({ policy: 'P1', userId: 'u-engineer', category: 'insurance', originalName: 'My doc (1).pdf' });
-	});
-
-	it.each([
-		['another user', { userId: 'u-other', category: 'insurance' }],
-		['a category outside the table', { userId: 'u-engineer', category: '../x' }]
-	])('refuses a path for %s', async (_, meta) => {
-		await signIn();
-		const upload = records.uploadSubcontractorDocument(new File(['x'], 'a.pdf'), meta);
-		expect([upload.task, await upload.promise]).toEqual([null, { success: false, error: 'Upload failed' }]);
 	});
 });

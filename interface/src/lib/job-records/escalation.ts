@@ -5,7 +5,7 @@
 import { cloud, collectionName, documentPath, getDb, isFirebaseInitialized } from '$lib/cloud/firebase';
 import type { CloudError } from '$lib/cloud/port';
 import { announceJobChange } from './feed';
-import { OFFICE_TIMEOUT_TEXT, withOfficeTimeout } from './office';
+import { OFFICE_TIMEOUT_TEXT, withOfficeTimeout } from '$lib/cloud/office';
 
 export interface ValidationResult {
 	photoId: string;

@@ -1,8 +1,8 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { PlanFile } from '$lib/survey/export/plan-files';
-import { SampleSalesBackend } from '../sample/backend';
-import { surveyPersonLink } from '../rules/person-files';
-import { SalesApiFailure } from '../api/failure';
+import { SampleSalesBackend } from '$lib/sales-data/sample/backend';
+import { surveyPersonLink } from '$lib/sales-data/rules/person-files';
+import { SalesApiFailure } from '$lib/sales-data/api/failure';
 import { attachPlan, NOTHING_TO_SEND, replacedText, type AttachRequest } from './attach';
 
 const NOW = Date.parse('2026-09-16T10:30:00Z');

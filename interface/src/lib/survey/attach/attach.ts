@@ -6,9 +6,9 @@
 
 import type { PlanFile } from '$lib/survey/export/plan-files';
 import type { PlanFormat } from '$lib/survey/export/file-names';
-import type { PersonFile } from '../records';
-import { fileRefusal, linkSurveyToPerson } from '../rules/person-files';
-import type { SalesBackend } from '../api/types';
+import type { PersonFile } from '$lib/sales-data/records';
+import { fileRefusal, linkSurveyToPerson } from '$lib/sales-data/rules/person-files';
+import type { SalesBackend } from '$lib/sales-data/api/types';
 import { reasonText } from '$lib/native';
 
 export const NOTHING_TO_SEND = 'There is nothing on the plan to send yet';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { readAdminJob } from '$lib/admin/job-view';
-import { jobFromDocument, jobFromStore } from '../job-view';
-import { listJob } from '../list';
+import { jobFromDocument, jobFromStore } from '$lib/jobs/job-view';
+import { listJob } from '$lib/jobs/list';
 import { jobView } from './feed';
 
 const NOW = Date.parse('2026-03-01T12:00:00Z');

@@ -28,12 +28,14 @@ test: deps
 	@cmake --build --preset tsan
 	@setarch $$(uname -m) -R bash scripts/ctest.sh tsan
 
-# The test build (the fakes are reachable only from one), then a small demo
-# world whose users' passwords are printed.
+# A test build (the fakes are reachable only from one) with the demo firm's
+# own deployment settings, in its own folder beside the ci build's (their
+# shared sources come from the compiler cache), then a small demo world whose
+# users' passwords are printed; solvaro-invoke writes its survey.
 demo: deps
-	@cmake --preset ci >/dev/null
-	@cmake --build --preset ci --target solvaro solvaro-fakes
-	@node tests/ui/demo.mjs build/ci/solvaro build/ci/tests/fakes/solvaro-fakes
+	@cmake --preset demo >/dev/null
+	@cmake --build --preset demo
+	@node tests/ui/demo.mjs build/demo/solvaro build/demo/tests/fakes/solvaro-fakes build/demo/tools/solvaro-invoke/solvaro-invoke
 
 # The bench build, and the test build's program and fakes for the benchmarks
 # that time a signed-in screen in the real window.

@@ -9,7 +9,13 @@ export default {
 	kit: {
 		// One page, "index.html", answers every path: the native side serves it for
 		// any address it does not hold, and the router takes over from there.
-		adapter: adapter({ fallback: 'index.html', strict: true }),
+		// Written where the build folder asks (SOLVARO_INTERFACE_DIST), else to build/.
+		adapter: adapter({
+			fallback: 'index.html',
+			strict: true,
+			pages: process.env.SOLVARO_INTERFACE_DIST ?? 'build',
+			assets: process.env.SOLVARO_INTERFACE_DIST ?? 'build'
+		}),
 		// Absolute asset paths: the single page is served under every route's
 		// address, so paths relative to the address would break below "/".
 		paths: { relative: false },

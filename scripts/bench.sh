@@ -63,6 +63,9 @@ if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
   grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
 fi
 
+# The page benchmarks serve this build's own interface.
+export SOLVARO_UI_BUILD="$build/interface/dist"
+
 # One page benchmark (under a display, for those that also time the real
 # window): its log kept in the build folder, shown whole if it fails, its
 # figure lines printed. Arguments after the first three go to the script.

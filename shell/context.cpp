@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/base/xdg.hpp"
+#include "font_hosts.hpp"
 #include "shell/web_hosts.hpp"
 
 namespace shell {
@@ -27,14 +28,14 @@ struct Directive {
 // submissions. No "http://…localhost" origin: this web view serves its
 // local protocols under their own schemes, and those names would reach
 // whatever listens on this machine's port 80.
-constexpr std::string policy_text() {
+constexpr std::string policy_text(FontHosts fonts) {
   using namespace web_hosts;
   constexpr std::string_view https = "https://", below = "https://*.", wss_below = "wss://*.";
   const std::initializer_list<Directive> directives{
       {"default-src 'self' asset: ipc:", {}},
       {"script-src 'self' 'unsafe-inline' 'wasm-unsafe-eval'", {}},
-      {"style-src 'self' 'unsafe-inline'", {{https, kFontsStyleHost}}},
-      {"font-src 'self' data:", {{https, kFontsFileHost}}},
+      {"style-src 'self' 'unsafe-inline'", {{https, fonts.style}}},
+      {"font-src 'self' data:", {{https, fonts.files}}},
       {"img-src 'self' asset: data: blob: https:", {}},
       {"media-src 'self' asset: data: blob: https:", {}},
       {"connect-src 'self' blob: ipc:",
@@ -46,8 +47,8 @@ constexpr std::string policy_text() {
         {below, kVantoryDomain},
         {https, kMorvelSite},
         {https, kMorvelSiteHyphenated},
-        {https, kFontsStyleHost},
-        {https, kFontsFileHost},
+        {https, fonts.style},
+        {https, fonts.files},
         {below, kTwilioDomain},
         {wss_below, kTwilioDomain}}},
       {"worker-src 'self' blob:", {}},
@@ -64,14 +65,22 @@ constexpr std::string policy_text() {
   for (const Directive& directive : directives) {
     if (!policy.empty()) policy += "; ";
     policy += directive.written;
-    for (const WebSource& source : directive.web) ((policy += ' ') += source.form) += source.host;
+    for (const WebSource& source : directive.web) {
+      // A page without web fonts has no font host: a bare scheme would let in every host.
+      if (source.host.empty()) continue;
+      ((policy += ' ') += source.form) += source.host;
+    }
   }
   return policy;
 }
 
+constexpr std::string build_policy_text() { return policy_text(kBuildFontHosts); }
+
 }  // namespace
 
-const std::string_view kContentSecurityPolicy = web_hosts::FrozenText<policy_text>::view;
+std::string content_security_policy(FontHosts fonts) { return policy_text(fonts); }
+
+const std::string_view kContentSecurityPolicy = web_hosts::FrozenText<build_policy_text>::view;
 
 core::Result<std::filesystem::path> app_data_dir() {
   auto base = core::xdg_folder(core::kXdgData);

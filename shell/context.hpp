@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/base/result.hpp"
@@ -42,7 +43,17 @@ inline constexpr WindowConfig kMainWindow{
     .visible = true,
 };
 
-// The content security policy as written; script hashes are added per page.
+// The hosts of the web-font service the page loads its fonts from; both
+// empty when it loads none.
+struct FontHosts {
+  std::string_view style;  // the stylesheet's
+  std::string_view files;  // the font files'
+};
+
+// The content security policy of a page loading its fonts from `fonts`.
+std::string content_security_policy(FontHosts fonts);
+
+// The policy of this build's page, as written; script hashes are added per page.
 extern const std::string_view kContentSecurityPolicy;
 
 // Asset-protocol scope, "$APPDATA" standing for the application-data folder.

@@ -1,7 +1,8 @@
 // The hosts on the web that the page reaches, named once. The security
 // policy (what the page may connect to) and the HTTP plugin's scope (what it
 // may fetch through the shell) are both written from these names, so the
-// two cannot come to name different hosts for one service.
+// two cannot come to name different hosts for one service. The web-font
+// service's hosts are the interface's deployment settings' (font_hosts.hpp.in).
 #pragma once
 
 #include <algorithm>
@@ -34,8 +35,6 @@ inline constexpr std::string_view kFirebaseHostingDomain = "firebaseapp.com";
 inline constexpr std::string_view kFirebaseBucketDomain = "firebasestorage.app";
 inline constexpr std::string_view kFirebaseDownloadHost = "firebasestorage.googleapis.com";
 inline constexpr std::string_view kCloudStorageHost = "storage.googleapis.com";
-inline constexpr std::string_view kFontsStyleHost = "fonts.googleapis.com";
-inline constexpr std::string_view kFontsFileHost = "fonts.gstatic.com";
 
 inline constexpr std::string_view kTwilioDomain = "twilio.com";
 inline constexpr std::string_view kYoutubeEmbedHost = "www.youtube-nocookie.com";

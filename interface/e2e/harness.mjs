@@ -13,7 +13,7 @@ import { chromium } from 'playwright-core';
 import { installMockBridge } from '../src/lib/native/mock-bridge.js';
 import { installMockCloud } from '../src/lib/cloud/mock-cloud.js';
 
-const buildFolder = fileURLToPath(new URL('../build', import.meta.url));
+const buildFolder = fileURLToPath(new URL('../../build/ci/interface/dist', import.meta.url));
 const uiServe = fileURLToPath(new URL('../../build/ci/tools/ui-serve/ui-serve', import.meta.url));
 
 /** Starts tools/ui-serve on `folder`; resolves once it listens. */

@@ -20,10 +20,10 @@ function session({ sessions = [sales, engineer], companies = [morvelDirect], clo
 	};
 }
 
-/** The chunk of the cloud SDK, from the build's manifest. */
+/** The chunk of the cloud SDK, from the manifest of the build served. */
 async function sdkChunk() {
 	const manifest = JSON.parse(
-		await readFile(new URL('../.svelte-kit/output/client/.vite/manifest.json', import.meta.url), 'utf8')
+		await readFile(process.env.SOLVARO_UI_MANIFEST ?? new URL('../../build/ci/interface/dist-manifest.json', import.meta.url), 'utf8')
 	);
 	return manifest['src/lib/cloud/sdk.ts'].file;
 }

@@ -58,5 +58,22 @@ TEST(WebHosts, ThePolicyNamesNoPlainHttpSource) {
   EXPECT_EQ(policy.find("localhost"), std::string_view::npos) << policy;
 }
 
+// The font hosts are the page's: a page with none leaves them out of every
+// directive, and no source is left a bare scheme.
+TEST(WebHosts, ThePolicyNamesThePagesFontHostsOrNone) {
+  const std::string with = content_security_policy({"fonts.example", "files.fonts.example"});
+  for (std::string_view part : {"; style-src 'self' 'unsafe-inline' https://fonts.example; ",
+                                "; font-src 'self' data: https://files.fonts.example; ",
+                                " https://fonts.example https://files.fonts.example "}) {
+    EXPECT_NE(with.find(part), std::string::npos) << part << " in " << with;
+  }
+  const std::string without = content_security_policy({});
+  EXPECT_EQ(without.find("fonts"), std::string::npos) << without;
+  EXPECT_EQ(without.find("// "), std::string::npos) << without;
+  EXPECT_EQ(without.find("//;"), std::string::npos) << without;
+  EXPECT_NE(without.find("; style-src 'self' 'unsafe-inline'; font-src 'self' data:; img-src"), std::string::npos)
+      << without;
+}
+
 }  // namespace
 }  // namespace shell

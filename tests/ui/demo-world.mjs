@@ -2,6 +2,10 @@
 // engineer and a subcontractor with a job to send in. Screens that need data
 // to show add a few rows of their own here.
 
+import { execFile } from 'node:child_process';
+import { mkdir, rm, writeFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
@@ -419,4 +423,46 @@ function seedDemoActivity(activity) {
 	});
 	activity.me = OFFICE.uid;
 	activity.todos.set(OFFICE.uid, [{ id: 'demo-todo-1', what: 'Send Ella the revised battery quote', group: 'Quotes', uid: OFFICE.uid, dueAt: '2026-12-04T09:00:00.000Z', fromCall: true, leadId: 'demo-lead-1', leadName: 'Ella Ember' }]);
+}
+
+/** The field engineer's survey of Ella Ember's house, kept in the program's own data folder. */
+export const DEMO_SURVEY = { name: '7 Orchard Row', room: 'Living room' };
+
+/**
+ * Writes the demo survey into the program's data folder `dataDir` through
+ * solvaro-invoke (`invoke`), as the company's field engineer: a living room of
+ * 4.2 × 3.6 m with a window and a radiator. The remembered identity the
+ * commands need is removed again, so the program still starts signed out.
+ * @param {string} invoke
+ * @param {string} dataDir
+ */
+export async function seedDemoSurvey(invoke, dataDir) {
+	await mkdir(dataDir, { recursive: true, mode: 0o700 });
+	const identity = join(dataDir, 'offline_identity.json');
+	const signedInAt = new Date().toISOString().replace(/\.\d+Z$/, '+00:00');
+	await writeFile(
+		identity,
+		JSON.stringify({ tenant_id: DEMO_WORLD.company.id, user_id: FIELD.uid, user_email: FIELD.email, user_role: FIELD.role, signed_in_at: signedInAt }),
+		{ mode: 0o600 }
+	);
+	const call = async (/** @type {string} */ command, /** @type {object} */ args) => {
+		const { stdout } = await promisify(execFile)(invoke, ['--data-dir', dataDir, command, JSON.stringify(args)], {
+			env: { ...process.env, ASAN_OPTIONS: 'detect_leaks=0' }
+		});
+		return JSON.parse(stdout);
+	};
+	try {
+		const { id: surveyId } = await call('create_survey', { name: DEMO_SURVEY.name });
+		const roomId = 'demo-living-room';
+		await call('survey_stamp_room', { surveyId, roomId, name: DEMO_SURVEY.room, widthMm: 4200, depthMm: 3600 });
+		await call('append_survey_ops', {
+			surveyId,
+			ops: [
+				{ op: 'add_opening', room_id: roomId, wall_idx: 0, kind: 'window', offset_mm: 1500, width_mm: 1200, sill_mm: 900, head_mm: 2100, opening_id: 'demo-window' },
+				{ op: 'add_emitter', room_id: roomId, wall_idx: 2, offset_mm: 1600, kind: 'panel_k2', width_mm: 1000, height_mm: 600, mount_mm: 150, emitter_id: 'demo-radiator' }
+			]
+		});
+	} finally {
+		await rm(identity, { force: true });
+	}
 }

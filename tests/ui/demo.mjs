@@ -1,8 +1,8 @@
-// `make demo`: the program, signed out in fresh data folders, against the
-// loopback fakes of every service holding the demo world, so anyone can sign
-// in and see every built screen without a cloud account. Ends when the
-// program ends, or on Ctrl-C.
-//   node tests/ui/demo.mjs PROGRAM FAKES
+// `make demo`: the program, signed out in fresh data folders (the field
+// engineer's survey already in them), against the loopback fakes of every
+// service holding the demo world, so anyone can sign in and see every built
+// screen without a cloud account. Ends when the program ends, or on Ctrl-C.
+//   node tests/ui/demo.mjs PROGRAM FAKES INVOKE
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -10,7 +10,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { DEMO_WORLD, seedDemoWebsite } from './demo-world.mjs';
+import { DEMO_WORLD, seedDemoSurvey, seedDemoWebsite } from './demo-world.mjs';
+import { IDENTIFIER } from './program.mjs';
 import { startWorld } from './signed-in.mjs';
 
 /** What to tell the person at the keyboard. @param {import('./signed-in.mjs').World} world */
@@ -39,8 +40,9 @@ export async function startDemo({ fakes, launch }) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-	const [program, fakes] = process.argv.slice(2);
+	const [program, fakes, invoke] = process.argv.slice(2);
 	const home = await mkdtemp(join(tmpdir(), 'solvaro-demo-'));
+	await seedDemoSurvey(invoke, join(home, 'data', IDENTIFIER));
 	const { world, launched } = await startDemo({
 		fakes,
 		launch: async (env) =>

@@ -3,19 +3,20 @@
 // entry, and no page says "Sign in again" or shows an error; the office logs
 // a call with a next step and reads both back; the subcontractor photographs
 // his job, answers the native question that opens over the main window, and
-// sends the phase through the office's photo check. Needs SOLVARO_PROGRAM,
-// SOLVARO_FAKES, SOLVARO_SCREENSHOTS, and xdotool and xprop on the display.
+// sends the phase through the office's photo check; the field engineer finds
+// his survey in the plan editor. Needs SOLVARO_PROGRAM, SOLVARO_FAKES,
+// SOLVARO_INVOKE, SOLVARO_SCREENSHOTS, and xdotool and xprop on the display.
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { startDemo } from './demo.mjs';
-import { DEMO_WORLD, FIELD, OFFICE, SUBCONTRACTOR } from './demo-world.mjs';
+import { DEMO_SURVEY, DEMO_WORLD, FIELD, OFFICE, SUBCONTRACTOR, seedDemoSurvey } from './demo-world.mjs';
 import { startProgram } from './program.mjs';
 import { DATA_ALERT, road as stepsOn } from './signed-in.mjs';
 
-const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
+const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES, invoke: process.env.SOLVARO_INVOKE };
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -23,7 +24,11 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 async function signedInDemo(user) {
 	const { world, launched: window } = await startDemo({
 		fakes: programs.fakes,
-		launch: (env) => startProgram(programs.program, { env: { ...env, SOLVARO_TEST_MOCK_CAMERA: '1' } })
+		launch: (env) =>
+			startProgram(programs.program, {
+				env: { ...env, SOLVARO_TEST_MOCK_CAMERA: '1' },
+				seed: (dataDir) => seedDemoSurvey(programs.invoke, dataDir)
+			})
 	});
 	const page = stepsOn(window);
 	try {
@@ -177,10 +182,25 @@ describe('the demo in the real window', () => {
 		}
 	});
 
-	it('lets the field engineer into every page', async () => {
+	it('lets the field engineer into every page and shows him his survey', async () => {
 		const demo = await signedInDemo(FIELD);
 		try {
 			await pressEveryEntry(demo, 'field');
+			const { window, page } = demo;
+			await go(window, '/surveys');
+			await page.pressOn(
+				`[...document.querySelectorAll('a.survey')].find((a) => a.innerText.includes(${JSON.stringify(DEMO_SURVEY.name)}))`,
+				'the demo survey'
+			);
+			await page.shows('1 room');
+			await page.shows(DEMO_SURVEY.room);
+			const room = await window.run(
+				`const view = await window.__SOLVARO__.invoke('get_survey_display', { surveyId: location.pathname.split('/').pop() });
+				 const [room] = view.display.rooms;
+				 return { name: room.name, area: room.area_m2.toFixed(2), openings: room.opening_ticks.map((o) => o.kind), emitters: room.emitter_blocks.length };`
+			);
+			assert.deepEqual(room, { name: DEMO_SURVEY.room, area: '15.12', openings: ['window'], emitters: 1 });
+			await window.saveScreenshot('demo-field-survey.png');
 		} finally {
 			await demo.close();
 		}

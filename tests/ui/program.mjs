@@ -17,7 +17,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 export const APP_ORIGIN = 'solvaro://localhost';
 
 /** The program's own folder under the data home. */
-const IDENTIFIER = 'uk.co.halvern.solvaro';
+export const IDENTIFIER = 'uk.co.halvern.solvaro';
 
 async function freePort() {
 	const server = createServer();

@@ -25,6 +25,8 @@ export interface Deployment {
 		/** The blog's site as the posts screens name it, and the author of a new post. */
 		websiteDomain: string;
 		blogAuthor: string;
+		/** An address of the firm's area, the roof designer's example of what to type. */
+		addressExample: string;
 		/** How a subcontractor reaches the office: the telephone as shown and as dialled, and its e-mail. */
 		office: { phone: string; phoneDial: string; email: string };
 	};
@@ -32,6 +34,8 @@ export interface Deployment {
 	/** The maker's access-request service; the key is a public client id, trusted by nobody. */
 	accessRequest: { origin: string; appKey: string };
 	makerSite: string;
+	/** The web-font service: its stylesheet address and the origin of its font files; null keeps the system fonts and reaches no font host. */
+	fonts: { stylesheet: string; files: string } | null;
 	/** The brand's short name in texts such as "A Morvel login". */
 	brandShortName: string;
 	/** The lead providers' source keys and names (the paid ones marked), and the solar calculator's source key. */

@@ -31,6 +31,7 @@ export function subcontractorRoutes() {
 		/** Called with each new account: {email, password, name}; tests put its user document in the cloud. */
 		onAccount: (/** @type {{ email: string, password: string, name: string }} */ _account) => {},
 		addApplication(/** @type {Record<string, unknown>} */ fields = {}) {
+			const submission = /** @type {object | undefined} */ (fields.submission);
 			const application = {
 				id: `app-${++serial}`,
 				reference: `SUB-${1000 + serial}`,
@@ -39,7 +40,7 @@ export function subcontractorRoutes() {
 				reviewedBy: null,
 				notes: null,
 				...fields,
-				submission: { companyName: 'Bright Sparks Ltd', contactName: 'Dan Bright', email: `dan${serial}@bright.test`, trades: ['Electrician'], ...(/** @type {any} */ (fields).submission ?? {}) }
+				submission: { companyName: 'Bright Sparks Ltd', contactName: 'Dan Bright', email: `dan${serial}@bright.test`, trades: ['Electrician'], ...submission }
 			};
 			routes.applications.push(application);
 			return application;

@@ -9,7 +9,14 @@ const viewer = { uid: 'me', role: 'sales' };
 const person = (fields: Record<string, unknown> = {}) =>
 	readPerson({ personKey: 'm:1', leadId: 'L1', name: 'Jo Bloggs', phone: '07700900123', sales: { stage: 'new' }, view: {}, canAct: true, ...fields });
 const ann = { uid: 'ann', name: 'Ann' };
-const showing = (change: Partial<PanelShowing> = {}): PanelShowing => ({ tab: 'chat', channel: 'note', panel: null, videoOpen: false, callFree: true, ...change });
+const showing = (change: Partial<PanelShowing> = {}): PanelShowing => ({
+	tab: 'chat',
+	channel: 'note',
+	panel: null,
+	videoOpen: false,
+	callFree: true,
+	...change
+});
 
 /** The row's disabled buttons, in row order. */
 function disabled(fields: Record<string, unknown>, shown = showing()) {
@@ -26,7 +33,12 @@ describe('the row buttons', () => {
 		['no lead', { leadId: null }, showing(), ['video']],
 		['locked by another owner', { owner: ann, canAct: false }, showing(), ['call', 'sms', 'whatsapp', 'email', 'report', 'video', 'quote', 'docs']],
 		['locked, but may message', { owner: ann, canAct: false, canMessage: true }, showing(), ['video', 'quote', 'docs']],
-		['locked, surveying it', { owner: ann, canAct: false, canMessage: false, youAreSurveyor: true }, showing(), ['call', 'sms', 'whatsapp', 'email', 'video', 'quote', 'docs']]
+		[
+			'locked, surveying it',
+			{ owner: ann, canAct: false, canMessage: false, youAreSurveyor: true },
+			showing(),
+			['call', 'sms', 'whatsapp', 'email', 'video', 'quote', 'docs']
+		]
 	] as const)('%s: %j off', (_, fields, shown, off) => {
 		expect(disabled(fields, shown)).toEqual(off);
 	});

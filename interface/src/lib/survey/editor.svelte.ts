@@ -8,6 +8,7 @@ import { reasonText, type LaserWalkSession } from '$lib/native';
 import * as api from './api';
 import { checkedView } from './api';
 import { EditQueue, type ToastTone } from './edit-queue.svelte';
+import { carrySelection, keypadTarget as targetOf, keypadText as textOf, pressIntoSelection, type KeypadTarget } from './keypad';
 import { convertLengthText, formatLength, parseLength, pressKey, type KeypadKey, type LengthUnit } from './lengths';
 import {
 	FIGURE_REFUSALS,
@@ -63,8 +64,6 @@ export interface FigureEntry {
 	owner: string;
 	apply: (value: number) => boolean | void | Promise<boolean | void>;
 }
-
-export type KeypadTarget = 'wall' | 'wallLength' | 'ceiling' | 'detail' | 'unit' | 'run';
 
 export class PlanEditor {
 	readonly queue: EditQueue;
@@ -347,20 +346,7 @@ export class PlanEditor {
 			height: carry(this.emitterForm.height),
 			mount: carry(this.emitterForm.mount)
 		};
-		const selection = this.rawSelection;
-		if (selection.kind === 'wall') {
-			this.rawSelection = {
-				...selection,
-				lengthText: carry(selection.lengthText),
-				run: selection.run && {
-					...selection.run,
-					lengthText: carry(selection.run.lengthText),
-					unitWidthText: carry(selection.run.unitWidthText)
-				}
-			};
-		} else if (selection.kind === 'fixture' && selection.entry) {
-			this.rawSelection = { ...selection, entry: { ...selection.entry, text: carry(selection.entry.text) } };
-		}
+		this.rawSelection = carrySelection(this.rawSelection, carry);
 		const entry = this.figureEntry;
 		if (entry && (entry.kind === 'length' || entry.kind === 'distance')) this.figureEntry = { ...entry, text: carry(entry.text) };
 		this.unit = unit;
@@ -368,47 +354,19 @@ export class PlanEditor {
 	}
 
 	/** Which text the sheet's keypad edits in the present mode, if any. */
-	keypadTarget = $derived.by((): KeypadTarget | null => {
-		if (!this.editable) return null;
-		if (this.sheetMode === 'wall' && this.room && this.room.closed === null) return 'wall';
-		if (this.sheetMode === 'wallEdit') return 'wallLength';
-		if (this.sheetMode === 'ceiling') return 'ceiling';
-		const selection = this.selection;
-		if (this.sheetMode === 'detail' && selection.kind === 'wall' && selection.typing) return 'detail';
-		if (this.sheetMode === 'fixture' && selection.kind === 'fixture' && selection.entry) return 'unit';
-		if (this.sheetMode === 'run' && selection.kind === 'wall' && selection.run?.typing) return 'run';
-		return null;
-	});
+	keypadTarget = $derived.by((): KeypadTarget | null =>
+		targetOf(this.editable, this.sheetMode, !!this.room && this.room.closed === null, this.selection)
+	);
 
-	keypadText = $derived.by(() => {
-		const selection = this.selection;
-		switch (this.keypadTarget) {
-			case 'wall':
-				return this.keypad;
-			case 'wallLength':
-				return selection.kind === 'wall' ? selection.lengthText : '';
-			case 'ceiling':
-				return this.ceilingText;
-			case 'detail':
-				return selection.kind === 'wall' ? this.detailForm()[selection.detailField] ?? '' : '';
-			case 'unit':
-				return selection.kind === 'fixture' ? (selection.entry?.text ?? '') : '';
-			case 'run':
-				if (selection.kind !== 'wall' || !selection.run) return '';
-				return selection.run.figure === 'length' ? selection.run.lengthText : selection.run.unitWidthText;
-			default:
-				return '';
-		}
-	});
+	keypadText = $derived.by(() =>
+		textOf(this.keypadTarget, this.selection, { keypad: this.keypad, ceilingText: this.ceilingText, detailForm: this.detailForm() })
+	);
 
 	press(key: KeypadKey): void {
 		const selection = this.rawSelection;
 		switch (this.keypadTarget) {
 			case 'wall':
 				this.keypad = pressKey(this.keypad, key);
-				break;
-			case 'wallLength':
-				if (selection.kind === 'wall') this.rawSelection = { ...selection, lengthText: pressKey(selection.lengthText, key) };
 				break;
 			case 'ceiling':
 				this.ceilingText = pressKey(this.ceilingText, key);
@@ -420,22 +378,8 @@ export class PlanEditor {
 					this.fillDetail(field, pressKey(this.detailForm()[field] ?? '', key));
 				}
 				break;
-			case 'unit':
-				if (selection.kind === 'fixture' && selection.entry)
-					this.rawSelection = { ...selection, entry: { ...selection.entry, text: pressKey(selection.entry.text, key) } };
-				break;
-			case 'run':
-				if (selection.kind === 'wall' && selection.run) {
-					const run = selection.run;
-					this.rawSelection = {
-						...selection,
-						run:
-							run.figure === 'length'
-								? { ...run, lengthText: pressKey(run.lengthText, key) }
-								: { ...run, unitWidthText: pressKey(run.unitWidthText, key) }
-					};
-				}
-				break;
+			default:
+				this.rawSelection = pressIntoSelection(this.keypadTarget, selection, key);
 		}
 	}
 

@@ -5,6 +5,11 @@ export const ROW_ACTIONS = ['call', 'sms', 'whatsapp', 'email', 'report', 'video
 export type RowAction = (typeof ROW_ACTIONS)[number];
 export type RowButton = RowAction | 'more';
 
+export interface ActionState {
+	disabled: boolean;
+	pressed: boolean;
+}
+
 export const ACTION_LABELS: Record<RowAction, string> = {
 	call: 'Call',
 	sms: 'Text',

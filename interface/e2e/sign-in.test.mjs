@@ -167,8 +167,7 @@ describe('sign-in page', () => {
 		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
 		const alert = page.getByRole('alert').filter({ hasText: "Signed in, but your data can't be loaded." });
 		await alert.waitFor({ timeout: 60_000 });
-		await alert.getByText('Details').click();
-		assert.match(await alert.innerText(), /failed: email\/password: Firebase/);
+		assert.match(await alert.innerText(), /session failed \(email\/password: Firebase/);
 		assert.ok(loaded.includes('/' + sdk));
 		await context.close();
 	});

@@ -97,14 +97,12 @@ describe('signing in in the real window', () => {
 				 return shown && { text: shown.innerText, elements: [...shown.querySelectorAll('*')].map((el) => el.tagName) };`,
 				'the data alert'
 			);
-			// One sentence for the reader; the cause, as text, only under Details.
-			assert.deepEqual(alert.elements, ['STRONG', 'DETAILS', 'SUMMARY', 'P']);
-			assert.doesNotMatch(alert.text, /Firebase/);
-			const cause = await window.run(
-				`const shown = [...document.querySelectorAll('[role=alert]')].find((el) => el.innerText.startsWith("Signed in, but"));
-				 return shown.querySelector('details p').textContent;`
+			// The cause is plain text inside the one alert: no markup from the library's words.
+			assert.deepEqual(alert.elements, ['STRONG']);
+			assert.match(
+				alert.text.replace(/\s+/g, ' '),
+				/^Signed in, but your data can't be loaded\. The app's Firebase session failed \(email\/password: .+\), so jobs, documents and subcontractors are refused\./
 			);
-			assert.match(cause, /^The app's Firebase session failed: email\/password: /);
 			await window.saveScreenshot('signin-dashboard.png');
 		} finally {
 			await window.close();

@@ -31,6 +31,11 @@ export function needsYouAnswer(count: number) {
 /** `count` call-log rows, newest first, starting `offset` seconds back. */
 export function callRows(count: number, offset = 0) {
 	return Array.from({ length: count }, (_, i) =>
-		readCallLogRow({ id: `call-${i + offset}`, at: new Date(Date.UTC(2026, 11, 15, 12) - (i + offset) * 60_000).toISOString(), way: i % 2 ? 'in' : 'out', who: { kind: 'nobody' } })
+		readCallLogRow({
+			id: `call-${i + offset}`,
+			at: new Date(Date.UTC(2026, 11, 15, 12) - (i + offset) * 60_000).toISOString(),
+			way: i % 2 ? 'in' : 'out',
+			who: { kind: 'nobody' }
+		})
 	);
 }

@@ -56,8 +56,13 @@ try {
 	const documents = { 'users/u-admin': { role: 'admin' } };
 	for (let i = 0; i < COUNT; i++) {
 		documents[`jobs/job-${i}`] = {
-			reference: `BW-${10000 + i}`, customerName: `Customer ${i}`, address: `${i % 200} Orchard Row`, postcode: 'BR1 2AB',
-			status: ['pending', 'scheduled', 'in_progress'][i % 3], installationType: 'solar', value: 5000 + i,
+			reference: `BW-${10000 + i}`,
+			customerName: `Customer ${i}`,
+			address: `${i % 200} Orchard Row`,
+			postcode: 'BR1 2AB',
+			status: ['pending', 'scheduled', 'in_progress'][i % 3],
+			installationType: 'solar',
+			value: 5000 + i,
 			createdAt: new Date(Date.UTC(2026, 0, 1) + i * 60_000).toISOString()
 		};
 	}
@@ -70,10 +75,17 @@ try {
 			if (!port) return setTimeout(wrap, 0);
 			const onQuery = port.onQuery;
 			port.onQuery = (db, collection, constraints, options, next, error) =>
-				onQuery(db, collection, constraints, options, (snapshot) => {
-					if (collection === 'jobs') window.__jobsSnapshotAt = performance.now();
-					next(snapshot);
-				}, error);
+				onQuery(
+					db,
+					collection,
+					constraints,
+					options,
+					(snapshot) => {
+						if (collection === 'jobs') window.__jobsSnapshotAt = performance.now();
+						next(snapshot);
+					},
+					error
+				);
 		};
 		wrap();
 	});

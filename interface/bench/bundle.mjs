@@ -45,9 +45,7 @@ export async function benchPage(browser, title, code) {
 	const page = await browser.newPage();
 	const failures = [];
 	page.on('pageerror', (error) => failures.push(error));
-	await page.route('http://bench.localhost/', (route) =>
-		route.fulfill({ contentType: 'text/html', body: `<!doctype html><title>${title}</title>` })
-	);
+	await page.route('http://bench.localhost/', (route) => route.fulfill({ contentType: 'text/html', body: `<!doctype html><title>${title}</title>` }));
 	await page.goto('http://bench.localhost/');
 	await page.addScriptTag({ content: code });
 	if (failures.length > 0) throw failures[0];

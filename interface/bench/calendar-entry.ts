@@ -12,7 +12,13 @@ export function items(first: string, days: number, count: number): ScheduleItem[
 	const start = Date.parse(`${first}T08:00:00Z`);
 	return Array.from({ length: count }, (_, i) => {
 		const at = start + (i % days) * 86_400_000 + ((i * 7) % 10) * 3_600_000 + (i % 4) * 900_000;
-		return readItem({ id: `c${i}`, source: 'install', type: TYPES[i % TYPES.length], startAt: new Date(at).toISOString(), endAt: new Date(at + (1 + (i % 3)) * 3_600_000).toISOString() })!;
+		return readItem({
+			id: `c${i}`,
+			source: 'install',
+			type: TYPES[i % TYPES.length],
+			startAt: new Date(at).toISOString(),
+			endAt: new Date(at + (1 + (i % 3)) * 3_600_000).toISOString()
+		})!;
 	});
 }
 

@@ -9,10 +9,7 @@ import { chromium } from 'playwright-core';
 import { planExportBundle } from '../src/lib/survey/export/testing/bundle.js';
 
 const [program] = process.argv.slice(2);
-const bundle = (await planExportBundle(fileURLToPath(new URL('./camera-stamp-entry.ts', import.meta.url)))).replace(
-	/^var PlanExport\b/m,
-	'var CameraStamp'
-);
+const bundle = (await planExportBundle(fileURLToPath(new URL('./camera-stamp-entry.ts', import.meta.url)))).replace(/^var PlanExport\b/m, 'var CameraStamp');
 const RUNS = 7;
 
 /** Page-side: the median of `runs` stamps of a fresh frame, in ms. Self-contained, sent as source. */
@@ -29,8 +26,15 @@ async function measure({ runs }) {
 	context.fillRect(0, 0, 4000, 3000);
 	const frame = canvas.toDataURL('image/jpeg', 0.92).replace(/^data:[^,]*,/, '');
 	const reading = {
-		latitude: 51.5, longitude: -0.1275, accuracy: 8, altitude: 30, altitudeAccuracy: null,
-		heading: 123, headingAccuracy: null, timestamp: new Date(), installerName: 'bench'
+		latitude: 51.5,
+		longitude: -0.1275,
+		accuracy: 8,
+		altitude: 30,
+		altitudeAccuracy: null,
+		heading: 123,
+		headingAccuracy: null,
+		timestamp: new Date(),
+		installerName: 'bench'
 	};
 	const settings = stamp.defaultStampSettings();
 	const samples = [];
@@ -68,9 +72,7 @@ if (program) {
 		await window.run(`${bundle.replace(/^"use strict";/, '')}\nwindow.CameraStamp = CameraStamp;`);
 		const windowMs = await window.run(`return (${measure.toString()})(a[0]);`, { runs: RUNS });
 		const ratio = windowMs / chromiumMs;
-		console.log(
-			`camera stamp (WebKitGTK): 4000 x 3000 median ${Math.round(windowMs)} ms, ${ratio.toFixed(2)} x Chromium (goal <= 2)`
-		);
+		console.log(`camera stamp (WebKitGTK): 4000 x 3000 median ${Math.round(windowMs)} ms, ${ratio.toFixed(2)} x Chromium (goal <= 2)`);
 	} finally {
 		await window.close();
 	}

@@ -2,16 +2,7 @@
 // and every figure the documents screen works out from them.
 
 import { BUILT_IN_STREAMS, hasAudience } from '$lib/documents/audience';
-import {
-	documentsLine,
-	filterOptions,
-	indexPeople,
-	peopleLine,
-	reachLine,
-	readComplianceDocument,
-	readPerson,
-	sortDocuments
-} from '$lib/documents/library';
+import { documentsLine, filterOptions, indexPeople, peopleLine, reachLine, readComplianceDocument, readPerson, sortDocuments } from '$lib/documents/library';
 import { indexAcknowledgments, signaturesOf, type Acknowledgment } from '$lib/documents/signatures';
 
 const TRADES = ['ashp', 'Electrician', 'solar_installer', 'Plumber', 'roofer', 'ev', 'mvhr', 'tiler'];

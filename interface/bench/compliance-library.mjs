@@ -18,10 +18,14 @@ const time = (work, runs = 30) => timeMedian(work, runs, 5);
 
 const entry = await loadNodeEntry(here('./compliance-library-entry.ts'), here('../src/lib'));
 const world = entry.library(400, 1000, 20000);
-console.log(`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${time(() => entry.figures(world)).toFixed(2)} ms (goal <= 50 ms)`);
+console.log(
+	`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${time(() => entry.figures(world)).toFixed(2)} ms (goal <= 50 ms)`
+);
 const half = entry.library(400, 1000, 10000);
 const [t10, t20] = [time(() => entry.signatures(half), 200), time(() => entry.signatures(world), 200)];
-console.log(`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} (goal <= 2.5, linear)`);
+console.log(
+	`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} (goal <= 2.5, linear)`
+);
 
 // Chromium: from opening the screen to the list of 400 filling the window, painted.
 const harness = await startHarness();

@@ -83,14 +83,25 @@ try {
 	);
 
 	// A session on a call: the bar shows its running timer on /settings.
-	website.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'bench' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+	website.calls.handle({
+		method: 'POST',
+		path: '/api/solvaro/dialler/sessions',
+		headers: { 'idempotency-key': 'bench' },
+		body: JSON.stringify({ filters: {}, autoNext: true })
+	});
 	for (let step = 0; step < 3; step++) website.calls.advance();
 	await page.goto(`${harness.origin}/settings`);
-	await page.evaluate((docs) => {
-		for (const [path, data] of docs) window.__SOLVARO_CLOUD_MOCK__.setDocument(path, data);
-	}, [...website.calls.documents]);
+	await page.evaluate(
+		(docs) => {
+			for (const [path, data] of docs) window.__SOLVARO_CLOUD_MOCK__.setDocument(path, data);
+		},
+		[...website.calls.documents]
+	);
 	const bar = page.getByRole('region', { name: 'Dialler session' });
-	await bar.locator('.timer').filter({ hasText: /\d:\d\d/ }).waitFor({ timeout: 60_000 });
+	await bar
+		.locator('.timer')
+		.filter({ hasText: /\d:\d\d/ })
+		.waitFor({ timeout: 60_000 });
 	await page.evaluate(() => (window.__ticks = []));
 	await page.waitForFunction((count) => window.__ticks.length >= count, TICKS, { timeout: 120_000, polling: 500 });
 	const ticks = await page.evaluate(() => window.__ticks);

@@ -16,12 +16,25 @@ const WEBSITE = 'https://morvelenergy.co.uk';
 const SECTIONS = 40;
 const FIELDS = 10;
 const KINDS = ['text', 'number', 'reading', 'select', 'choice', 'checkbox', 'date', 'textarea', 'multiselect', 'text'];
-const options = [{ value: 'a', label: 'A' }, { value: 'b', label: 'B' }, { value: 'c', label: 'C' }];
+const options = [
+	{ value: 'a', label: 'A' },
+	{ value: 'b', label: 'B' },
+	{ value: 'c', label: 'C' }
+];
 const sections = Array.from({ length: SECTIONS }, (_, s) => ({
 	id: `s${s}`,
 	title: `Section ${s + 1}`,
 	fields: KINDS.map((type, f) => ({
-		id: `f${f}`, type, label: `Field ${s + 1}.${f + 1}`, required: true, options, unit: 'Ω', decimals: 2, min: 0, max: 500, maxLength: 80
+		id: `f${f}`,
+		type,
+		label: `Field ${s + 1}.${f + 1}`,
+		required: true,
+		options,
+		unit: 'Ω',
+		decimals: 2,
+		min: 0,
+		max: 500,
+		maxLength: 80
 	}))
 }));
 
@@ -85,7 +98,10 @@ try {
 	await page.goto(`${harness.origin}/`);
 	await page.getByRole('link', { name: 'Forms', exact: true }).first().click();
 	await page.locator('a[href="/forms/bench"]').click();
-	await page.locator('main .form .frame').nth(SECTIONS * FIELDS - 1).waitFor({ state: 'attached' });
+	await page
+		.locator('main .form .frame')
+		.nth(SECTIONS * FIELDS - 1)
+		.waitFor({ state: 'attached' });
 	await page.getByRole('button', { name: 'Send to the office' }).click();
 	await page.locator('#form-summary').waitFor();
 	// Each keystroke: its input event, the renderer's update and the layout it forces (a frame's wait would time the display, not the work).

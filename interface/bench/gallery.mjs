@@ -91,7 +91,8 @@ async function realWindow() {
 	try {
 		const { window } = road;
 		await window.until("return ['/dashboard', '/activity'].includes(location.pathname);", 'the first screen');
-		await window.run(`window.__stored = undefined;
+		await window.run(
+			`window.__stored = undefined;
 			(async () => {
 				const canvas = document.createElement('canvas');
 				canvas.width = 32; canvas.height = 24;
@@ -102,7 +103,9 @@ async function realWindow() {
 						window.__SOLVARO__.invoke('upload_media_file_base64', { fileData: data, originalFilename: 'roof-' + (i + j) + '.jpg', input: { file_type: 'photo' } })));
 				}
 			})().then(() => (window.__stored = true), (error) => (window.__stored = String(error)));
-			return true;`, [COUNT]);
+			return true;`,
+			[COUNT]
+		);
 		const stored = await window.until('return window.__stored;', `${COUNT} photos stored`, 600_000);
 		if (stored !== true) throw new Error(`storing the photos: ${stored}`);
 		// The bridge's answers arrive as JSON text: the library's listing is the parsed list of stored files.
@@ -134,7 +137,9 @@ async function realWindow() {
  * (`limited`) the screen's page of them as the native library answers.
  */
 async function chromium(size, { limited }) {
-	const files = Array.from({ length: COUNT }, (_, i) => mediaFile({ id: `m${i}`, cloud_filename: `PHOTO_PIC_X_20250605_${String(100000 + i).slice(-6)}.jpg`, file_path: `morvel-direct/m${i}.jpg` }));
+	const files = Array.from({ length: COUNT }, (_, i) =>
+		mediaFile({ id: `m${i}`, cloud_filename: `PHOTO_PIC_X_20250605_${String(100000 + i).slice(-6)}.jpg`, file_path: `morvel-direct/m${i}.jpg` })
+	);
 	const harness = await startHarness();
 	try {
 		const { context, page } = await harness.newPage(signedIn(authSession('engineer')));
@@ -148,7 +153,9 @@ async function chromium(size, { limited }) {
 					window.__answeredAt = performance.now();
 					return limited ? list.slice(0, filter.limit ?? list.length) : list;
 				});
-				mock.answer('get_media_stats', { ok: { total_files: 1000, total_photos: 1000, total_documents: 0, total_size_bytes: 1024000, favorites_count: 0, unassigned_photos: 1000 } });
+				mock.answer('get_media_stats', {
+					ok: { total_files: 1000, total_photos: 1000, total_documents: 0, total_size_bytes: 1024000, favorites_count: 0, unassigned_photos: 1000 }
+				});
 				mock.answer('get_media_analysis', { ok: [] });
 				mock.answer('get_media_file_path', ({ filename }) => `/data/media/${filename}`);
 			},
@@ -202,10 +209,14 @@ async function summaries() {
 const ms = (v) => `${v.toFixed(1)} ms`;
 const DESK = { width: 1366, height: 768 };
 const all = await chromium(DESK, { limited: false });
-console.log(`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer (goal <= 300 ms${all.painted <= 300 ? '' : ', MISSED'})`);
+console.log(
+	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer (goal <= 300 ms${all.painted <= 300 ? '' : ', MISSED'})`
+);
 console.log(`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} (goal: no more)`);
 const summaryMs = await summaries();
-console.log(`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} (goal <= 20 ms${summaryMs <= 20 ? '' : ', MISSED'})`);
+console.log(
+	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} (goal <= 20 ms${summaryMs <= 20 ? '' : ', MISSED'})`
+);
 if (program && fakes) {
 	const webkit = await realWindow();
 	const page = await chromium(webkit.size, { limited: true });

@@ -37,7 +37,10 @@ async function timeJobs({ count }) {
 	};
 	const until = (test, what) =>
 		new Promise((resolve, reject) => {
-			const limit = setTimeout(() => (watch.disconnect(), reject(new Error(`${what} never came; the page shows: ${document.body.innerText.slice(0, 300)}`))), 120_000);
+			const limit = setTimeout(
+				() => (watch.disconnect(), reject(new Error(`${what} never came; the page shows: ${document.body.innerText.slice(0, 300)}`))),
+				120_000
+			);
 			const check = () => test() && (watch.disconnect(), clearTimeout(limit), resolve());
 			const watch = new MutationObserver(check);
 			watch.observe(document.body, { childList: true, subtree: true, attributes: true, attributeFilter: ['aria-pressed', 'aria-setsize'] });
@@ -133,7 +136,10 @@ async function chromium(size) {
 	const harness = await startHarness();
 	try {
 		const session = authSession('engineer');
-		const cloud = cloudScript(['engineer'], { documents: { [`users/${session.user_id}`]: { role: 'engineer' } }, restoredUser: { uid: session.user_id, email: session.user_email } });
+		const cloud = cloudScript(['engineer'], {
+			documents: { [`users/${session.user_id}`]: { role: 'engineer' } },
+			restoredUser: { uid: session.user_id, email: session.user_email }
+		});
 		const { context, page } = await harness.newPage(signedIn(session, { cloud }));
 		await page.setViewportSize(size);
 		await page.goto(`${harness.origin}/`);

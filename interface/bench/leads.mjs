@@ -54,7 +54,14 @@ try {
 	console.log(`leads index (Chromium): ${COUNT} lead index documents read median ${convertMs.toFixed(2)} ms (goal <= 40 ms)`);
 	console.log(`leads search (Chromium): one keystroke with its note over ${COUNT} leads median ${searchMs.toFixed(2)} ms (goal <= 4 ms)`);
 	console.log(`leads search (Chromium): the first letter typed (reads every lead's search text) median ${firstMs.toFixed(2)} ms`);
-	documents = await page.evaluate((count) => window.Leads.leadDocuments(count).map((doc) => ({ id: doc.id, data: { ...doc.data, createdAt: new Date(doc.data.createdAt.seconds * 1000).toISOString() } })), COUNT);
+	documents = await page.evaluate(
+		(count) =>
+			window.Leads.leadDocuments(count).map((doc) => ({
+				id: doc.id,
+				data: { ...doc.data, createdAt: new Date(doc.data.createdAt.seconds * 1000).toISOString() }
+			})),
+		COUNT
+	);
 } finally {
 	await browser.close();
 }

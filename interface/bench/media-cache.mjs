@@ -21,7 +21,9 @@ async function measure({ count, writes }) {
 			if (command === 'list_media_files') return photos;
 			if (command === 'get_media_analysis') {
 				const index = Number(args.mediaFileId.slice(1));
-				return [{ id: `a${index}`, media_file_id: args.mediaFileId, profile: 'combined', analysis_data: bench.analysis(index), created_at: '', updated_at: '' }];
+				return [
+					{ id: `a${index}`, media_file_id: args.mediaFileId, profile: 'combined', analysis_data: bench.analysis(index), created_at: '', updated_at: '' }
+				];
 			}
 			throw `unexpected ${command}`;
 		},

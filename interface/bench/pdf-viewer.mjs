@@ -118,7 +118,7 @@ async function realWindow() {
 			pdf
 		);
 		await window.until(
-			"const link = document.querySelector('a[href=\"/documents\"]'); if (!link) return false; link.click(); return true;",
+			'const link = document.querySelector(\'a[href="/documents"]\'); if (!link) return false; link.click(); return true;',
 			'a link to /documents'
 		);
 		await page.shows('Read and sign');
@@ -159,8 +159,7 @@ async function chromium(size) {
 // The window first, so Chromium draws at the window's size.
 const webkit = program && fakes ? await realWindow() : null;
 const browser = await chromium(webkit?.size ?? { width: 1280, height: 800 });
-const line = (engine, f) =>
-	`pdf viewer (${engine}): ${PAGES} pages ${Math.round(f.width)} px wide, from the bytes: first page median ${ms(f.first)}`;
+const line = (engine, f) => `pdf viewer (${engine}): ${PAGES} pages ${Math.round(f.width)} px wide, from the bytes: first page median ${ms(f.first)}`;
 console.log(
 	`${line('Chromium', browser)} (goal <= 500 ms${browser.first <= 500 ? '' : ', MISSED'}), all pages ${ms(browser.all)}; ` +
 		`first opening: first page ${ms(browser.cold.first)}, all pages ${ms(browser.cold.all)}`
@@ -172,5 +171,5 @@ if (webkit) {
 			`first opening: first page ${ms(webkit.cold.first)}, all pages ${ms(webkit.cold.all)}`
 	);
 } else {
-	console.log('pdf viewer (WebKitGTK): not measured: give a test build\'s solvaro and solvaro-fakes (SOLVARO_PROGRAM, SOLVARO_FAKES)');
+	console.log("pdf viewer (WebKitGTK): not measured: give a test build's solvaro and solvaro-fakes (SOLVARO_PROGRAM, SOLVARO_FAKES)");
 }

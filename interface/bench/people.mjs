@@ -78,7 +78,9 @@ try {
 			all.push(times.all);
 		}
 	}
-	console.log(`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`);
+	console.log(
+		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`
+	);
 } finally {
 	await harness.close();
 	await website.close();

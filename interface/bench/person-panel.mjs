@@ -60,8 +60,12 @@ try {
 function conversation(n) {
 	const start = Date.now() - n * 60_000;
 	return Array.from({ length: n }, (_, i) => ({
-		id: `ev-${i}`, type: i % 2 ? 'message.in' : 'message.out', channel: 'sms', direction: i % 2 ? 'in' : 'out',
-		occurredAt: new Date(start + i * 60_000).toISOString(), by: i % 2 ? { kind: 'customer' } : { kind: 'person', uid: 'u-sales', name: 'Sam Sales' },
+		id: `ev-${i}`,
+		type: i % 2 ? 'message.in' : 'message.out',
+		channel: 'sms',
+		direction: i % 2 ? 'in' : 'out',
+		occurredAt: new Date(start + i * 60_000).toISOString(),
+		by: i % 2 ? { kind: 'customer' } : { kind: 'person', uid: 'u-sales', name: 'Sam Sales' },
 		body: `Message ${i}: about the panels and the battery, and when suits for the survey`
 	}));
 }
@@ -88,7 +92,9 @@ try {
 			(text) =>
 				new Promise((resolve) => {
 					const check = () => {
-						const shown = [...document.querySelectorAll('[aria-label="Conversation"] *')].some((e) => e.childElementCount === 0 && e.textContent?.startsWith(text));
+						const shown = [...document.querySelectorAll('[aria-label="Conversation"] *')].some(
+							(e) => e.childElementCount === 0 && e.textContent?.startsWith(text)
+						);
 						if (shown) setTimeout(() => resolve(performance.now() - window.__benchStart));
 						else requestAnimationFrame(check);
 					};

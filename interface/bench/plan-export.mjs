@@ -75,10 +75,7 @@ if (program) {
 		// The driver runs scripts as function bodies: the bundle's leading
 		// directive is not allowed there and its `var` global would stay local.
 		await window.run(`${bundle.replace(/^"use strict";/, '')}\nwindow.PlanExport = PlanExport;`);
-		const figures = await window.run(
-			`return (${measure.toString()})(a[0]);`,
-			{ view, svgRuns: 51, fileRuns: 7 }
-		);
+		const figures = await window.run(`return (${measure.toString()})(a[0]);`, { view, svgRuns: 51, fileRuns: 7 });
 		report('WebKitGTK', figures);
 	} finally {
 		await window.close();

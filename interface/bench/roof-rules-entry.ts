@@ -19,7 +19,15 @@ export function makeFace(id: string, cols: number, rows: number, top = 0): Face 
 	const portrait = Array.from({ length: cols * rows }, (_, i) => {
 		const x = 0.4 + (i % cols) * 1.02;
 		const bottom = top + depth - 0.4 - Math.floor(i / cols) * 1.72;
-		return { corners: [{ x, y: bottom }, { x: x + 1, y: bottom }, { x: x + 1, y: bottom - 1.7 }, { x, y: bottom - 1.7 }], kwhYear: 300 + ((i * 37) % 150) };
+		return {
+			corners: [
+				{ x, y: bottom },
+				{ x: x + 1, y: bottom },
+				{ x: x + 1, y: bottom - 1.7 },
+				{ x, y: bottom - 1.7 }
+			],
+			kwhYear: 300 + ((i * 37) % 150)
+		};
 	});
 	return {
 		id,

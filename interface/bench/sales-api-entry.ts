@@ -8,10 +8,23 @@ import type { SalesBackend } from '../src/lib/sales-data/api/types';
 const at = (i: number) => new Date(Date.UTC(2026, 8, 16, 9, i)).toISOString();
 const row = (i: number) =>
 	readPersonRow({
-		personKey: `m:7700900${String(i).padStart(3, '0')}`, leadId: `SL-${1307 + 7 * i}`, name: `Person ${i} Smith`, phone: '07700 900123',
-		email: `p${i}@example.com`, postcode: 'ZZ1 1AB', address: `${i} Mill Lane`, source: 'calculator', sourceLabel: 'Solar calculator', arrivedAt: at(i),
+		personKey: `m:7700900${String(i).padStart(3, '0')}`,
+		leadId: `SL-${1307 + 7 * i}`,
+		name: `Person ${i} Smith`,
+		phone: '07700 900123',
+		email: `p${i}@example.com`,
+		postcode: 'ZZ1 1AB',
+		address: `${i} Mill Lane`,
+		source: 'calculator',
+		sourceLabel: 'Solar calculator',
+		arrivedAt: at(i),
 		owner: { uid: 'rep-ann', name: 'Ann', at: at(i), via: 'set' },
-		sales: { stage: 'connected', tries: { calls: 2, messages: 1 }, nextStep: { at: at(i + 60), how: 'call', note: 'Ring back', agreed: true }, arrivedAt: at(i) },
+		sales: {
+			stage: 'connected',
+			tries: { calls: 2, messages: 1 },
+			nextStep: { at: at(i + 60), how: 'call', note: 'Ring back', agreed: true },
+			arrivedAt: at(i)
+		},
 		view: { intent: 'warm', intentReason: 'Spoke to us', overdue: false, plannedNext: { at: at(i + 60), how: 'call', label: 'Call', why: 'Agreed' } },
 		lastEvent: { type: 'call.out', occurredAt: at(i + 5), channel: 'phone', body: 'No answer', by: { kind: 'person', uid: 'rep-ann', name: 'Ann' }, data: {} }
 	});

@@ -31,7 +31,16 @@ try {
 	for (let i = 0; i < RUNS; i++) {
 		const name = `curl-${i}`;
 		const ms = await bench.curl([
-			'-o', '/dev/null', '-X', 'PUT', '-H', 'Content-Type: application/pdf', '-H', 'Expect:', '--data-binary', `@${file}`,
+			'-o',
+			'/dev/null',
+			'-X',
+			'PUT',
+			'-H',
+			'Content-Type: application/pdf',
+			'-H',
+			'Expect:',
+			'--data-binary',
+			`@${file}`,
 			address(name)
 		]);
 		if (!same(name)) throw new Error('curl: the fake received other bytes');

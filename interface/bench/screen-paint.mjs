@@ -9,7 +9,10 @@ const WEBSITE = 'https://morvelenergy.co.uk';
 /** A page signed in as `role`, its website requests served by `website`, on the first screen. */
 export async function signedInPage(harness, website, role) {
 	const session = authSession(role);
-	const cloud = cloudScript([role], { documents: { [`users/${session.user_id}`]: { role } }, restoredUser: { uid: session.user_id, email: session.user_email } });
+	const cloud = cloudScript([role], {
+		documents: { [`users/${session.user_id}`]: { role } },
+		restoredUser: { uid: session.user_id, email: session.user_email }
+	});
 	const opened = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] });
 	await opened.page.goto(`${harness.origin}/`);
 	await opened.page.waitForURL(/\/(activity|dashboard)/);

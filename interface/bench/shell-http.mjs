@@ -46,8 +46,14 @@ export async function startShellHttpBench() {
 		async curl(args) {
 			// Not a blocking call: the fake answering it runs in this process.
 			const { stdout: seconds } = await promisify(execFile)('curl', [
-				'-sS', '--fail', '-w', '%{time_total}',
-				'--cacert', website.caFile, '--connect-to', `${STORAGE_HOST}:443:127.0.0.1:${website.port}`,
+				'-sS',
+				'--fail',
+				'-w',
+				'%{time_total}',
+				'--cacert',
+				website.caFile,
+				'--connect-to',
+				`${STORAGE_HOST}:443:127.0.0.1:${website.port}`,
 				...args
 			]);
 			return Number(seconds) * 1000;
@@ -62,7 +68,9 @@ export async function startShellHttpBench() {
 		},
 		/** Prints both medians and the window's against curl's (goal: at most 3 ×). */
 		report(what, transfer, curlMs, windowMs) {
-			const load = loadavg().map((l) => l.toFixed(1)).join(' ');
+			const load = loadavg()
+				.map((l) => l.toFixed(1))
+				.join(' ');
 			const c = median([...curlMs]);
 			const w = median([...windowMs]);
 			console.log(`${what} (curl): ${transfer} median ${Math.round(c)} ms (runs ${curlMs.map(Math.round).join(', ')})`);

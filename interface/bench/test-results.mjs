@@ -40,7 +40,10 @@ try {
 	});
 	const samples = { empty: [], full: [], whole: [] };
 	for (let run = 0; run < 8; run++) {
-		for (const [name, values] of [['empty', empty], ['full', full]]) {
+		for (const [name, values] of [
+			['empty', empty],
+			['full', full]
+		]) {
 			const id = `bench-${name}-${run}`;
 			website.testResults.add({ id, jobNumber: id, values });
 			await page.goto(`${harness.origin}/`);

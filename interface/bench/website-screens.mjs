@@ -28,7 +28,9 @@ const tutorials = Array.from({ length: 300 }, (_, i) => ({
 	group: `Group ${Math.floor(i / 15)}`,
 	description: 'What to do, step by step.',
 	watched: i % 3 === 0,
-	...(i % 2 ? { video: { kind: 'youtube', youtubeId: `vid${String(i).padStart(8, '0')}` }, lengthSeconds: 60 + i } : { steps: [{ text: 'One' }, { text: 'Two' }] })
+	...(i % 2
+		? { video: { kind: 'youtube', youtubeId: `vid${String(i).padStart(8, '0')}` }, lengthSeconds: 60 + i }
+		: { steps: [{ text: 'One' }, { text: 'Two' }] })
 }));
 const courses = Array.from({ length: 20 }, (_, c) => ({
 	id: `c${c}`,
@@ -54,7 +56,9 @@ try {
 	}
 
 	const posts = await firstPaint('admin', '/admin/posts', 'section[aria-label=Posts] li', 1000);
-	console.log(`website posts list (Chromium): 1,000 posts first paint median ${posts.first.toFixed(1)} ms (goal <= 150 ms), last row painted ${posts.all.toFixed(1)} ms`);
+	console.log(
+		`website posts list (Chromium): 1,000 posts first paint median ${posts.first.toFixed(1)} ms (goal <= 150 ms), last row painted ${posts.all.toFixed(1)} ms`
+	);
 	const library = await firstPaint('engineer', '/tutorials', 'main li button', 320);
 	console.log(
 		`website tutorials library (Chromium): 300 tutorials in 20 courses first paint median ${library.first.toFixed(1)} ms (goal <= 100 ms), last row painted ${library.all.toFixed(1)} ms`

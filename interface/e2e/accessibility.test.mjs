@@ -35,19 +35,60 @@ const tool = (name, shows) => ({
 const OFFICE_DOCUMENTS = {
 	'complianceDocuments/d1': { title: 'Site rules', isActive: true, fileUrl: '', tradeCategory: 'trade_specific' },
 	'complianceDocuments/d2': { title: 'Ladders', description: 'Before any work at height', isActive: true, fileUrl: '', tradeCategory: 'general' },
-	'subcontractorDocuments/up1': { subcontractorId: 'u-engineer', title: 'Public liability', fileSize: 20480, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z' },
+	'subcontractorDocuments/up1': {
+		subcontractorId: 'u-engineer',
+		title: 'Public liability',
+		fileSize: 20480,
+		status: 'approved',
+		uploadedAt: '2026-03-01T10:00:00.000Z'
+	},
 	'subcontractors/s1': { fullName: 'Priya Heat', trade: 'ashp', approvalStatus: 'approved' },
 	'users/s1': { role: 'subcontractor', firstName: 'Priya', lastName: 'Heat', email: 'priya@heat.test', approvalStatus: 'pending' },
 	'jobs/job-axe-1': {
-		reference: 'BW-2001', customerName: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY', status: 'ready_for_certificate', value: 8200,
-		installationType: 'solar', createdAt: '2026-12-01T09:00:00.000Z', scheduledDate: '2026-12-20T09:00:00.000Z',
+		reference: 'BW-2001',
+		customerName: 'Ella Ember',
+		address: '7 Orchard Row',
+		postcode: 'BR1 4XY',
+		status: 'ready_for_certificate',
+		value: 8200,
+		installationType: 'solar',
+		createdAt: '2026-12-01T09:00:00.000Z',
+		scheduledDate: '2026-12-20T09:00:00.000Z',
 		geminiAnalysis: { analyzed: true, recommendation: 'manual_review', confidence: 0.62, reason: 'Roof edge out of frame', issues: ['Blurred label'] }
 	},
-	'jobs/job-axe-2': { reference: 'BW-2002', customerName: 'Farid Finch', status: 'certificate_issued', installationType: 'heat_pump', createdAt: '2026-11-20T09:00:00.000Z' },
-	'phase_submissions/ps-axe-1': { jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'] },
-	'documents/doc-axe-1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Priya Heat', jobReference: 'BW-2001', url: 'https://files.test/gas.pdf' },
+	'jobs/job-axe-2': {
+		reference: 'BW-2002',
+		customerName: 'Farid Finch',
+		status: 'certificate_issued',
+		installationType: 'heat_pump',
+		createdAt: '2026-11-20T09:00:00.000Z'
+	},
+	'phase_submissions/ps-axe-1': {
+		jobId: 'job-axe-1',
+		phase: 'mid_install',
+		status: 'submitted',
+		submittedByName: 'Priya Heat',
+		submittedAt: '2026-12-10T09:00:00.000Z',
+		mediaFileIds: ['m1']
+	},
+	'documents/doc-axe-1': {
+		name: 'Gas certificate',
+		type: 'certificate',
+		reviewStatus: 'pending_review',
+		submittedByName: 'Priya Heat',
+		jobReference: 'BW-2001',
+		url: 'https://files.test/gas.pdf'
+	},
 	'expenses/exp-axe-1': { description: 'Copper pipe', amount: 42.5, category: 'materials', reviewStatus: 'pending_review', submittedByName: 'Priya Heat' },
-	'jobs/J1': { customerName: 'Ada Lovelace', installationType: 'solar', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', customerPhone: '07700 900123', notes: 'Dog in garden' },
+	'jobs/J1': {
+		customerName: 'Ada Lovelace',
+		installationType: 'solar',
+		status: 'in_progress',
+		address: '3 Mill Lane',
+		postcode: 'QQ1 1AA',
+		customerPhone: '07700 900123',
+		notes: 'Dog in garden'
+	},
 	...LEADS,
 	...CUSTOMERS
 };
@@ -61,7 +102,13 @@ async function officeWebsite() {
 	website.posts.images.set('winter-solar', [{ alias: 'roof', url: 'https://cdn.blog.test/roof.png', alt: 'Roof' }]);
 	website.tutorials.library = {
 		tutorials: [
-			{ id: 'trv', title: 'Fitting a TRV', group: 'Heat pumps', description: 'Step by step.', steps: [{ text: 'Drain down', note: 'Hand tight' }, { text: 'Refill' }] },
+			{
+				id: 'trv',
+				title: 'Fitting a TRV',
+				group: 'Heat pumps',
+				description: 'Step by step.',
+				steps: [{ text: 'Drain down', note: 'Hand tight' }, { text: 'Refill' }]
+			},
 			{ id: 'app', title: 'Using the app', video: { kind: 'youtube', youtubeId: 'aqz-KE-bpKQ' }, lengthSeconds: 96, watched: true }
 		],
 		courses: [{ id: 'start', title: 'Induction', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['trv', 'app'] }] }]
@@ -71,23 +118,48 @@ async function officeWebsite() {
 	website.forms.addSubmission(boardCheck.submission);
 	// A test-results record with a reading outside its limit, so its red and amber are read too.
 	website.testResults.add({
-		id: 'tr-axe-1', jobNumber: 'BW-2001', address: '7 Orchard Row', postcode: 'BR1 4XY', jobType: 'Consumer unit change', revision: 1,
+		id: 'tr-axe-1',
+		jobNumber: 'BW-2001',
+		address: '7 Orchard Row',
+		postcode: 'BR1 4XY',
+		jobType: 'Consumer unit change',
+		revision: 1,
 		values: {
-			testDate: '2026-12-10', supply: { earthing: 'TN-C-S', ze: '0.2' }, boards: [{ id: 'b1', role: 'new', location: 'Hall' }],
+			testDate: '2026-12-10',
+			supply: { earthing: 'TN-C-S', ze: '0.2' },
+			boards: [{ id: 'b1', role: 'new', location: 'Hall' }],
 			circuits: [{ id: 'c1', boardId: 'b1', number: '1', designation: 'Sockets', ocpdBs: '60898', ocpdType: 'B', ocpdRatingA: '32', zs: '2.9' }]
 		}
 	});
-	website.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }), salesJob('JOB-8', { installStage: 'installed' }));
+	website.pipeline.jobs.push(
+		salesJob('JOB-7', { items: [{ label: 'Panels', qty: 10, unitPrice: 400 }], price: 4000 }),
+		salesJob('JOB-8', { installStage: 'installed' })
+	);
 	website.reviews.submissions.push({
-		id: 'ps-axe-1', jobId: 'job-axe-1', phase: 'mid_install', status: 'submitted', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1'],
-		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' }, photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
+		id: 'ps-axe-1',
+		jobId: 'job-axe-1',
+		phase: 'mid_install',
+		status: 'submitted',
+		submittedAt: '2026-12-10T09:00:00.000Z',
+		mediaFileIds: ['m1'],
+		modelCheck: { suggestion: 'check', passed: 1, total: 2, model: 'gemini' },
+		photoChecks: [{ photoId: 'm1', passed: false, issues: ['Dark'], confidence: 0.4 }]
 	});
 	// The calendar's week: cards of several kinds (one missed, so dimmed) and a request to confirm.
 	const noon = new Date().setUTCHours(12, 0, 0, 0);
 	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
 	website.calendar.caps = { me: 'u-sales', sources: ['survey', 'install'], salesOn: true };
 	website.calendar.items.push(
-		{ id: 'cal-1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-3), endAt: at(-2), withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }], postcode: 'br1 2ab' },
+		{
+			id: 'cal-1',
+			source: 'survey',
+			type: 'home_survey',
+			title: 'Hart survey',
+			startAt: at(-3),
+			endAt: at(-2),
+			withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }],
+			postcode: 'br1 2ab'
+		},
 		{ id: 'cal-2', source: 'install', type: 'loft_install', title: 'Loft', startAt: at(-3), endAt: at(0), status: 'missed', warnings: ['No access'] },
 		{ id: 'cal-3', source: 'install', type: 'ventilation_install', title: 'Fans', startAt: at(1), endAt: at(3), allDay: false }
 	);
@@ -98,22 +170,71 @@ async function officeWebsite() {
 	];
 	website.hub.waiting = {
 		count: 1,
-		items: [{ kind: 'call', id: 'c1', at: '2026-12-14T10:00:00.000Z', with: { uid: 'ann', name: 'Ann Able' }, text: 'Quote', points: ['Wants a battery'], actions: [{ index: 0, who: 'You', what: 'Send the quote', when: 'Friday', added: false }] }]
+		items: [
+			{
+				kind: 'call',
+				id: 'c1',
+				at: '2026-12-14T10:00:00.000Z',
+				with: { uid: 'ann', name: 'Ann Able' },
+				text: 'Quote',
+				points: ['Wants a battery'],
+				actions: [{ index: 0, who: 'You', what: 'Send the quote', when: 'Friday', added: false }]
+			}
+		]
 	};
 	website.hub.threads.set('ann', [
-		{ id: 'm1', from: 'ann', fromName: 'Ann Able', to: 'u-me', text: 'Morning!', at: '2026-12-14T09:00:00.000Z', readAt: null, notify: { status: 'sent', error: null, email: null, pending: false } },
-		{ id: 'm2', from: 'u-me', fromName: 'Jo Bloggs', to: 'ann', text: 'Hi Ann', at: '2026-12-14T09:05:00.000Z', readAt: null, notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false } }
+		{
+			id: 'm1',
+			from: 'ann',
+			fromName: 'Ann Able',
+			to: 'u-me',
+			text: 'Morning!',
+			at: '2026-12-14T09:00:00.000Z',
+			readAt: null,
+			notify: { status: 'sent', error: null, email: null, pending: false }
+		},
+		{
+			id: 'm2',
+			from: 'u-me',
+			fromName: 'Jo Bloggs',
+			to: 'ann',
+			text: 'Hi Ann',
+			at: '2026-12-14T09:05:00.000Z',
+			readAt: null,
+			notify: { status: 'failed', error: null, email: { status: 'skipped', error: null }, pending: false }
+		}
 	]);
-	const ann = inboxPerson('e:ann@home.test', { name: 'Ann Lee', email: 'ann@home.test', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000 });
+	const ann = inboxPerson('e:ann@home.test', {
+		name: 'Ann Lee',
+		email: 'ann@home.test',
+		latestWords: 'Quote for a heat pump',
+		waitingSinceMs: Date.now() - 40 * 60_000
+	});
 	website.activity.people = [ann];
 	website.activity.threads.set(ann.key, {
 		...ann,
 		latest: { subject: 'Quote', source: 'email' },
-		thread: [{ at: '2026-12-14T09:00:00.000Z', message: { id: 'mail-1', source: 'email', mailbox: 'hello@acme.test', subject: 'Quote', body: 'Is the cylinder included?' } }],
+		thread: [
+			{
+				at: '2026-12-14T09:00:00.000Z',
+				message: { id: 'mail-1', source: 'email', mailbox: 'hello@acme.test', subject: 'Quote', body: 'Is the cylinder included?' }
+			}
+		],
 		canEmail: true,
 		senders: [{ id: 'hello', label: 'Hello', email: 'hello@acme.test' }]
 	});
-	const call = (id, fields) => ({ id, at: '2026-12-14T09:30:00.000Z', way: 'in', answered: true, seconds: 95, number: '+447700900222', numberText: '07700 900222', who: { kind: 'person', key: 'u-sales', name: 'Sal Sales' }, lead: null, ...fields });
+	const call = (id, fields) => ({
+		id,
+		at: '2026-12-14T09:30:00.000Z',
+		way: 'in',
+		answered: true,
+		seconds: 95,
+		number: '+447700900222',
+		numberText: '07700 900222',
+		who: { kind: 'person', key: 'u-sales', name: 'Sal Sales' },
+		lead: null,
+		...fields
+	});
 	website.sales.calls = [
 		call('call-axe-1', { lead: { id: 'lead-axe', name: 'Hana Hart', stage: 'connected' }, hasSummary: true }),
 		call('call-axe-2', { answered: false, contactStop: true, returned: { at: '2026-12-14T10:00:00.000Z', how: 'rung_back' } }),
@@ -151,7 +272,13 @@ const SCREENS = [
 	{ screen: 'plan editor, fittings', path: '/surveys/:survey', ...tool('Fittings') },
 	{ screen: 'plan editor, room', path: '/surveys/:survey', ...tool('Room', heading('Room')) },
 	{ screen: 'heat panel', path: '/surveys/:survey', ...tool('Heat', heading('Heat loss')) },
-	{ screen: 'document library', path: '/admin/documents', role: 'admin', ready: (page) => page.getByRole('checkbox', { name: 'Select Site rules' }), primary: 'New document' },
+	{
+		screen: 'document library',
+		path: '/admin/documents',
+		role: 'admin',
+		ready: (page) => page.getByRole('checkbox', { name: 'Select Site rules' }),
+		primary: 'New document'
+	},
 	{
 		screen: 'document library, a document open',
 		path: '/admin/documents',
@@ -203,13 +330,27 @@ const SCREENS = [
 		// Whatever the office sources answer, the card settles on its rows or its foot line.
 		ready: (page) => {
 			const card = page.getByRole('region', { name: 'Notifications' });
-			return card.getByText(/^(Nothing waiting\.|Couldn't check)/).or(card.locator('button.row')).first();
+			return card
+				.getByText(/^(Nothing waiting\.|Couldn't check)/)
+				.or(card.locator('button.row'))
+				.first();
 		}
 	},
-	{ screen: 'automations, sales rules', path: '/automations?tab=rules', role: 'super_admin', ready: (page) => page.getByText('Still interested?').first(), primary: 'New rule' },
+	{
+		screen: 'automations, sales rules',
+		path: '/automations?tab=rules',
+		role: 'super_admin',
+		ready: (page) => page.getByText('Still interested?').first(),
+		primary: 'New rule'
+	},
 	{ screen: 'automations, certificate runs', path: '/automations?tab=certificates', role: 'admin', ready: (page) => page.getByText('J-1001').first() },
 	{ screen: 'automations, a certificate review', path: '/automations?tab=reviews&review=run-1', role: 'admin', ready: heading('J-1001 · Solar PV install 1') },
-	{ screen: 'automations, certificate templates', path: '/automations?tab=certificate_templates', role: 'admin', ready: (page) => page.getByText('Covers Solar PV').first() },
+	{
+		screen: 'automations, certificate templates',
+		path: '/automations?tab=certificate_templates',
+		role: 'admin',
+		ready: (page) => page.getByText('Covers Solar PV').first()
+	},
 	{
 		screen: 'automations, a sent form under review',
 		path: '/automations?tab=forms',
@@ -276,8 +417,20 @@ const SCREENS = [
 		storage: { 'kowa-sales-api': 'fixtures' },
 		ready: (page) => page.getByRole('button', { name: 'Resend email' })
 	},
-	{ screen: 'people, sample data', path: '/people?owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('list', { name: 'People' }) },
-	{ screen: 'people board, sample data', path: '/people?view=board&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('region', { name: 'Connected' }) },
+	{
+		screen: 'people, sample data',
+		path: '/people?owner=all',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('list', { name: 'People' })
+	},
+	{
+		screen: 'people board, sample data',
+		path: '/people?view=board&owner=all',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('region', { name: 'Connected' })
+	},
 	{
 		screen: 'person, booking a hand-over',
 		path: '/people/m%3A7700900100',
@@ -287,7 +440,13 @@ const SCREENS = [
 		ready: (page) => page.getByRole('dialog', { name: /^Book an appointment for/ })
 	},
 	{ screen: 'calendar, week', path: '/calendar', role: 'sales', ready: (page) => page.getByRole('button', { name: /Hart survey/ }) },
-	{ screen: 'calendar, month', path: '/calendar', role: 'sales', storage: { 'kowa.calendar.view': 'month' }, ready: (page) => page.getByRole('grid', { name: 'Month' }).getByRole('button', { name: /Hart survey/ }) },
+	{
+		screen: 'calendar, month',
+		path: '/calendar',
+		role: 'sales',
+		storage: { 'kowa.calendar.view': 'month' },
+		ready: (page) => page.getByRole('grid', { name: 'Month' }).getByRole('button', { name: /Hart survey/ })
+	},
 	{
 		screen: 'calendar, a request to confirm',
 		path: '/calendar',
@@ -297,7 +456,12 @@ const SCREENS = [
 		primary: 'Confirm'
 	},
 	{ screen: 'colleagues', path: '/colleagues', role: 'sales', ready: (page) => page.getByText('You: Send the quote (Friday)') },
-	{ screen: 'colleagues, a thread open', path: '/colleagues?with=ann', role: 'sales', ready: (page) => page.getByText('Push failed · not emailed: they had already read it') },
+	{
+		screen: 'colleagues, a thread open',
+		path: '/colleagues?with=ann',
+		role: 'sales',
+		ready: (page) => page.getByText('Push failed · not emailed: they had already read it')
+	},
 	{ screen: 'leads', path: '/leads?owner=all', role: 'admin', ready: (page) => page.getByRole('link', { name: /Ann Lee/ }), primary: 'Keypad' },
 	{
 		screen: 'leads board',
@@ -314,12 +478,21 @@ const SCREENS = [
 		ready: (page) => page.getByRole('complementary', { name: 'Lead' }).getByText('No activity yet — log the first call.')
 	},
 	{ screen: 'customers', path: '/customers', role: 'admin', ready: (page) => page.getByRole('link', { name: /Cara Vale/ }) },
-	{ screen: 'customer', path: '/customers/C1', role: 'admin', ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false }) },
+	{
+		screen: 'customer',
+		path: '/customers/C1',
+		role: 'admin',
+		ready: (page) => page.getByText('Read only. Edit customers on the website admin.', { exact: false })
+	},
 	{
 		screen: 'sales jobs, a job open',
 		path: '/sales-jobs',
 		role: 'admin',
-		act: async (page) => page.getByRole('button', { name: /Customer JOB-7/ }).first().click(),
+		act: async (page) =>
+			page
+				.getByRole('button', { name: /Customer JOB-7/ })
+				.first()
+				.click(),
 		ready: (page) => page.getByRole('button', { name: 'Create the installation job' }),
 		primary: 'Create the installation job'
 	},
@@ -331,7 +504,13 @@ const SCREENS = [
 		ready: (page) => page.getByRole('dialog', { name: 'Job Details' }).getByRole('button', { name: 'Approve' }),
 		primary: 'Approve'
 	},
-	{ screen: 'review queue', path: '/admin/submissions', role: 'admin', ready: (page) => page.getByRole('button', { name: /^Mid Install/ }), primary: 'Approve' },
+	{
+		screen: 'review queue',
+		path: '/admin/submissions',
+		role: 'admin',
+		ready: (page) => page.getByRole('button', { name: /^Mid Install/ }),
+		primary: 'Approve'
+	},
 	{
 		screen: 'review queue, a phase open',
 		path: '/admin/submissions',
@@ -339,9 +518,29 @@ const SCREENS = [
 		act: (page) => page.getByRole('button', { name: /^Mid Install/ }).click(),
 		ready: (page) => page.getByRole('dialog', { name: 'Phase Submission' }).getByText('AI Validation Results')
 	},
-	{ screen: 'admin actions test', path: '/admin/test-admin', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Admin Actions Test'), primary: 'Run All Admin Tests' },
-	{ screen: 'storage permission test', path: '/admin/test-storage', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('Storage Paths to Test (9)') },
-	{ screen: 'permission tests', path: '/settings/permissions-test', role: 'admin', storage: { devToolsEnabled: '1' }, ready: heading('HOW TO READ RESULTS'), primary: 'Firestore' },
+	{
+		screen: 'admin actions test',
+		path: '/admin/test-admin',
+		role: 'admin',
+		storage: { devToolsEnabled: '1' },
+		ready: heading('Admin Actions Test'),
+		primary: 'Run All Admin Tests'
+	},
+	{
+		screen: 'storage permission test',
+		path: '/admin/test-storage',
+		role: 'admin',
+		storage: { devToolsEnabled: '1' },
+		ready: heading('Storage Paths to Test (9)')
+	},
+	{
+		screen: 'permission tests',
+		path: '/settings/permissions-test',
+		role: 'admin',
+		storage: { devToolsEnabled: '1' },
+		ready: heading('HOW TO READ RESULTS'),
+		primary: 'Firestore'
+	},
 	{ screen: 'jobs', path: '/jobs', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }), primary: 'Active (1)' },
 	{
 		screen: 'jobs, one open beside the list',
@@ -350,8 +549,19 @@ const SCREENS = [
 		act: (page) => page.getByRole('link', { name: /^Ada Lovelace/ }).click(),
 		ready: (page) => page.getByRole('complementary', { name: 'Job details' }).getByText('Dog in garden')
 	},
-	{ screen: 'job detail', path: '/jobs/J1', role: 'engineer', ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.') },
-	{ screen: 'job detail, photos', path: '/jobs/J1?tab=photos', role: 'engineer', ready: (page) => page.getByText('No pre install photos yet'), primary: 'Take Photo' },
+	{
+		screen: 'job detail',
+		path: '/jobs/J1',
+		role: 'engineer',
+		ready: (page) => page.getByText('This job names no customer or enquiry, so there are no files to show.')
+	},
+	{
+		screen: 'job detail, photos',
+		path: '/jobs/J1?tab=photos',
+		role: 'engineer',
+		ready: (page) => page.getByText('No pre install photos yet'),
+		primary: 'Take Photo'
+	},
 	{ screen: 'job detail, checklist', path: '/jobs/J1?tab=checklist', role: 'engineer', ready: (page) => page.getByText('Checklist Tips') },
 	{
 		screen: 'job detail, submit dialog',
@@ -373,16 +583,46 @@ const SCREENS = [
 		role: 'sales',
 		ready: (page) => page.getByRole('region', { name: 'Thread' }).getByText('Is the cylinder included?')
 	},
-	{ screen: 'activity, conversations on sample data', path: '/activity', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Show' }) },
+	{
+		screen: 'activity, conversations on sample data',
+		path: '/activity',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('group', { name: 'Show' })
+	},
 	{ screen: 'activity, calls', path: '/activity?tab=calls', role: 'sales', ready: (page) => page.getByText('That is every call.') },
-	{ screen: 'people, dialler on sample data', path: '/people?view=dialler&owner=all', role: 'admin', storage: { 'kowa-sales-api': 'fixtures' }, ready: (page) => page.getByRole('group', { name: 'Which list to call' }) },
+	{
+		screen: 'people, dialler on sample data',
+		path: '/people?view=dialler&owner=all',
+		role: 'admin',
+		storage: { 'kowa-sales-api': 'fixtures' },
+		ready: (page) => page.getByRole('group', { name: 'Which list to call' })
+	},
 	{ screen: 'subcontractor created', path: '/settings/subcontractors/success?name=Priya&email=priya%40heat.test', role: 'admin', ready: mainHeading },
 	{ screen: 'quotes', path: '/quotes', role: 'sales', ready: (page) => page.getByRole('button', { name: /^Ann Lee/ }), primary: 'New quote' },
-	{ screen: 'quote editor', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: 'New quote' }).click(), ready: (page) => page.getByText('Lines show here as they are added.') },
-	{ screen: 'saved quote', path: '/quotes', role: 'sales', act: (page) => page.getByRole('button', { name: /^Ann Lee/ }).click(), ready: (page) => page.getByRole('img', { name: 'Page 1 of 1' }) },
+	{
+		screen: 'quote editor',
+		path: '/quotes',
+		role: 'sales',
+		act: (page) => page.getByRole('button', { name: 'New quote' }).click(),
+		ready: (page) => page.getByText('Lines show here as they are added.')
+	},
+	{
+		screen: 'saved quote',
+		path: '/quotes',
+		role: 'sales',
+		act: (page) => page.getByRole('button', { name: /^Ann Lee/ }).click(),
+		ready: (page) => page.getByRole('img', { name: 'Page 1 of 1' })
+	},
 	{ screen: 'product list', path: '/quotes/products', role: 'admin', ready: heading('Large systems'), primary: 'Add product' },
 	{ screen: 'analytics', path: '/analytics', role: 'sales', ready: (page) => page.getByText('Sam Reed (you)') },
-	{ screen: 'analytics, charts', path: '/analytics', role: 'admin', storage: { 'kowa.analytics.view': 'charts' }, ready: (page) => page.getByRole('img', { name: /Use the arrow keys/ }) },
+	{
+		screen: 'analytics, charts',
+		path: '/analytics',
+		role: 'admin',
+		storage: { 'kowa.analytics.view': 'charts' },
+		ready: (page) => page.getByRole('img', { name: /Use the arrow keys/ })
+	},
 	{ screen: 'rep page', path: '/team/u-sales', role: 'admin', ready: (page) => page.getByText('Given to them') },
 	{ screen: 'forms', path: '/forms', role: 'engineer', ready: (page) => page.getByRole('link', { name: /^Board check/ }).first() },
 	{ screen: 'forms, filling one in', path: '/forms/board-check', role: 'engineer', ready: heading('Which job is it for?'), primary: 'Find' },
@@ -400,7 +640,10 @@ async function tabTo(page, name) {
 			const el = document.activeElement;
 			if (!el || el === document.body) return null;
 			const style = getComputedStyle(el);
-			return { name: (el.getAttribute('aria-label') ?? el.textContent ?? '').trim(), ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 };
+			return {
+				name: (el.getAttribute('aria-label') ?? el.textContent ?? '').trim(),
+				ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2
+			};
 		});
 		if (focused?.name === name) {
 			assert.ok(focused.ring, `${name} shows a focus ring`);
@@ -422,7 +665,7 @@ async function fadesSettled(page) {
 			)
 		);
 	const until = Date.now() + 30_000;
-	for (let looks = 0; looks < 2 && Date.now() < until; ) looks = (await page.evaluate(quiet)) ? looks + 1 : 0;
+	for (let looks = 0; looks < 2 && Date.now() < until;) looks = (await page.evaluate(quiet)) ? looks + 1 : 0;
 }
 
 // CI runs each scheme as its own test, side by side.
@@ -480,7 +723,10 @@ for (const colorScheme of colorSchemes) {
 					await page.goto(harness.origin + to);
 				} else if (role) {
 					const own = authSession(role);
-					const cloud = cloudScript([role], { documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents }, restoredUser: { uid: own.user_id, email: own.user_email } });
+					const cloud = cloudScript([role], {
+						documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents },
+						restoredUser: { uid: own.user_id, email: own.user_email }
+					});
 					({ context, page } = await harness.newPage({
 						colorScheme,
 						...signedIn(own, { cloud, storage }),

@@ -19,9 +19,20 @@ const STOPPED = '+447700900111';
 function call(i, minutes, fields = {}) {
 	const lead = i % 3 ? { id: `lead-${i}`, name: `Caller ${i}`, stage: 'new' } : null;
 	return {
-		id: `call-${i}`, at: new Date(Date.now() - minutes * MINUTE).toISOString(), way: i % 2 ? 'out' : 'in', answered: i % 4 !== 0,
-		seconds: 60, outcome: '', number: `+4477009002${String(i).padStart(2, '0')}`, numberText: `07700 9002${String(i).padStart(2, '0')}`,
-		who: { kind: 'person', key: 'u-sales', name: 'Sam Reed' }, lead, hasSummary: false, contactStop: false, returned: null, ...fields
+		id: `call-${i}`,
+		at: new Date(Date.now() - minutes * MINUTE).toISOString(),
+		way: i % 2 ? 'out' : 'in',
+		answered: i % 4 !== 0,
+		seconds: 60,
+		outcome: '',
+		number: `+4477009002${String(i).padStart(2, '0')}`,
+		numberText: `07700 9002${String(i).padStart(2, '0')}`,
+		who: { kind: 'person', key: 'u-sales', name: 'Sam Reed' },
+		lead,
+		hasSummary: false,
+		contactStop: false,
+		returned: null,
+		...fields
 	};
 }
 
@@ -50,7 +61,11 @@ describe('calls tab', () => {
 	async function open(viewport = { width: 1366, height: 768 }) {
 		const session = authSession('sales');
 		const cloud = cloudScript(['sales'], { restoredUser: { uid: session.user_id, email: session.user_email } });
-		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] });
+		const { context, page } = await harness.newPage({
+			...signedIn(session, { cloud }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin]
+		});
 		await page.clock.install();
 		await page.setViewportSize(viewport);
 		await page.goto(`${harness.origin}/`);
@@ -60,7 +75,7 @@ describe('calls tab', () => {
 	}
 	const reads = () => website.sales.callQueries.filter((q) => !q.before).length;
 
-	it('pages to the last call, cuts a long search to 80 characters, and filters by the week strip\'s Missed tile', async () => {
+	it("pages to the last call, cuts a long search to 80 characters, and filters by the week strip's Missed tile", async () => {
 		const { context, page } = await open();
 		try {
 			await page.getByText('Every call, newest first. Nothing is narrowing this list.').waitFor();
@@ -80,7 +95,11 @@ describe('calls tab', () => {
 			const week = page.getByRole('region', { name: 'How the phones are doing' }).locator('.tiles').nth(1);
 			const missed = week.getByRole('button', { name: /^Missed/ });
 			await missed.click();
-			await page.locator('.tiles').nth(1).getByRole('button', { name: /^Missed/, pressed: true }).waitFor();
+			await page
+				.locator('.tiles')
+				.nth(1)
+				.getByRole('button', { name: /^Missed/, pressed: true })
+				.waitFor();
 			for (const chip of ['In', 'Missed', 'Last 7 days']) await page.getByRole('button', { name: `Remove ${chip}` }).waitFor();
 			assert.deepEqual(website.sales.callQueries.at(-1), { dir: 'in', result: 'missed', range: '7d', limit: '50' });
 		} finally {
@@ -97,7 +116,10 @@ describe('calls tab', () => {
 			const panel = page.locator('.side');
 			await panel.getByText('No lead carries this number · 1 call').waitFor();
 			await panel.getByText(/Call goes through the company line: it rings them only if they have rung us since, in the last 72 hours\.$/).waitFor();
-			assert.equal(await panel.getByRole('button', { name: 'Call', exact: true }).getAttribute('title'), 'Rings your phone from the company line, then puts you through');
+			assert.equal(
+				await panel.getByRole('button', { name: 'Call', exact: true }).getAttribute('title'),
+				'Rings your phone from the company line, then puts you through'
+			);
 
 			const before = reads();
 			website.sales.calls.unshift(call(99, 0, { lead: { id: 'lead-99', name: 'Newest Caller', stage: 'new' } }));

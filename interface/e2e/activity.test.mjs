@@ -25,7 +25,10 @@ function annThread(fields = {}) {
 		latest: { subject: 'RE: Quote', source: 'email' },
 		lead: { id: 'lead-7', name: 'Ann Lee', archived: true },
 		thread: [
-			{ at: ago(45), message: { id: 'm1', source: 'email', mailbox: 'hello@acme.test', subject: 'RE: Quote', body: 'Is the <b>cylinder</b> included?', handled: false } },
+			{
+				at: ago(45),
+				message: { id: 'm1', source: 'email', mailbox: 'hello@acme.test', subject: 'RE: Quote', body: 'Is the <b>cylinder</b> included?', handled: false }
+			},
 			{ at: ago(44), event: { id: 'e1', kind: 'take', byName: 'Sam Taylor' } },
 			{ at: ago(43), message: { id: 'm2', source: 'email', mailbox: 'info@acme.test', subject: 'Photos', body: '' } }
 		],
@@ -67,8 +70,12 @@ describe('activity page', () => {
 	}
 
 	it('shows the tabs with their badges, reads a thread and sends a colliding reply only with "Send anyway"', async () => {
-		website.hub.counts = hubCounts({ comms: { conversations: 3, chips: null, calls: 0, emailInbox: 120, stamps: { conversations: 1, calls: null, emailInbox: 's1' } } });
-		website.activity.people = [inboxPerson(ANN, { name: 'Ann Lee', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000, timesWritten: 2 })];
+		website.hub.counts = hubCounts({
+			comms: { conversations: 3, chips: null, calls: 0, emailInbox: 120, stamps: { conversations: 1, calls: null, emailInbox: 's1' } }
+		});
+		website.activity.people = [
+			inboxPerson(ANN, { name: 'Ann Lee', latestWords: 'Quote for a heat pump', waitingSinceMs: Date.now() - 40 * 60_000, timesWritten: 2 })
+		];
 		website.activity.threads.set(ANN, annThread());
 		website.activity.colliding.add(ANN);
 		website.activity.emailReading = false;
@@ -116,7 +123,9 @@ describe('activity page', () => {
 	it('ticks off a to-do and keeps the Conversations panel when coming back to it', async () => {
 		website.hub.counts = hubCounts();
 		website.activity.me = authSession('admin').user_id;
-		website.activity.todos.set(website.activity.me, [{ id: 'td/1', what: 'Ring Ann about the grant', group: 'Follow-ups', uid: website.activity.me, dueAt: ago(-60 * 24) }]);
+		website.activity.todos.set(website.activity.me, [
+			{ id: 'td/1', what: 'Ring Ann about the grant', group: 'Follow-ups', uid: website.activity.me, dueAt: ago(-60 * 24) }
+		]);
 		const { context, page } = await open('/activity', { role: 'admin' });
 		try {
 			await page.getByRole('heading', { name: 'Open to-dos (1)' }).waitFor();
@@ -152,7 +161,12 @@ describe('activity page', () => {
 		website.hub.counts = hubCounts();
 		website.sales.seed(3);
 		const [wendy, nina, rita] = website.sales.people;
-		Object.assign(wendy, { name: 'Wendy Wait', email: 'wendy@home.test', view: { waitingOnUs: true }, lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } });
+		Object.assign(wendy, {
+			name: 'Wendy Wait',
+			email: 'wendy@home.test',
+			view: { waitingOnUs: true },
+			lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' }
+		});
 		Object.assign(nina, { name: 'Nina New' });
 		Object.assign(rita, { name: 'Rita Request' });
 		website.quotes.workGroups = [
@@ -160,9 +174,22 @@ describe('activity page', () => {
 			{ group: 'new', items: [{ row: nina, why: 'New enquiry' }] }
 		];
 		website.calendar.requests = [
-			appointmentRequest('rq-1', { personKey: rita.personKey, leadId: rita.leadId, name: 'Rita Request', phone: rita.phone, kind: 'virtual', createdAt: ago(10) })
+			appointmentRequest('rq-1', {
+				personKey: rita.personKey,
+				leadId: rita.leadId,
+				name: 'Rita Request',
+				phone: rita.phone,
+				kind: 'virtual',
+				createdAt: ago(10)
+			})
 		];
-		website.sales.messages = [{ personKey: wendy.personKey, name: 'Wendy Wait', event: { id: 'ev-w', type: 'message.in', channel: 'email', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' } }];
+		website.sales.messages = [
+			{
+				personKey: wendy.personKey,
+				name: 'Wendy Wait',
+				event: { id: 'ev-w', type: 'message.in', channel: 'email', occurredAt: ago(30), body: 'Is the <b>cylinder</b> included?' }
+			}
+		];
 		const { context, page } = await open('/activity', { clock: true });
 		try {
 			const show = page.getByRole('group', { name: 'Show' });
@@ -177,10 +204,16 @@ describe('activity page', () => {
 			await page.getByRole('button', { name: 'Reply to Wendy Wait' }).click();
 			await side.getByRole('textbox', { name: 'Subject' }).waitFor();
 
-			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/ }).click();
+			await page
+				.getByRole('group', { name: 'Order' })
+				.getByRole('button', { name: /^Oldest/ })
+				.click();
 			assert.equal(await page.evaluate(() => localStorage.getItem('kowa.activity.order')), 'oldest');
 			await show.getByRole('button', { name: /^New/ }).click();
-			await page.getByRole('group', { name: 'Order' }).getByRole('button', { name: /^Oldest/, pressed: true }).waitFor();
+			await page
+				.getByRole('group', { name: 'Order' })
+				.getByRole('button', { name: /^Oldest/, pressed: true })
+				.waitFor();
 
 			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('cylinder');
 			const results = page.getByRole('region', { name: 'Search results' });
@@ -192,8 +225,13 @@ describe('activity page', () => {
 			// The hub's counts, read on their clock, move the tab's stamp: the lists are read again quietly.
 			await page.getByRole('searchbox', { name: 'Search anything: name, number, postcode, words…' }).fill('');
 			await show.getByRole('button', { name: /^Waiting/ }).click();
-			website.quotes.workGroups[0].items.push({ row: { ...nina, personKey: 'm:07700900999', name: 'Late Larry', view: { waitingOnUs: true } }, why: 'Rang us' });
-			website.hub.counts = hubCounts({ comms: { conversations: 2, chips: null, calls: 0, emailInbox: 0, stamps: { conversations: 2, calls: null, emailInbox: null } } });
+			website.quotes.workGroups[0].items.push({
+				row: { ...nina, personKey: 'm:07700900999', name: 'Late Larry', view: { waitingOnUs: true } },
+				why: 'Rang us'
+			});
+			website.hub.counts = hubCounts({
+				comms: { conversations: 2, chips: null, calls: 0, emailInbox: 0, stamps: { conversations: 2, calls: null, emailInbox: null } }
+			});
 			await page.clock.fastForward(30_000);
 			await page.getByText('Late Larry', { exact: true }).first().waitFor();
 		} finally {
@@ -208,7 +246,10 @@ describe('activity page', () => {
 		website.hub.counts = hubCounts();
 		const missed = (id, from, fields = {}) => ({ id, kind: 'call', from, withheld: false, receivedAt: ago(20), summary: '', ...fields });
 		website.hub.inbox = {
-			items: [missed('in-stop', '+447700900111', { contactStop: { reason: 'Asked us to stop calling', at: '2026-12-01T09:30:00Z' } }), missed('in-free', '+447700900222')],
+			items: [
+				missed('in-stop', '+447700900111', { contactStop: { reason: 'Asked us to stop calling', at: '2026-12-01T09:30:00Z' } }),
+				missed('in-free', '+447700900222')
+			],
 			waiting: { call: 2, text: 0, message: 0, total: 2 },
 			stopsRead: true
 		};
@@ -218,7 +259,11 @@ describe('activity page', () => {
 		try {
 			const stopped = page.locator('.call-inbox li').filter({ hasText: '07700 900111' });
 			await stopped.getByTitle('Do not contact · Asked us to stop calling · since 1 Dec 09:30').waitFor();
-			await stopped.getByText('Asked us to stop calling · since 1 Dec 09:30. Call back goes through the company line: it rings them only if they have rung us since, in the last 72 hours.').waitFor();
+			await stopped
+				.getByText(
+					'Asked us to stop calling · since 1 Dec 09:30. Call back goes through the company line: it rings them only if they have rung us since, in the last 72 hours.'
+				)
+				.waitFor();
 			assert.equal(await page.getByText("The website couldn't say who asked not to be contacted", { exact: false }).count(), 0);
 			const free = page.locator('.call-inbox li').filter({ hasText: '07700 900222' });
 			assert.equal(await free.getByRole('button', { name: 'Call back' }).getAttribute('title'), null, 'a caller free to ring is rung from the phone');
@@ -232,7 +277,13 @@ describe('activity page', () => {
 			await free.getByRole('button', { name: 'Call back' }).click();
 			await free.waitFor({ state: 'detached' });
 			assert.deepEqual(await opened(), ['tel:+447700900222']);
-			assert.deepEqual(website.hub.marks.map((m) => [m.id, m.calledBack]), [['in-stop', true], ['in-free', true]]);
+			assert.deepEqual(
+				website.hub.marks.map((m) => [m.id, m.calledBack]),
+				[
+					['in-stop', true],
+					['in-free', true]
+				]
+			);
 		} finally {
 			website.hub.inbox = { items: [], waiting: { call: 0, text: 0, message: 0, total: 0 }, stopsRead: false };
 			await context.close();

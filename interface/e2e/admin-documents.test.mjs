@@ -33,7 +33,10 @@ describe('compliance documents', () => {
 
 	async function open({ role = 'admin', documents = WORLD, commands = {} } = {}) {
 		const session = authSession(role);
-		const cloud = cloudScript([role], { documents: { ...documents, [`users/u-${role}`]: { role } }, restoredUser: { uid: session.user_id, email: session.user_email } });
+		const cloud = cloudScript([role], {
+			documents: { ...documents, [`users/u-${role}`]: { role } },
+			restoredUser: { uid: session.user_id, email: session.user_email }
+		});
 		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { commands } });
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(activity|dashboard)/);
@@ -47,8 +50,20 @@ describe('compliance documents', () => {
 		const { context, page } = await open();
 		await page.getByText('5 documents: 4 in use, 1 switched off, 1 without a file · 2 approved subcontractors (1 more not approved, so not counted)').waitFor();
 		await page.getByRole('button', { name: '1 document targets no stream or capability, so it reaches nobody. Show it.' }).waitFor();
-		const labels = await page.getByRole('combobox').locator('option').evaluateAll((os) => os.map((o) => `${o.textContent}${o.disabled ? ' [off]' : ''}`));
-		for (const label of ['All documents (5)', 'Everyone (1)', 'Solar PV (2)', 'EV Charger (1)', 'Building Services (none) [off]', 'By capability (1)', 'Reaches nobody (1)', 'Switched off (1)']) {
+		const labels = await page
+			.getByRole('combobox')
+			.locator('option')
+			.evaluateAll((os) => os.map((o) => `${o.textContent}${o.disabled ? ' [off]' : ''}`));
+		for (const label of [
+			'All documents (5)',
+			'Everyone (1)',
+			'Solar PV (2)',
+			'EV Charger (1)',
+			'Building Services (none) [off]',
+			'By capability (1)',
+			'Reaches nobody (1)',
+			'Switched off (1)'
+		]) {
 			assert.ok(labels.includes(label), `${label} in ${labels}`);
 		}
 		assert.ok(labels.includes('Loft/Roof Insulation (none) [off]'), labels.join('|'));
@@ -109,10 +124,23 @@ describe('compliance documents', () => {
 		assert.deepEqual(
 			{ ...stored.data, uploadedAt: undefined, createdAt: undefined, updatedAt: undefined, fileUrl: undefined },
 			{
-				title: 'Gas policy', description: '', category: 'other', requiresAcknowledgment: true, tradeCategory: 'trade_specific',
-				requiredTrades: [], requiredCapabilities: ['gas'], isActive: true, version: 1, fileName: 'Gas & water.pdf',
-				storagePath: stored.path, uploadedBy: 'admin@morvelenergy.co.uk', createdBy: 'u-admin',
-				uploadedAt: undefined, createdAt: undefined, updatedAt: undefined, fileUrl: undefined
+				title: 'Gas policy',
+				description: '',
+				category: 'other',
+				requiresAcknowledgment: true,
+				tradeCategory: 'trade_specific',
+				requiredTrades: [],
+				requiredCapabilities: ['gas'],
+				isActive: true,
+				version: 1,
+				fileName: 'Gas & water.pdf',
+				storagePath: stored.path,
+				uploadedBy: 'admin@morvelenergy.co.uk',
+				createdBy: 'u-admin',
+				uploadedAt: undefined,
+				createdAt: undefined,
+				updatedAt: undefined,
+				fileUrl: undefined
 			}
 		);
 		await context.close();
@@ -132,7 +160,8 @@ describe('compliance documents', () => {
 
 	it('edits 1,000 documents together in batches of 450, keeping those without a file off', async () => {
 		const many = {};
-		for (let i = 0; i < 1000; i++) many[`complianceDocuments/d${i}`] = doc({ title: `Doc ${i}`, isActive: false, fileUrl: i % 10 === 0 ? '' : 'https://files.test/x.pdf' });
+		for (let i = 0; i < 1000; i++)
+			many[`complianceDocuments/d${i}`] = doc({ title: `Doc ${i}`, isActive: false, fileUrl: i % 10 === 0 ? '' : 'https://files.test/x.pdf' });
 		const { context, page, cloudCalls } = await open({ documents: many });
 		// Only the rows near the view are built, each telling its place in the whole list.
 		const rows = page.getByRole('list', { name: 'Documents' }).getByRole('listitem');
@@ -151,7 +180,8 @@ describe('compliance documents', () => {
 		await page.evaluate(() => {
 			window.__statuses = [];
 			new MutationObserver(() => {
-				for (const node of document.querySelectorAll('[role=status]')) if (!window.__statuses.includes(node.textContent)) window.__statuses.push(node.textContent);
+				for (const node of document.querySelectorAll('[role=status]'))
+					if (!window.__statuses.includes(node.textContent)) window.__statuses.push(node.textContent);
 			}).observe(document.body, { childList: true, subtree: true, characterData: true });
 		});
 		await apply.click();
@@ -200,7 +230,10 @@ describe('compliance documents', () => {
 		await context.close();
 	});
 
-	for (const [width, height] of [[1366, 768], [390, 844]]) {
+	for (const [width, height] of [
+		[1366, 768],
+		[390, 844]
+	]) {
 		it(`fits ${width}×${height}`, async () => {
 			const { context, page } = await open();
 			await page.setViewportSize({ width, height });

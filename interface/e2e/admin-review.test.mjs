@@ -14,13 +14,39 @@ const LONG = { timeout: 30_000 };
 
 const JOBS = {
 	'jobs/job-ann': {
-		reference: 'BW-3001', customerName: 'Ann Able', address: '1 High St', postcode: 'BR1 1AA', status: 'in_progress',
-		installationType: 'solar', createdAt: '2026-12-03T09:00:00.000Z', assignedSubcontractorId: 's-dan'
+		reference: 'BW-3001',
+		customerName: 'Ann Able',
+		address: '1 High St',
+		postcode: 'BR1 1AA',
+		status: 'in_progress',
+		installationType: 'solar',
+		createdAt: '2026-12-03T09:00:00.000Z',
+		assignedSubcontractorId: 's-dan'
 	},
 	'jobs/job-bob': { reference: 'BW-3002', customerName: 'Bob Brick', status: 'pending', installationType: 'heat_pump', createdAt: '2026-12-02T09:00:00.000Z' },
-	'jobs/job-old': { reference: 'BW-2999', customerName: 'Old Archive', status: 'completed', createdAt: '2026-11-01T09:00:00.000Z', archivedAt: '2026-12-01T09:00:00.000Z' },
-	'phase_submissions/ps-mid': { jobId: 'job-ann', phase: 'mid_install', status: 'submitted', submittedByName: 'Dan Bright', submittedAt: '2026-12-10T09:00:00.000Z', mediaFileIds: ['m1', 'm2'] },
-	'phase_submissions/ps-pre': { jobId: 'job-ann', phase: 'pre_install', status: 'approved', submittedByName: 'Dan Bright', submittedAt: '2026-12-05T09:00:00.000Z', mediaFileIds: ['m0'] },
+	'jobs/job-old': {
+		reference: 'BW-2999',
+		customerName: 'Old Archive',
+		status: 'completed',
+		createdAt: '2026-11-01T09:00:00.000Z',
+		archivedAt: '2026-12-01T09:00:00.000Z'
+	},
+	'phase_submissions/ps-mid': {
+		jobId: 'job-ann',
+		phase: 'mid_install',
+		status: 'submitted',
+		submittedByName: 'Dan Bright',
+		submittedAt: '2026-12-10T09:00:00.000Z',
+		mediaFileIds: ['m1', 'm2']
+	},
+	'phase_submissions/ps-pre': {
+		jobId: 'job-ann',
+		phase: 'pre_install',
+		status: 'approved',
+		submittedByName: 'Dan Bright',
+		submittedAt: '2026-12-05T09:00:00.000Z',
+		mediaFileIds: ['m0']
+	},
 	'phase_submissions/ps-bob': { jobId: 'job-bob', phase: 'pre_install', status: 'escalated', submittedAt: '2026-12-11T09:00:00.000Z', mediaFileIds: [] },
 	'users/s-dan': { role: 'subcontractor', firstName: 'Dan', lastName: 'Bright', email: 'dan@bright.test' }
 };
@@ -142,7 +168,9 @@ describe('admin review screens', () => {
 
 			await dialog.getByLabel('Subcontractor').selectOption('s-dan');
 			await dialog.getByRole('button', { name: 'Assign' }).click();
-			await dialog.getByText('Dan Bright has the job: not emailed: they have no email address; a notification to their app was triggered. It has no date yet.').waitFor();
+			await dialog
+				.getByText('Dan Bright has the job: not emailed: they have no email address; a notification to their app was triggered. It has no date yet.')
+				.waitFor();
 			await dialog.getByRole('button', { name: 'Reassign' }).waitFor();
 			assert.deepEqual(website.reviews.assignments, [{ jobId: 'job-bob', subcontractorUid: 's-dan' }]);
 			await context.close();
@@ -171,7 +199,13 @@ describe('admin review screens', () => {
 	describe('review queue', () => {
 		const QUEUED = {
 			...JOBS,
-			'documents/d1': { name: 'Gas certificate', type: 'certificate', reviewStatus: 'pending_review', submittedByName: 'Dan Bright', url: 'javascript:alert(1)' },
+			'documents/d1': {
+				name: 'Gas certificate',
+				type: 'certificate',
+				reviewStatus: 'pending_review',
+				submittedByName: 'Dan Bright',
+				url: 'javascript:alert(1)'
+			},
 			'documents/d2': { name: 'Wiring diagram', reviewStatus: 'pending_review', url: 'https://files.test/wiring.pdf', submittedAt: '2026-12-01T09:00:00.000Z' }
 		};
 
@@ -204,7 +238,10 @@ describe('admin review screens', () => {
 			assert.equal(await dialog.getByRole('link', { name: 'View Document' }).count(), 0);
 			await dialog.getByRole('button', { name: 'Close modal' }).click();
 			await page.getByRole('button', { name: 'Review Wiring diagram' }).click();
-			assert.equal(await page.getByRole('dialog', { name: 'Document Submission' }).getByRole('link', { name: 'View Document' }).getAttribute('href'), 'https://files.test/wiring.pdf');
+			assert.equal(
+				await page.getByRole('dialog', { name: 'Document Submission' }).getByRole('link', { name: 'View Document' }).getAttribute('href'),
+				'https://files.test/wiring.pdf'
+			);
 			await context.close();
 		});
 
@@ -234,7 +271,10 @@ describe('admin review screens', () => {
 			assert.equal((await cloudDocument(page, 'documents/d1')).reviewedBy, 'u-admin');
 			assert.equal((await cloudDocument(page, 'timesheets/t1')).reviewStatus, 'pending_review');
 			// Phases stay.
-			await page.getByRole('tab', { name: /Phases/ }).getByText('2').waitFor();
+			await page
+				.getByRole('tab', { name: /Phases/ })
+				.getByText('2')
+				.waitFor();
 			await context.close();
 		});
 
@@ -273,7 +313,10 @@ describe('admin review screens', () => {
 			['storage permission test', '/admin/test-storage', (page) => page.getByRole('heading', { name: 'Storage Paths to Test (9)' })],
 			['permission tests', '/settings/permissions-test', (page) => page.getByRole('heading', { name: 'HOW TO READ RESULTS' })]
 		];
-		for (const [width, height] of [[1366, 768], [390, 844]]) {
+		for (const [width, height] of [
+			[1366, 768],
+			[390, 844]
+		]) {
 			it(`fits ${width}×${height}`, async () => {
 				for (const [name, path, ready] of SCREENS) {
 					const { context, page } = await open(path, { storage: { devToolsEnabled: '1' } });
@@ -315,8 +358,16 @@ describe('admin review screens', () => {
 			await results.getByText('7 passed').waitFor();
 			await results.getByText('2 failed').waitFor();
 			await results.getByText('2 errors').waitFor();
-			await results.getByRole('listitem').filter({ hasText: 'cannot_modify_compliance_docs' }).getByText(/· Expected$/).waitFor();
-			await results.getByRole('listitem').filter({ hasText: 'cannot_read_other_acknowledgments' }).getByText(/· Unexpected$/).waitFor();
+			await results
+				.getByRole('listitem')
+				.filter({ hasText: 'cannot_modify_compliance_docs' })
+				.getByText(/· Expected$/)
+				.waitFor();
+			await results
+				.getByRole('listitem')
+				.filter({ hasText: 'cannot_read_other_acknowledgments' })
+				.getByText(/· Unexpected$/)
+				.waitFor();
 			await context.close();
 		});
 
@@ -324,7 +375,9 @@ describe('admin review screens', () => {
 			const { context, page } = await open('/admin/test-storage', { storage: { devToolsEnabled: '1' } });
 			await page.getByRole('button', { name: 'Run All 9 Storage Tests' }).click();
 			await page.getByText('9 passed').waitFor(LONG);
-			const calls = await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.calls.filter(([n]) => ['uploadResumable', 'downloadUrl', 'deleteFile'].includes(n)));
+			const calls = await page.evaluate(() =>
+				window.__SOLVARO_CLOUD_MOCK__.calls.filter(([n]) => ['uploadResumable', 'downloadUrl', 'deleteFile'].includes(n))
+			);
 			assert.equal(calls.length, 27);
 			assert.ok(calls.every(([, detail]) => String(detail?.path ?? detail).startsWith('tenants/morvel-direct/')));
 			assert.deepEqual(await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.files()), []);

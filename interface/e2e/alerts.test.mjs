@@ -117,7 +117,10 @@ describe('desktop alerts', () => {
 		await bar.waitFor();
 		assert.match(await bar.textContent(), /New lead: Ann Lee — Solar, BS1 4DJ/);
 		const { violations } = await new AxeBuilder({ page }).include('.notification-bar').withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
-		assert.deepEqual(violations.map((v) => v.id), []);
+		assert.deepEqual(
+			violations.map((v) => v.id),
+			[]
+		);
 		// On a phone's width the bar fits: nothing sticks out sideways.
 		assert.ok(await bar.evaluate((el) => el.scrollWidth <= el.clientWidth + 1 && el.getBoundingClientRect().right <= window.innerWidth));
 		await bar.getByRole('button', { name: 'Dismiss' }).waitFor();
@@ -131,8 +134,7 @@ describe('desktop alerts', () => {
 /** An Android host that grants (or refuses) the permission and hands out "tok-1"; `granted` when it was granted before. */
 const androidHost = ({ grant, granted = false }) => {
 	window.AndroidPushNotifications = {
-		requestPermission: () =>
-			setTimeout(() => window.dispatchEvent(new CustomEvent('notification-permission-result', { detail: { granted: grant } }))),
+		requestPermission: () => setTimeout(() => window.dispatchEvent(new CustomEvent('notification-permission-result', { detail: { granted: grant } }))),
 		getToken: () =>
 			setTimeout(() => {
 				window.dispatchEvent(new CustomEvent('fcm-token', { detail: { token: 'tok-1' } }));
@@ -175,7 +177,10 @@ describe('push on a phone host', () => {
 	}
 
 	it('shows an Android device token to a role with every screen, and only to one', async () => {
-		for (const [role, shown] of [['admin', true], ['sales', false]]) {
+		for (const [role, shown] of [
+			['admin', true],
+			['sales', false]
+		]) {
 			const { context, page } = await harness.newPage(salesPage({ 'kowa-android-push-asked': '1' }, { role }));
 			await context.addInitScript(androidHost, { grant: true, granted: true });
 			await page.goto(harness.origin + '/dashboard');

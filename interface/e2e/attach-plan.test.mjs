@@ -70,7 +70,10 @@ describe('attaching the plan to a person', () => {
 		assert.deepEqual(await dialog.locator('.sent li span').allInnerTexts(), ['Square plan.pdf', 'Square plan.svg']);
 		assert.equal(await dialog.getByRole('link', { name: "Open Ella Ember's files" }).getAttribute('href'), '/people/m%3A7700900104?tab=files');
 		const axe = await new AxeBuilder({ page }).include('[role="dialog"]').analyze();
-		assert.deepEqual(axe.violations.map((v) => v.id), []);
+		assert.deepEqual(
+			axe.violations.map((v) => v.id),
+			[]
+		);
 		await page.screenshot({ path: '/tmp/attach-dialog.png' });
 		await context.close();
 	});

@@ -38,7 +38,11 @@ describe('automations', () => {
 		const before = website.requests.length;
 		await card.getByRole('button', { name: 'Send', exact: true }).click();
 		const ask = page.getByRole('dialog', { name: 'Switch to Send?' });
-		await ask.getByText('Switch "Still interested?" to Send? From now on it will really send a text, once the runner itself is live (it\'s shadow now). Check the runs log first.').waitFor();
+		await ask
+			.getByText(
+				'Switch "Still interested?" to Send? From now on it will really send a text, once the runner itself is live (it\'s shadow now). Check the runs log first.'
+			)
+			.waitFor();
 		await ask.getByRole('button', { name: 'Back out' }).click();
 		assert.equal(website.requests.slice(before).filter((r) => r.method === 'PATCH').length, 0);
 		// Yes switches it.
@@ -46,7 +50,10 @@ describe('automations', () => {
 		await ask.getByRole('button', { name: 'Yes, send for real' }).click();
 		await page.waitForFunction(() => document.querySelector('[aria-label="Still interested? mode"] [aria-pressed="true"]')?.textContent?.trim() === 'Send');
 		const sent = website.requests.slice(before).filter((r) => r.method === 'PATCH');
-		assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ mode: 'send' }]);
+		assert.deepEqual(
+			sent.map((r) => JSON.parse(r.body)),
+			[{ mode: 'send' }]
+		);
 		await context.close();
 	});
 
@@ -138,8 +145,12 @@ describe('automations', () => {
 		await page.getByText('Saved as version 2.').waitFor();
 		const put = website.requests.findLast((r) => r.method === 'PUT' && r.path.includes('/automations/certificate-templates/'));
 		assert.deepEqual(JSON.parse(put.body), {
-			name: 'Battery', jobTypes: ['Battery storage'],
-			values: [{ section: 'supply', key: 'earthing', value: 'TN-C-S' }, { section: 'supply', key: 'ze', value: '0.3' }]
+			name: 'Battery',
+			jobTypes: ['Battery storage'],
+			values: [
+				{ section: 'supply', key: 'earthing', value: 'TN-C-S' },
+				{ section: 'supply', key: 'ze', value: '0.3' }
+			]
 		});
 		await page.getByRole('button', { name: 'Delete…' }).click();
 		await page.getByRole('dialog', { name: 'Delete “Battery”? No new run will use it.' }).getByRole('button', { name: 'Yes, delete' }).click();
@@ -172,7 +183,11 @@ describe('automations', () => {
 		await giveBack.click();
 		await detail.getByText('Sent back.').waitFor();
 		const posted = website.requests.findLast((r) => r.method === 'POST' && r.path.endsWith('/forms/submissions/sub-board-1/review'));
-		assert.deepEqual(JSON.parse(posted.body), { action: 'return', note: '', fieldNotes: [{ path: { section: 'boards', index: 1, field: 'location' }, note: 'Which garage?' }] });
+		assert.deepEqual(JSON.parse(posted.body), {
+			action: 'return',
+			note: '',
+			fieldNotes: [{ path: { section: 'boards', index: 1, field: 'location' }, note: 'Which garage?' }]
+		});
 		await page.getByRole('heading', { name: 'Sent back · 1' }).waitFor();
 		await detail.getByText('Sent back by Office Admin · 15 Dec 2026, 12:00').waitFor();
 		await context.close();
@@ -199,7 +214,10 @@ describe('automations', () => {
 		assert.equal(await page.getByRole('button', { name: 'Publish' }).isDisabled(), true);
 		await source.fill(JSON.stringify({ ...managedDefinition('heat-pump-v2'), roles: [] }, null, 2));
 		await page.getByText('Check: 2 problems').waitFor();
-		assert.deepEqual(await page.getByRole('status').filter({ hasText: 'Check:' }).getByRole('listitem').allInnerTexts(), ['id must be "heat-pump"', 'no role may fill it in']);
+		assert.deepEqual(await page.getByRole('status').filter({ hasText: 'Check:' }).getByRole('listitem').allInnerTexts(), [
+			'id must be "heat-pump"',
+			'no role may fill it in'
+		]);
 		await page.getByRole('button', { name: 'Publish' }).click();
 		const refusal = page.getByRole('alert').filter({ hasText: 'Not published: The definition has problems' });
 		assert.equal(await refusal.getByRole('listitem').first().innerText(), 'id must be "heat-pump"');

@@ -35,7 +35,11 @@ describe('awaiting approval', () => {
 			}
 		);
 		await page.getByRole('heading', { name: "We're reviewing your account" }).waitFor();
-		assert.deepEqual(await page.locator('.steps li').allInnerTexts(), ['✓\nApplication received · 2 Mar 2026', '…\nBeing reviewed by the office', 'Approved: your jobs open here']);
+		assert.deepEqual(await page.locator('.steps li').allInnerTexts(), [
+			'✓\nApplication received · 2 Mar 2026',
+			'…\nBeing reviewed by the office',
+			'Approved: your jobs open here'
+		]);
 		await page.getByText('Sol Panel').waitFor();
 		await page.getByText('in_review · 3 Mar 2026').waitFor();
 
@@ -47,20 +51,32 @@ describe('awaiting approval', () => {
 		await send.click();
 		await page.getByText('mcs cert.pdf sent. The office will see it with your application.').waitFor();
 		await page.getByText('No file chosen').waitFor();
-		const stored = await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.documents('subcontractorDocuments').map((d) => d.data).filter((d) => d.fileName === 'mcs cert.pdf'));
-		assert.deepEqual(stored.map(({ category, name, company, storagePath }) => ({ category, name, company, dir: storagePath.replace(/\/[^/]+$/, '') })), [
-			{ category: 'certification', name: 'Sol Panel', company: 'Panel Ltd', dir: `subcontractor-documents/${UID}/certification` }
-		]);
+		const stored = await page.evaluate(() =>
+			window.__SOLVARO_CLOUD_MOCK__
+				.documents('subcontractorDocuments')
+				.map((d) => d.data)
+				.filter((d) => d.fileName === 'mcs cert.pdf')
+		);
+		assert.deepEqual(
+			stored.map(({ category, name, company, storagePath }) => ({ category, name, company, dir: storagePath.replace(/\/[^/]+$/, '') })),
+			[{ category: 'certification', name: 'Sol Panel', company: 'Panel Ltd', dir: `subcontractor-documents/${UID}/certification` }]
+		);
 		// The live list of his documents shows it too.
 		await page.getByText(/^Waiting for review/).waitFor();
 
 		await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.failUploads('storage/quota-exceeded'));
 		await page.locator('input[type=file]').setInputFiles({ name: 'x.png', mimeType: 'image/png', buffer: Buffer.from([0x89]) });
 		await send.click();
-		await page.getByRole('alert').filter({ hasText: /^Not sent: .*\(storage\/quota-exceeded\)\. Try again, or email it to office@morvelenergy\.co\.uk\.$/ }).waitFor();
+		await page
+			.getByRole('alert')
+			.filter({ hasText: /^Not sent: .*\(storage\/quota-exceeded\)\. Try again, or email it to office@morvelenergy\.co\.uk\.$/ })
+			.waitFor();
 		await page.locator('input[type=file]').setInputFiles({ name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('hi') });
 		await send.click();
-		await page.getByRole('alert').filter({ hasText: /^File type not allowed\. Allowed types: / }).waitFor();
+		await page
+			.getByRole('alert')
+			.filter({ hasText: /^File type not allowed\. Allowed types: / })
+			.waitFor();
 
 		assert.equal(await page.getByRole('link', { name: 'office@morvelenergy.co.uk' }).getAttribute('href'), 'mailto:office@morvelenergy.co.uk');
 		await page.getByRole('button', { name: 'Sign out' }).click();
@@ -69,7 +85,10 @@ describe('awaiting approval', () => {
 	});
 
 	it('shows a rejection, with the reason box only when the office gave one', async () => {
-		for (const [reason, box] of [['', false], ['Insurance expired', true]]) {
+		for (const [reason, box] of [
+			['', false],
+			['Insurance expired', true]
+		]) {
 			const { context, page } = await open({ approvalStatus: 'rejected', rejectionReason: reason, rejectedAt: '2026-03-09T10:00:00.000Z' });
 			await page.getByRole('heading', { name: "Your account hasn't been approved" }).waitFor();
 			await page.getByText('Reviewed by the office · 9 Mar 2026').waitFor();

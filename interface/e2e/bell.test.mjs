@@ -40,7 +40,10 @@ describe('what waits for staff', () => {
 		Object.assign(cloud.projects['halvern-v3'].documents, documents);
 		const opened = await harness.newPage({
 			...signedIn(session, { cloud }),
-			bridge: { http: { [WEBSITE]: website.origin }, commands: { 'plugin:opener|open_url': { ok: null }, full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } },
+			bridge: {
+				http: { [WEBSITE]: website.origin },
+				commands: { 'plugin:opener|open_url': { ok: null }, full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } }
+			},
 			reachable: [website.origin]
 		});
 		if (clock) await opened.page.clock.install();
@@ -127,7 +130,13 @@ describe('what waits for staff', () => {
 		await until(async () => (await rows.count()) === 5, 'five rows');
 		assert.deepEqual(
 			(await rows.allInnerTexts()).map((text) => text.replace(/\s+/g, ' ').trim()),
-			['Photo sets escalated for review 2', 'Jobs awaiting sign-off 1', 'Jobs with nobody assigned 1', "Texts from numbers we don't hold 3", 'Forms sent back to change 1']
+			[
+				'Photo sets escalated for review 2',
+				'Jobs awaiting sign-off 1',
+				'Jobs with nobody assigned 1',
+				"Texts from numbers we don't hold 3",
+				'Forms sent back to change 1'
+			]
 		);
 		assert.equal(await card.getByText("Couldn't check").count(), 0);
 		await rows.first().click();
@@ -173,8 +182,8 @@ describe('what waits for staff', () => {
 		await clientGo(page, '/calendar');
 		await page.waitForURL(`${harness.origin}/calendar`);
 		assert.equal(await page.getByRole('button', { name: /^Notifications/ }).count(), 0);
-		const tried = await page.evaluate(() =>
-			window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:http|fetch' && String(c.args?.clientConfig?.url).includes('hub-counts')).length
+		const tried = await page.evaluate(
+			() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:http|fetch' && String(c.args?.clientConfig?.url).includes('hub-counts')).length
 		);
 		assert.equal(tried, 0);
 		await context.close();
@@ -191,7 +200,10 @@ describe('what waits for staff', () => {
 		await context.close();
 	});
 
-	for (const viewport of [{ width: 1366, height: 768 }, { width: 390, height: 844 }]) {
+	for (const viewport of [
+		{ width: 1366, height: 768 },
+		{ width: 390, height: 844 }
+	]) {
 		it(`fits the card in ${viewport.width}×${viewport.height}`, async () => {
 			website.hub.counts = hubCounts({ bell: { rows: bellRows() } });
 			const { context, page } = await open('sales', { viewport });

@@ -31,7 +31,10 @@ describe('calendar', () => {
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(dashboard|activity)/);
 		await clientGo(page, '/calendar');
-		await page.locator('#main').getByRole('heading', { name: /^Calendar/, level: 1 }).waitFor();
+		await page
+			.locator('#main')
+			.getByRole('heading', { name: /^Calendar/, level: 1 })
+			.waitFor();
 		return { context, page };
 	}
 
@@ -41,17 +44,46 @@ describe('calendar', () => {
 			const cal = website.calendar;
 			cal.caps = { me: 'u-sales', sources: ['survey', 'install'], salesOn: true };
 			cal.items.push(
-				{ id: 's1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: iso(noon - 2 * HOUR), endAt: iso(noon - HOUR), withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }] },
-				{ id: 'i1', source: 'install', type: 'solar_install', title: 'Roof array', startAt: iso(noon), endAt: iso(noon + 2 * HOUR), status: 'cancelled', withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }] },
+				{
+					id: 's1',
+					source: 'survey',
+					type: 'home_survey',
+					title: 'Hart survey',
+					startAt: iso(noon - 2 * HOUR),
+					endAt: iso(noon - HOUR),
+					withPeople: [{ uid: 'u-sales', name: 'Sal Sales' }]
+				},
+				{
+					id: 'i1',
+					source: 'install',
+					type: 'solar_install',
+					title: 'Roof array',
+					startAt: iso(noon),
+					endAt: iso(noon + 2 * HOUR),
+					status: 'cancelled',
+					withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }]
+				},
 				{ id: 'v1', source: 'visit', title: 'Look at the loft', startAt: iso(noon + HOUR) }
 			);
-			cal.blocks.push({ id: 'b1', uid: 'u-bo', name: 'Bo Builder', startAt: iso(noon + HOUR), endAt: iso(noon + 3 * HOUR), reason: 'Dentist', repeat: 'weekly' });
+			cal.blocks.push({
+				id: 'b1',
+				uid: 'u-bo',
+				name: 'Bo Builder',
+				startAt: iso(noon + HOUR),
+				endAt: iso(noon + 3 * HOUR),
+				reason: 'Dentist',
+				repeat: 'weekly'
+			});
 			cal.failed = ['install'];
 			const booking = appointmentRequest('r1', { name: 'Hana Hart', preferredAt: iso(noon + 24 * HOUR) });
 			const taken = appointmentRequest('r2', { name: 'Ivo Ince', kind: 'virtual', channel: 'whatsapp', by: { kind: 'assistant' } });
 			cal.requests.push(booking, taken);
 
-			const { context, page } = await open(authSession('sales'), cloudScript(['sales'], { restoredUser: { uid: 'u-sales', email: 'sales@morvelenergy.co.uk' } }), website);
+			const { context, page } = await open(
+				authSession('sales'),
+				cloudScript(['sales'], { restoredUser: { uid: 'u-sales', email: 'sales@morvelenergy.co.uk' } }),
+				website
+			);
 			const main = page.locator('#main');
 			await main.getByRole('button', { name: /Hart survey/ }).waitFor();
 			assert.equal(await main.getByRole('button', { name: /Roof array/ }).count(), 0, 'cancelled items are hidden at first');
@@ -72,7 +104,10 @@ describe('calendar', () => {
 			await off.waitFor({ state: 'detached' });
 
 			// Booking Hana's request: the dialog's words follow her time and kind; the website gets one keyed confirm.
-			await main.getByRole('region', { name: /Requests/ }).getByText('via WhatsApp assistant').waitFor();
+			await main
+				.getByRole('region', { name: /Requests/ })
+				.getByText('via WhatsApp assistant')
+				.waitFor();
 			await main.getByRole('button', { name: "Confirm Hana Hart's appointment" }).click();
 			const dialog = page.getByRole('dialog', { name: "Confirm Hana Hart's appointment" });
 			assert.match(await dialog.getByLabel("The confirmation they're sent").inputValue(), /^Hi Hana, your home survey with Morvel Direct is booked for /);
@@ -90,7 +125,10 @@ describe('calendar', () => {
 			await late.getByLabel('Day and time').fill('2030-06-03T10:00');
 			await late.getByRole('button', { name: 'Confirm', exact: true }).click();
 			await late.getByText('Already handled by Sam Reed').waitFor();
-			assert.deepEqual((await late.getByRole('button').allTextContents()).map((t) => t.trim()), ['Close']);
+			assert.deepEqual(
+				(await late.getByRole('button').allTextContents()).map((t) => t.trim()),
+				['Close']
+			);
 			await late.getByRole('button', { name: 'Close' }).click();
 			await late.waitFor({ state: 'detached' });
 			await context.close();
@@ -106,7 +144,7 @@ describe('calendar', () => {
 			documents: {
 				'users/u-subcontractor': { role: 'subcontractor', approvalStatus: 'approved' },
 				'calendar_events/e1': { title: 'Boiler swap', eventType: 'installation', subcontractorId: 'u-subcontractor', startTime: at(noon - 3 * HOUR) },
-				'calendar_events/e2': { title: 'Someone else’s visit', eventType: 'site_visit', subcontractorId: 'u-other', startTime: at(noon) },
+				'calendar_events/e2': { title: 'Someone else’s visit', eventType: 'site_visit', subcontractorId: 'u-other', startTime: at(noon) }
 			}
 		});
 		const { context, page } = await open(authSession('subcontractor'), cloud, null);

@@ -49,9 +49,12 @@ describe('calling screens', () => {
 
 	/** Copies what the fake line wrote into the page's cloud fake. */
 	const pushLine = (page, website) =>
-		page.evaluate((docs) => {
-			for (const [path, data] of docs) window.__SOLVARO_CLOUD_MOCK__.setDocument(path, data);
-		}, [...website.calls.documents]);
+		page.evaluate(
+			(docs) => {
+				for (const [path, data] of docs) window.__SOLVARO_CLOUD_MOCK__.setDocument(path, data);
+			},
+			[...website.calls.documents]
+		);
 
 	it('a super admin checks and saves the calling rules; a sales user only reads them', async () => {
 		const admin = await open('super_admin', '/settings/calling-rules');
@@ -81,7 +84,13 @@ describe('calling screens', () => {
 	});
 
 	it('previews the queue after the last change, starts a session and shows its bar away from the dialler', async () => {
-		const leads = Array.from({ length: 12 }, (_, i) => ({ id: `lead-${i + 1}`, name: `Lead ${i + 1}`, postcode: 'RG2 7AA', sourceType: 'google_ads', status: 'new' }));
+		const leads = Array.from({ length: 12 }, (_, i) => ({
+			id: `lead-${i + 1}`,
+			name: `Lead ${i + 1}`,
+			postcode: 'RG2 7AA',
+			sourceType: 'google_ads',
+			status: 'new'
+		}));
 		const { page, website, close } = await open('sales', '/dialler', {
 			storage: { 'kowa-dialler-filters': '{broken' },
 			setUp: (w) => {
@@ -134,12 +143,25 @@ describe('calling screens', () => {
 			setUp: (w) => {
 				w.calls.phone = { ...w.calls.phone, phone: '07700 900123' };
 				w.calls.queue = [{ id: 'lead-1', name: 'Ada Byron' }];
-				w.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'k' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+				w.calls.handle({
+					method: 'POST',
+					path: '/api/solvaro/dialler/sessions',
+					headers: { 'idempotency-key': 'k' },
+					body: JSON.stringify({ filters: {}, autoNext: true })
+				});
 				w.calls.advance();
 				w.calls.advance();
 			}
 		});
-		const lead = { firstName: 'Ada', lastName: 'Byron', address: '1 Mill Lane', postcode: 'RG2 7AA', service: 'Solar panels', status: 'new', notes: 'Wants a call after 5' };
+		const lead = {
+			firstName: 'Ada',
+			lastName: 'Byron',
+			address: '1 Mill Lane',
+			postcode: 'RG2 7AA',
+			service: 'Solar panels',
+			status: 'new',
+			notes: 'Wants a call after 5'
+		};
 		const setLead = (fields) => page.evaluate((data) => window.__SOLVARO_CLOUD_MOCK__.setDocument('leads/lead-1', data), fields);
 		await setLead(lead);
 		await pushLine(page, website);
@@ -185,7 +207,12 @@ describe('calling screens', () => {
 			}
 		});
 		// Resume finds the running session when the subscriptions start; make one and reload.
-		website.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'k' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+		website.calls.handle({
+			method: 'POST',
+			path: '/api/solvaro/dialler/sessions',
+			headers: { 'idempotency-key': 'k' },
+			body: JSON.stringify({ filters: {}, autoNext: true })
+		});
 		await page.reload();
 		await page.waitForURL(/\/(activity|dashboard|settings)/, LONG);
 		await pushLine(page, website);
@@ -203,12 +230,19 @@ describe('calling screens', () => {
 			setUp: (w) => {
 				w.calls.phone = { ...w.calls.phone, phone: '07700 900123', ringTarget: 'app' };
 				w.calls.queue = [{ id: 'lead-1', name: 'Lead 1' }];
-				w.calls.handle({ method: 'POST', path: '/api/solvaro/dialler/sessions', headers: { 'idempotency-key': 'k' }, body: JSON.stringify({ filters: {}, autoNext: true }) });
+				w.calls.handle({
+					method: 'POST',
+					path: '/api/solvaro/dialler/sessions',
+					headers: { 'idempotency-key': 'k' },
+					body: JSON.stringify({ filters: {}, autoNext: true })
+				});
 			},
 			// A scripted voice device: `__ringApp(from)` brings in a call.
 			init: () => {
-				const on = (/** @type {Record<string, Function[]>} */ handlers) => (/** @type {string} */ event, /** @type {Function} */ f) => (handlers[event] ??= []).push(f);
-				const fire = (/** @type {Record<string, Function[]>} */ handlers, /** @type {string} */ event, /** @type {unknown[]} */ ...args) => (handlers[event] ?? []).forEach((f) => f(...args));
+				const on = (/** @type {Record<string, Function[]>} */ handlers) => (/** @type {string} */ event, /** @type {Function} */ f) =>
+					(handlers[event] ??= []).push(f);
+				const fire = (/** @type {Record<string, Function[]>} */ handlers, /** @type {string} */ event, /** @type {unknown[]} */ ...args) =>
+					(handlers[event] ?? []).forEach((f) => f(...args));
 				/** @type {any} */ (window).__SOLVARO_CLOUD__.voice = {
 					createDevice() {
 						const device = {};

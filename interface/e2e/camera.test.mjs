@@ -72,7 +72,10 @@ describe('camera with a fake camera', () => {
 	});
 
 	async function open(path, { permissions = ['camera', 'geolocation'], viewport = { width: 1366, height: 768 }, commands = {}, init } = {}) {
-		const cloud = cloudScript(['engineer'], { documents: { [`users/${UID}`]: { role: 'engineer' }, ...JOBS }, restoredUser: { uid: UID, email: session.user_email } });
+		const cloud = cloudScript(['engineer'], {
+			documents: { [`users/${UID}`]: { role: 'engineer' }, ...JOBS },
+			restoredUser: { uid: UID, email: session.user_email }
+		});
 		const opened = await harness.newPage({
 			...signedIn(session, { cloud }),
 			permissions,
@@ -144,7 +147,10 @@ describe('camera with a fake camera', () => {
 		assert.deepEqual([picture.width, picture.height], [FRAME.width, FRAME.height]);
 		assert.ok(near(picture.at[0], [55, 72, 98], 10), `the band at (4, 2) is ${picture.at[0]}`);
 		assert.ok(near(picture.at[1], [255, 255, 255], 6), `the bottom row is ${picture.at[1]}`);
-		assert.equal(await page.getByRole('img', { name: 'Camera shot' }).first().getAttribute('src'), 'asset://localhost/%2Fdata%2Fmedia%2Fmorvel-direct%2Fcam1.jpg');
+		assert.equal(
+			await page.getByRole('img', { name: 'Camera shot' }).first().getAttribute('src'),
+			'asset://localhost/%2Fdata%2Fmedia%2Fmorvel-direct%2Fcam1.jpg'
+		);
 		assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0);
 		await context.close();
 	});

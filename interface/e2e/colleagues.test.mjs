@@ -49,7 +49,9 @@ describe('colleagues', () => {
 		const session = authSession(role);
 		const documents = { [`users/${session.user_id}`]: { role, ...(role === 'subcontractor' ? { approvalStatus: 'approved' } : {}) } };
 		const cloud = cloudScript([role], { documents, restoredUser: { uid: session.user_id, email: session.user_email } });
-		const { context, page } = given ?? (await harness.newPage({ ...signedIn(session, { cloud, storage }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] }));
+		const { context, page } =
+			given ??
+			(await harness.newPage({ ...signedIn(session, { cloud, storage }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin] }));
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL((url) => url.pathname !== '/' && !url.pathname.startsWith('/sign'));
 		await clientGo(page, path);
@@ -114,7 +116,10 @@ describe('colleagues', () => {
 		await form.getByLabel('Message').fill('Can you take it?');
 		await form.getByRole('button', { name: 'Send' }).click();
 		await form.waitFor({ state: 'detached' });
-		const last = website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/team/email').map((r) => JSON.parse(r.body)).at(-1);
+		const last = website.requests
+			.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/team/email')
+			.map((r) => JSON.parse(r.body))
+			.at(-1);
 		assert.equal(last.from, 'sales');
 		assert.notEqual(last.draft, sent[0].draft);
 		await context.close();
@@ -125,8 +130,25 @@ describe('colleagues', () => {
 			count: 2,
 			problems: ['The call summaries are late today.'],
 			items: [
-				{ kind: 'call', id: 'call-1', at: '2026-12-14T10:00:00.000Z', with: { uid: 'ann', name: 'Ann Able' }, text: 'Quote follow-up', points: ['Wants a battery'], actions: [{ index: 0, who: 'You', what: 'Send the battery quote', when: 'Friday', added: false }] },
-				{ kind: 'note', id: 'note-item-1', at: '2026-12-13T10:00:00.000Z', leadId: 'lead-7', noteId: 'note-1', leadName: 'Hana Hart', text: '@Jo please call', mention: true }
+				{
+					kind: 'call',
+					id: 'call-1',
+					at: '2026-12-14T10:00:00.000Z',
+					with: { uid: 'ann', name: 'Ann Able' },
+					text: 'Quote follow-up',
+					points: ['Wants a battery'],
+					actions: [{ index: 0, who: 'You', what: 'Send the battery quote', when: 'Friday', added: false }]
+				},
+				{
+					kind: 'note',
+					id: 'note-item-1',
+					at: '2026-12-13T10:00:00.000Z',
+					leadId: 'lead-7',
+					noteId: 'note-1',
+					leadName: 'Hana Hart',
+					text: '@Jo please call',
+					mention: true
+				}
 			]
 		};
 		const { context, page } = await open('/colleagues');

@@ -21,12 +21,21 @@ describe('dashboard', () => {
 			documents: {
 				[`users/${UID}`]: { role: 'subcontractor', approvalStatus: 'approved' },
 				'complianceDocuments/d1': { title: 'Site rules', description: 'Read before work', isActive: true, fileUrl: '' },
-				'jobs/j1': { assignedSubcontractorId: UID, status: 'scheduled', address: '4 Elm Road', installationType: 'heat_pump', createdAt: new Date(Date.now() - 90 * 60_000).toISOString() },
+				'jobs/j1': {
+					assignedSubcontractorId: UID,
+					status: 'scheduled',
+					address: '4 Elm Road',
+					installationType: 'heat_pump',
+					createdAt: new Date(Date.now() - 90 * 60_000).toISOString()
+				},
 				'jobs/j2': { assignedSubcontractorId: UID, status: 'completed', title: 'Loft', completedDate: '2026-01-05T10:00:00.000Z' }
 			},
 			restoredUser: { uid: UID, email: session.user_email }
 		});
-		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } } });
+		const { context, page } = await harness.newPage({
+			...signedIn(session, { cloud }),
+			bridge: { commands: { full_sync: { ok: fullSyncResult() }, list_admin_tasks: { ok: [] } } }
+		});
 		const completions = [];
 		await page.exposeFunction('heardSyncComplete', (detail) => completions.push(detail));
 		await context.addInitScript(() => {

@@ -16,7 +16,15 @@ process.env.LANG = process.env.LC_ALL = 'en_US.UTF-8';
 const WEBSITE = 'https://morvelenergy.co.uk';
 /** The UK clock's "16/12/2026 14:30" of an instant. */
 const ukBox = (/** @type {number} */ ms) =>
-	new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/London', day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit', hourCycle: 'h23' })
+	new Intl.DateTimeFormat('en-GB', {
+		timeZone: 'Europe/London',
+		day: '2-digit',
+		month: '2-digit',
+		year: 'numeric',
+		hour: '2-digit',
+		minute: '2-digit',
+		hourCycle: 'h23'
+	})
 		.format(ms)
 		.replace(',', '');
 
@@ -66,7 +74,10 @@ describe('date boxes on an American machine', () => {
 			assert.equal(await when.getAttribute('aria-invalid'), null);
 			await page.getByLabel('Note (optional)').fill('Wants a battery quote');
 			await page.getByRole('button', { name: /^Contacted/ }).click();
-			await page.getByText(/Una: Contacted logged\. Stage moved from New to Connected\./).first().waitFor();
+			await page
+				.getByText(/Una: Contacted logged\. Stage moved from New to Connected\./)
+				.first()
+				.waitFor();
 			const [logged] = writesOf(website, key, 'report');
 			assert.deepEqual(logged.body, { kind: 'log', entry: 'contacted', note: 'Wants a battery quote', at: '2026-12-15T09:05:00.000Z' });
 

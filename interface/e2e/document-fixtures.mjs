@@ -19,9 +19,7 @@ export function makePdf(pages, words) {
 	for (let number = 1; number <= pages; number++) {
 		const text = `BT /F1 ${words ? 28 : 48} Tf 72 680 Td (${words ?? `Page ${number}`}) Tj ET`;
 		const content = add(`<< /Length ${text.length} >>\nstream\n${text}\nendstream`);
-		kids.push(
-			add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 612 792] /Contents ${content} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`)
-		);
+		kids.push(add(`<< /Type /Page /Parent ${tree} 0 R /MediaBox [0 0 612 792] /Contents ${content} 0 R /Resources << /Font << /F1 ${font} 0 R >> >> >>`));
 	}
 	objects[catalog - 1] = `<< /Type /Catalog /Pages ${tree} 0 R >>`;
 	objects[tree - 1] = `<< /Type /Pages /Kids [${kids.map((k) => `${k} 0 R`).join(' ')}] /Count ${kids.length} >>`;
@@ -41,7 +39,8 @@ export function makePdf(pages, words) {
 /** The first part of a PDF, cut off before its page tree: no reader can draw it. */
 export const truncated = (/** @type {Buffer} */ pdf) => pdf.subarray(0, 40);
 
-const W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
+const W =
+	'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
 
 /**
  * A Word file with one paragraph and two links: a safe https: one and a javascript: one.

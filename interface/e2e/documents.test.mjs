@@ -20,7 +20,11 @@ describe('documents', () => {
 	async function open(documents = {}, { clock = false } = {}) {
 		const session = authSession('subcontractor');
 		const cloud = cloudScript(['subcontractor'], {
-			documents: { [`users/${UID}`]: { role: 'subcontractor', approvalStatus: 'approved' }, [`subcontractors/${UID}`]: { fullName: 'Sol Panel', companyName: 'Panel Ltd', trade: 'solar' }, ...documents },
+			documents: {
+				[`users/${UID}`]: { role: 'subcontractor', approvalStatus: 'approved' },
+				[`subcontractors/${UID}`]: { fullName: 'Sol Panel', companyName: 'Panel Ltd', trade: 'solar' },
+				...documents
+			},
 			restoredUser: { uid: UID, email: session.user_email }
 		});
 		const { context, page } = await harness.newPage(signedIn(session, { cloud }));
@@ -73,7 +77,16 @@ describe('documents', () => {
 	});
 
 	it('sends his own documents under his folder, refusing a file one byte too large', async () => {
-		const { context, page, mock } = await open({ 'subcontractorDocuments/s0': { subcontractorId: UID, title: 'Old cover', fileSize: 1536, status: 'approved', uploadedAt: '2026-03-01T10:00:00.000Z', fileUrl: '' } });
+		const { context, page, mock } = await open({
+			'subcontractorDocuments/s0': {
+				subcontractorId: UID,
+				title: 'Old cover',
+				fileSize: 1536,
+				status: 'approved',
+				uploadedAt: '2026-03-01T10:00:00.000Z',
+				fileUrl: ''
+			}
+		});
 		await page.getByRole('tab', { name: 'Uploads 1' }).click();
 		const old = page.getByRole('button', { name: /^Old cover/ });
 		await old.getByText('1.5 KB • Uploaded 1 Mar 2026').waitFor();
@@ -81,18 +94,23 @@ describe('documents', () => {
 		await page.getByRole('button', { name: /^Insurance/ }).click();
 		await page.getByRole('heading', { name: 'Insurance' }).waitFor();
 		// Dropped, as from the file manager: the large file is made in the page rather than sent over.
-		await page.locator('.ui-drop-zone').evaluate((zone, pdf) => {
-			const files = new DataTransfer();
-			files.items.add(new File([new Uint8Array(pdf)], 'my cert (1).pdf', { type: 'application/pdf' }));
-			files.items.add(new File([new Uint8Array(10_485_760)], 'huge.pdf', { type: 'application/pdf' }));
-			zone.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
-		}, [...makePdf(1)]);
+		await page.locator('.ui-drop-zone').evaluate(
+			(zone, pdf) => {
+				const files = new DataTransfer();
+				files.items.add(new File([new Uint8Array(pdf)], 'my cert (1).pdf', { type: 'application/pdf' }));
+				files.items.add(new File([new Uint8Array(10_485_760)], 'huge.pdf', { type: 'application/pdf' }));
+				zone.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+			},
+			[...makePdf(1)]
+		);
 		const rows = page.getByRole('list', { name: 'Uploads in progress' });
 		await rows.getByText('File too large. Maximum size is 10MB').waitFor();
 		await rows.getByRole('listitem').filter({ hasText: 'my cert (1).pdf' }).getByLabel('Uploaded').waitFor();
 		await page.getByRole('tab', { name: 'Uploads 2' }).waitFor();
 
-		const stored = await mock('return { files: cloud.files(), records: cloud.documents("subcontractorDocuments").map((d) => d.data).filter((d) => d.fileName) }');
+		const stored = await mock(
+			'return { files: cloud.files(), records: cloud.documents("subcontractorDocuments").map((d) => d.data).filter((d) => d.fileName) }'
+		);
 		assert.equal(stored.files.length, 1);
 		assert.match(stored.files[0], new RegExp(`^subcontractor-documents/${UID}/insurance/\\d+_my_cert__1_\\.pdf$`));
 		assert.deepEqual(

@@ -77,11 +77,14 @@ describe('the plan editor fits the window', () => {
 			};
 			// A tap on the plan at the middle of an item's line, as the surveyor taps it.
 			const tapItem = async (item) => {
-				const at = await page.evaluate(([from, to]) => {
-					const svg = document.querySelector('svg.canvas');
-					const p = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
-					return { x: p.x, y: p.y };
-				}, [item.from, item.to]);
+				const at = await page.evaluate(
+					([from, to]) => {
+						const svg = document.querySelector('svg.canvas');
+						const p = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
+						return { x: p.x, y: p.y };
+					},
+					[item.from, item.to]
+				);
 				await page.mouse.click(at.x, at.y);
 			};
 			const shown = native.ok('get_survey_display', { surveyId }).display.rooms[0];
@@ -114,7 +117,10 @@ describe('the plan editor fits the window', () => {
 			await page.getByRole('heading', { name: 'Radiator', exact: true }).waitFor();
 			await assertFits(page, 'radiator sheet');
 			await tab('Furniture');
-			await page.getByRole('button', { name: 'Deselect radiator' }).click().catch(() => {});
+			await page
+				.getByRole('button', { name: 'Deselect radiator' })
+				.click()
+				.catch(() => {});
 			await tap('Base unit 1');
 			await assertFits(page, 'unit sheet');
 			const checks = page.getByRole('button', { name: /to check$/ });

@@ -12,9 +12,25 @@ const FIGURES = '/api/solvaro/activity/';
 /** An e-mail inbox person as the list sends one. */
 export function inboxPerson(/** @type {string} */ key, /** @type {Record<string, unknown>} */ fields = {}) {
 	return {
-		key, name: '', email: '', phone: '', timesWritten: 1, latestMs: Date.parse('2026-12-15T08:00:00Z'), latestSource: 'email',
-		latestWords: '', mailboxes: ['hello'], leadName: '', state: 'waiting', waitingSinceMs: Date.parse('2026-12-15T08:00:00Z'),
-		repliedLine: '', ownerName: '', outcome: '', screenMark: null, screenSummary: '', seen: 'seen-1', ...fields
+		key,
+		name: '',
+		email: '',
+		phone: '',
+		timesWritten: 1,
+		latestMs: Date.parse('2026-12-15T08:00:00Z'),
+		latestSource: 'email',
+		latestWords: '',
+		mailboxes: ['hello'],
+		leadName: '',
+		state: 'waiting',
+		waitingSinceMs: Date.parse('2026-12-15T08:00:00Z'),
+		repliedLine: '',
+		ownerName: '',
+		outcome: '',
+		screenMark: null,
+		screenSummary: '',
+		seen: 'seen-1',
+		...fields
 	};
 }
 
@@ -101,7 +117,11 @@ export function activityRoutes() {
 		const todo = [...routes.todos.values()].flat().find((t) => t.id === id);
 		if (!todo) return { status: 404, body: { error: 'not_found', message: 'That to-do has gone' } };
 		const remove = () => {
-			for (const [owner, list] of routes.todos) routes.todos.set(owner, list.filter((t) => t.id !== id));
+			for (const [owner, list] of routes.todos)
+				routes.todos.set(
+					owner,
+					list.filter((t) => t.id !== id)
+				);
 		};
 		const place = (/** @type {string} */ to) => {
 			remove();
@@ -124,7 +144,12 @@ export function activityRoutes() {
 			const view = query.get('view') ?? 'waiting';
 			const box = query.get('box');
 			const inBox = routes.people.filter((p) => !box || (p.mailboxes ?? []).includes(box));
-			const counts = Object.fromEntries(['waiting', 'likely_spam', 'replied', 'done', 'spam', 'all'].map((v) => [v, inBox.filter((p) => v === 'all' || p.state === v || (v === 'waiting' && p.state === 'in_hand')).length]));
+			const counts = Object.fromEntries(
+				['waiting', 'likely_spam', 'replied', 'done', 'spam', 'all'].map((v) => [
+					v,
+					inBox.filter((p) => v === 'all' || p.state === v || (v === 'waiting' && p.state === 'in_hand')).length
+				])
+			);
 			const people = inBox.filter((p) => view === 'all' || p.state === view || (view === 'waiting' && p.state === 'in_hand'));
 			return { status: 200, body: { view, box, ...routes.inbox, counts, people } };
 		}
@@ -153,7 +178,7 @@ export function activityRoutes() {
 		if (kind === 'summary' || kind === 'team') {
 			const period = query.get('period');
 			if (!['today', '7d', '30d'].includes(period ?? '')) return { status: 400, body: { error: 'invalid', message: 'Which period?' } };
-			return { status: 200, body: { period, ...(/** @type {object} */ (routes.figures[kind])) } };
+			return { status: 200, body: { period, .../** @type {object} */ (routes.figures[kind]) } };
 		}
 		if (kind === 'profile') return { status: 200, body: routes.figures.profile };
 		return { status: 404, body: { error: 'not_found', message: 'No such figures' } };

@@ -12,8 +12,19 @@ const DAY_KEY = /^\d{4}-\d{2}-\d{2}$/;
 /** An appointment request as the website lists it. */
 export function appointmentRequest(/** @type {string} */ id, /** @type {Record<string, unknown>} */ fields = {}) {
 	return {
-		id, personKey: `m:${id}`, leadId: `lead-${id}`, name: 'Hana Hart', phone: '07700 900611', preferredAt: null, preferredText: 'Any weekday morning',
-		kind: 'onsite', channel: 'sms', status: 'pending', createdAt: '2026-12-01T09:00:00.000Z', by: { kind: 'customer' }, ...fields
+		id,
+		personKey: `m:${id}`,
+		leadId: `lead-${id}`,
+		name: 'Hana Hart',
+		phone: '07700 900611',
+		preferredAt: null,
+		preferredText: 'Any weekday morning',
+		kind: 'onsite',
+		channel: 'sms',
+		status: 'pending',
+		createdAt: '2026-12-01T09:00:00.000Z',
+		by: { kind: 'customer' },
+		...fields
 	};
 }
 
@@ -52,8 +63,15 @@ export function calendarRoutes() {
 				return {
 					status: 200,
 					body: {
-						from, to, items: routes.items.filter(inside), blocks: routes.blocks.filter(inside), failed: routes.failed,
-						blocksFailed: routes.blocksFailed, untimed: routes.untimed, readAt: new Date().toISOString(), caps: routes.caps
+						from,
+						to,
+						items: routes.items.filter(inside),
+						blocks: routes.blocks.filter(inside),
+						failed: routes.failed,
+						blocksFailed: routes.blocksFailed,
+						untimed: routes.untimed,
+						readAt: new Date().toISOString(),
+						caps: routes.caps
 					}
 				};
 			}
@@ -70,12 +88,16 @@ export function calendarRoutes() {
 				const id = decodeURIComponent(answer[1]);
 				const request = routes.requests.find((r) => r.id === id);
 				if (!request) return { status: 404, body: { error: 'not_found', message: 'That request has gone' } };
-				if (request.status !== 'pending') return { status: 409, body: { error: 'invalid', message: 'Already handled', by: request.handledByName ?? 'someone else' } };
+				if (request.status !== 'pending')
+					return { status: 409, body: { error: 'invalid', message: 'Already handled', by: request.handledByName ?? 'someone else' } };
 				const sent = body ? JSON.parse(body) : {};
 				request.status = answer[2] === 'confirm' ? 'confirmed' : 'declined';
 				if (answer[2] === 'confirm') request.bookedAt = sent.at;
 				routes.answers.push({ id, action: answer[2], body: sent });
-				const reply = { status: 200, body: { personKey: request.personKey, sales: { stage: answer[2] === 'confirm' ? 'survey_booked' : 'connected' }, view: {} } };
+				const reply = {
+					status: 200,
+					body: { personKey: request.personKey, sales: { stage: answer[2] === 'confirm' ? 'survey_booked' : 'connected' }, view: {} }
+				};
 				done.set(key, reply);
 				return reply;
 			}

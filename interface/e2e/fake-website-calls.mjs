@@ -7,7 +7,18 @@
 // disposition are refused; ids arrive encoded and are decoded per segment.
 
 const LINE = ['ringing', 'ready', 'dialling', 'on_call', 'wrap_up', 'ended'];
-const DISPOSITIONS = new Set(['contacted', 'qualified', 'virtual_appointment', 'home_appointment', 'call_back', 'not_interested', 'wrong_number', 'do_not_call', 'voicemail', 'no_answer']);
+const DISPOSITIONS = new Set([
+	'contacted',
+	'qualified',
+	'virtual_appointment',
+	'home_appointment',
+	'call_back',
+	'not_interested',
+	'wrong_number',
+	'do_not_call',
+	'voicemail',
+	'no_answer'
+]);
 
 export const DEFAULT_POLICY = {
 	days: [1, 2, 3, 4, 5],
@@ -158,7 +169,19 @@ export function callRoutes() {
 		if (a === 'call-phone' && !b && method === 'POST') {
 			if (!String(sent.phone ?? '').trim()) return { status: 400, body: { error: 'invalid', message: 'Enter your phone number' } };
 			routes.pendingPhone = sent.phone;
-			return { status: 200, body: { phone: sent.phone, method: sent.method ?? (String(sent.phone).replace(/\D/g, '').match(/^(44)?0?7/) ? 'sms' : 'call') } };
+			return {
+				status: 200,
+				body: {
+					phone: sent.phone,
+					method:
+						sent.method ??
+						(String(sent.phone)
+							.replace(/\D/g, '')
+							.match(/^(44)?0?7/)
+							? 'sms'
+							: 'call')
+				}
+			};
 		}
 		if (a === 'call-phone' && b === 'verify' && method === 'POST') {
 			if (sent.code !== routes.code) return { status: 400, body: { error: 'invalid', message: 'That code is not right' } };
@@ -212,7 +235,13 @@ export function callRoutes() {
 		}
 		if (status === 'wrap_up' && session.currentAttemptId) {
 			const attempt = routes.documents.get(`call_attempts/${session.currentAttemptId}`);
-			if (attempt) routes.documents.set(`call_attempts/${session.currentAttemptId}`, { ...attempt, outcome: 'answered', endedAt: new Date().toISOString(), talkSeconds: 42 });
+			if (attempt)
+				routes.documents.set(`call_attempts/${session.currentAttemptId}`, {
+					...attempt,
+					outcome: 'answered',
+					endedAt: new Date().toISOString(),
+					talkSeconds: 42
+				});
 			Object.assign(next, { currentAttemptId: null, lastAttemptId: session.currentAttemptId });
 		}
 		if (status === 'ended' && routes.running === sessionId) routes.running = null;

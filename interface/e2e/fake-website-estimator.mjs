@@ -110,10 +110,27 @@ export function estimatorRoutes() {
 				tokens.add(token);
 				const tariff = { unitRatePence: 24.86, standingChargePoundsAYear: 195, period: 'January to March 2026' };
 				if (sent.direction) {
-					return { status: 200, body: { found: true, token, roof: null, summary: { source: 'table', fits: 12, faces: [], imageryDate: null, house: null }, tariff, plot: null, sunlight: null } };
+					return {
+						status: 200,
+						body: {
+							found: true,
+							token,
+							roof: null,
+							summary: { source: 'table', fits: 12, faces: [], imageryDate: null, house: null },
+							tariff,
+							plot: null,
+							sunlight: null
+						}
+					};
 				}
 				const walls = sent.house?.walls?.length ?? (sent.plot ? 1 : 0);
-				const summary = { source: 'roof', fits: 14, faces: [{ compass: 'South', pitchDeg: 35, panels: 12 }], imageryDate: '2024-05', house: walls ? { walls, setbackM: 0.3 } : null };
+				const summary = {
+					source: 'roof',
+					fits: 14,
+					faces: [{ compass: 'South', pitchDeg: 35, panels: 12 }],
+					imageryDate: '2024-05',
+					house: walls ? { walls, setbackM: 0.3 } : null
+				};
 				const roof = { ...measuredRoof(), walls: walls ? [PARTY_WALL] : null };
 				const plot = sent.plot ? { id: sent.plot, published: '2024-06', sharedWalls: 1, house: 'semi', suggested: null, note: '', attribution: null } : null;
 				return { status: 200, body: { found: true, token, roof, summary, tariff, plot, sunlight: null } };
@@ -128,7 +145,9 @@ export function estimatorRoutes() {
 				if (!offFace && sent.offFace !== null) return bad('offFace is only for panels off the roof');
 				const token = `est-${++serial}`;
 				tokens.add(token);
-				const faces = COMPASS.map((compass, face) => ({ compass, pitchDeg: face ? 30 : 35, panels: panels.filter((p) => p.face === face).length })).filter((f) => f.panels);
+				const faces = COMPASS.map((compass, face) => ({ compass, pitchDeg: face ? 30 : 35, panels: panels.filter((p) => p.face === face).length })).filter(
+					(f) => f.panels
+				);
 				if (offFace) faces.push({ compass: sent.offFace, pitchDeg: 35, panels: offFace });
 				return { status: 200, body: { token, summary: { source: 'roof', fits: panels.length, faces, imageryDate: '2024-05', house: null } } };
 			}
@@ -159,7 +178,10 @@ export function estimatorRoutes() {
 					status: 200,
 					bytes: makePdf(2),
 					contentType: 'application/pdf',
-					headers: { 'Content-Disposition': 'attachment; filename="../Solar estimate 14 Elm Close.pdf"', 'Access-Control-Expose-Headers': 'Content-Disposition' }
+					headers: {
+						'Content-Disposition': 'attachment; filename="../Solar estimate 14 Elm Close.pdf"',
+						'Access-Control-Expose-Headers': 'Content-Disposition'
+					}
 				};
 			}
 			const lead = LEAD_ESTIMATE.exec(url.pathname);
@@ -172,7 +194,10 @@ export function estimatorRoutes() {
 					return { status: 409, body: { code: 'address_mismatch', leadAddress: routes.leadAddress, estimateAddress: sent.address } };
 				}
 				routes.saves.push({ id, ...sent });
-				return { status: 200, body: { ok: true, summary: `${sent.panels} panels, £${sent.shown?.total}`, activity: 'logged', savedId: `saved-${++serial}`, linkError: '' } };
+				return {
+					status: 200,
+					body: { ok: true, summary: `${sent.panels} panels, £${sent.shown?.total}`, activity: 'logged', savedId: `saved-${++serial}`, linkError: '' }
+				};
 			}
 			const email = EMAIL.exec(url.pathname);
 			if (email) return { status: 200, body: { sent: true, to: 'hana.hart@example.com' } };

@@ -53,7 +53,15 @@ export function formsRoutes({ uploadOrigin }) {
 		},
 		addSubmission(/** @type {Record<string, any>} */ fields) {
 			/** @type {Record<string, any>} */
-			const submission = { status: 'submitted', version: 1, revision: 1, submittedAt: '2026-09-16T10:00:00.000Z', updatedAt: '2026-09-16T10:00:00.000Z', answers: {}, ...fields };
+			const submission = {
+				status: 'submitted',
+				version: 1,
+				revision: 1,
+				submittedAt: '2026-09-16T10:00:00.000Z',
+				updatedAt: '2026-09-16T10:00:00.000Z',
+				answers: {},
+				...fields
+			};
 			routes.submissions.set(submission.id, submission);
 			return submission;
 		},
@@ -89,7 +97,13 @@ export function formsRoutes({ uploadOrigin }) {
 				return submission;
 			};
 			if (rest.length === 0 && method === 'GET') {
-				const forms = [...routes.definitions.values()].map((d) => ({ id: d.id, version: d.version, title: d.title, description: d.description, subject: d.subject ?? 'none' }));
+				const forms = [...routes.definitions.values()].map((d) => ({
+					id: d.id,
+					version: d.version,
+					title: d.title,
+					description: d.description,
+					subject: d.subject ?? 'none'
+				}));
 				return { status: 200, body: { forms } };
 			}
 			if (rest[0] === 'jobs' && method === 'GET') {
@@ -109,7 +123,8 @@ export function formsRoutes({ uploadOrigin }) {
 				if (method === 'GET') return { status: 200, body: { submission, definition: routes.definitions.get(submission.formId) } };
 				if (rest[2] === 'review' && method === 'POST') {
 					if (submission.status !== 'submitted') return { status: 409, body: { error: 'It was reviewed meanwhile.' } };
-					if (sent?.action === 'return' && !String(sent.note ?? '').trim() && !(sent.fieldNotes ?? []).length) return { status: 400, body: { error: 'Say what needs changing.' } };
+					if (sent?.action === 'return' && !String(sent.note ?? '').trim() && !(sent.fieldNotes ?? []).length)
+						return { status: 400, body: { error: 'Say what needs changing.' } };
 					const status = sent?.action === 'accept' ? 'accepted' : sent?.action === 'return' ? 'returned' : null;
 					if (!status) return { status: 400, body: { error: 'action must be accept or return' } };
 					submission.status = status;
@@ -131,7 +146,11 @@ export function formsRoutes({ uploadOrigin }) {
 				let submission = [...routes.submissions.values()].find((s) => s.clientId === sent.clientId);
 				if (!submission) {
 					submission = routes.addSubmission({
-						id: `sub-${routes.submissions.size + 1}`, formId: definition.id, version: sent.version, title: definition.title, clientId: sent.clientId,
+						id: `sub-${routes.submissions.size + 1}`,
+						formId: definition.id,
+						version: sent.version,
+						title: definition.title,
+						clientId: sent.clientId,
 						subject: sent.subject ? { kind: 'job', ...(routes.jobs.get(sent.subject.jobNumber) ?? {}), jobNumber: sent.subject.jobNumber } : { kind: 'none' },
 						answers: sent.answers
 					});

@@ -26,10 +26,29 @@ export function hubCounts(/** @type {Record<string, unknown>} */ fields = {}) {
 
 /** A team member as the directory lists one. */
 export function colleague(/** @type {string} */ uid, /** @type {string} */ name, /** @type {Record<string, unknown>} */ fields = {}) {
-	return { uid, name, role: 'sales', group: 'sales', extension: null, callable: true, callWhy: '', email: `${uid}@example.com`, unread: 0, waitingOnMe: false, ...fields };
+	return {
+		uid,
+		name,
+		role: 'sales',
+		group: 'sales',
+		extension: null,
+		callable: true,
+		callWhy: '',
+		email: `${uid}@example.com`,
+		unread: 0,
+		waitingOnMe: false,
+		...fields
+	};
 }
 
-const GROUP_LABELS = { admin: 'Admin', managers: 'Managers', sales: 'Sales team', office: 'Office', engineers: 'Engineers and installers', subcontractors: 'Subcontractors' };
+const GROUP_LABELS = {
+	admin: 'Admin',
+	managers: 'Managers',
+	sales: 'Sales team',
+	office: 'Office',
+	engineers: 'Engineers and installers',
+	subcontractors: 'Subcontractors'
+};
 
 /** @param {string} body */
 const json = (body) => {
@@ -105,7 +124,10 @@ export function hubRoutes() {
 		return {
 			thread: {
 				id: `thread-${uid}`,
-				people: [{ uid: routes.me.uid, name: routes.me.name }, { uid, name: other?.name ?? uid }],
+				people: [
+					{ uid: routes.me.uid, name: routes.me.name },
+					{ uid, name: other?.name ?? uid }
+				],
 				messages: routes.threads.get(uid) ?? [],
 				nextBefore: null,
 				waitingOn: null,
@@ -131,8 +153,14 @@ export function hubRoutes() {
 			if (method === 'POST' && !message[2]) {
 				const list = routes.threads.get(uid) ?? [];
 				list.push({
-					id: `m-${list.length + 1}`, from: routes.me.uid, fromName: routes.me.name, to: uid, text: String(body.text ?? ''),
-					at: new Date().toISOString(), readAt: null, notify: { status: 'sent', error: null, email: null, pending: false }
+					id: `m-${list.length + 1}`,
+					from: routes.me.uid,
+					fromName: routes.me.name,
+					to: uid,
+					text: String(body.text ?? ''),
+					at: new Date().toISOString(),
+					readAt: null,
+					notify: { status: 'sent', error: null, email: null, pending: false }
 				});
 				routes.threads.set(uid, list);
 			}

@@ -43,7 +43,8 @@ export function jobRoutes() {
 			const tasks = TASKS.exec(url.pathname);
 			if (tasks && method === 'PATCH') {
 				const sent = JSON.parse(body || '{}');
-				if (typeof sent.taskId !== 'string' || !['todo', 'done'].includes(sent.status)) return { status: 400, body: { error: 'invalid', message: 'A task id and status are needed' } };
+				if (typeof sent.taskId !== 'string' || !['todo', 'done'].includes(sent.status))
+					return { status: 400, body: { error: 'invalid', message: 'A task id and status are needed' } };
 				routes.ticks.push({ jobId: decodeURIComponent(tasks[1]), ...sent });
 				return { status: 200, body: { taskSummary: { total: 0, done: 0 } } };
 			}
@@ -84,7 +85,10 @@ export function jobRoutes() {
 			const key = `${jobId}/${phase}`;
 			let outcome;
 			if (results.every((result) => result.passed)) {
-				outcome = { status: 200, body: { outcome: 'submitted', submissionId, results, modelCheck: { suggestion: 'approve', passed: results.length, total: results.length } } };
+				outcome = {
+					status: 200,
+					body: { outcome: 'submitted', submissionId, results, modelCheck: { suggestion: 'approve', passed: results.length, total: results.length } }
+				};
 			} else {
 				attempts.set(key, (attempts.get(key) ?? 0) + 1);
 				outcome = { status: 200, body: { outcome: 'failed', failCount: attempts.get(key), results } };

@@ -55,7 +55,8 @@ export function peopleRoutes() {
 		routes.bulkRequests.push(sent);
 		const key = sent?.idempotencyKey;
 		if (typeof key !== 'string' || !key) return { status: 400, body: { error: 'invalid', message: 'idempotencyKey missing' } };
-		if (!Array.isArray(sent.personKeys) || sent.personKeys.length > 25) return { status: 400, body: { error: 'invalid', message: 'At most 25 people a batch' } };
+		if (!Array.isArray(sent.personKeys) || sent.personKeys.length > 25)
+			return { status: 400, body: { error: 'invalid', message: 'At most 25 people a batch' } };
 		const done = answered.get(key);
 		if (done) return done;
 		if (routes.failOnce.delete(Number(key.split(':').pop()))) return { status: 500, body: { error: 'server', message: 'The text service is busy' } };

@@ -10,8 +10,17 @@ const DOCUMENTS = /^\/api\/solvaro\/v2\/people\/([^/]+)\/documents$/;
 /** A sales job as the website lists it. */
 export function salesJob(/** @type {string} */ id, /** @type {Record<string, unknown>} */ fields = {}) {
 	return {
-		id, personKey: `m:${id}`, leadId: `lead-${id}`, items: [], price: 7500, address: '1 Mill Lane, Leeds', installStage: 'deposit_survey',
-		stageAt: '2026-09-10T09:00:00.000Z', createdAt: '2026-09-01T09:00:00.000Z', personName: `Customer ${id}`, ...fields
+		id,
+		personKey: `m:${id}`,
+		leadId: `lead-${id}`,
+		items: [],
+		price: 7500,
+		address: '1 Mill Lane, Leeds',
+		installStage: 'deposit_survey',
+		stageAt: '2026-09-10T09:00:00.000Z',
+		createdAt: '2026-09-01T09:00:00.000Z',
+		personName: `Customer ${id}`,
+		...fields
 	};
 }
 
@@ -81,7 +90,15 @@ export function pipelineRoutes() {
 
 	/** @param {string} method @param {any} job @param {unknown} key @param {any} sent */
 	function fieldJobs(method, job, key, sent) {
-		const sale = routes.sales.get(job.id) ?? { saleId: `sale-${job.id}`, name: job.personName, address: job.address, postcode: 'LS1 1AA', price: job.price, measures: [], fieldJobs: [] };
+		const sale = routes.sales.get(job.id) ?? {
+			saleId: `sale-${job.id}`,
+			name: job.personName,
+			address: job.address,
+			postcode: 'LS1 1AA',
+			price: job.price,
+			measures: [],
+			fieldJobs: []
+		};
 		if (method === 'GET') return { status: 200, body: { sale, subcontractors: routes.subcontractors } };
 		if (method !== 'POST') return { status: 405, body: { error: 'Method' } };
 		if (typeof key !== 'string' || !key) return { status: 400, body: { message: 'Idempotency-Key missing' } };

@@ -9,8 +9,7 @@ const IMAGES = '/api/admin/posts/images';
 const ONE = /^\/api\/admin\/posts\/([^/]+)$/;
 
 const bad = (/** @type {string} */ message) => ({ status: 400, body: { error: 'bad_request', message } });
-const sameKeys = (/** @type {object} */ value, /** @type {string[]} */ keys) =>
-	JSON.stringify(Object.keys(value).sort()) === JSON.stringify([...keys].sort());
+const sameKeys = (/** @type {object} */ value, /** @type {string[]} */ keys) => JSON.stringify(Object.keys(value).sort()) === JSON.stringify([...keys].sort());
 
 export function postRoutes() {
 	let serial = 0;
@@ -43,7 +42,9 @@ export function postRoutes() {
 				if (method !== 'POST') return { status: 405, body: { error: 'method' } };
 				const type = String(headers['content-type'] ?? '');
 				if (!type.startsWith('multipart/form-data')) return bad('a multipart form, please');
-				const form = await new Request('http://127.0.0.1/', { method: 'POST', body: new Uint8Array(bytes), headers: { 'content-type': type } }).formData().catch(() => null);
+				const form = await new Request('http://127.0.0.1/', { method: 'POST', body: new Uint8Array(bytes), headers: { 'content-type': type } })
+					.formData()
+					.catch(() => null);
 				if (!form || [...form.keys()].sort().join() !== 'file,slug') return bad('exactly file and slug');
 				const file = form.get('file');
 				const slug = form.get('slug');
@@ -81,7 +82,8 @@ export function postRoutes() {
 			const sent = body ? JSON.parse(body) : {};
 			if (method === 'GET') return { status: 200, body: { frontmatter: post.frontmatter, body: post.body, published: post.published } };
 			if (method === 'PUT') {
-				if (!sameKeys(sent, ['frontmatter', 'body']) || typeof sent.frontmatter !== 'object' || typeof sent.body !== 'string') return bad('only frontmatter and body');
+				if (!sameKeys(sent, ['frontmatter', 'body']) || typeof sent.frontmatter !== 'object' || typeof sent.body !== 'string')
+					return bad('only frontmatter and body');
 				Object.assign(post, { frontmatter: sent.frontmatter, body: sent.body, updatedAt: new Date().toISOString() });
 				return { status: 200, body: { ok: true } };
 			}

@@ -40,10 +40,28 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 		pricing: { largeSystem: { from: 16, perPanel: 95 }, limits: { fromMin: 4, fromMax: 60, perPanelMax: 500 } },
 		/** @type {any[]} */
 		quotes: [
-			{ id: 'q-1', customerName: 'Ann Lee', createdAt: '2026-12-10T10:00:00.000Z', createdByName: 'Sam Reed', status: 'sent', notes: '', validUntil: '2027-01-09T10:00:00.000Z',
-				lines: [{ description: 'Solar panel 430 W', quantity: 10, unitPrice: 185, total: 1850 }], total: 1850 },
-			{ id: 'q-2', customerName: 'Bob Hart', createdAt: '2026-11-20T10:00:00.000Z', createdByName: 'Sam Reed', status: 'accepted', notes: 'Scaffold included', validUntil: '',
-				lines: [{ description: 'Battery 5 kWh', quantity: 1, unitPrice: 2150.5, total: 2150.5 }], total: 2150.5 }
+			{
+				id: 'q-1',
+				customerName: 'Ann Lee',
+				createdAt: '2026-12-10T10:00:00.000Z',
+				createdByName: 'Sam Reed',
+				status: 'sent',
+				notes: '',
+				validUntil: '2027-01-09T10:00:00.000Z',
+				lines: [{ description: 'Solar panel 430 W', quantity: 10, unitPrice: 185, total: 1850 }],
+				total: 1850
+			},
+			{
+				id: 'q-2',
+				customerName: 'Bob Hart',
+				createdAt: '2026-11-20T10:00:00.000Z',
+				createdByName: 'Sam Reed',
+				status: 'accepted',
+				notes: 'Scaffold included',
+				validUntil: '',
+				lines: [{ description: 'Battery 5 kWh', quantity: 1, unitPrice: 2150.5, total: 2150.5 }],
+				total: 2150.5
+			}
 		],
 		/** Quotes stored per idempotency key. @type {Map<string, any>} */
 		byKey: new Map(),
@@ -54,8 +72,37 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 		leadVolume: leadVolume(),
 		/** The sales figures the analytics route answers, whatever the range or rep. */
 		analytics: {
-			figures: { newLeads: 9, contacted: 7, speedToFirstContactMs: 540_000, connected: 4, surveysBooked: 2, quotesSent: 3, won: 1, wonValue: 7522, lost: 1, noResponse: 2, reopened: 0, calls: 12, talkSec: 2520, messages: 5, automaticSends: 6 },
-			team: [{ uid: 'u-sales', name: 'Sam Reed', assigned: 9, contacted: 7, calls: 12, talkSec: 2520, messages: 5, surveysBooked: 2, won: 1, speedToFirstContactMs: 540_000 }],
+			figures: {
+				newLeads: 9,
+				contacted: 7,
+				speedToFirstContactMs: 540_000,
+				connected: 4,
+				surveysBooked: 2,
+				quotesSent: 3,
+				won: 1,
+				wonValue: 7522,
+				lost: 1,
+				noResponse: 2,
+				reopened: 0,
+				calls: 12,
+				talkSec: 2520,
+				messages: 5,
+				automaticSends: 6
+			},
+			team: [
+				{
+					uid: 'u-sales',
+					name: 'Sam Reed',
+					assigned: 9,
+					contacted: 7,
+					calls: 12,
+					talkSec: 2520,
+					messages: 5,
+					surveysBooked: 2,
+					won: 1,
+					speedToFirstContactMs: 540_000
+				}
+			],
 			funnel: { new: 6, connected: 3, survey_booked: 2, quoted: 3, won: 1, lost: 1, no_response: 2, cancelled: 0 }
 		},
 		/** The ranges and reps the analytics route was asked for. @type {{ range: string | null, uid: string | null }[]} */
@@ -83,7 +130,8 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 				return { status: 200, body: routes.analytics };
 			}
 			if (joined === 'v2/needs-you' && method === 'GET') return { status: 200, body: { groups: routes.workGroups, strip: null, team: routes.teamWork } };
-			if (parts[1] === 'reps' && parts[3] === 'activity' && parts.length === 4 && method === 'GET') return { status: 200, body: { rep: { uid: parts[2], name: 'Sam Reed' }, items: [], nextBefore: null } };
+			if (parts[1] === 'reps' && parts[3] === 'activity' && parts.length === 4 && method === 'GET')
+				return { status: 200, body: { rep: { uid: parts[2], name: 'Sam Reed' }, items: [], nextBefore: null } };
 			if (joined === 'v2/quote-products' && method === 'GET') return { status: 200, body: { categories: listed(), version: 'v7' } };
 			if (joined === 'v2/quote-products/manage' && method === 'GET') return { status: 200, body: { categories: routes.categories, products: routes.products } };
 			if (joined === 'v2/quote-products/manage' && method === 'POST') {
@@ -103,7 +151,8 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 				return { status: 200, body: routes.pricing };
 			}
 			if (joined === 'v2/quotes' && method === 'GET') return { status: 200, body: { quotes: routes.quotes } };
-			if (parts[1] === 'people' && parts[3] === 'quotes' && parts.length === 4 && method === 'POST') return create(parts[2], String(headers['idempotency-key'] ?? ''), sent);
+			if (parts[1] === 'people' && parts[3] === 'quotes' && parts.length === 4 && method === 'POST')
+				return create(parts[2], String(headers['idempotency-key'] ?? ''), sent);
 			const quote = parts[1] === 'quotes' ? routes.quotes.find((q) => q.id === parts[2]) : null;
 			if (parts[1] === 'quotes' && !quote) return { status: 404, body: { message: 'No such quote' } };
 			if (quote && parts[3] === 'pdf' && method === 'GET') {
@@ -112,13 +161,17 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 				const name = /** @type {Record<string, string>} */ (LOOKS)[look] ?? 'Clean';
 				return { status: 200, bytes: makePdf(1, `Quote for ${quote.customerName} - ${name} look`), contentType: 'application/pdf' };
 			}
-			if (quote && parts[3] === 'link' && method === 'POST') return { status: 200, body: { url: `https://morvelenergy.co.uk/q/${encodeURIComponent(quote.id)}` } };
+			if (quote && parts[3] === 'link' && method === 'POST')
+				return { status: 200, body: { url: `https://morvelenergy.co.uk/q/${encodeURIComponent(quote.id)}` } };
 			return null;
 		}
 	};
 
 	const listed = () =>
-		routes.categories.map((c) => ({ ...c, products: routes.products.filter((p) => p.active && p.category === c.id).map(({ id, name, sku, unit, price }) => ({ id, name, sku, unit, price })) }));
+		routes.categories.map((c) => ({
+			...c,
+			products: routes.products.filter((p) => p.active && p.category === c.id).map(({ id, name, sku, unit, price }) => ({ id, name, sku, unit, price }))
+		}));
 
 	/** The stored answer, or a dropped connection once when asked. @param {unknown} answer */
 	function answered(answer) {
@@ -137,8 +190,14 @@ export function quoteRoutes({ nameOf = () => undefined } = {}) {
 		const lines = sent.lines.map((/** @type {any} */ l) => ({ ...l, total: Math.round(l.quantity * l.unitPrice * 100) / 100 }));
 		const total = Math.round(lines.reduce((/** @type {number} */ s, /** @type {any} */ l) => s + l.total, 0) * 100) / 100;
 		const quote = {
-			id: `q-${next++}`, customerName: nameOf(person) ?? '', createdAt: new Date().toISOString(), createdByName: 'Sam Reed',
-			lines, total, status: sent.record ? 'sent' : 'draft', notes: sent.notes ?? '',
+			id: `q-${next++}`,
+			customerName: nameOf(person) ?? '',
+			createdAt: new Date().toISOString(),
+			createdByName: 'Sam Reed',
+			lines,
+			total,
+			status: sent.record ? 'sent' : 'draft',
+			notes: sent.notes ?? '',
 			validUntil: sent.validDays ? new Date(Date.now() + sent.validDays * 86_400_000).toISOString() : ''
 		};
 		routes.quotes.unshift(quote);

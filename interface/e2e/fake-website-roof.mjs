@@ -50,7 +50,12 @@ const HOUSE = { left: 9, right: 33, ridge: 20, southEaves: 25, northEaves: 15 };
 const CHIMNEY = { x0: 14, x1: 14.6, y0: 20.3, y1: 20.9 };
 const SETBACK_M = 0.5;
 
-const rect = (/** @type {number} */ x0, /** @type {number} */ y0, /** @type {number} */ x1, /** @type {number} */ y1) => [{ x: x0, y: y0 }, { x: x1, y: y0 }, { x: x1, y: y1 }, { x: x0, y: y1 }];
+const rect = (/** @type {number} */ x0, /** @type {number} */ y0, /** @type {number} */ x1, /** @type {number} */ y1) => [
+	{ x: x0, y: y0 },
+	{ x: x1, y: y0 },
+	{ x: x1, y: y1 },
+	{ x: x0, y: y1 }
+];
 
 /**
  * Panels in rows from the eaves, 0.41 m (on the slope) inside the face, clear of the chimney by 0.31 m.
@@ -67,10 +72,17 @@ function layout(left, right, eaves, ridge, orientation, kwh) {
 			const y = eaves + dir * (0.41 + row * (up + 0.02)) * COS;
 			const y2 = y + dir * up * COS;
 			const clear =
-				x + along + 0.31 <= CHIMNEY.x0 || x - 0.31 >= CHIMNEY.x1 ||
-				Math.max(y, y2) + 0.31 * COS <= CHIMNEY.y0 || Math.min(y, y2) - 0.31 * COS >= CHIMNEY.y1;
+				x + along + 0.31 <= CHIMNEY.x0 || x - 0.31 >= CHIMNEY.x1 || Math.max(y, y2) + 0.31 * COS <= CHIMNEY.y0 || Math.min(y, y2) - 0.31 * COS >= CHIMNEY.y1;
 			if (!clear) continue;
-			panels.push({ corners: [{ x, y }, { x: x + along, y }, { x: x + along, y: y2 }, { x, y: y2 }], kwhYear: kwh - row * 4 - col });
+			panels.push({
+				corners: [
+					{ x, y },
+					{ x: x + along, y },
+					{ x: x + along, y: y2 },
+					{ x, y: y2 }
+				],
+				kwhYear: kwh - row * 4 - col
+			});
 		}
 	}
 	return panels;
@@ -88,7 +100,10 @@ function analysis(wallX) {
 		pitchDeg: PITCH,
 		outline: rect(HOUSE.left, Math.min(eaves, HOUSE.ridge), right, Math.max(eaves, HOUSE.ridge)),
 		obstacles: id === 'south' ? [rect(CHIMNEY.x0, CHIMNEY.y0, CHIMNEY.x1, CHIMNEY.y1)] : [],
-		layouts: { portrait: layout(HOUSE.left, inner, eaves, HOUSE.ridge, 'portrait', kwh), landscape: layout(HOUSE.left, inner, eaves, HOUSE.ridge, 'landscape', kwh) },
+		layouts: {
+			portrait: layout(HOUSE.left, inner, eaves, HOUSE.ridge, 'portrait', kwh),
+			landscape: layout(HOUSE.left, inner, eaves, HOUSE.ridge, 'landscape', kwh)
+		},
 		preferred: 'portrait',
 		roofAreaM2: Math.round(((right - HOUSE.left) * Math.abs(eaves - HOUSE.ridge)) / COS),
 		...extra
@@ -194,18 +209,35 @@ export function roofRoutes() {
 				const known = sent.leadId ? routes.subjects[sent.leadId] : sent.customerId ? routes.subjects[sent.customerId] : null;
 				const place = sent.placeId ? routes.places.find((p) => p.placeId === sent.placeId) : null;
 				const typed = sent.address ? routes.places.find((p) => `${p.main}, ${p.secondary}`.toLowerCase().startsWith(sent.address.toLowerCase())) : null;
-				const found = known ?? (place ? { address: `${place.main}, ${place.secondary}`, ...place, precise: true } : null) ?? (typed ? { address: `${typed.main}, ${typed.secondary}`, ...typed, precise: false } : null);
+				const found =
+					known ??
+					(place ? { address: `${place.main}, ${place.secondary}`, ...place, precise: true } : null) ??
+					(typed ? { address: `${typed.main}, ${typed.secondary}`, ...typed, precise: false } : null);
 				if (!found) return { status: 404, body: { error: 'No address matches that' } };
 				const { lat, lng, precise = true, ...subject } = found;
 				const pin = sent.pin ?? { lat, lng };
-				return { status: 200, body: { subject: { ...subject, leadId: sent.leadId, customerId: sent.customerId }, precise, kind: precise ? 'rooftop' : 'area', lat: pin.lat, lng: pin.lng } };
+				return {
+					status: 200,
+					body: {
+						subject: { ...subject, leadId: sent.leadId, customerId: sent.customerId },
+						precise,
+						kind: precise ? 'rooftop' : 'area',
+						lat: pin.lat,
+						lng: pin.lng
+					}
+				};
 			}
 			if (url.pathname === `${P}/roof-designs/plot` && method === 'POST') {
 				if (typeof sent.lat !== 'number' || typeof sent.lng !== 'number') return bad('lat and lng are required');
 				if (routes.plot === 'error') return { status: 500, body: { error: 'Land Registry is not answering' } };
 				if (routes.plot === 'none') return { status: 200, body: { status: 'none', reason: 'No registered title covers this point.', published: '2024-06' } };
 				const d = perMetre(sent.lat);
-				const ring = [[sent.lat - 8 * d.lat, sent.lng - 11 * d.lng], [sent.lat - 8 * d.lat, sent.lng + 1 * d.lng], [sent.lat + 8 * d.lat, sent.lng + 1 * d.lng], [sent.lat + 8 * d.lat, sent.lng - 11 * d.lng]];
+				const ring = [
+					[sent.lat - 8 * d.lat, sent.lng - 11 * d.lng],
+					[sent.lat - 8 * d.lat, sent.lng + 1 * d.lng],
+					[sent.lat + 8 * d.lat, sent.lng + 1 * d.lng],
+					[sent.lat + 8 * d.lat, sent.lng - 11 * d.lng]
+				];
 				const neighbour = ring.map(([a, b]) => [a, b + 12 * d.lng]);
 				const point = sent.kind === 'pin' ? undefined : { lat: sent.lat + 2 * d.lat, lng: sent.lng };
 				return {
@@ -236,14 +268,24 @@ export function roofRoutes() {
 				const made = routes.tokens.get(sent.token);
 				if (!made) return { status: 409, body: { error: 'The analysis has expired' } };
 				const sunlight = routes.sunlightOnSave ? { sunlight: SAVED_SUNLIGHT } : { sunlightNote: 'The sunlight was not fetched when this design was saved.' };
-				routes.designs.set(id, { id, subject: sent.subject, choices: sent.choices, house: sent.house ?? null, analysis: { ...made.analysis, photo: { widthM: PHOTO_M, heightM: PHOTO_M } }, partyWalls: made.partyWalls, photo: sent.photo, ...sunlight });
+				routes.designs.set(id, {
+					id,
+					subject: sent.subject,
+					choices: sent.choices,
+					house: sent.house ?? null,
+					analysis: { ...made.analysis, photo: { widthM: PHOTO_M, heightM: PHOTO_M } },
+					partyWalls: made.partyWalls,
+					photo: sent.photo,
+					...sunlight
+				});
 				return { status: 200, body: { id, timeline: sent.subject.leadId ? 'added' : 'none' } };
 			}
 			const design = DESIGN.exec(url.pathname);
 			if (design) {
 				const saved = routes.designs.get(decodeURIComponent(design[1]));
 				if (!saved) return { status: 404, body: { error: 'No such design' } };
-				if (!design[2] && method === 'GET') return { status: 200, body: { design: saved, photo: saved.photo, prices: PRICES, partyWalls: saved.partyWalls ?? null } };
+				if (!design[2] && method === 'GET')
+					return { status: 200, body: { design: saved, photo: saved.photo, prices: PRICES, partyWalls: saved.partyWalls ?? null } };
 				if (!design[2] && method === 'PATCH') {
 					if (sent.choices) saved.choices = sent.choices;
 					if (sent.subject) saved.subject = { ...saved.subject, ...sent.subject };
@@ -302,8 +344,17 @@ export function roofRoutes() {
 			}
 			const type = sent.house?.type ?? null;
 			// A plot stands in for the party wall at its edge; walls sent are cut at once.
-			const plotWall = [[{ lat: pin.lat + 10 * d.lat, lng: pin.lng + 1 * d.lng }, { lat: pin.lat - 10 * d.lat, lng: pin.lng + 1 * d.lng }]];
-			const cut = sent.plot ? routes.cutAt(pin, { type: type ?? 'semi', walls: plotWall }, { type: type ?? 'semi', walls: [] }) : sent.house?.walls?.length ? routes.cutAt(pin, sent.house) : null;
+			const plotWall = [
+				[
+					{ lat: pin.lat + 10 * d.lat, lng: pin.lng + 1 * d.lng },
+					{ lat: pin.lat - 10 * d.lat, lng: pin.lng + 1 * d.lng }
+				]
+			];
+			const cut = sent.plot
+				? routes.cutAt(pin, { type: type ?? 'semi', walls: plotWall }, { type: type ?? 'semi', walls: [] })
+				: sent.house?.walls?.length
+					? routes.cutAt(pin, sent.house)
+					: null;
 			const whole = cut?.analysis ?? analysis();
 			const token = `tok-${++serial}`;
 			routes.tokens.set(token, { pin, analysis: whole, partyWalls: cut?.partyWalls ?? null });
@@ -335,7 +386,19 @@ export function roofRoutes() {
 			const cut = analysis(Math.round(wallX * 100) / 100);
 			return {
 				analysis: { ...cut, photo: { widthM: PHOTO_M, heightM: PHOTO_M } },
-				partyWalls: { walls: [{ ends: [{ x: wallX, y: 5 }, { x: wallX, y: 35 }] }], pin: { x: 20, y: 20 }, setbackM: SETBACK_M, house: carried }
+				partyWalls: {
+					walls: [
+						{
+							ends: [
+								{ x: wallX, y: 5 },
+								{ x: wallX, y: 35 }
+							]
+						}
+					],
+					pin: { x: 20, y: 20 },
+					setbackM: SETBACK_M,
+					house: carried
+				}
 			};
 		}
 	};

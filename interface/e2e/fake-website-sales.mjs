@@ -11,17 +11,39 @@
 
 const V2 = '/api/solvaro/v2/';
 const KEYED = new Set([
-	'outcome', 'stage', 'next-step', 'report', 'archive', 'reactivate', 'standing-note', 'owner', 'handover',
-	'appointment-outcome', 'enquiries', 'call'
+	'outcome',
+	'stage',
+	'next-step',
+	'report',
+	'archive',
+	'reactivate',
+	'standing-note',
+	'owner',
+	'handover',
+	'appointment-outcome',
+	'enquiries',
+	'call'
 ]);
 
 /** A person row as the website lists it. */
 export function salesRow(/** @type {number} */ i, /** @type {Record<string, unknown>} */ fields = {}) {
 	return {
-		personKey: `m:07700900${String(i).padStart(3, '0')}`, leadId: `lead-${i}`, name: `Person ${i}`,
-		phone: `07700 900${String(i).padStart(3, '0')}`, email: '', postcode: 'AB1 2CD', address: `${i} Mill Lane`,
-		source: 'web', sourceLabel: 'Website', arrivedAt: '2026-09-16T09:00:00.000Z', owner: null,
-		sales: { stage: 'new' }, view: {}, isCustomer: false, lastEvent: null, ...fields
+		personKey: `m:07700900${String(i).padStart(3, '0')}`,
+		leadId: `lead-${i}`,
+		name: `Person ${i}`,
+		phone: `07700 900${String(i).padStart(3, '0')}`,
+		email: '',
+		postcode: 'AB1 2CD',
+		address: `${i} Mill Lane`,
+		source: 'web',
+		sourceLabel: 'Website',
+		arrivedAt: '2026-09-16T09:00:00.000Z',
+		owner: null,
+		sales: { stage: 'new' },
+		view: {},
+		isCustomer: false,
+		lastEvent: null,
+		...fields
 	};
 }
 
@@ -162,7 +184,8 @@ export function salesRoutes() {
 			const limit = Math.min(Number(query.get('limit') ?? 100), 100);
 			// A search names the outside identifier it matched on (`vantoryId`) as `found`.
 			const q = (query.get('q') ?? '').toLowerCase();
-			if (routes.failStageRead && query.get('stage') === routes.failStageRead) return { status: 500, body: { error: 'busy', message: 'The list service is busy' } };
+			if (routes.failStageRead && query.get('stage') === routes.failStageRead)
+				return { status: 500, body: { error: 'busy', message: 'The list service is busy' } };
 			const found = q
 				? routes.people.flatMap((p) =>
 						String(p.vantoryId ?? '').toLowerCase() === q ? [{ ...p, found: p.vantoryId }] : String(p.name).toLowerCase().includes(q) ? [p] : []
@@ -174,13 +197,20 @@ export function salesRoutes() {
 			const matching = found.filter((p) => (archived || !p.archive) && (!stage || p.sales.stage === stage));
 			const rows = matching.slice(from, from + limit);
 			const next = from + limit < matching.length ? String(from + limit) : null;
-			return { status: 200, body: { rows, nextCursor: next, counts: { new: matching.length }, archivedMatches: q && !archived ? found.filter((p) => p.archive).length : 0 } };
+			return {
+				status: 200,
+				body: { rows, nextCursor: next, counts: { new: matching.length }, archivedMatches: q && !archived ? found.filter((p) => p.archive).length : 0 }
+			};
 		}
 		if (head === 'calls' && method === 'GET') return callLog(parts[1], query);
 		if (head === 'search' && method === 'GET') {
 			const q = (query.get('q') ?? '').toLowerCase();
 			const people = routes.people.filter((p) => [p.name, p.postcode, p.phone, p.address].some((f) => String(f).toLowerCase().includes(q)));
-			const messages = routes.messages.filter((m) => String(m.event.body ?? '').toLowerCase().includes(q));
+			const messages = routes.messages.filter((m) =>
+				String(m.event.body ?? '')
+					.toLowerCase()
+					.includes(q)
+			);
 			return { status: 200, body: { people, messages } };
 		}
 		if (head === 'changes') {
@@ -200,8 +230,7 @@ export function salesRoutes() {
 		}
 		if (action === 'calls' && parts[4] === 'actions') return callActions(method, personKey, fileId ?? '', parts[5], sent, headers);
 		if (method !== 'POST') return { status: 405, body: { error: 'invalid', message: 'Method' } };
-		if (KEYED.has(action) && !headers['idempotency-key'])
-			return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
+		if (KEYED.has(action) && !headers['idempotency-key']) return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
 		const refusal = routes.refusals.findIndex((r) => r.action === action);
 		if (refusal >= 0) {
 			const { status, body: answer } = routes.refusals.splice(refusal, 1)[0];
@@ -213,7 +242,10 @@ export function salesRoutes() {
 		if (removal) {
 			const kept = routes.events.get(personKey) ?? [];
 			if (!kept.some((e) => e.id === sent?.eventId)) return { status: 404, body: { error: 'not_found', message: 'That event is not on this person' } };
-			routes.events.set(personKey, kept.filter((e) => e.id !== sent.eventId));
+			routes.events.set(
+				personKey,
+				kept.filter((e) => e.id !== sent.eventId)
+			);
 		}
 		const written = removal ? [{ type: 'note', channel: 'app', body: 'Removed something logged by hand' }] : writtenEvents(action, sent, by);
 		const events = written.map((fields) => ({ id: `ev-${++seq}`, occurredAt: new Date().toISOString(), by, ...fields }));
@@ -242,7 +274,10 @@ export function salesRoutes() {
 			const call = routes.calls.find((c) => c.id === callId);
 			if (!call) return { status: 404, body: { error: 'not_found', message: 'No such call' } };
 			const calls = routes.calls.filter((c) => c.number === call.number);
-			return { status: 200, body: { number: call.number, numberText: call.numberText, calls, lead: null, waiting: calls.some((c) => c.way === 'in' && !c.answered && !c.returned) } };
+			return {
+				status: 200,
+				body: { number: call.number, numberText: call.numberText, calls, lead: null, waiting: calls.some((c) => c.way === 'in' && !c.answered && !c.returned) }
+			};
 		}
 		routes.callQueries.push(Object.fromEntries(query));
 		const q = (query.get('q') ?? '').toLowerCase();
@@ -253,7 +288,12 @@ export function salesRoutes() {
 			(c) =>
 				(!dir || c.way === dir) &&
 				(!result || (result === 'answered' ? c.answered : result === 'missed' ? !c.answered : true)) &&
-				(!q || [c.lead?.name, c.numberText, c.number].some((f) => String(f ?? '').toLowerCase().includes(q)))
+				(!q ||
+					[c.lead?.name, c.numberText, c.number].some((f) =>
+						String(f ?? '')
+							.toLowerCase()
+							.includes(q)
+					))
 		);
 		const from = Number(query.get('before') ?? 0);
 		const limit = Math.min(Number(query.get('limit') ?? 50), 50);
@@ -272,7 +312,10 @@ export function salesRoutes() {
 	 */
 	function callActions(method, personKey, callId, actionId, sent, headers) {
 		const id = `${personKey}|${callId}`;
-		const set = () => ({ status: 200, body: { actions: suggested.get(id) ?? [], staff: routes.suggestionStaff, askedBy: 'Sam Sales', costUsd: 0.0042, customersCall: true } });
+		const set = () => ({
+			status: 200,
+			body: { actions: suggested.get(id) ?? [], staff: routes.suggestionStaff, askedBy: 'Sam Sales', costUsd: 0.0042, customersCall: true }
+		});
 		if (method === 'GET') return set();
 		if (!headers['idempotency-key']) return { status: 400, body: { error: 'invalid', message: 'Idempotency-Key missing' } };
 		if (!actionId) {
@@ -287,7 +330,11 @@ export function salesRoutes() {
 			delete routes.decisionRefusals[actionId];
 			return refusal;
 		}
-		Object.assign(action, sent.edits ?? {}, { state: sent.decision === 'approve' ? 'approved' : 'rejected', decidedBy: 'Sam Sales', outcome: sent.decision === 'approve' ? 'Done' : '' });
+		Object.assign(action, sent.edits ?? {}, {
+			state: sent.decision === 'approve' ? 'approved' : 'rejected',
+			decidedBy: 'Sam Sales',
+			outcome: sent.decision === 'approve' ? 'Done' : ''
+		});
 		const draft = sent.decision === 'approve' && action.kind === 'draft_message' ? { channel: action.how, text: action.text } : null;
 		return { status: 200, body: { ...set().body, draft } };
 	}
@@ -300,12 +347,18 @@ export function salesRoutes() {
 			const id = `file-${++seq}`;
 			list.unshift({ id, name: sent.name, kind: sent.kind, contentType: sent.contentType, size: sent.size, source: sent.source ?? null, pending: true });
 			routes.files.set(person.personKey, list);
-			return { status: 200, body: { fileId: id, uploadUrl: `${routes.uploadOrigin}/${routes.uploadBucket}/person-files/${id}`, headers: routes.uploadHeaders } };
+			return {
+				status: 200,
+				body: { fileId: id, uploadUrl: `${routes.uploadOrigin}/${routes.uploadBucket}/person-files/${id}`, headers: routes.uploadHeaders }
+			};
 		}
 		const file = list.find((f) => f.id === fileId);
 		if (!file) return { status: 404, body: { error: 'not_found', message: 'That file is not on them' } };
 		if (method === 'DELETE') {
-			routes.files.set(person.personKey, list.filter((f) => f !== file));
+			routes.files.set(
+				person.personKey,
+				list.filter((f) => f !== file)
+			);
 			return { status: 204 };
 		}
 		if (method === 'POST' && finish === 'complete') {
@@ -339,12 +392,23 @@ function bearerUid(/** @type {Record<string, string | string[] | undefined>} */ 
 function writtenEvents(action, sent, by) {
 	const step = (/** @type {any} */ data) => ({ type: 'next_step.set', data: data ?? { clear: true } });
 	if (action === 'messages') {
-		return [sent?.channel === 'note' ? { type: 'note', channel: 'app', body: sent.body ?? null } : { type: 'message.out', channel: sent?.channel ?? null, direction: 'out', body: sent?.body ?? null }];
+		return [
+			sent?.channel === 'note'
+				? { type: 'note', channel: 'app', body: sent.body ?? null }
+				: { type: 'message.out', channel: sent?.channel ?? null, direction: 'out', body: sent?.body ?? null }
+		];
 	}
 	if (action === 'next-step') return [step(sent)];
 	if (action === 'outcome') {
 		const spoke = sent?.outcome === 'spoke' || sent?.outcome === 'answered';
-		const call = { type: 'call.out', channel: 'phone', direction: 'out', outcome: spoke ? 'answered' : sent?.outcome ?? null, talkSec: spoke ? 60 : 0, body: sent?.note ?? null };
+		const call = {
+			type: 'call.out',
+			channel: 'phone',
+			direction: 'out',
+			outcome: spoke ? 'answered' : (sent?.outcome ?? null),
+			talkSec: spoke ? 60 : 0,
+			body: sent?.note ?? null
+		};
 		return sent?.nextStep ? [call, step(sent.nextStep)] : [call];
 	}
 	if (action === 'stage') {
@@ -367,16 +431,30 @@ function writtenEvents(action, sent, by) {
 /** What a hand-logged report becomes. @param {any} sent */
 function reportedEvent(sent) {
 	const words = [sent.reason, sent.note].filter((x) => typeof x === 'string' && x).join(' · ') || null;
-	const call = (/** @type {string} */ outcome) => ({ type: 'call.out', channel: 'phone', direction: 'out', outcome, talkSec: outcome === 'answered' ? 60 : 0, body: words });
+	const call = (/** @type {string} */ outcome) => ({
+		type: 'call.out',
+		channel: 'phone',
+		direction: 'out',
+		outcome,
+		talkSec: outcome === 'answered' ? 60 : 0,
+		body: words
+	});
 	const stage = (/** @type {string} */ to, /** @type {string | null} */ reason = null) => ({ type: 'stage.set', body: words, data: { stage: to, reason } });
 	const entry = sent.kind === 'log' ? String(sent.entry ?? '') : '';
 	const logged = {
-		first_call: () => call('no_answer'), second_call: () => call('no_answer'), third_call: () => call('no_answer'), fourth_call: () => call('no_answer'),
-		no_answer: () => call('no_answer'), left_message: () => call('voicemail'), contacted: () => call('answered'),
+		first_call: () => call('no_answer'),
+		second_call: () => call('no_answer'),
+		third_call: () => call('no_answer'),
+		fourth_call: () => call('no_answer'),
+		no_answer: () => call('no_answer'),
+		left_message: () => call('voicemail'),
+		contacted: () => call('answered'),
 		left_email: () => ({ type: 'message.out', channel: 'email', direction: 'out', body: words }),
 		texted: () => ({ type: 'message.out', channel: 'sms', direction: 'out', body: words }),
-		in_talks: () => stage('connected'), qualified: () => stage('connected'),
-		lost: () => stage('lost', sent.lostReason ?? 'other'), disqualified: () => stage('lost', sent.lostReason ?? 'other'),
+		in_talks: () => stage('connected'),
+		qualified: () => stage('connected'),
+		lost: () => stage('lost', sent.lostReason ?? 'other'),
+		disqualified: () => stage('lost', sent.lostReason ?? 'other'),
 		not_interested: () => (sent.lost ? stage('lost', 'not_interested') : { type: 'note', channel: 'app', body: words }),
 		virtual_appointment: () => ({ type: 'survey.booked', body: words, data: { kind: 'virtual', at: null } }),
 		home_appointment: () => ({ type: 'survey.booked', body: words, data: { kind: 'onsite', at: null } }),
@@ -384,7 +462,8 @@ function reportedEvent(sent) {
 	}[entry];
 	if (logged) return logged();
 	if (sent.kind === 'call') return call(String(sent.outcome ?? 'no_answer'));
-	if (sent.kind === 'text' || sent.kind === 'email') return { type: 'message.out', channel: sent.kind === 'text' ? 'sms' : 'email', direction: 'out', body: words };
+	if (sent.kind === 'text' || sent.kind === 'email')
+		return { type: 'message.out', channel: sent.kind === 'text' ? 'sms' : 'email', direction: 'out', body: words };
 	if (sent.kind === 'inbound') {
 		const channel = sent.channel === 'call' ? 'phone' : sent.channel === 'text' ? 'sms' : 'email';
 		return { type: channel === 'phone' ? 'call.in' : 'message.in', channel, direction: 'in', by: { kind: 'customer' }, body: words };

@@ -11,10 +11,26 @@ const BASE = /^\/api\/solvaro\/test-results(?:\/([^/]+)(?:\/(photos|submit|reope
 /** A request as the website would create it for a job. */
 export function testResultsRecord(/** @type {Record<string, unknown>} */ fields = {}) {
 	return {
-		id: 'tr-1', kind: 'napit-eic', jobNumber: 'KW-1001', address: '12 Mill Lane', postcode: 'AB1 2CD', jobType: 'Rewire',
-		assigneeName: 'Sam Sparks', status: 'draft', updatedAt: '2026-09-16T10:00:00.000Z', submittedAt: null, issues: null,
-		revision: 1, values: { boards: [], circuits: [] }, photos: [], check: {}, faultNote: '', reopenReason: '',
-		canEdit: true, canReopen: false, ...fields
+		id: 'tr-1',
+		kind: 'napit-eic',
+		jobNumber: 'KW-1001',
+		address: '12 Mill Lane',
+		postcode: 'AB1 2CD',
+		jobType: 'Rewire',
+		assigneeName: 'Sam Sparks',
+		status: 'draft',
+		updatedAt: '2026-09-16T10:00:00.000Z',
+		submittedAt: null,
+		issues: null,
+		revision: 1,
+		values: { boards: [], circuits: [] },
+		photos: [],
+		check: {},
+		faultNote: '',
+		reopenReason: '',
+		canEdit: true,
+		canReopen: false,
+		...fields
 	};
 }
 

@@ -33,14 +33,21 @@ describe('fake web service: test results', () => {
 		const picture = new Uint8Array([255, 216, 255, 0, 7]);
 		assert.deepEqual(await send('POST', '/tr-9/photos?board=b1', picture, 'image/jpeg'), { status: 200, body: { photo: { id: 'photo-1' }, revision: 3 } });
 		assert.deepEqual(website.testResults.photos[0], {
-			id: 'photo-1', recordId: 'tr-9', boardId: 'b1', contentType: 'image/jpeg', sha256: createHash('sha256').update(picture).digest('hex')
+			id: 'photo-1',
+			recordId: 'tr-9',
+			boardId: 'b1',
+			contentType: 'image/jpeg',
+			sha256: createHash('sha256').update(picture).digest('hex')
 		});
 		website.answer('/api/solvaro/test-results/tr-9/submit', { status: 422, body: { error: 'fault_note_required', check: {} } });
 		assert.equal((await send('POST', '/tr-9/submit', { revision: 3, faultNote: '' })).status, 422);
 		assert.equal((await send('POST', '/tr-9/submit', { revision: 3, faultNote: 'Found' })).status, 200);
 		assert.equal((await send('PUT', '/tr-9', { values, revision: 4 })).status, 423);
 		const list = await send('GET', '');
-		assert.deepEqual(list.body.items.map((i) => [i.id, i.status]), [['tr-9', 'submitted']]);
+		assert.deepEqual(
+			list.body.items.map((i) => [i.id, i.status]),
+			[['tr-9', 'submitted']]
+		);
 		assert.equal((await send('GET', '/nope')).status, 404);
 	});
 });

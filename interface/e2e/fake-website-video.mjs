@@ -106,8 +106,13 @@ export function videoCallRoutes() {
 	};
 	const lastSeq = (/** @type {any} */ call) => call.messages.at(-1)?.seq ?? 0;
 	const grant = (/** @type {any} */ call, /** @type {'staff' | 'customer'} */ role) => ({
-		callId: call.id, role, peerToken: call.tokens[role], otherPresent: call.present[role === 'staff' ? 'customer' : 'staff'],
-		cursor: lastSeq(call), expiresAtMs: call.expiresAtMs, otherName: role === 'staff' ? '' : 'Sam Sales'
+		callId: call.id,
+		role,
+		peerToken: call.tokens[role],
+		otherPresent: call.present[role === 'staff' ? 'customer' : 'staff'],
+		cursor: lastSeq(call),
+		expiresAtMs: call.expiresAtMs,
+		otherName: role === 'staff' ? '' : 'Sam Sales'
 	});
 
 	/** Lets one side in (a new token each time), and tells the other side when it is there. */
@@ -124,12 +129,30 @@ export function videoCallRoutes() {
 		if (sent?.subject?.kind !== 'lead' || typeof sent.subject.id !== 'string') return { status: 400, body: { error: 'bad_request', message: 'subject' } };
 		const id = `call-${++next}`;
 		const call = {
-			id, leadId: sent.subject.id, joinToken: token('join'), code: String(100000 + next).slice(-6),
-			tokens: { staff: '', customer: '' }, present: { staff: false, customer: false }, messages: [], ended: null,
-			connected: false, expiresAtMs: Date.now() + 2 * 3_600_000, joinExpiresAtMs: Date.now() + 15 * 60_000, endQuality: undefined
+			id,
+			leadId: sent.subject.id,
+			joinToken: token('join'),
+			code: String(100000 + next).slice(-6),
+			tokens: { staff: '', customer: '' },
+			present: { staff: false, customer: false },
+			messages: [],
+			ended: null,
+			connected: false,
+			expiresAtMs: Date.now() + 2 * 3_600_000,
+			joinExpiresAtMs: Date.now() + 15 * 60_000,
+			endQuality: undefined
 		};
 		routes.calls.set(id, call);
-		return { status: 200, body: { ...admit(call, 'staff'), joinUrl: `${routes.joinOrigin}/call/j/${call.joinToken}`, code: call.code, joinExpiresAtMs: call.joinExpiresAtMs, recorded: true } };
+		return {
+			status: 200,
+			body: {
+				...admit(call, 'staff'),
+				joinUrl: `${routes.joinOrigin}/call/j/${call.joinToken}`,
+				code: call.code,
+				joinExpiresAtMs: call.joinExpiresAtMs,
+				recorded: true
+			}
+		};
 	}
 
 	function staff(/** @type {any} */ sent) {

@@ -56,9 +56,23 @@ const CORS = {
 async function makeCertificates(dir, hosts) {
 	const openssl = (/** @type {string[]} */ ...args) => promisify(execFile)('openssl', args, { cwd: dir });
 	const key = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:P-256', '-nodes'];
-	await openssl('req', '-x509', ...key, '-keyout', 'ca.key', '-out', 'ca.pem', '-days', '2',
-		'-subj', '/CN=Solvaro test website CA',
-		'-addext', 'basicConstraints=critical,CA:TRUE', '-addext', 'keyUsage=critical,keyCertSign,cRLSign');
+	await openssl(
+		'req',
+		'-x509',
+		...key,
+		'-keyout',
+		'ca.key',
+		'-out',
+		'ca.pem',
+		'-days',
+		'2',
+		'-subj',
+		'/CN=Solvaro test website CA',
+		'-addext',
+		'basicConstraints=critical,CA:TRUE',
+		'-addext',
+		'keyUsage=critical,keyCertSign,cRLSign'
+	);
 	await openssl('req', ...key, '-keyout', 'leaf.key', '-out', 'leaf.csr', '-subj', `/CN=${hosts[0]}`);
 	await writeFile(
 		join(dir, 'leaf.ext'),
@@ -70,8 +84,23 @@ async function makeCertificates(dir, hosts) {
 			'authorityKeyIdentifier=keyid'
 		].join('\n')
 	);
-	await openssl('x509', '-req', '-in', 'leaf.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial',
-		'-out', 'leaf.pem', '-days', '2', '-extfile', 'leaf.ext');
+	await openssl(
+		'x509',
+		'-req',
+		'-in',
+		'leaf.csr',
+		'-CA',
+		'ca.pem',
+		'-CAkey',
+		'ca.key',
+		'-CAcreateserial',
+		'-out',
+		'leaf.pem',
+		'-days',
+		'2',
+		'-extfile',
+		'leaf.ext'
+	);
 	const [cert, privateKey] = await Promise.all([readFile(join(dir, 'leaf.pem')), readFile(join(dir, 'leaf.key'))]);
 	return { cert, key: privateKey, caFile: join(dir, 'ca.pem') };
 }
@@ -229,11 +258,25 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
 		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
 		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
-		const routed = await (
-			(await fake.posts.handle(asked)) ??
+		const routed = await ((await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??
-			fake.hub.handle(asked) ?? fake.activity.handle(asked) ?? fake.calendar.handle(asked) ?? fake.quotes.handle(asked) ?? fake.pipeline.handle(asked) ?? fake.leads.handle(asked) ?? fake.calls.handle(asked) ?? fake.testResults.handle(asked) ?? fake.subcontractors.handle(asked) ?? fake.automations.handle(asked) ?? fake.people.handle(asked) ?? fake.sales.handle(asked) ?? fake.forms.handle(asked) ?? fake.roof.handle(asked) ?? fake.estimator.handle(asked) ??
-			fake.reviews.handle(asked) ?? fake.jobs.handle(asked));
+			fake.hub.handle(asked) ??
+			fake.activity.handle(asked) ??
+			fake.calendar.handle(asked) ??
+			fake.quotes.handle(asked) ??
+			fake.pipeline.handle(asked) ??
+			fake.leads.handle(asked) ??
+			fake.calls.handle(asked) ??
+			fake.testResults.handle(asked) ??
+			fake.subcontractors.handle(asked) ??
+			fake.automations.handle(asked) ??
+			fake.people.handle(asked) ??
+			fake.sales.handle(asked) ??
+			fake.forms.handle(asked) ??
+			fake.roof.handle(asked) ??
+			fake.estimator.handle(asked) ??
+			fake.reviews.handle(asked) ??
+			fake.jobs.handle(asked));
 		if (routed?.drop) return response.destroy();
 		if (routed?.bytes) {
 			response.writeHead(routed.status, { ...CORS, 'Content-Type': routed.contentType, ...(routed.headers ?? {}) });

@@ -67,8 +67,16 @@ describe('the fake web service over TLS', () => {
 			const status = async (/** @type {string} */ token) =>
 				(await fetch(`${world.origin}/api/solvaro/x`, { headers: { 'X-Morvel-App': '1', Authorization: `Bearer ${token}` } })).status;
 			const seen = [];
-			for (const token of ['fake-id.acme-cloud.u-1.5', 'fake-id.acme-cloud.u-2.b.2', 'fake-id.acme-cloud.u-1.5', 'fake-id.acme-cloud.u-2.b.3',
-				'fake-id.acme-cloud.u-2.b.2', 'fake-id.acme-cloud.u-1.4', 'fake-id.acme-cloud.u-3.9', 'fake-id.acme-cloud.u-2.9']) {
+			for (const token of [
+				'fake-id.acme-cloud.u-1.5',
+				'fake-id.acme-cloud.u-2.b.2',
+				'fake-id.acme-cloud.u-1.5',
+				'fake-id.acme-cloud.u-2.b.3',
+				'fake-id.acme-cloud.u-2.b.2',
+				'fake-id.acme-cloud.u-1.4',
+				'fake-id.acme-cloud.u-3.9',
+				'fake-id.acme-cloud.u-2.9'
+			]) {
 				seen.push(await status(token));
 			}
 			assert.deepEqual(seen, [200, 200, 200, 200, 401, 401, 401, 401]);
@@ -95,8 +103,11 @@ describe('the fake web service over TLS', () => {
 	it('verifies with openssl s_client given the CA, and fails without it', async () => {
 		// Its input closed at once, s_client ends after the handshake.
 		const handshake = async (/** @type {string[]} */ ...ca) => {
-			const client = spawn('openssl', ['s_client', '-connect', `127.0.0.1:${website.port}`, '-servername', HOST,
-				'-verify_hostname', HOST, '-verify_return_error', ...ca], { stdio: 'ignore', timeout: 10_000 });
+			const client = spawn(
+				'openssl',
+				['s_client', '-connect', `127.0.0.1:${website.port}`, '-servername', HOST, '-verify_hostname', HOST, '-verify_return_error', ...ca],
+				{ stdio: 'ignore', timeout: 10_000 }
+			);
 			const [code] = await once(client, 'exit');
 			return code === 0 ? 'verified' : 'refused';
 		};

@@ -23,10 +23,16 @@ describe('forms', () => {
 		website = await startFakeWebsite({ uploadOrigin: UPLOADS });
 		website.accept = () => true;
 		website.forms.addForm({
-			sections: [{ id: 'site', title: 'Site', fields: [
-				{ id: 'meter', type: 'text', label: 'Meter serial', required: true },
-				{ id: 'photos', type: 'photo', label: 'Photos of the meter', max: 3 }
-			] }]
+			sections: [
+				{
+					id: 'site',
+					title: 'Site',
+					fields: [
+						{ id: 'meter', type: 'text', label: 'Meter serial', required: true },
+						{ id: 'photos', type: 'photo', label: 'Photos of the meter', max: 3 }
+					]
+				}
+			]
 		});
 	});
 	after(async () => {
@@ -58,12 +64,18 @@ describe('forms', () => {
 		if (offline) await offline.setOffline(true);
 		await page.getByLabel('Meter serial').fill(serial);
 		if (photos.length) {
-			await page.getByLabel('Add a photo').setInputFiles(photos.map((name) => ({ name: `${name}.jpg`, mimeType: 'image/jpeg', buffer: Buffer.from(`jpeg of ${name}`) })));
+			await page
+				.getByLabel('Add a photo')
+				.setInputFiles(photos.map((name) => ({ name: `${name}.jpg`, mimeType: 'image/jpeg', buffer: Buffer.from(`jpeg of ${name}`) })));
 			await page.getByRole('button', { name: `Remove ${photos.at(-1)}.jpg` }).waitFor();
 		}
 	}
 	const draftsOn = (page) =>
-		page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('kowa:forms:draft:')).map((k) => JSON.parse(localStorage.getItem(k))));
+		page.evaluate(() =>
+			Object.keys(localStorage)
+				.filter((k) => k.startsWith('kowa:forms:draft:'))
+				.map((k) => JSON.parse(localStorage.getItem(k)))
+		);
 	const storedFiles = (page) =>
 		page.evaluate(
 			() =>
@@ -89,7 +101,10 @@ describe('forms', () => {
 		await page.getByText(KEPT).waitFor();
 		const [draft] = await draftsOn(page);
 		assert.equal(draft.queued, true);
-		assert.deepEqual(draft.answers.site.photos.map((p) => p.path.startsWith('pending:')), [false, true]);
+		assert.deepEqual(
+			draft.answers.site.photos.map((p) => p.path.startsWith('pending:')),
+			[false, true]
+		);
 		assert.deepEqual(await storedFiles(page), ['back.jpg']);
 
 		await page.getByRole('link', { name: '‹ Forms' }).click();
@@ -97,7 +112,10 @@ describe('forms', () => {
 		await arrived('SN-A');
 		await page.getByRole('heading', { name: 'On this phone' }).waitFor({ state: 'detached' });
 		const [sent] = submissionsOf('SN-A');
-		assert.deepEqual(sent.answers.site.photos.map((p) => p.path.replace(/t\d+-/, '')), ['forms/' + draft.clientId + '/front.jpg', 'forms/' + draft.clientId + '/back.jpg']);
+		assert.deepEqual(
+			sent.answers.site.photos.map((p) => p.path.replace(/t\d+-/, '')),
+			['forms/' + draft.clientId + '/front.jpg', 'forms/' + draft.clientId + '/back.jpg']
+		);
 		const tokens = website.forms.puts.slice(before).map((p) => p.token);
 		assert.equal(tokens.filter((t) => t === tokens[0]).length, 1, 'the first photo went once');
 		assert.ok(website.forms.puts.slice(before).every((p) => !p.bearer));
@@ -115,8 +133,13 @@ describe('forms', () => {
 		website.forms.cutReplies = false;
 		assert.equal((await draftsOn(page))[0].queued, true);
 		await page.getByRole('link', { name: '‹ Forms' }).click();
-		await page.getByRole('link', { name: /^Site check.*With the office/ }).first().waitFor();
-		const posts = website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/site-check/submissions') && JSON.parse(r.body).answers.site.meter === 'SN-B');
+		await page
+			.getByRole('link', { name: /^Site check.*With the office/ })
+			.first()
+			.waitFor();
+		const posts = website.requests.filter(
+			(r) => r.method === 'POST' && r.path.endsWith('/site-check/submissions') && JSON.parse(r.body).answers.site.meter === 'SN-B'
+		);
 		assert.ok(posts.length >= 2);
 		assert.equal(new Set(posts.map((r) => JSON.parse(r.body).clientId)).size, 1);
 		assert.equal(submissionsOf('SN-B').length, 1);
@@ -166,9 +189,18 @@ describe('forms', () => {
 
 	it('a returned form opened to change shows the office’s notes at once', async () => {
 		website.forms.addSubmission({
-			id: 'sub-returned', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+			id: 'sub-returned',
+			formId: 'site-check',
+			title: 'Site check',
+			status: 'returned',
+			clientId: '',
 			answers: { site: { meter: 'E17' } },
-			review: { status: 'returned', note: 'The serial looks short.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
+			review: {
+				status: 'returned',
+				note: 'The serial looks short.',
+				byName: 'Office',
+				fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }]
+			}
 		});
 		const { context, page } = await signedIn();
 		// As the list's link to a change kept on this phone opens it.
@@ -216,7 +248,10 @@ describe('forms', () => {
 
 		it('on a phone a stepped form goes a section at a time: an unticked box says nothing until its section is left, and sending is only on the last step', async () => {
 			website.forms.addForm({
-				id: 'stepped', title: 'Stepped check', layout: 'steps', sections: [
+				id: 'stepped',
+				title: 'Stepped check',
+				layout: 'steps',
+				sections: [
 					{ id: 'arrive', title: 'Arrival', fields: [{ id: 'meter', type: 'text', label: 'Meter reading', required: true }] },
 					{ id: 'close', title: 'Close', fields: [{ id: 'safe', type: 'checkbox', label: 'Area left safe', required: true }] }
 				]
@@ -245,7 +280,11 @@ describe('forms', () => {
 
 		it('with 15 things to fix the summary lists 12 and says how many more; an entry leads to its section', async () => {
 			const fields = (from) => Array.from({ length: 5 }, (_, i) => ({ id: `f${i}`, type: 'text', label: `Field ${from + i}`, required: true }));
-			website.forms.addForm({ id: 'fifteen', title: 'Fifteen', sections: [0, 5, 10].map((from, s) => ({ id: `s${s}`, title: `Part ${s + 1}`, fields: fields(from + 1) })) });
+			website.forms.addForm({
+				id: 'fifteen',
+				title: 'Fifteen',
+				sections: [0, 5, 10].map((from, s) => ({ id: `s${s}`, title: `Part ${s + 1}`, fields: fields(from + 1) }))
+			});
 			const { context, page } = await opened('fifteen', { width: 1366 });
 			await page.getByRole('button', { name: 'Send to the office' }).click();
 			const summary = page.locator('#form-summary');
@@ -262,7 +301,12 @@ describe('forms', () => {
 
 		it('looks a job number typed in lower case with blanks up as written on the job sheet', async () => {
 			website.forms.jobs.set('AB-1234', { number: 'AB-1234', customerName: 'Ann Lee', address: '3 Mill Lane', postcode: 'AB1 2CD', type: 'Heat pump' });
-			website.forms.addForm({ id: 'for-a-job', title: 'Job check', subject: 'job', sections: [{ id: 's', title: 'Site', fields: [{ id: 'notes', type: 'text', label: 'Notes' }] }] });
+			website.forms.addForm({
+				id: 'for-a-job',
+				title: 'Job check',
+				subject: 'job',
+				sections: [{ id: 's', title: 'Site', fields: [{ id: 'notes', type: 'text', label: 'Notes' }] }]
+			});
 			const { context, page } = await opened('for-a-job');
 			const number = page.getByLabel(/^The job number from the job sheet/);
 			await number.fill('ab 12');
@@ -306,7 +350,10 @@ describe('forms', () => {
 		});
 	});
 
-	for (const [width, height, colorScheme] of [[1366, 768, 'light'], [390, 844, 'dark']]) {
+	for (const [width, height, colorScheme] of [
+		[1366, 768, 'light'],
+		[390, 844, 'dark']
+	]) {
 		it(`fits ${width}×${height} and passes axe (${colorScheme})`, async () => {
 			const { context, page } = await signedIn({ colorScheme });
 			await page.setViewportSize({ width, height });

@@ -69,8 +69,7 @@ describe('heat panel and plan export', () => {
 		await page.getByRole('button', { name: 'Open saved plans' }).click();
 		await page.getByRole('link', { name: new RegExp(`^${name}`) }).click();
 		await page.waitForURL(`${harness.origin}/surveys/${surveyId}`);
-		const edits = async () =>
-			(await page.evaluate(() => window.__SOLVARO_MOCK__.calls)).filter((c) => c.command === 'append_survey_ops');
+		const edits = async () => (await page.evaluate(() => window.__SOLVARO_MOCK__.calls)).filter((c) => c.command === 'append_survey_ops');
 		return { context, page, errors, edits };
 	}
 
@@ -87,10 +86,7 @@ describe('heat panel and plan export', () => {
 		assert.equal(await editorOf('Wall 1').count(), 0);
 
 		const saved = async (count) => {
-			await page.waitForFunction(
-				(n) => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'append_survey_ops').length === n,
-				count
-			);
+			await page.waitForFunction((n) => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'append_survey_ops').length === n, count);
 			await page.getByText('Saved', { exact: true }).waitFor();
 			return (await edits())[count - 1].args.ops;
 		};
@@ -100,13 +96,9 @@ describe('heat panel and plan export', () => {
 		assert.equal(await editorOf('Wall 2').getByRole('button', { name: 'Set' }).isDisabled(), true);
 		await typed.fill('0,45');
 		await editorOf('Wall 2').getByRole('button', { name: 'Set' }).click();
-		assert.deepEqual(await saved(1), [
-			{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 1 }, u_value: { w_m2k: 0.45 } }
-		]);
+		assert.deepEqual(await saved(1), [{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 1 }, u_value: { w_m2k: 0.45 } }]);
 		await editorOf('Wall 2').getByRole('button', { name: 'Clear' }).click();
-		assert.deepEqual(await saved(2), [
-			{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 1 }, u_value: null }
-		]);
+		assert.deepEqual(await saved(2), [{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 1 }, u_value: null }]);
 
 		await row('Wall 1').click();
 		await editorOf('Wall 1').getByRole('button', { name: 'Use for every outside wall in this room' }).click();
@@ -115,7 +107,7 @@ describe('heat panel and plan export', () => {
 			{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 0 }, u_value: brick },
 			{ op: 'set_u_value', room_id: 'r1', target: { element: 'wall', wall_idx: 2 }, u_value: brick }
 		]);
-		await page.getByText('Solid brick, uninsulated: an indicative figure. Type the building\'s own to replace it.').waitFor();
+		await page.getByText("Solid brick, uninsulated: an indicative figure. Type the building's own to replace it.").waitFor();
 		assert.deepEqual(errors, []);
 		await context.close();
 	});
@@ -186,15 +178,18 @@ describe('heat panel and plan export', () => {
 			const { context, page } = await harness.newPage();
 			const { files } = await exportIn(page, view);
 			const svg = Buffer.from(files.find((f) => f.format === 'svg').base64, 'base64').toString('utf8');
-			const outside = await page.evaluate((markup) => {
-				document.body.innerHTML = markup;
-				const root = document.querySelector('svg');
-				const width = root.viewBox.baseVal.width;
-				return [...root.querySelectorAll('text')]
-					.map((t) => ({ text: t.textContent, right: t.getBBox().x + t.getBBox().width }))
-					.filter((t) => t.right > width)
-					.map((t) => t.text);
-			}, svg.replace(/^<\?xml[^>]*>/, ''));
+			const outside = await page.evaluate(
+				(markup) => {
+					document.body.innerHTML = markup;
+					const root = document.querySelector('svg');
+					const width = root.viewBox.baseVal.width;
+					return [...root.querySelectorAll('text')]
+						.map((t) => ({ text: t.textContent, right: t.getBBox().x + t.getBBox().width }))
+						.filter((t) => t.right > width)
+						.map((t) => t.text);
+				},
+				svg.replace(/^<\?xml[^>]*>/, '')
+			);
 			assert.deepEqual(outside, []);
 			await context.close();
 		});
@@ -203,11 +198,19 @@ describe('heat panel and plan export', () => {
 			const view = native.ok('get_survey_display', { surveyId: squareRoom('Sabotaged') });
 			const cases = [
 				[
-					() => Object.defineProperty(HTMLImageElement.prototype, 'src', { set() { queueMicrotask(() => this.onerror?.()); } }),
+					() =>
+						Object.defineProperty(HTMLImageElement.prototype, 'src', {
+							set() {
+								queueMicrotask(() => this.onerror?.());
+							}
+						}),
 					"The plan couldn't be drawn as a picture"
 				],
 				[
-					() => (HTMLCanvasElement.prototype.toBlob = function (callback) { callback(null); }),
+					() =>
+						(HTMLCanvasElement.prototype.toBlob = function (callback) {
+							callback(null);
+						}),
 					"The plan couldn't be saved as a picture"
 				]
 			];

@@ -12,8 +12,17 @@ import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript, mediaFile, phaseManifest } from '../src/lib/native/mock-replies.js';
 
 const UID = 'u-subcontractor';
-const JOB = { customerName: 'Ada Lovelace', installationType: 'ashp', status: 'in_progress', address: '3 Mill Lane', postcode: 'QQ1 1AA', assignedSubcontractorId: UID, createdAt: '2026-03-01T10:00:00.000Z' };
-const photo = (id, changes = {}) => mediaFile({ id, filename: `${id}.jpg`, job_id: 'J1', phase: 'pre_install', uploaded_at: '2026-03-01T10:00:00Z', ...changes });
+const JOB = {
+	customerName: 'Ada Lovelace',
+	installationType: 'ashp',
+	status: 'in_progress',
+	address: '3 Mill Lane',
+	postcode: 'QQ1 1AA',
+	assignedSubcontractorId: UID,
+	createdAt: '2026-03-01T10:00:00.000Z'
+};
+const photo = (id, changes = {}) =>
+	mediaFile({ id, filename: `${id}.jpg`, job_id: 'J1', phase: 'pre_install', uploaded_at: '2026-03-01T10:00:00Z', ...changes });
 
 /** A media library in the page: listing by job, type and assignment, edits, deletes, a push that uploads (unless `offline`). */
 function mediaLibrary({ files, offline, manifest }) {
@@ -30,20 +39,45 @@ function mediaLibrary({ files, offline, manifest }) {
 		)
 	);
 	control.answer('update_media_file', ({ fileId, title, fileType, jobId, phase }) => {
-		write(read().map((file) => (file.id === fileId ? { ...file, title: title ?? file.title, file_type: fileType ?? file.file_type, job_id: jobId === null ? file.job_id : jobId || null, phase: phase === null ? file.phase : phase || null } : file)));
+		write(
+			read().map((file) =>
+				file.id === fileId
+					? {
+							...file,
+							title: title ?? file.title,
+							file_type: fileType ?? file.file_type,
+							job_id: jobId === null ? file.job_id : jobId || null,
+							phase: phase === null ? file.phase : phase || null
+						}
+					: file
+			)
+		);
 		return null;
 	});
 	control.answer('delete_media_file', ({ fileId }) => (write(read().filter((file) => file.id !== fileId)), null));
 	control.answer('get_media_file_path', ({ filename }) => `/data/media/${filename}`);
-	control.answer('get_media_stats', { ok: { total_files: 0, total_photos: 0, total_documents: 0, total_compliance: 0, total_size_bytes: 0, favorites_count: 0, unassigned_photos: 0 } });
+	control.answer('get_media_stats', {
+		ok: { total_files: 0, total_photos: 0, total_documents: 0, total_compliance: 0, total_size_bytes: 0, favorites_count: 0, unassigned_photos: 0 }
+	});
 	control.answer('get_job_workflow', { ok: null });
 	control.answer('save_job_workflow', { ok: null });
 	control.answer('retry_refused_uploads', { ok: 0 });
 	control.answer('generate_phase_manifest', { ok: manifest });
-	control.answer('get_sync_status', { ok: { last_sync_at: null, pending_uploads: 0, pending_downloads: 0, is_syncing: false, last_error: null, uploaded: 0, failed: 0, sync_errors: [] } });
+	control.answer('get_sync_status', {
+		ok: { last_sync_at: null, pending_uploads: 0, pending_downloads: 0, is_syncing: false, last_error: null, uploaded: 0, failed: 0, sync_errors: [] }
+	});
 	control.answer('sync_to_cloud', () => {
 		if (!offline) write(read().map((file) => ({ ...file, uploaded_at: file.uploaded_at ?? '2026-03-01T11:00:00Z' })));
-		return { last_sync_at: null, pending_uploads: 0, pending_downloads: 0, is_syncing: false, last_error: offline ? 'no signal' : null, uploaded: 0, failed: 0, sync_errors: [] };
+		return {
+			last_sync_at: null,
+			pending_uploads: 0,
+			pending_downloads: 0,
+			is_syncing: false,
+			last_error: offline ? 'no signal' : null,
+			uploaded: 0,
+			failed: 0,
+			sync_errors: []
+		};
 	});
 }
 
@@ -60,7 +94,16 @@ describe('job detail', () => {
 		await website?.close();
 	});
 
-	async function open({ role = 'subcontractor', job = {}, documents = {}, files = [photo('m1')], offline = false, clock = false, tab = 'checklist', customerFiles } = {}) {
+	async function open({
+		role = 'subcontractor',
+		job = {},
+		documents = {},
+		files = [photo('m1')],
+		offline = false,
+		clock = false,
+		tab = 'checklist',
+		customerFiles
+	} = {}) {
 		website.jobs = jobRoutes();
 		if (customerFiles) website.jobs.files.set('J1', customerFiles);
 		const session = authSession(role);
@@ -93,7 +136,12 @@ describe('job detail', () => {
 		website.jobs.unfiled.set('m1', 4);
 		const dialog = await submitPre(page);
 		await dialog.getByRole('button', { name: 'Validate & Submit' }).click();
-		for (const [ms, sent] of [[2000, 1], [4000, 2], [8000, 3], [15000, 4]]) {
+		for (const [ms, sent] of [
+			[2000, 1],
+			[4000, 2],
+			[8000, 3],
+			[15000, 4]
+		]) {
 			await waitForChecks(sent);
 			// One millisecond short of the wait sends nothing more.
 			await page.clock.runFor(ms - 1);
@@ -119,12 +167,18 @@ describe('job detail', () => {
 		await dialog.getByRole('button', { name: 'Validating...' }).waitFor();
 		await page.clock.runFor(120_000);
 		await dialog.getByText(/^No answer from the office system in time/).waitFor();
-		website.answer('/api/solvaro/jobs/J1/phases/pre_install/validate', { status: 409, body: { outcome: 'not_open', reason: 'That submission id is already in use' } });
+		website.answer('/api/solvaro/jobs/J1/phases/pre_install/validate', {
+			status: 409,
+			body: { outcome: 'not_open', reason: 'That submission id is already in use' }
+		});
 		await dialog.getByRole('button', { name: 'Retry Validation' }).click();
 		await dialog.getByText('That submission id is already in use').waitFor();
 		await dialog.getByRole('button', { name: 'Retry Validation' }).click();
 		await page.getByText(/sent to the office for approval/).waitFor();
-		const sent = website.requests.slice(first).filter((r) => r.path === '/api/solvaro/jobs/J1/phases/pre_install/validate').map((r) => JSON.parse(r.body).submissionId);
+		const sent = website.requests
+			.slice(first)
+			.filter((r) => r.path === '/api/solvaro/jobs/J1/phases/pre_install/validate')
+			.map((r) => JSON.parse(r.body).submissionId);
 		assert.equal(sent.length, 3);
 		assert.equal(sent[0], sent[1]);
 		assert.notEqual(sent[2], sent[1]);
@@ -189,7 +243,9 @@ describe('job detail', () => {
 			const locked = 'Complete and get approval for previous phases to unlock';
 			await card('Mid Install').getByText(locked).waitFor();
 			await card('Pre Install').getByRole('button', { name: 'Confirm' }).click();
-			await card('Pre Install').getByText(/^Completed /).waitFor();
+			await card('Pre Install')
+				.getByText(/^Completed /)
+				.waitFor();
 			if (midOpens) await card('Mid Install').getByRole('button', { name: 'Complete Mid Install Photos' }).waitFor();
 			assert.equal(await card('Mid Install').getByText(locked).count(), midOpens ? 0 : 1);
 			assert.equal(await card('Post Install').getByText(locked).count(), 1);
@@ -198,10 +254,15 @@ describe('job detail', () => {
 	}
 
 	it('raises "Revision Required" when a poll finds the phase rejected, and opens the checklist from it', async () => {
-		const { context, page, mock } = await open({ tab: 'photos', job: { status: 'pending_review', workflowState: { stageExecutions: { pre_install: { status: 'submitted' } } } } });
+		const { context, page, mock } = await open({
+			tab: 'photos',
+			job: { status: 'pending_review', workflowState: { stageExecutions: { pre_install: { status: 'submitted' } } } }
+		});
 		await page.getByText('This phase is under review. You cannot add photos until reviewed.').waitFor();
 		assert.equal(await page.getByRole('button', { name: 'Take Photo' }).count(), 0);
-		await mock('cloud.updateDocument("jobs/J1", { workflowState: { stageExecutions: { pre_install: { status: "rejected", rejectionReason: "Roof not visible" } } } })');
+		await mock(
+			'cloud.updateDocument("jobs/J1", { workflowState: { stageExecutions: { pre_install: { status: "rejected", rejectionReason: "Roof not visible" } } } })'
+		);
 		await page.getByRole('tab', { name: /^Overview/ }).click();
 		await page.getByRole('button', { name: 'Check for updates' }).click();
 		await page.getByText('Pre Install needs revision: Roof not visible').waitFor();
@@ -226,8 +287,22 @@ describe('job detail', () => {
 	});
 
 	it('lists the customer files again before opening one listed over 29 minutes ago', async () => {
-		const customerFile = (url) => ({ id: 'f1', kind: 'other', name: 'Survey sheet.xlsx', size: 2048, createdAt: '2026-03-01T10:00:00.000Z', contentType: 'application/vnd.ms-excel', url, source: null });
-		const { context, page } = await open({ role: 'engineer', tab: 'overview', clock: true, customerFiles: { linked: true, files: [customerFile('https://files.test/sheet?sig=old')] } });
+		const customerFile = (url) => ({
+			id: 'f1',
+			kind: 'other',
+			name: 'Survey sheet.xlsx',
+			size: 2048,
+			createdAt: '2026-03-01T10:00:00.000Z',
+			contentType: 'application/vnd.ms-excel',
+			url,
+			source: null
+		});
+		const { context, page } = await open({
+			role: 'engineer',
+			tab: 'overview',
+			clock: true,
+			customerFiles: { linked: true, files: [customerFile('https://files.test/sheet?sig=old')] }
+		});
 		const sheet = page.getByRole('button', { name: /Survey sheet\.xlsx/ });
 		await sheet.waitFor();
 		const opened = () => page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => c.args.url));

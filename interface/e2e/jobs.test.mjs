@@ -8,7 +8,15 @@ import { startHarness } from './harness.mjs';
 import { clientGo, signedIn } from './native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
-const job = (fields) => ({ customerName: 'Ada Lovelace', installationType: 'solar', status: 'scheduled', address: '3 Mill Lane', postcode: 'QQ1 1AA', createdAt: '2026-03-01T10:00:00.000Z', ...fields });
+const job = (fields) => ({
+	customerName: 'Ada Lovelace',
+	installationType: 'solar',
+	status: 'scheduled',
+	address: '3 Mill Lane',
+	postcode: 'QQ1 1AA',
+	createdAt: '2026-03-01T10:00:00.000Z',
+	...fields
+});
 
 describe('jobs list', () => {
 	let harness;
@@ -17,7 +25,10 @@ describe('jobs list', () => {
 
 	async function open(role, documents, commands = {}) {
 		const session = authSession(role);
-		const cloud = cloudScript([role], { documents: { [`users/${session.user_id}`]: { role, approvalStatus: 'approved' }, ...documents }, restoredUser: { uid: session.user_id, email: session.user_email } });
+		const cloud = cloudScript([role], {
+			documents: { [`users/${session.user_id}`]: { role, approvalStatus: 'approved' }, ...documents },
+			restoredUser: { uid: session.user_id, email: session.user_email }
+		});
 		const { context, page } = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { commands } });
 		await page.goto(`${harness.origin}/`);
 		await page.waitForURL(/\/(dashboard|activity)$/);
@@ -27,7 +38,14 @@ describe('jobs list', () => {
 	it('counts Active as in progress only, and opens a job beside the list on a wide window only', async () => {
 		const { context, page } = await open('engineer', {
 			'jobs/J1': job({ customerName: 'Ada Lovelace', status: 'in_progress', address: '', scheduledDate: '2026-03-02T10:00:00.000Z' }),
-			'jobs/J2': job({ reference: 'MV-2', customerName: 'Brian Bell', status: 'scheduled', installationType: 'heat_pump', customerPhone: '07700 900123', notes: 'Dog in garden' }),
+			'jobs/J2': job({
+				reference: 'MV-2',
+				customerName: 'Brian Bell',
+				status: 'scheduled',
+				installationType: 'heat_pump',
+				customerPhone: '07700 900123',
+				notes: 'Dog in garden'
+			}),
 			'jobs/J3': job({ reference: 'MV-3', customerName: 'Cleo Cole', status: 'completed', address: '3 mill lane ', assignedSubcontractorId: 'someone-else' })
 		});
 		await page.setViewportSize({ width: 1280, height: 800 });
@@ -65,9 +83,10 @@ describe('jobs list', () => {
 		await context.close();
 	});
 
-	it('builds only the cards near the view of a long list, keeping the focused one and each card\'s place', async () => {
+	it("builds only the cards near the view of a long list, keeping the focused one and each card's place", async () => {
 		const many = {};
-		for (let i = 0; i < 300; i++) many[`jobs/L${String(i).padStart(3, '0')}`] = job({ customerName: `Customer ${i}`, status: i % 2 ? 'scheduled' : 'in_progress' });
+		for (let i = 0; i < 300; i++)
+			many[`jobs/L${String(i).padStart(3, '0')}`] = job({ customerName: `Customer ${i}`, status: i % 2 ? 'scheduled' : 'in_progress' });
 		const { context, page } = await open('engineer', many);
 		await page.setViewportSize({ width: 800, height: 700 });
 		await clientGo(page, '/jobs');
@@ -101,10 +120,12 @@ describe('jobs list', () => {
 		// A switch to a shorter list while at the bottom shows its cards, not an empty stretch.
 		await page.getByRole('button', { name: 'Active (150)' }).click();
 		await list.locator('li[aria-setsize="150"]').first().waitFor();
-		await page.waitForFunction(() => [...document.querySelectorAll('ul[aria-label="Jobs"] > li')].some((card) => {
-			const rect = card.getBoundingClientRect();
-			return rect.bottom > 0 && rect.top < innerHeight;
-		}));
+		await page.waitForFunction(() =>
+			[...document.querySelectorAll('ul[aria-label="Jobs"] > li')].some((card) => {
+				const rect = card.getBoundingClientRect();
+				return rect.bottom > 0 && rect.top < innerHeight;
+			})
+		);
 		await context.close();
 	});
 
@@ -130,7 +151,19 @@ describe('jobs list', () => {
 		await empty.context.close();
 
 		// A list the native side might give one day: the screen reads it and keeps its own change.
-		const flow = { id: 'w1', jobRef: 'JOB-J1', customerName: 'Ada Lovelace', installationType: 'Solar PV', status: 'active', address: '3 Mill Lane', progress: 0, tasks: [{ id: 't1', name: 'Check meter', status: 'in_progress', isRequired: true }, { id: 't2', name: 'Roof photos', status: 'pending' }] };
+		const flow = {
+			id: 'w1',
+			jobRef: 'JOB-J1',
+			customerName: 'Ada Lovelace',
+			installationType: 'Solar PV',
+			status: 'active',
+			address: '3 Mill Lane',
+			progress: 0,
+			tasks: [
+				{ id: 't1', name: 'Check meter', status: 'in_progress', isRequired: true },
+				{ id: 't2', name: 'Roof photos', status: 'pending' }
+			]
+		};
 		const { context, page } = await open('admin', {}, { list_workflows: { ok: [flow] }, advance_workflow_stage: refused });
 		await clientGo(page, '/workflows');
 		await page.getByText('1 Active').waitFor();

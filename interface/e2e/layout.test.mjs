@@ -12,7 +12,10 @@ describe('signed-in layout', () => {
 	after(() => harness?.close());
 
 	it('sends a signed-out user from a signed-in screen to the sign-in page', async () => {
-		const { context, page } = await harness.newPage({ native: nativeSession, nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [] } });
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [] }
+		});
 		await page.goto(harness.origin + '/jobs');
 		await page.waitForURL(harness.origin + '/');
 		await context.close();

@@ -45,7 +45,11 @@ describe('people page', () => {
 	}
 
 	it('moves stored Leads to Everyone for closed stages in the address, and opens a person beside the list or on its own page', async () => {
-		const { context, page } = await open('/people?stages=won,lost', { role: 'admin', sample: true, storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'open' }) } });
+		const { context, page } = await open('/people?stages=won,lost', {
+			role: 'admin',
+			sample: true,
+			storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'open' }) }
+		});
 		try {
 			await page.getByRole('button', { name: 'Everyone', pressed: true }).waitFor();
 			await page.getByRole('button', { name: 'Remove filter: Won' }).waitFor();
@@ -67,7 +71,11 @@ describe('people page', () => {
 	});
 
 	it('narrows the customers board by the search, says owner and source do not narrow it, and shows the person under a chosen job', async () => {
-		const { context, page } = await open('/people?view=board&owner=mine', { role: 'admin', sample: true, storage: { 'kowa-people-view': JSON.stringify({ view: 'board', filter: 'customers' }) } });
+		const { context, page } = await open('/people?view=board&owner=mine', {
+			role: 'admin',
+			sample: true,
+			storage: { 'kowa-people-view': JSON.stringify({ view: 'board', filter: 'customers' }) }
+		});
 		try {
 			await page.getByText("Jobs have no owner, so Mine doesn't narrow this board.").waitFor();
 			const board = page.getByRole('region', { name: 'Jobs by install stage' });
@@ -92,8 +100,26 @@ describe('people page', () => {
 		website.people.templates.push({ id: 'tpl-hi', name: 'Hello', channel: 'sms', body: 'Hi {first_name}, are you still after solar?' });
 		website.people.failOnce.add(1);
 		website.people.pool.push(
-			{ leadId: 'lead-p1', personKey: 'm:07700900501', name: 'Pat Taken', appointment: { kind: 'virtual', at: soon(24) }, from: { name: 'Kim' }, pooledAt: soon(-1), note: 'Keen', take: 'take' },
-			{ leadId: 'lead-p2', personKey: 'm:07700900502', name: 'Sam Free', appointment: { kind: 'onsite', at: soon(48) }, from: { name: 'Kim' }, pooledAt: soon(-1), note: '', take: 'take' }
+			{
+				leadId: 'lead-p1',
+				personKey: 'm:07700900501',
+				name: 'Pat Taken',
+				appointment: { kind: 'virtual', at: soon(24) },
+				from: { name: 'Kim' },
+				pooledAt: soon(-1),
+				note: 'Keen',
+				take: 'take'
+			},
+			{
+				leadId: 'lead-p2',
+				personKey: 'm:07700900502',
+				name: 'Sam Free',
+				appointment: { kind: 'onsite', at: soon(48) },
+				from: { name: 'Kim' },
+				pooledAt: soon(-1),
+				note: '',
+				take: 'take'
+			}
 		);
 		website.people.takenFirst.add('lead-p1');
 		const { context, page } = await open('/people?stages=new&owner=all');
@@ -108,7 +134,14 @@ describe('people page', () => {
 			await page.getByText('Sent to 60').waitFor();
 			await dialog.waitFor({ state: 'detached' });
 			const sent = website.people.bulkSent;
-			assert.deepEqual(sent.map((b) => [b.personKeys.length, b.idempotencyKey.split(':').pop()]), [[25, '0'], [25, '1'], [10, '2']]);
+			assert.deepEqual(
+				sent.map((b) => [b.personKeys.length, b.idempotencyKey.split(':').pop()]),
+				[
+					[25, '0'],
+					[25, '1'],
+					[10, '2']
+				]
+			);
 			const draft = sent[0].idempotencyKey.split(':')[0];
 			assert.ok(sent.every((b) => b.idempotencyKey.startsWith(`${draft}:`)));
 			assert.equal(website.people.bulkRequests.filter((b) => b.idempotencyKey === `${draft}:1`).length, 2);
@@ -189,8 +222,13 @@ describe('people page', () => {
 
 	it('says a search matched only archived people, and lists them once asked', async () => {
 		website.sales.seed(5);
-		Object.assign(website.sales.people[2], { name: 'Olive Archer', archive: { leadId: 'lead-3', self: true, at: '2026-11-02T10:00:00Z', by: 'Kim', reason: 'Duplicate' } });
-		const { context, page } = await open('/people?view=list&owner=all', { storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'everyone' }) } });
+		Object.assign(website.sales.people[2], {
+			name: 'Olive Archer',
+			archive: { leadId: 'lead-3', self: true, at: '2026-11-02T10:00:00Z', by: 'Kim', reason: 'Duplicate' }
+		});
+		const { context, page } = await open('/people?view=list&owner=all', {
+			storage: { 'kowa-people-view': JSON.stringify({ view: 'list', filter: 'everyone' }) }
+		});
 		try {
 			await page.getByRole('list', { name: 'People' }).waitFor();
 			await page.getByText('Stage', { exact: true }).click();

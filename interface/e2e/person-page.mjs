@@ -41,7 +41,8 @@ export function personPanelSuite() {
 	const suite = {
 		/** @type {any} */ harness: null,
 		/** @type {any} */ website: null,
-		open: (/** @type {string} */ path, /** @type {Record<string, unknown>} */ options = {}) => openPage(suite.harness, path, { site: suite.website, ...options })
+		open: (/** @type {string} */ path, /** @type {Record<string, unknown>} */ options = {}) =>
+			openPage(suite.harness, path, { site: suite.website, ...options })
 	};
 	before(async () => {
 		suite.harness = await startHarness();
@@ -57,5 +58,8 @@ export function personPanelSuite() {
 export const personPath = (/** @type {string} */ key) => `/people/${encodeURIComponent(key)}`;
 
 /** The writes of one kind the fake website did for a person. */
-export const writesOf = (/** @type {{ sales: { writes: { personKey: string, action: string, body: any }[] } }} */ site, /** @type {string} */ key, /** @type {string} */ action) =>
-	site.sales.writes.filter((w) => w.personKey === key && w.action === action);
+export const writesOf = (
+	/** @type {{ sales: { writes: { personKey: string, action: string, body: any }[] } }} */ site,
+	/** @type {string} */ key,
+	/** @type {string} */ action
+) => site.sales.writes.filter((w) => w.personKey === key && w.action === action);

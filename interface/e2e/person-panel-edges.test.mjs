@@ -19,32 +19,45 @@ describe('person panel edges', () => {
 	const open = suite.open;
 	const conversation = (page) => page.getByRole('log', { name: 'Conversation' });
 	/** How far the conversation's scroll area is from its bottom, in pixels. */
-	const fromBottom = (page) => conversation(page).evaluate((log) => {
-		const area = /** @type {HTMLElement} */ (log.parentElement);
-		return area.scrollHeight - area.scrollTop - area.clientHeight;
-	});
-	const atTheBottom = (page) => page.waitForFunction(() => {
-		const area = document.querySelector('[role="log"]')?.parentElement;
-		return !!area && area.scrollHeight - area.scrollTop - area.clientHeight <= 48;
-	});
-	const scrollTo = (page, top) => conversation(page).evaluate((log, to) => {
-		const area = /** @type {HTMLElement} */ (log.parentElement);
-		area.scrollTop = to === 'up300' ? area.scrollHeight - area.clientHeight - 300 : to;
-	}, top);
+	const fromBottom = (page) =>
+		conversation(page).evaluate((log) => {
+			const area = /** @type {HTMLElement} */ (log.parentElement);
+			return area.scrollHeight - area.scrollTop - area.clientHeight;
+		});
+	const atTheBottom = (page) =>
+		page.waitForFunction(() => {
+			const area = document.querySelector('[role="log"]')?.parentElement;
+			return !!area && area.scrollHeight - area.scrollTop - area.clientHeight <= 48;
+		});
+	const scrollTo = (page, top) =>
+		conversation(page).evaluate((log, to) => {
+			const area = /** @type {HTMLElement} */ (log.parentElement);
+			area.scrollTop = to === 'up300' ? area.scrollHeight - area.clientHeight - 300 : to;
+		}, top);
 	/** Where a message's bubble stands from the top of the scroll area. */
-	const offsetOf = (page, text) => conversation(page).getByText(text, { exact: true }).evaluate((node) => {
-		const area = /** @type {HTMLElement} */ (node.closest('[role="log"]')?.parentElement);
-		return node.getBoundingClientRect().top - area.getBoundingClientRect().top;
-	});
+	const offsetOf = (page, text) =>
+		conversation(page)
+			.getByText(text, { exact: true })
+			.evaluate((node) => {
+				const area = /** @type {HTMLElement} */ (node.closest('[role="log"]')?.parentElement);
+				return node.getBoundingClientRect().top - area.getBoundingClientRect().top;
+			});
 
 	it('collapses the header scrolled up, shows "New ↓" for a message the cache brings, and keeps the place while older events load', async () => {
 		const key = 'm:07700900401';
 		suite.website.sales.people.push(salesRow(401, { name: 'Rhea Reader' }));
 		const start = Date.now() - 3 * HOUR;
-		suite.website.sales.events.set(key, Array.from({ length: 60 }, (_, i) => ({
-			id: `ev-${i + 1}`, type: i % 2 ? 'message.out' : 'message.in', channel: 'sms', occurredAt: iso(start + i * MINUTE),
-			by: i % 2 ? { kind: 'person', uid: 'u-sales', name: 'Sam Sales' } : { kind: 'customer' }, body: `Message ${i + 1}`
-		})));
+		suite.website.sales.events.set(
+			key,
+			Array.from({ length: 60 }, (_, i) => ({
+				id: `ev-${i + 1}`,
+				type: i % 2 ? 'message.out' : 'message.in',
+				channel: 'sms',
+				occurredAt: iso(start + i * MINUTE),
+				by: i % 2 ? { kind: 'person', uid: 'u-sales', name: 'Sam Sales' } : { kind: 'customer' },
+				body: `Message ${i + 1}`
+			}))
+		);
 		suite.website.sales.timelinePage = 30;
 		const { context, page } = await open(personPath(key), { viewport: { width: 1366, height: 768 } });
 		try {
@@ -55,7 +68,9 @@ describe('person panel edges', () => {
 			await page.getByRole('button', { name: 'Log what happened' }).waitFor({ state: 'detached' });
 
 			// The change feed names them; the cache fetches them again and the panel follows it.
-			suite.website.sales.events.get(key).push({ id: 'ev-fresh', type: 'message.in', channel: 'sms', occurredAt: iso(Date.now()), by: { kind: 'customer' }, body: 'Fresh reply' });
+			suite.website.sales.events
+				.get(key)
+				.push({ id: 'ev-fresh', type: 'message.in', channel: 'sms', occurredAt: iso(Date.now()), by: { kind: 'customer' }, body: 'Fresh reply' });
 			suite.website.sales.changed = [key];
 			await page.evaluate(() => window.dispatchEvent(new Event('focus')));
 			await conversation(page).getByText('Fresh reply', { exact: true }).waitFor({ state: 'attached' });
@@ -77,7 +92,10 @@ describe('person panel edges', () => {
 			assert.ok((await fromBottom(page)) > 48);
 			assert.equal(await page.getByRole('button', { name: 'New ↓' }).count(), 0, 'older events are not new ones');
 			const timelines = suite.website.requests.filter((r) => r.path.includes(`/people/${encodeURIComponent(key)}/timeline`));
-			assert.ok(timelines.some((r) => r.path.endsWith('?before=30')), 'asks for the page before the first');
+			assert.ok(
+				timelines.some((r) => r.path.endsWith('?before=30')),
+				'asks for the page before the first'
+			);
 		} finally {
 			suite.website.sales.timelinePage = Infinity;
 			await context.close();
@@ -86,16 +104,29 @@ describe('person panel edges', () => {
 
 	it('offers a surveyor only calls, a survey done or a note to log, and the next step to edit', async () => {
 		const key = 'm:07700900402';
-		suite.website.sales.people.push(salesRow(402, {
-			name: 'Sue Vey', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, youAreSurveyor: true, sales: { stage: 'survey_booked' }
-		}));
+		suite.website.sales.people.push(
+			salesRow(402, {
+				name: 'Sue Vey',
+				owner: { uid: 'u-ann', name: 'Ann Lee' },
+				canAct: false,
+				youAreSurveyor: true,
+				sales: { stage: 'survey_booked' }
+			})
+		);
 		const { context, page } = await open(personPath(key));
 		try {
 			await page.getByText('You are doing this survey; Ann Lee owns the enquiry until then.', { exact: false }).waitFor();
 			await page.getByRole('button', { name: 'Log what happened' }).click();
 			await page.getByRole('button', { name: /^First Call/ }).waitFor();
 			assert.deepEqual(await page.locator('button.entry strong').allInnerTexts(), [
-				'First Call', 'Second Call', 'Third Call', 'Fourth Call', 'No Answer', 'Left Message', 'Contacted', 'Other…'
+				'First Call',
+				'Second Call',
+				'Third Call',
+				'Fourth Call',
+				'No Answer',
+				'Left Message',
+				'Contacted',
+				'Other…'
 			]);
 			await page.getByRole('button', { name: /^Other…/ }).click();
 			const kinds = page.getByRole('menu', { name: 'What happened' });
@@ -109,8 +140,11 @@ describe('person panel edges', () => {
 
 	it('words the stage menu by stage and archive', async () => {
 		const rows = [
-			{ i: 403, fields: { sales: { stage: 'lost' }, archive: { leadId: 'lead-403', self: true, at: iso(Date.now() - 86_400_000), by: 'Ann Lee', reason: 'Spam' } },
-				items: ['Reactivate · back on the lists, at New', 'Reopen · starts again at New'] },
+			{
+				i: 403,
+				fields: { sales: { stage: 'lost' }, archive: { leadId: 'lead-403', self: true, at: iso(Date.now() - 86_400_000), by: 'Ann Lee', reason: 'Spam' } },
+				items: ['Reactivate · back on the lists, at New', 'Reopen · starts again at New']
+			},
 			{ i: 404, fields: { sales: { stage: 'lost' } }, items: ['Reopen · starts again at New', 'Archive… · a duplicate, spam, not one to work'] },
 			{ i: 405, fields: { sales: { stage: 'won' } }, items: ['Cancelled…', 'Archive… · a duplicate, spam, not one to work'] }
 		];
@@ -120,7 +154,10 @@ describe('person panel edges', () => {
 			for (const [n, row] of rows.entries()) {
 				if (n) await clientGo(page, personPath(salesRow(row.i).personKey));
 				await page.getByRole('heading', { name: `Stage ${row.i}` }).waitFor();
-				await page.getByRole('button', { name: /^Stage: / }).first().click();
+				await page
+					.getByRole('button', { name: /^Stage: / })
+					.first()
+					.click();
 				const menu = page.getByText('Set the stage', { exact: true }).locator('..');
 				await menu.waitFor();
 				assert.deepEqual(await menu.getByRole('button').allInnerTexts(), row.items, `stage menu of ${JSON.stringify(row.fields)}`);
@@ -136,7 +173,12 @@ describe('person panel edges', () => {
 		const key = 'm:07700900406';
 		suite.website.sales.people.push(salesRow(406, { name: 'Tim Clock' }));
 		const reported = (id, body, ago) => ({
-			id, type: 'call.out', occurredAt: iso(Date.now() - ago), by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' }, outcome: 'no_answer', body,
+			id,
+			type: 'call.out',
+			occurredAt: iso(Date.now() - ago),
+			by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' },
+			outcome: 'no_answer',
+			body,
 			data: { reported: true, reportedBy: { uid: 'u-sales', name: 'Sam Sales' }, reportedAt: iso(Date.now() - ago) }
 		});
 		suite.website.sales.events.set(key, [reported('ev-old', 'Rang on Monday', 25 * HOUR), reported('ev-late', 'Rang from the van', 24 * HOUR - 4 * MINUTE)]);
@@ -196,8 +238,14 @@ describe('person panel edges', () => {
 				if (person === planned) await page.getByText('Text sent').first().waitFor();
 				else await until(() => writesOf(suite.website, person.personKey, 'next-step').length > 0, 'the next step');
 			}
-			assert.deepEqual(writesOf(suite.website, open_.personKey, 'messages').map((w) => w.body.override), [undefined]);
-			assert.deepEqual(writesOf(suite.website, open_.personKey, 'next-step').map((w) => w.body), [{ at: '2026-12-21T10:00:00.000Z', how: 'call', agreed: false }]);
+			assert.deepEqual(
+				writesOf(suite.website, open_.personKey, 'messages').map((w) => w.body.override),
+				[undefined]
+			);
+			assert.deepEqual(
+				writesOf(suite.website, open_.personKey, 'next-step').map((w) => w.body),
+				[{ at: '2026-12-21T10:00:00.000Z', how: 'call', agreed: false }]
+			);
 			assert.equal(writesOf(suite.website, planned.personKey, 'next-step').length, 0);
 		} finally {
 			await context.close();
@@ -208,16 +256,34 @@ describe('person panel edges', () => {
 		const key = 'm:07700900409';
 		suite.website.sales.people.push(salesRow(409, { name: 'Wyn Shut', whatsappWindowClosesAt: iso(Date.now() - 2 * 86_400_000) }));
 		suite.website.people.templates.push(
-			{ id: 'wa-ok', name: 'Checking in', channel: 'whatsapp', body: 'Hi {{firstName}}', resolved: 'Hi Wyn, are you still after panels?', approvedWhatsApp: true },
+			{
+				id: 'wa-ok',
+				name: 'Checking in',
+				channel: 'whatsapp',
+				body: 'Hi {{firstName}}',
+				resolved: 'Hi Wyn, are you still after panels?',
+				approvedWhatsApp: true
+			},
 			{ id: 'wa-new', name: 'Not approved', channel: 'whatsapp', body: 'Hello', resolved: 'Hello', approvedWhatsApp: false }
 		);
 		suite.website.answer(`/api/solvaro/v2/people/${encodeURIComponent(key)}/note-audience`, {
-			body: { automatic: [], staff: [{ uid: 'u-ann', name: 'Ann Lee' }, { uid: 'u-bo', name: 'Bo Brown' }], empty: 'self', route: null, tickDefault: true }
+			body: {
+				automatic: [],
+				staff: [
+					{ uid: 'u-ann', name: 'Ann Lee' },
+					{ uid: 'u-bo', name: 'Bo Brown' }
+				],
+				empty: 'self',
+				route: null,
+				tickDefault: true
+			}
 		});
 		const { context, page } = await open(`${personPath(key)}?compose=whatsapp`);
 		try {
 			await page.getByText(/^WhatsApp to 07700 900409 · Window closed/).waitFor();
-			await page.getByText(/WhatsApp only allows a free message within 24 hours of their last WhatsApp to us \(last: .+\)\. Send an approved template,/).waitFor();
+			await page
+				.getByText(/WhatsApp only allows a free message within 24 hours of their last WhatsApp to us \(last: .+\)\. Send an approved template,/)
+				.waitFor();
 			const box = page.getByRole('textbox', { name: 'WhatsApp message' });
 			assert.equal(await box.isEditable(), false, 'nothing can be typed');
 			const templates = page.getByRole('group', { name: 'Templates' });
@@ -238,7 +304,10 @@ describe('person panel edges', () => {
 			assert.equal(await page.getByRole('checkbox').count(), 0, 'nobody is told automatically, so there is nothing to untick');
 			await page.getByRole('button', { name: 'Save note' }).click();
 			await page.getByText('Note saved').first().waitFor();
-			assert.deepEqual(writesOf(suite.website, key, 'messages').map((w) => [w.body.channel, w.body.tell, w.body.mentions]), [['note', true, ['u-ann']]]);
+			assert.deepEqual(
+				writesOf(suite.website, key, 'messages').map((w) => [w.body.channel, w.body.tell, w.body.mentions]),
+				[['note', true, ['u-ann']]]
+			);
 		} finally {
 			await context.close();
 		}
@@ -247,8 +316,15 @@ describe('person panel edges', () => {
 	it("shows how a contact message's e-mail went, and lets an admin send it again once it is 10 minutes unconfirmed", async () => {
 		const key = 'm:07700900410';
 		const arrived = (id, minutesAgo, contactMessage) => ({
-			id, type: 'lead.arrived', occurredAt: iso(Date.now() - minutesAgo * MINUTE), by: { kind: 'system' }, channel: 'web', body: 'Contact form',
-			data: { contactMessage: { team: 'sales', emailTo: 'sales@morvel.test', handled: false, emailSince: iso(Date.now() - minutesAgo * MINUTE), ...contactMessage } }
+			id,
+			type: 'lead.arrived',
+			occurredAt: iso(Date.now() - minutesAgo * MINUTE),
+			by: { kind: 'system' },
+			channel: 'web',
+			body: 'Contact form',
+			data: {
+				contactMessage: { team: 'sales', emailTo: 'sales@morvel.test', handled: false, emailSince: iso(Date.now() - minutesAgo * MINUTE), ...contactMessage }
+			}
 		});
 		const events = [
 			arrived('ev-failed', 60, { messageId: 'cm-failed', emailStatus: 'failed', emailError: 'Resend API error:  the domain is not verified' }),

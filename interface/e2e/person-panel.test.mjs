@@ -33,14 +33,19 @@ describe('person panel', () => {
 	it('saves a note, logs a call with one key and no time, and keeps a key with "/" in its path', async () => {
 		const key = 'e:jo/doe@home.test';
 		suite.website.sales.people.push(salesRow(301, { personKey: key, name: 'Jo Doe', email: 'jo@home.test' }));
-		suite.website.sales.events.set(key, [{ id: 'ev-arrived', type: 'lead.arrived', occurredAt: at(60), by: { kind: 'system' }, channel: 'web', body: 'Website form' }]);
+		suite.website.sales.events.set(key, [
+			{ id: 'ev-arrived', type: 'lead.arrived', occurredAt: at(60), by: { kind: 'system' }, channel: 'web', body: 'Website form' }
+		]);
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
 			await page.getByText('Enquiry arrived · Website form').waitFor();
 			await page.getByRole('textbox', { name: 'Note message' }).fill('Prefers mornings');
 			await page.getByRole('button', { name: 'Save note' }).click();
 			await page.getByText('Note saved').waitFor();
-			assert.deepEqual(writes(key, 'messages').map((w) => [w.body.channel, w.body.body]), [['note', 'Prefers mornings']]);
+			assert.deepEqual(
+				writes(key, 'messages').map((w) => [w.body.channel, w.body.body]),
+				[['note', 'Prefers mornings']]
+			);
 
 			await page.getByRole('button', { name: 'Log what happened' }).click();
 			await page.getByRole('button', { name: /^First Call/ }).click();
@@ -67,7 +72,13 @@ describe('person panel', () => {
 			await page.getByRole('button', { name: 'Log it anyway' }).click();
 			await page.getByText('Dee: First Call logged. Stage stays New.').first().waitFor();
 			const sent = suite.website.requests.filter((r) => r.method === 'POST' && r.path.endsWith(`/people/${encodeURIComponent(key)}/report`));
-			assert.deepEqual(sent.map((r) => JSON.parse(r.body)), [{ kind: 'log', entry: 'first_call' }, { kind: 'log', entry: 'first_call', confirmDuplicate: true }]);
+			assert.deepEqual(
+				sent.map((r) => JSON.parse(r.body)),
+				[
+					{ kind: 'log', entry: 'first_call' },
+					{ kind: 'log', entry: 'first_call', confirmDuplicate: true }
+				]
+			);
 			assert.notEqual(sent[1].headers['idempotency-key'], sent[0].headers['idempotency-key'], 'the confirmed send draws a new key');
 		} finally {
 			await context.close();
@@ -112,7 +123,11 @@ describe('person panel', () => {
 		const day = new Date(Date.now() + 3 * 86_400_000).toISOString().slice(0, 10);
 		suite.website.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
 		suite.website.sales.people.push(salesRow(304, { name: 'Sam Hand', canHandOver: true, sales: { stage: 'connected' } }));
-		suite.website.sales.refusals.push({ action: 'handover', status: 409, body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` } });
+		suite.website.sales.refusals.push({
+			action: 'handover',
+			status: 409,
+			body: { error: 'invalid', reason: 'clash', message: `Ann Lee already has an appointment with Sam Hand at ${day} 10:00. Hand it over anyway?` }
+		});
 		const { context, page } = await open(`/people/${encodeURIComponent('m:07700900304')}`);
 		try {
 			const dialog = page.getByRole('dialog', { name: 'Book an appointment for Sam Hand' });
@@ -137,15 +152,22 @@ describe('person panel', () => {
 			await submit.click();
 			await page.getByText('Sam Hand moved from your leads to Ann Lee.').waitFor();
 			const [handover] = writes('m:07700900304', 'handover');
-			assert.deepEqual({ ...handover.body, appointment: { ...handover.body.appointment, at: typeof handover.body.appointment.at } }, {
-				appointment: { kind: 'virtual', at: 'string' }, note: 'Wants panels on the south roof; ring before ten.', to: { uid: 'u-ann' }
-			});
+			assert.deepEqual(
+				{ ...handover.body, appointment: { ...handover.body.appointment, at: typeof handover.body.appointment.at } },
+				{
+					appointment: { kind: 'virtual', at: 'string' },
+					note: 'Wants panels on the south roof; ring before ten.',
+					to: { uid: 'u-ann' }
+				}
+			);
 		} finally {
 			await context.close();
 		}
 
 		const at = new Date(Date.now() + 86_400_000).toISOString();
-		suite.website.sales.people.push(salesRow(305, { name: 'Ada Moved', sales: { stage: 'survey_booked' }, appointment: { id: 'ap-5', kind: 'onsite', at, canRecordOutcome: true } }));
+		suite.website.sales.people.push(
+			salesRow(305, { name: 'Ada Moved', sales: { stage: 'survey_booked' }, appointment: { id: 'ap-5', kind: 'onsite', at, canRecordOutcome: true } })
+		);
 		suite.website.sales.answerExtras['appointment-outcome'] = { followOns: [{ key: 'owner', status: 'done', text: 'The office was told: Ada moved.' }] };
 		const second = await open(`/people/${encodeURIComponent('m:07700900305')}`);
 		try {
@@ -178,7 +200,10 @@ describe('person panel', () => {
 		const stageKeys = () => suite.website.requests.filter((r) => r.method === 'POST' && r.path.endsWith('/stage')).map((r) => r.headers['idempotency-key']);
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
-			await page.getByRole('button', { name: /^Stage: / }).first().click();
+			await page
+				.getByRole('button', { name: /^Stage: / })
+				.first()
+				.click();
 			await page.getByRole('button', { name: 'Lost…' }).click();
 			const markLost = page.getByRole('button', { name: 'Mark lost' });
 			await markLost.click();
@@ -193,7 +218,10 @@ describe('person panel', () => {
 			const [first, again, reopened] = stageKeys();
 			assert.equal(again, first, 'a second press of one opening sends the same key');
 			assert.notEqual(reopened, first, 'opening the form again draws a new key');
-			assert.deepEqual(writes(key, 'stage').map((w) => w.body), [{ stage: 'lost' }]);
+			assert.deepEqual(
+				writes(key, 'stage').map((w) => w.body),
+				[{ stage: 'lost' }]
+			);
 		} finally {
 			await context.close();
 		}
@@ -224,8 +252,18 @@ describe('person panel', () => {
 		suite.website.sales.people.push(salesRow(308, { name: 'Lo Cked', owner: { uid: 'u-ann', name: 'Ann Lee' }, canAct: false, canMessage: true }));
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
-			await page.getByText('Ann Lee is working this enquiry — ask them or an admin to reassign it. You can still call and message them, log a call from your phone and add a note.').waitFor();
-			assert.ok(await page.getByRole('button', { name: /^Stage: / }).first().isDisabled(), 'the stage menu cannot be opened');
+			await page
+				.getByText(
+					'Ann Lee is working this enquiry — ask them or an admin to reassign it. You can still call and message them, log a call from your phone and add a note.'
+				)
+				.waitFor();
+			assert.ok(
+				await page
+					.getByRole('button', { name: /^Stage: / })
+					.first()
+					.isDisabled(),
+				'the stage menu cannot be opened'
+			);
 			for (const name of ['Quote', 'Docs', 'Video call']) assert.ok(await page.getByRole('button', { name, exact: true }).isDisabled(), `${name} is disabled`);
 			assert.ok(await page.getByRole('button', { name: 'Text', exact: true }).isEnabled(), 'they may still be messaged');
 		} finally {
@@ -238,10 +276,14 @@ describe('person panel', () => {
 		// The admin signs in to a website of their own.
 		const site = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-admin' } });
 		site.automations.reps = [{ uid: 'u-ann', name: 'Ann Lee', email: 'ann@morvel.test', active: true, available: true }];
-		site.sales.people.push(salesRow(306, {
-			name: 'Lou Stop', sales: { stage: 'lost' }, contactStopped: true,
-			contactStop: { reason: 'Asked on a call', at: at(120), how: 'call', note: 'Said not now' }
-		}));
+		site.sales.people.push(
+			salesRow(306, {
+				name: 'Lou Stop',
+				sales: { stage: 'lost' },
+				contactStopped: true,
+				contactStop: { reason: 'Asked on a call', at: at(120), how: 'call', note: 'Said not now' }
+			})
+		);
 		site.sales.answerExtras.owner = { owner: { uid: 'u-ann', name: 'Ann Lee' } };
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`, { role: 'admin', site });
 		try {
@@ -250,7 +292,10 @@ describe('person panel', () => {
 			await page.getByLabel('Why contact is allowed again').fill('They rang the office to ask for a quote');
 			await page.getByRole('button', { name: 'Allow contact', exact: true }).click();
 			await page.getByRole('status').getByText('Contact allowed again').waitFor();
-			assert.deepEqual(writes(key, 'contact-stop', site).map((w) => w.body), [{ reason: 'They rang the office to ask for a quote', lifted: true }]);
+			assert.deepEqual(
+				writes(key, 'contact-stop', site).map((w) => w.body),
+				[{ reason: 'They rang the office to ask for a quote', lifted: true }]
+			);
 
 			await page.getByRole('button', { name: 'Reassign' }).click();
 			const menu = page.getByRole('menu', { name: 'Reassign' });
@@ -258,14 +303,20 @@ describe('person panel', () => {
 			await menu.getByLabel('Note (optional)').fill('Ann knows them');
 			await menu.getByRole('menuitem', { name: /Ann Lee/ }).click();
 			await page.getByText("Now Ann Lee's").waitFor();
-			assert.deepEqual(writes(key, 'owner', site).map((w) => w.body), [{ uid: 'u-ann', note: 'Ann knows them' }]);
+			assert.deepEqual(
+				writes(key, 'owner', site).map((w) => w.body),
+				[{ uid: 'u-ann', note: 'Ann knows them' }]
+			);
 
 			await page.getByRole('tab', { name: /^Jobs/ }).click();
 			await page.getByRole('button', { name: 'New enquiry' }).click();
 			await page.getByLabel("What they're after (battery, EV charger…)").fill('Battery');
 			await page.getByRole('button', { name: 'Open the enquiry' }).click();
 			await page.getByText('New enquiry opened').waitFor();
-			assert.deepEqual(writes(key, 'enquiries', site).map((w) => w.body), [{ interest: 'Battery' }]);
+			assert.deepEqual(
+				writes(key, 'enquiries', site).map((w) => w.body),
+				[{ interest: 'Battery' }]
+			);
 		} finally {
 			await context.close();
 			await site.close();
@@ -276,7 +327,17 @@ describe('person panel', () => {
 		const key = 'm:07700900314';
 		suite.website.sales.people.push(salesRow(314, { name: 'Di Vale' }));
 		const summary = { text: 'Wants a battery quote; ring back Thursday.' };
-		suite.website.sales.events.set(key, [{ id: 'ev-call', type: 'call.out', occurredAt: at(30), by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' }, outcome: 'answered', talkSec: 200, data: { callSummary: summary } }]);
+		suite.website.sales.events.set(key, [
+			{
+				id: 'ev-call',
+				type: 'call.out',
+				occurredAt: at(30),
+				by: { kind: 'person', uid: 'u-sales', name: 'Sam Sales' },
+				outcome: 'answered',
+				talkSec: 200,
+				data: { callSummary: summary }
+			}
+		]);
 		suite.website.sales.suggestionStaff = [{ uid: 'u-ann', name: 'Ann Lee' }];
 		suite.website.sales.suggestions = [
 			{ id: 'one', kind: 'note', state: null, text: 'Wants a battery quote', because: 'They asked about batteries' },
@@ -296,14 +357,27 @@ describe('person panel', () => {
 			await panel.getByRole('button', { name: 'Approve all shown' }).click();
 			await panel.getByText('The notes store is down').waitFor();
 			await panel.getByRole('button', { name: 'Approve all shown' }).and(page.locator(':enabled')).waitFor();
-			assert.deepEqual(suite.website.sales.decisions.map((d) => d.actionId), ['one'], 'stops at the first failure');
+			assert.deepEqual(
+				suite.website.sales.decisions.map((d) => d.actionId),
+				['one'],
+				'stops at the first failure'
+			);
 
 			await panel.getByRole('button', { name: 'Approve all shown' }).click();
 			await page.getByRole('textbox', { name: 'Text message' }).and(page.locator('textarea')).waitFor();
 			await panel.getByText('Approved by Sam Sales: Done').first().waitFor();
-			assert.deepEqual(suite.website.sales.decisions.map((d) => [d.actionId, d.body.decision]), [['one', 'approve'], ['one', 'approve'], ['three', 'approve']]);
+			assert.deepEqual(
+				suite.website.sales.decisions.map((d) => [d.actionId, d.body.decision]),
+				[
+					['one', 'approve'],
+					['one', 'approve'],
+					['three', 'approve']
+				]
+			);
 			assert.equal(await page.getByRole('textbox', { name: 'Text message' }).inputValue(), 'Thanks for the chat, Di.');
-			const keys = suite.website.requests.filter((r) => r.method === 'POST' && r.path.includes('/calls/ev-call/actions/')).map((r) => r.headers['idempotency-key']);
+			const keys = suite.website.requests
+				.filter((r) => r.method === 'POST' && r.path.includes('/calls/ev-call/actions/'))
+				.map((r) => r.headers['idempotency-key']);
 			assert.equal(new Set(keys).size, keys.length, 'a fresh key for each press');
 		} finally {
 			await context.close();
@@ -313,10 +387,17 @@ describe('person panel', () => {
 	it('shows a formatted e-mail without loading its remote image', async () => {
 		const key = 'm:07700900302';
 		suite.website.sales.people.push(salesRow(302, { name: 'Em Mail', email: 'em@home.test' }));
-		suite.website.sales.events.set(key, [{ id: 'ev-mail', type: 'message.in', occurredAt: at(30), by: { kind: 'customer' }, channel: 'email', subject: 'Our roof' }]);
+		suite.website.sales.events.set(key, [
+			{ id: 'ev-mail', type: 'message.in', occurredAt: at(30), by: { kind: 'customer' }, channel: 'email', subject: 'Our roof' }
+		]);
 		suite.website.sales.emails.set('ev-mail', {
-			subject: 'Our roof', from: 'Em <em@home.test>', to: ['sales@morvel.test'], date: at(30), text: 'See the picture',
-			html: `<p>See the picture</p><img src="${suite.website.origin}/tracker.png" alt="tracker">`, attachments: [{ name: 'roof.jpg', size: 2048 }]
+			subject: 'Our roof',
+			from: 'Em <em@home.test>',
+			to: ['sales@morvel.test'],
+			date: at(30),
+			text: 'See the picture',
+			html: `<p>See the picture</p><img src="${suite.website.origin}/tracker.png" alt="tracker">`,
+			attachments: [{ name: 'roof.jpg', size: 2048 }]
 		});
 		const { context, page } = await open(`/people/${encodeURIComponent(key)}`);
 		try {
@@ -369,7 +450,9 @@ describe('person panel', () => {
 			const attach = page.getByRole('group', { name: 'Attach from Docs' });
 			const chooser = page.waitForEvent('filechooser');
 			await attach.getByRole('button', { name: 'Upload new' }).click();
-			await (await chooser).setFiles([
+			await (
+				await chooser
+			).setFiles([
 				{ name: 'roof.pdf', mimeType: 'application/pdf', buffer: Buffer.from('%PDF-1.4 roof') },
 				{ name: 'notes.exe', mimeType: 'application/octet-stream', buffer: Buffer.from('MZ') },
 				{ name: 'empty.pdf', mimeType: 'application/pdf', buffer: Buffer.alloc(0) }
@@ -381,7 +464,10 @@ describe('person panel', () => {
 					"notes.exe isn't a file the website keeps: it must be a photo (JPEG, PNG or HEIC), a PDF, a Word or Excel document, or a plan (SVG, DXF or ZIP) · empty.pdf is empty"
 				)
 				.waitFor();
-			assert.deepEqual(suite.website.sales.uploads.map((u) => u.bytes.toString()), ['%PDF-1.4 roof']);
+			assert.deepEqual(
+				suite.website.sales.uploads.map((u) => u.bytes.toString()),
+				['%PDF-1.4 roof']
+			);
 			const [stored] = suite.website.sales.files.get(key);
 			await page.getByRole('textbox', { name: 'Subject' }).fill('Your roof');
 			await page.getByRole('textbox', { name: 'Email message' }).fill('The roof plan is attached.');

@@ -12,7 +12,15 @@ import { clientGo, signedIn } from './native-session.mjs';
 import { analysisExport, analysisResult, authSession, cloudScript, mediaFile, photoCheck } from '../src/lib/native/mock-replies.js';
 
 const JOB = { status: 'in_progress', customerName: 'Ada Lovelace', postcode: 'AB1 2CD', address: '1 Mill Lane', installationType: 'solar' };
-const stats = (changes = {}) => ({ total_files: 3, total_photos: 3, total_documents: 0, total_size_bytes: 3072, favorites_count: 0, unassigned_photos: 2, ...changes });
+const stats = (changes = {}) => ({
+	total_files: 3,
+	total_photos: 3,
+	total_documents: 0,
+	total_size_bytes: 3072,
+	favorites_count: 0,
+	unassigned_photos: 2,
+	...changes
+});
 
 /** The page's cache entry of one analysis, as local storage holds it. */
 const cached = (id, result) => [`media_analysis_cache:${id}`, JSON.stringify({ result, savedAt: '2025-06-05T09:00:00.000Z', synced: true })];
@@ -26,7 +34,16 @@ describe('photo gallery', () => {
 	after(() => harness?.close());
 
 	/** The gallery signed in as `role`, with the library answering `files` and the cloud holding `documents`. */
-	async function openPhotos({ role = 'admin', files, commands = {}, documents = {}, storage = {}, viewport = { width: 1366, height: 768 }, assets = false, hasTouch = false } = {}) {
+	async function openPhotos({
+		role = 'admin',
+		files,
+		commands = {},
+		documents = {},
+		storage = {},
+		viewport = { width: 1366, height: 768 },
+		assets = false,
+		hasTouch = false
+	} = {}) {
 		const own = authSession(role);
 		const cloud = cloudScript([role], {
 			documents: { 'jobs/J1': JOB, 'jobs/J2': { ...JOB, customerName: 'Done Dan', status: 'completed' }, [`users/${own.user_id}`]: { role }, ...documents },
@@ -40,7 +57,8 @@ describe('photo gallery', () => {
 				new MutationObserver((changes) => {
 					for (const change of changes) {
 						if (change.type === 'attributes') swap(change.target);
-						for (const node of change.addedNodes) if (node instanceof Element) [node, ...node.querySelectorAll('img')].forEach((el) => el.tagName === 'IMG' && swap(el));
+						for (const node of change.addedNodes)
+							if (node instanceof Element) [node, ...node.querySelectorAll('img')].forEach((el) => el.tagName === 'IMG' && swap(el));
 					}
 				}).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['src'] });
 			}, PHOTO);
@@ -149,7 +167,24 @@ describe('photo gallery', () => {
 		await page.evaluate(() =>
 			window.__SOLVARO_MOCK__.answer('analyze_media_with_ai', ({ fileId }) => {
 				if (fileId === 'm2') throw 'The AI service is busy';
-				return { profile: 'combined', success: true, error: null, suggested_file_type: null, caption: 'ok', suggested_tags: null, extracted_text: null, detected_objects: null, segmented_objects: null, image_width: null, image_height: null, raw_response: null, quality_assessment: null, relevance_assessment: null, overlay_metadata: null, model_used: null };
+				return {
+					profile: 'combined',
+					success: true,
+					error: null,
+					suggested_file_type: null,
+					caption: 'ok',
+					suggested_tags: null,
+					extracted_text: null,
+					detected_objects: null,
+					segmented_objects: null,
+					image_width: null,
+					image_height: null,
+					raw_response: null,
+					quality_assessment: null,
+					relevance_assessment: null,
+					overlay_metadata: null,
+					model_used: null
+				};
 			})
 		);
 		// A held press starts selecting with that photo.
@@ -225,15 +260,33 @@ describe('photo gallery', () => {
 		const files = [mediaFile({ id: 'm1', cloud_filename: 'roof.jpg' }), mediaFile({ id: 'm2', cloud_filename: 'loft.jpg' })];
 		const { context, page } = await openPhotos({
 			files,
-			storage: Object.fromEntries([cached('m1', analysisResult({ detected_objects: [panel, panel], suggested_tags: ['solar'] })), cached('m2', analysisResult({ detected_objects: null }))]),
+			storage: Object.fromEntries([
+				cached('m1', analysisResult({ detected_objects: [panel, panel], suggested_tags: ['solar'] })),
+				cached('m2', analysisResult({ detected_objects: null }))
+			]),
 			documents: {
-				'pending_uploads/p1': { jobId: 'J1', phase: 'pre_install', filename: 'safe.jpg', downloadUrl: 'https://files.example/safe.jpg', createdAt: '2025-06-05T10:00:00Z' },
-				'pending_uploads/p2': { jobId: 'J1', phase: 'later', originalFilename: 'plain.jpg', downloadUrl: 'http://files.example/plain.jpg', createdAt: '2025-06-04T10:00:00Z' }
+				'pending_uploads/p1': {
+					jobId: 'J1',
+					phase: 'pre_install',
+					filename: 'safe.jpg',
+					downloadUrl: 'https://files.example/safe.jpg',
+					createdAt: '2025-06-05T10:00:00Z'
+				},
+				'pending_uploads/p2': {
+					jobId: 'J1',
+					phase: 'later',
+					originalFilename: 'plain.jpg',
+					downloadUrl: 'http://files.example/plain.jpg',
+					createdAt: '2025-06-04T10:00:00Z'
+				}
 			},
 			commands: { 'plugin:dialog|message': { ok: false } }
 		});
 		await page.getByRole('tab', { name: /^Objects/ }).click();
-		await page.getByRole('button', { name: /^panel/ }).getByText('2 detections in 1 photo').waitFor();
+		await page
+			.getByRole('button', { name: /^panel/ })
+			.getByText('2 detections in 1 photo')
+			.waitFor();
 		await page.getByRole('button', { name: /^panel/ }).click();
 		await page.getByRole('heading', { name: 'Photos containing "panel"' }).waitFor();
 		assert.deepEqual(await page.getByRole('article').evaluateAll((tiles) => tiles.map((tile) => tile.getAttribute('aria-label'))), ['roof.jpg']);
@@ -312,7 +365,10 @@ describe('photo gallery', () => {
 		await drag('mouse', [700, 700], [715, 715]);
 		await drag('touch', [700, 100], [715, 115]);
 		assert.deepEqual(await labels(), ['inverter']);
-		for (const [pointer, from, to] of [['mouse', [500, 500], [800, 900]], ['touch', [50, 600], [250, 950]]]) {
+		for (const [pointer, from, to] of [
+			['mouse', [500, 500], [800, 900]],
+			['touch', [50, 600], [250, 950]]
+		]) {
 			await drag(pointer, from, to);
 			await page.locator('.editor input').waitFor();
 			await page.keyboard.press('Enter');
@@ -325,10 +381,13 @@ describe('photo gallery', () => {
 		assert.deepEqual(kept.box_2d, [100, 200, 400, 600]);
 		// box_2d is [ymin, xmin, ymax, xmax]; the drawn corners land within a pixel of where the pointer went.
 		const rounded = (box) => box.map((n) => Math.round(n / 10) * 10);
-		assert.deepEqual(drawn.map((box) => [box.label, rounded(box.box_2d)]), [
-			['New Object', [500, 500, 900, 800]],
-			['New Object', [600, 50, 950, 250]]
-		]);
+		assert.deepEqual(
+			drawn.map((box) => [box.label, rounded(box.box_2d)]),
+			[
+				['New Object', [500, 500, 900, 800]],
+				['New Object', [600, 50, 950, 250]]
+			]
+		);
 		await context.close();
 	});
 });

@@ -28,7 +28,10 @@ describe('pipeline screens', () => {
 		const website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: `u-${role}` } });
 		setUp(website);
 		const own = authSession(role);
-		const cloud = cloudScript([role], { documents: { ...LEADS, ...CUSTOMERS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
+		const cloud = cloudScript([role], {
+			documents: { ...LEADS, ...CUSTOMERS, [`users/${own.user_id}`]: { role } },
+			restoredUser: { uid: own.user_id, email: own.user_email }
+		});
 		const { context, page } = await harness.newPage({
 			...signedIn(own, { cloud, storage }),
 			...(viewport && { viewport }),
@@ -83,7 +86,10 @@ describe('pipeline screens', () => {
 		await page.getByText('Your role cannot search the lead archive.').waitFor(LONG);
 		await page.getByRole('heading', { name: 'Archive · every lead matching “zed”' }).waitFor();
 		const asked = website.requests.filter((r) => r.path.startsWith('/api/solvaro/leads/search'));
-		assert.deepEqual(asked.map((r) => r.path), ['/api/solvaro/leads/search?q=zed']);
+		assert.deepEqual(
+			asked.map((r) => r.path),
+			['/api/solvaro/leads/search?q=zed']
+		);
 		await close();
 	});
 
@@ -116,7 +122,10 @@ describe('pipeline screens', () => {
 		const keys = website.requests.filter((r) => r.path === '/api/solvaro/leads/L1/sms').map((r) => r.headers['idempotency-key']);
 		assert.equal(keys.length, 2);
 		assert.ok(keys[0] && keys[0] === keys[1], 'the second send carries the first one’s key');
-		assert.deepEqual(website.leads.sent.map((m) => m.body), [{ body: 'Hello Ann' }]);
+		assert.deepEqual(
+			website.leads.sent.map((m) => m.body),
+			[{ body: 'Hello Ann' }]
+		);
 
 		// A template's text changed by "Use first name" after a lost answer is a new message with its own key.
 		await pane.getByRole('button', { name: 'Text', exact: true }).click();
@@ -145,7 +154,10 @@ describe('pipeline screens', () => {
 		});
 		await page.waitForURL(/\/people\?lead=L1$/, LONG);
 		await clientGo(page, '/people');
-		await page.getByRole('region', { name: 'Jobs by install stage' }).getByRole('button', { name: /Customer JOB-9/ }).click(LONG);
+		await page
+			.getByRole('region', { name: 'Jobs by install stage' })
+			.getByRole('button', { name: /Customer JOB-9/ })
+			.click(LONG);
 		const detail = page.locator('article.detail');
 		await detail.getByText('Book install').first().waitFor(LONG);
 		assert.equal(await detail.getByRole('group', { name: 'Install stage' }).count(), 0, 'no stage choices for sales');
@@ -156,20 +168,37 @@ describe('pipeline screens', () => {
 	it('sales jobs: an admin moves a job, opens Maps and makes the installation job once', async () => {
 		const jobs = (w) => {
 			w.pipeline.jobs.push(salesJob('JOB-7', { address: '12 Rue & Co, Leeds LS1' }), salesJob('JOB-8', { installStage: 'mystery', personName: '' }));
-			w.pipeline.sales.set('JOB-7', { saleId: 's7', address: '12 Rue & Co, Leeds LS1', postcode: 'LS1 1AA', measures: [{ type: 'solar' }, { type: 'ev_charger' }], fieldJobs: [] });
+			w.pipeline.sales.set('JOB-7', {
+				saleId: 's7',
+				address: '12 Rue & Co, Leeds LS1',
+				postcode: 'LS1 1AA',
+				measures: [{ type: 'solar' }, { type: 'ev_charger' }],
+				fieldJobs: []
+			});
 		};
 		const admin = await open('admin', '/sales-jobs', { setUp: jobs });
 		const { page, website } = admin;
-		await page.getByRole('button', { name: /Customer JOB-7/ }).first().click();
+		await page
+			.getByRole('button', { name: /Customer JOB-7/ })
+			.first()
+			.click();
 		const detail = page.locator('article.detail');
 		await detail.getByRole('button', { name: 'Book install' }).click();
 		await page.getByText('JOB-7 moved to Book install').waitFor(LONG);
-		await page.getByRole('heading', { name: /Other stages/ }).first().waitFor();
-		await page.locator('.columns section', { has: page.getByRole('heading', { name: /^Book install/ }) }).getByRole('button', { name: /Customer JOB-7/ }).waitFor(LONG);
+		await page
+			.getByRole('heading', { name: /Other stages/ })
+			.first()
+			.waitFor();
+		await page
+			.locator('.columns section', { has: page.getByRole('heading', { name: /^Book install/ }) })
+			.getByRole('button', { name: /Customer JOB-7/ })
+			.waitFor(LONG);
 
 		await detail.getByRole('button', { name: 'Maps' }).click();
 		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'plugin:opener|open_url'), null, LONG);
-		assert.deepEqual(await admin.calls('plugin:opener|open_url'), [{ url: 'https://www.google.com/maps/search/?api=1&query=12%20Rue%20%26%20Co%2C%20Leeds%20LS1' }]);
+		assert.deepEqual(await admin.calls('plugin:opener|open_url'), [
+			{ url: 'https://www.google.com/maps/search/?api=1&query=12%20Rue%20%26%20Co%2C%20Leeds%20LS1' }
+		]);
 
 		await detail.getByRole('button', { name: 'Create the installation job' }).click();
 		await detail.getByText('Solar PV · EV Charger').waitFor(LONG);
@@ -190,7 +219,10 @@ describe('pipeline screens', () => {
 	it('sales jobs: a form sent again unchanged after a lost answer carries the same key and reads "Already made"', async () => {
 		const admin = await open('admin', '/sales-jobs', { setUp: (w) => w.pipeline.jobs.push(salesJob('JOB-9')) });
 		const { page, website } = admin;
-		await page.getByRole('button', { name: /Customer JOB-9/ }).first().click();
+		await page
+			.getByRole('button', { name: /Customer JOB-9/ })
+			.first()
+			.click();
 		const detail = page.locator('article.detail');
 		await detail.getByRole('button', { name: 'Create the installation job' }).click();
 		await detail.getByRole('combobox', { name: "What's installed" }).selectOption('heat_pump');
@@ -228,11 +260,15 @@ describe('pipeline screens', () => {
 		await close();
 	});
 
-	for (const [width, height] of [[1366, 768], [390, 844]]) {
+	for (const [width, height] of [
+		[1366, 768],
+		[390, 844]
+	]) {
 		it(`the pipeline screens fit ${width}×${height}`, async () => {
 			const { page, close } = await open('admin', '/leads?owner=all', {
 				viewport: { width, height },
-				setUp: (w) => w.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels with a very long description of what they are', qty: 12, unitPrice: 450 }] }))
+				setUp: (w) =>
+					w.pipeline.jobs.push(salesJob('JOB-7', { items: [{ label: 'Panels with a very long description of what they are', qty: 12, unitPrice: 450 }] }))
 			});
 			const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
 			await page.getByRole('link', { name: /Ann Lee/ }).waitFor(LONG);
@@ -245,7 +281,10 @@ describe('pipeline screens', () => {
 			await page.getByText('Read only. Edit customers on the website admin.', { exact: false }).waitFor(LONG);
 			assert.ok(await fits(), 'customer');
 			await clientGo(page, '/sales-jobs');
-			await page.getByRole('button', { name: /Customer JOB-7/ }).first().click();
+			await page
+				.getByRole('button', { name: /Customer JOB-7/ })
+				.first()
+				.click();
 			await page.getByRole('button', { name: 'Create the installation job' }).waitFor(LONG);
 			assert.ok(await fits(), 'sales jobs');
 			await page.screenshot({ path: `/tmp/pipeline-sales-jobs-${width}.png` });

@@ -42,8 +42,7 @@ describe('blog posts', () => {
 		return { context, page };
 	}
 	const answerQuestions = (page, yes) => page.evaluate((ok) => window.__SOLVARO_MOCK__.answer('plugin:dialog|message', { ok }), yes);
-	const questions = (page) =>
-		page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:dialog|message').map((c) => c.args));
+	const questions = (page) => page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command === 'plugin:dialog|message').map((c) => c.args));
 	const writes = (slug, method) =>
 		website.requests.filter((r) => r.method === method && r.path === `/api/admin/posts/${encodeURIComponent(slug)}`).map((r) => JSON.parse(r.body));
 
@@ -64,7 +63,9 @@ describe('blog posts', () => {
 		await answerQuestions(page, false);
 		await page.getByRole('button', { name: /^Solar roofs/ }).click();
 		await page.waitForFunction(() => window.__SOLVARO_MOCK__.calls.some((c) => c.command === 'plugin:dialog|message'));
-		assert.deepEqual(await questions(page), [{ message: 'Discard unsaved changes to the open post?', title: 'Unsaved changes', kind: 'warning', buttons: 'YesNo' }]);
+		assert.deepEqual(await questions(page), [
+			{ message: 'Discard unsaved changes to the open post?', title: 'Unsaved changes', kind: 'warning', buttons: 'YesNo' }
+		]);
 		assert.equal(await content.inputValue(), 'Intro.\nOutro. Edited');
 
 		await editor.getByRole('button', { name: 'Publish', exact: true }).first().click();

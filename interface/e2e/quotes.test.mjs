@@ -87,7 +87,16 @@ describe('quotes and analytics', () => {
 	});
 
 	it('opens a rep page asked for 90 days on 7 days, titled with the rep’s name', async () => {
-		website.automations.reps.push({ uid: 'u-sales', name: 'Sam Reed', email: 'sam@morvelenergy.co.uk', active: true, available: true, paused: false, pauseReason: null, weight: 1 });
+		website.automations.reps.push({
+			uid: 'u-sales',
+			name: 'Sam Reed',
+			email: 'sam@morvelenergy.co.uk',
+			active: true,
+			available: true,
+			paused: false,
+			pauseReason: null,
+			weight: 1
+		});
 		const { context, page } = await open('admin', '/team/u-sales?range=90d');
 		await page.locator('#main').getByRole('heading', { name: 'Sam Reed' }).waitFor();
 		await page.getByText('Given to them').waitFor();

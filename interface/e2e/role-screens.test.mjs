@@ -52,10 +52,7 @@ async function follow(p, path, end, { screen }) {
 		return history.length;
 	});
 	await clientGo(p, path);
-	await p.waitForFunction(
-		([entries, end]) => history.length === entries + 1 && location.pathname === end,
-		[entries, end]
-	);
+	await p.waitForFunction(([entries, end]) => history.length === entries + 1 && location.pathname === end, [entries, end]);
 	const fresh = p.locator('#main .page:not([data-before])');
 	if (screen) await fresh.waitFor({ state: 'attached' });
 	else assert.equal(await fresh.count(), 0);

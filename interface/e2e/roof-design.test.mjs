@@ -88,7 +88,9 @@ describe('roof designer: design', () => {
 	};
 	/** Where a drawn wall's ends lie on the photo, in metres. */
 	const wallEnds = (page) =>
-		page.locator('circle[aria-label^="End "]').evaluateAll((ends) => ends.map((end) => ({ x: Number(end.getAttribute('cx')), y: Number(end.getAttribute('cy')) })));
+		page
+			.locator('circle[aria-label^="End "]')
+			.evaluateAll((ends) => ends.map((end) => ({ x: Number(end.getAttribute('cx')), y: Number(end.getAttribute('cy')) })));
 	/** Presses on one panel and lets go on another, passing half-way so the drag starts. */
 	async function dropOn(page, panel, target) {
 		await heldStill(page);

@@ -59,10 +59,14 @@ describe('roof designer: estimate for a lead', () => {
 
 	it('measures the roof, prices it from the bill, and saves the PDF through the save dialog', async () => {
 		const picked = join(dir, 'Estimate for Hana.pdf');
-		const { context, page } = await open('/roof/estimate?leadId=L-elm', { annualBill: 50, unitRatePence: 30 }, {
-			'plugin:dialog|save': { ok: picked },
-			'plugin:fs|write_file': { ok: null }
-		});
+		const { context, page } = await open(
+			'/roof/estimate?leadId=L-elm',
+			{ annualBill: 50, unitRatePence: 30 },
+			{
+				'plugin:dialog|save': { ok: picked },
+				'plugin:fs|write_file': { ok: null }
+			}
+		);
 		await page.getByText(`${ADDRESS} · Hana Hart`).waitFor();
 		const calculate = page.getByRole('button', { name: 'Calculate' });
 		await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent?.trim() === 'Calculate' && !b.disabled));
@@ -92,7 +96,9 @@ describe('roof designer: estimate for a lead', () => {
 
 		await page.getByRole('button', { name: 'Export for the client' }).click();
 		await page.getByText('Saved Estimate for Hana.pdf.').waitFor();
-		const calls = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((c) => c.command.startsWith('plugin:dialog') || c.command.startsWith('plugin:fs')));
+		const calls = await page.evaluate(() =>
+			window.__SOLVARO_MOCK__.calls.filter((c) => c.command.startsWith('plugin:dialog') || c.command.startsWith('plugin:fs'))
+		);
 		const save = calls.find((c) => c.command === 'plugin:dialog|save');
 		assert.equal(save.args.options.defaultPath, 'Solar estimate 14 Elm Close.pdf');
 		const write = calls.find((c) => c.command === 'plugin:fs|write_file');
@@ -130,13 +136,16 @@ describe('roof designer: estimate for a lead', () => {
 
 	/** Taps the plan being edited at a point of the photo, in metres, on whatever is drawn there. */
 	const tapPlan = (page, x, y) =>
-		page.evaluate(([x, y]) => {
-			const svg = document.querySelector('svg.plan.editing');
-			svg.scrollIntoView({ block: 'center' });
-			const at = new DOMPoint(x, y).matrixTransform(svg.getScreenCTM());
-			const target = document.elementFromPoint(at.x, at.y);
-			target.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: at.x, clientY: at.y }));
-		}, [x, y]);
+		page.evaluate(
+			([x, y]) => {
+				const svg = document.querySelector('svg.plan.editing');
+				svg.scrollIntoView({ block: 'center' });
+				const at = new DOMPoint(x, y).matrixTransform(svg.getScreenCTM());
+				const target = document.elementFromPoint(at.x, at.y);
+				target.dispatchEvent(new MouseEvent('click', { bubbles: true, clientX: at.x, clientY: at.y }));
+			},
+			[x, y]
+		);
 
 	it('places panels by hand and prices that layout', async () => {
 		const { context, page } = await open('/roof/estimate?leadId=L-elm');

@@ -25,7 +25,10 @@ describe('roof designer: start and locate', () => {
 		harness = await startHarness();
 		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: sales.user_id } });
 		website.roof.subjects['L-elm'] = { address: '14 Elm Close, Fareham PO16 7AA', name: 'Hana Hart', lat: 50.8512345, lng: -1.1798765 };
-		website.roof.customers.push({ id: 'C-oak', name: 'Olu Oak', address: '3 Oak Road', postcode: 'PO15 5AB' }, { id: 'C-elm', firstName: 'Eli', lastName: 'Elmer', address: '9 Birch Way' });
+		website.roof.customers.push(
+			{ id: 'C-oak', name: 'Olu Oak', address: '3 Oak Road', postcode: 'PO15 5AB' },
+			{ id: 'C-elm', firstName: 'Eli', lastName: 'Elmer', address: '9 Birch Way' }
+		);
 	});
 	after(async () => {
 		await harness?.close();
@@ -75,7 +78,11 @@ describe('roof designer: start and locate', () => {
 		assert.deepEqual(await options.allInnerTexts(), ['14 Elm Close\nFareham PO16 7AA', '16 Elm Close\nFareham PO16 7AA']);
 		// Answered for "Elm", and nothing was asked for "El" before it.
 		const searches = asked('/api/solvaro/places/autocomplete').slice(before);
-		assert.deepEqual(searches.map((s) => new URL(s.path, WEBSITE).searchParams.get('q')), ['Elm'], 'two characters make no request; one search after the last key');
+		assert.deepEqual(
+			searches.map((s) => new URL(s.path, WEBSITE).searchParams.get('q')),
+			['Elm'],
+			'two characters make no request; one search after the last key'
+		);
 		const session = new URL(searches[0].path, WEBSITE).searchParams.get('session');
 		assert.match(session, /^[0-9a-f]{32}$/);
 
@@ -131,7 +138,10 @@ describe('roof designer: start and locate', () => {
 		await page.waitForFunction(() => document.querySelector('button[aria-label="Zoom out"]')?.disabled);
 		await until(() => asked('/api/solvaro/places/satellite').some((r) => r.path.includes('zoom=17')), 'the zoom 17 photo');
 		const zooms = asked('/api/solvaro/places/satellite').map((r) => new URL(r.path, WEBSITE).searchParams);
-		assert.deepEqual(zooms.slice(-3).map((q) => q.get('zoom')), ['19', '18', '17']);
+		assert.deepEqual(
+			zooms.slice(-3).map((q) => q.get('zoom')),
+			['19', '18', '17']
+		);
 		assert.ok(zooms.every((q) => /^-?\d+\.\d{7}$/.test(q.get('lat')) && /^-?\d+\.\d{7}$/.test(q.get('lng'))));
 
 		await page.getByRole('button', { name: 'Analyse this roof' }).click();

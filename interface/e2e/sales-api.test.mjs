@@ -58,7 +58,11 @@ describe('the sales client in a browser', () => {
 			const { rows, nextCursor, counts } = await window.__sales.people({ limit: 250, owner: 'mine' });
 			return { rows: rows.length, last: rows.at(-1)?.personKey, nextCursor, counts };
 		});
-		assert.deepEqual(lists(), [`${V2}people?limit=100&owner=mine`, `${V2}people?cursor=100&limit=100&owner=mine`, `${V2}people?cursor=200&limit=50&owner=mine`]);
+		assert.deepEqual(lists(), [
+			`${V2}people?limit=100&owner=mine`,
+			`${V2}people?cursor=100&limit=100&owner=mine`,
+			`${V2}people?cursor=200&limit=50&owner=mine`
+		]);
 		assert.deepEqual(read, { rows: 250, last: 'm:07700900250', nextCursor: '250', counts: { new: 300 } });
 		await close();
 	});

@@ -134,7 +134,15 @@ describe('settings', () => {
 		await clientGo(page, '/settings/theme');
 		await page.getByRole('button', { name: '+ Create Custom' }).click();
 		const preview = page.getByRole('group', { name: 'Live Preview' });
-		assert.deepEqual(await preview.getByRole('heading').allInnerTexts(), ['Buttons', 'Badges', 'Job card', 'Stat cards', 'Form elements', 'Toggles', 'Navigation']);
+		assert.deepEqual(await preview.getByRole('heading').allInnerTexts(), [
+			'Buttons',
+			'Badges',
+			'Job card',
+			'Stat cards',
+			'Form elements',
+			'Toggles',
+			'Navigation'
+		]);
 		await preview.getByText('Your Brand Gradient').waitFor();
 		await preview.getByRole('textbox', { name: 'Sample field' }).waitFor();
 		await preview.getByRole('checkbox', { name: 'Sample tick box' }).waitFor();
@@ -144,7 +152,10 @@ describe('settings', () => {
 		// A new primary colour shows at once on the stat card and the current navigation entry.
 		await page.getByLabel('Primary Color hex').fill('#123456');
 		const colours = () =>
-			preview.evaluate((box) => [getComputedStyle(box.querySelector('.stat')).borderTopColor, getComputedStyle(box.querySelector('.nav-item.current')).backgroundColor]);
+			preview.evaluate((box) => [
+				getComputedStyle(box.querySelector('.stat')).borderTopColor,
+				getComputedStyle(box.querySelector('.nav-item.current')).backgroundColor
+			]);
 		await page.waitForFunction(() => getComputedStyle(document.querySelector('.stat')).borderTopColor === 'rgb(18, 52, 86)');
 		assert.deepEqual(await colours(), ['rgb(18, 52, 86)', 'rgb(18, 52, 86)']);
 		await page.getByRole('button', { name: 'Cancel' }).click();
@@ -229,7 +240,11 @@ describe('settings', () => {
 		const states = [
 			[null, ['Searching…', 'Looking for the laser. Press its Bluetooth button to wake it.'], 'Stop searching'],
 			[{ state: 'connecting', name: 'DISTO D2' }, ['Connecting…', 'Connecting to DISTO D2…'], 'Stop searching'],
-			[{ state: 'ready', name: 'DISTO D2', batteryPercent: 104.6 }, ['DISTO D2', '100%', 'DISTO D2 connected. Shots land in the survey you have open.'], 'Disconnect'],
+			[
+				{ state: 'ready', name: 'DISTO D2', batteryPercent: 104.6 },
+				['DISTO D2', '100%', 'DISTO D2 connected. Shots land in the survey you have open.'],
+				'Disconnect'
+			],
 			[{ state: 'unavailable', reason: 'Bluetooth is switched off.' }, ['Unavailable', 'Bluetooth is switched off.'], 'Try again'],
 			[{ state: 'sleeping' }, ['Unavailable', 'The laser is not available here.'], 'Try again']
 		];

@@ -39,7 +39,9 @@ describe('sign-in pages', () => {
 		await codePage.evaluate((session) => {
 			const cloudMock = window.__SOLVARO_CLOUD_MOCK__;
 			cloudMock.answerFunction('verifyCodeAndSignIn', (data) =>
-				data.code === '123456' ? { customToken: cloudMock.mintCustomToken('halvern-v3', 'u-engineer') } : Promise.reject(Object.assign(new Error('Invalid verification code'), { code: 'functions/invalid-argument' }))
+				data.code === '123456'
+					? { customToken: cloudMock.mintCustomToken('halvern-v3', 'u-engineer') }
+					: Promise.reject(Object.assign(new Error('Invalid verification code'), { code: 'functions/invalid-argument' }))
 			);
 			window.__SOLVARO_MOCK__.answer('complete_code_signin', () => session);
 		}, engineer);

@@ -74,9 +74,7 @@ describe('sign-in page', () => {
 	it('shows two companies and signs in with neither until one is chosen', async () => {
 		const acme = companyInfo('acme', '<b>Acme</b>');
 		const twice = authSession('sales', { tenant_id: 'acme' });
-		const { context, page } = await harness.newPage(
-			session({ sessions: [sales, twice], companies: [morvelDirect, acme], storage: ACCEPTED })
-		);
+		const { context, page } = await harness.newPage(session({ sessions: [sales, twice], companies: [morvelDirect, acme], storage: ACCEPTED }));
 		await page.goto(harness.origin + '/');
 		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
 		await page.getByLabel('Password').focus();
@@ -141,9 +139,7 @@ describe('sign-in page', () => {
 			bridge: { commands: {} }
 		});
 		await page.goto(harness.origin + '/');
-		await page.evaluate(() =>
-			window.__SOLVARO_MOCK__.answer('login', { err: '<img src=x onerror="window.hit=1">' })
-		);
+		await page.evaluate(() => window.__SOLVARO_MOCK__.answer('login', { err: '<img src=x onerror="window.hit=1">' }));
 		await page.getByLabel('Email').fill('sales@morvelenergy.co.uk');
 		await page.getByLabel('Password').focus();
 		await page.getByText('✓ Morvel Direct').waitFor();

@@ -17,13 +17,32 @@ const LONG = { timeout: 30_000 };
 /** A lead the website has measured, priced, sent to Vantory and staged there. */
 const SITE_LEAD = {
 	ix: { listState: 'active' },
-	firstName: 'Sid', lastName: 'Roofe', phone: '07700 900555', address: '2 Hill Rise', postcode: 'LS9 1AB', status: 'new', createdAt: '2026-09-10T09:00:00.000Z',
-	vantoryForwardStatus: 'sent', vantoryLeadNumber: 4411, vantoryForwardedAt: '2026-09-14T13:05:00.000Z',
+	firstName: 'Sid',
+	lastName: 'Roofe',
+	phone: '07700 900555',
+	address: '2 Hill Rise',
+	postcode: 'LS9 1AB',
+	status: 'new',
+	createdAt: '2026-09-10T09:00:00.000Z',
+	vantoryForwardStatus: 'sent',
+	vantoryLeadNumber: 4411,
+	vantoryForwardedAt: '2026-09-14T13:05:00.000Z',
 	vantoryStage: { kind: 'opportunity', board: 'Sales', stage: 'Survey booked', outcome: 'in_progress', since: '2026-09-11T09:00:00.000Z' },
 	rawData: {
-		latitude: 53.8, longitude: -1.55, systemSizeKwp: 4.2, panelCount: 10, solarRoofAreaM2: 38, orientation: 'South', shading: 'light',
+		latitude: 53.8,
+		longitude: -1.55,
+		systemSizeKwp: 4.2,
+		panelCount: 10,
+		solarRoofAreaM2: 38,
+		orientation: 'South',
+		shading: 'light',
 		reportUrl: 'http://reports.test/plain.pdf',
-		estimateStatus: 'expired', estimateSource: 'yield table', estimatePanels: 8, estimateKwp: 3.4, estimatePrice: 6100, estimatePriceBreakdown: 'panels 4200, scaffold 1900 (two sides)'
+		estimateStatus: 'expired',
+		estimateSource: 'yield table',
+		estimatePanels: 8,
+		estimateKwp: 3.4,
+		estimatePrice: 6100,
+		estimatePriceBreakdown: 'panels 4200, scaffold 1900 (two sides)'
 	}
 };
 const DOCUMENTS = { 'lead_index/S1': SITE_LEAD, 'leads/S1': SITE_LEAD };
@@ -42,7 +61,10 @@ describe('site cards', () => {
 		const website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: `u-${role}` } });
 		website.answer('/api/admin/leads/S1/survey-image', { status: 404, body: { error: 'No image' } });
 		const own = authSession(role);
-		const cloud = cloudScript([role], { documents: { ...DOCUMENTS, [`users/${own.user_id}`]: { role } }, restoredUser: { uid: own.user_id, email: own.user_email } });
+		const cloud = cloudScript([role], {
+			documents: { ...DOCUMENTS, [`users/${own.user_id}`]: { role } },
+			restoredUser: { uid: own.user_id, email: own.user_email }
+		});
 		const { context, page } = await harness.newPage({
 			...signedIn(own, { cloud }),
 			viewport: { width: 1366, height: 768 },

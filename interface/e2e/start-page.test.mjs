@@ -64,7 +64,10 @@ describe('start page', () => {
 		await context.clock.runFor(5000);
 		// The start script's call; the theme store, once started, tells the same colour.
 		const all = await calls();
-		assert.ok(all.every((call) => call[0] === '#0a0a0a' && call[1] === false), JSON.stringify(all));
+		assert.ok(
+			all.every((call) => call[0] === '#0a0a0a' && call[1] === false),
+			JSON.stringify(all)
+		);
 		await context.close();
 	});
 
@@ -83,10 +86,7 @@ describe('start page', () => {
 		await page.goto(harness.origin + '/');
 		assert.equal(await page.title(), 'Solvaro');
 		assert.equal(await page.locator('html').getAttribute('lang'), 'en');
-		assert.deepEqual(
-			await page.locator('meta[name="theme-color"]').evaluateAll((metas) => metas.map((m) => m.content)),
-			['#22c55e', '#22c55e']
-		);
+		assert.deepEqual(await page.locator('meta[name="theme-color"]').evaluateAll((metas) => metas.map((m) => m.content)), ['#22c55e', '#22c55e']);
 		assert.equal(await page.locator('body').getAttribute('data-sveltekit-preload-data'), 'hover');
 		await context.close();
 	});

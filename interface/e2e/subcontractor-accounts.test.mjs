@@ -10,7 +10,14 @@ import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const admin = authSession('admin');
-const account = (first, last, fields) => ({ role: 'subcontractor', firstName: first, lastName: last, email: `${first.toLowerCase()}@trade.test`, trade: 'Electrician', ...fields });
+const account = (first, last, fields) => ({
+	role: 'subcontractor',
+	firstName: first,
+	lastName: last,
+	email: `${first.toLowerCase()}@trade.test`,
+	trade: 'Electrician',
+	...fields
+});
 const USERS = {
 	'users/u-admin': { role: 'admin' },
 	'users/s-ann': account('Ann', 'Able', { approvalStatus: 'approved' }),
@@ -168,7 +175,10 @@ describe('subcontractor accounts in settings', () => {
 		await context.close();
 	});
 
-	for (const [width, height] of [[1366, 768], [390, 844]]) {
+	for (const [width, height] of [
+		[1366, 768],
+		[390, 844]
+	]) {
 		it(`fits ${width}×${height}`, async () => {
 			const { context, page } = await open('/settings/subcontractors');
 			await page.setViewportSize({ width, height });

@@ -13,7 +13,15 @@ const WEBSITE = 'https://morvelenergy.co.uk';
 const admin = authSession('admin');
 const USERS = {
 	'users/u-admin': { role: 'admin' },
-	'users/s-ann': { role: 'subcontractor', firstName: 'Ann', lastName: 'Able', email: 'ann@trade.test', trade: 'ashp', approvalStatus: 'approved', completedJobs: 4 },
+	'users/s-ann': {
+		role: 'subcontractor',
+		firstName: 'Ann',
+		lastName: 'Able',
+		email: 'ann@trade.test',
+		trade: 'ashp',
+		approvalStatus: 'approved',
+		completedJobs: 4
+	},
 	'users/s-bob': { role: 'contractor', firstName: 'Bob', lastName: 'Brick', email: 'bob@trade.test', trade: 'Plumber', phone: '07700 900111' }
 };
 
@@ -47,13 +55,25 @@ describe('subcontractors', () => {
 	const decisions = () => website.requests.filter((r) => r.method === 'POST' && r.path === '/api/solvaro/applications').map((r) => JSON.parse(r.body));
 
 	it('decides applications: approving shows the new account once, a blank decline sends no notes, a known e-mail is refused', async () => {
-		const reviewing = website.subcontractors.addApplication({ status: 'in_review', submission: { companyName: 'Heat Ltd', contactName: 'Hal Heat', trades: ['ashp', 'Plumber'], vatRegistered: 'yes', certifications: [{ type: 'gas_safe', reference: 'GS-1', expiry: '2027-01-31' }, { type: 'foo_bar' }] } });
+		const reviewing = website.subcontractors.addApplication({
+			status: 'in_review',
+			submission: {
+				companyName: 'Heat Ltd',
+				contactName: 'Hal Heat',
+				trades: ['ashp', 'Plumber'],
+				vatRegistered: 'yes',
+				certifications: [{ type: 'gas_safe', reference: 'GS-1', expiry: '2027-01-31' }, { type: 'foo_bar' }]
+			}
+		});
 		const declining = website.subcontractors.addApplication({ submission: { companyName: 'Nope Ltd' } });
 		const taken = website.subcontractors.addApplication({ submission: { companyName: 'Twice Ltd', email: 'taken@trade.test' } });
 		website.subcontractors.accounts.add('taken@trade.test');
 		const { context, page } = await open('/subcontractors?tab=pending', { permissions: ['clipboard-read', 'clipboard-write'] });
 		await page.getByRole('button', { name: 'Awaiting review (3)' }).waitFor();
-		await page.getByRole('tab', { name: /Pending/ }).getByText('3').waitFor();
+		await page
+			.getByRole('tab', { name: /Pending/ })
+			.getByText('3')
+			.waitFor();
 
 		await page.getByRole('button', { name: /^Heat Ltd/ }).click();
 		for (const text of ['VAT registered', 'Gas Safe Registration: GS-1 (expires 31 Jan 2027)', 'foo bar: Not supplied', 'Company no. —']) {
@@ -152,7 +172,10 @@ describe('subcontractors', () => {
 		await context.close();
 	});
 
-	for (const [width, height] of [[1366, 768], [390, 844]]) {
+	for (const [width, height] of [
+		[1366, 768],
+		[390, 844]
+	]) {
 		it(`fits ${width}×${height}`, async () => {
 			const { context, page } = await open('/subcontractors');
 			await page.setViewportSize({ width, height });

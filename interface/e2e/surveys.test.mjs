@@ -78,7 +78,10 @@ describe('surveys', () => {
 		const { context, page, calls } = await open(undefined, { survey_stamp_house: { err: 'The template broke' } });
 		await page.getByRole('button', { name: 'New' }).click();
 		await page.getByPlaceholder('12 Acacia Avenue').fill('Stamp fails');
-		await page.getByRole('button', { name: /^Semi-detached|^Detached/ }).first().click();
+		await page
+			.getByRole('button', { name: /^Semi-detached|^Detached/ })
+			.first()
+			.click();
 		await page.getByRole('button', { name: 'Start' }).click();
 		await page.getByText('Started blank — the template would not lay down: The template broke').waitFor();
 		await page.waitForURL(/\/surveys\/[0-9a-f-]{36}$/);
@@ -158,8 +161,18 @@ describe('surveys', () => {
 
 	it('snaps shut only the rings within tolerance on Complete, then marks the survey complete', async () => {
 		const id = survey('Closing');
-		walls(id, 'near', [[4000, 0], [3000, 90], [4000, 90], [2990, 90]]);
-		walls(id, 'far', [[4000, 0], [3000, 90], [4000, 90], [1500, 90]]);
+		walls(id, 'near', [
+			[4000, 0],
+			[3000, 90],
+			[4000, 90],
+			[2990, 90]
+		]);
+		walls(id, 'far', [
+			[4000, 0],
+			[3000, 90],
+			[4000, 90],
+			[1500, 90]
+		]);
 		const { context, page, calls } = await open('Closing');
 		await page.getByRole('button', { name: 'Complete' }).click();
 		await page.getByText('Signed off. Reopen to make changes.').waitFor();
@@ -176,10 +189,13 @@ describe('surveys', () => {
 
 	/** A plan point's place on the screen. */
 	const onScreen = (page, [x, y]) =>
-		page.evaluate(([px, py]) => {
-			const point = new DOMPoint(px, -py).matrixTransform(document.querySelector('svg.canvas').getScreenCTM());
-			return { x: point.x, y: point.y };
-		}, [x, y]);
+		page.evaluate(
+			([px, py]) => {
+				const point = new DOMPoint(px, -py).matrixTransform(document.querySelector('svg.canvas').getScreenCTM());
+				return { x: point.x, y: point.y };
+			},
+			[x, y]
+		);
 	const middle = ([ax, ay], [bx, by]) => [(ax + bx) / 2, (ay + by) / 2];
 	const named = (calls, command) => calls.filter((c) => c.command === command);
 
@@ -229,7 +245,11 @@ describe('surveys', () => {
 
 	it('offers no slide of a wall on an open ring', async () => {
 		const id = survey('Open slide');
-		walls(id, 'r1', [[4000, 0], [3000, 90], [4000, 90]]);
+		walls(id, 'r1', [
+			[4000, 0],
+			[3000, 90],
+			[4000, 90]
+		]);
 		const view = native.ok('get_survey_display', { surveyId: id });
 		const [, b, c] = view.display.rooms[0].outline;
 		const { context, page, calls } = await open('Open slide');
@@ -270,7 +290,10 @@ describe('surveys', () => {
 		await page.getByRole('button', { name: 'Delete the reading and the wall it made' }).first().click();
 		await page.getByText('Wall 2 is in a closed room, which keeps its walls. Correct its length instead.').waitFor();
 		const since = (await calls()).slice(before).map((c) => c.command);
-		assert.deepEqual(since.filter((c) => c.startsWith('append_survey') || c.startsWith('survey_set')), []);
+		assert.deepEqual(
+			since.filter((c) => c.startsWith('append_survey') || c.startsWith('survey_set')),
+			[]
+		);
 		assert.ok(await page.getByRole('button', { name: 'Readings 2' }).isVisible());
 		assert.equal(native.ok('get_survey_display', { surveyId: id }).model.rooms[0].walls[1].length_mm, 3000);
 		await context.close();
@@ -445,11 +468,14 @@ describe('surveys', () => {
 		const { context, page } = await open('Undo opening');
 		const sheetTitle = page.locator('.sheet-head h2');
 		await sheetTitle.filter({ hasText: 'New wall' }).waitFor();
-		const at = await page.evaluate(([from, to]) => {
-			const svg = document.querySelector('svg.canvas');
-			const point = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
-			return { x: point.x, y: point.y };
-		}, [tick.from, tick.to]);
+		const at = await page.evaluate(
+			([from, to]) => {
+				const svg = document.querySelector('svg.canvas');
+				const point = new DOMPoint((from[0] + to[0]) / 2, -(from[1] + to[1]) / 2).matrixTransform(svg.getScreenCTM());
+				return { x: point.x, y: point.y };
+			},
+			[tick.from, tick.to]
+		);
 		await page.mouse.click(at.x, at.y);
 		await sheetTitle.filter({ hasText: 'Opening' }).waitFor();
 		await page.keyboard.press('Control+z');

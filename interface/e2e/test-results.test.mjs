@@ -46,14 +46,43 @@ describe('test results', () => {
 	/** Values that pass every check, so the request can be submitted. */
 	const sound = () => ({
 		testDate: '2026-09-15',
-		supply: { earthing: 'TN-C-S', phases: '1', polarityConfirmed: 'yes', ipfKa: '1.5', ze: '0.2', supplyDeviceBs: '1361', supplyDeviceRatingA: '100', mainSwitchLocation: 'Hall' },
+		supply: {
+			earthing: 'TN-C-S',
+			phases: '1',
+			polarityConfirmed: 'yes',
+			ipfKa: '1.5',
+			ze: '0.2',
+			supplyDeviceBs: '1361',
+			supplyDeviceRatingA: '100',
+			mainSwitchLocation: 'Hall'
+		},
 		conductors: { earthingConductorCsa: '16' },
 		boards: [{ id: 'b1', role: 'new', location: 'Hall', ways: '10', zdb: '0.21', spdType: 'T2', photoIds: ['photo-0'] }],
-		circuits: [{
-			id: 'c1', boardId: 'b1', number: '1', designation: 'Sockets', wiringType: 'A', testVoltageV: '500', liveCsa: '2.5', cpcCsa: '1.5', ocpdBs: '61009', ocpdType: 'B',
-			ocpdRatingA: '32', ocpdKa: '6', rcdType: 'A', rcdIdnMa: '30', r1r2: '0.5', irLiveEarth: '>999', irLiveLive: '>999',
-			polarity: 'yes', zs: '0.7', rcdTimeMs: '25', rcdTime5xMs: '15'
-		}]
+		circuits: [
+			{
+				id: 'c1',
+				boardId: 'b1',
+				number: '1',
+				designation: 'Sockets',
+				wiringType: 'A',
+				testVoltageV: '500',
+				liveCsa: '2.5',
+				cpcCsa: '1.5',
+				ocpdBs: '61009',
+				ocpdType: 'B',
+				ocpdRatingA: '32',
+				ocpdKa: '6',
+				rcdType: 'A',
+				rcdIdnMa: '30',
+				r1r2: '0.5',
+				irLiveEarth: '>999',
+				irLiveLive: '>999',
+				polarity: 'yes',
+				zs: '0.7',
+				rcdTimeMs: '25',
+				rcdTime5xMs: '15'
+			}
+		]
 	});
 	const writes = (id) => website.requests.filter((r) => r.method !== 'GET' && r.path.includes(`/test-results/${id}`));
 
@@ -62,7 +91,10 @@ describe('test results', () => {
 		await page.getByLabel('Test date').pressSequentially('2026-09-16', { delay: 50 });
 		await page.getByText('Kept on this device.', { exact: true }).waitFor();
 		await page.getByText('Saved.', { exact: true }).waitFor();
-		assert.deepEqual(writes('tr-save').map((r) => [r.method, JSON.parse(r.body).values.testDate]), [['PUT', '2026-09-16']]);
+		assert.deepEqual(
+			writes('tr-save').map((r) => [r.method, JSON.parse(r.body).values.testDate]),
+			[['PUT', '2026-09-16']]
+		);
 		await context.close();
 	});
 
@@ -96,7 +128,11 @@ describe('test results', () => {
 	it('two board photos taken without signal wait, then go one by one, each once', async () => {
 		const { context, page } = await openRecord('tr-photos');
 		await context.setOffline(true);
-		const pictures = ['first', 'second'].map((name) => ({ name: `${name}.jpg`, mimeType: 'image/jpeg', buffer: Buffer.from(`jpeg bytes of the ${name} photo`) }));
+		const pictures = ['first', 'second'].map((name) => ({
+			name: `${name}.jpg`,
+			mimeType: 'image/jpeg',
+			buffer: Buffer.from(`jpeg bytes of the ${name} photo`)
+		}));
 		await page.getByLabel('Take or add board photos').setInputFiles(pictures);
 		await page.getByText(', 2 waiting for signal').waitFor();
 		await page.getByText('No signal: everything is kept on this device and sends when there is.').waitFor();
@@ -170,13 +206,20 @@ describe('test results', () => {
 		await page.getByText('Saved.', { exact: true }).waitFor();
 		assert.equal(website.testResults.records.get('tr-held').values.boards[0].location, 'Hall cupboard');
 		assert.equal(await page.getByLabel('Location', { exact: true }).inputValue(), 'Hall cupboard');
-		assert.deepEqual(writes('tr-held').map((r) => JSON.parse(r.body).values.boards[0].location), ['Hall', 'Hall cupboard']);
+		assert.deepEqual(
+			writes('tr-held').map((r) => JSON.parse(r.body).values.boards[0].location),
+			['Hall', 'Hall cupboard']
+		);
 		await context.close();
 	});
 
 	for (const colorScheme of ['light', 'dark']) {
 		it(`the list and a record pass axe, ${colorScheme}`, async () => {
-			const { context, page } = await openRecord(`tr-axe-${colorScheme}`, { values: { ...sound(), circuits: [{ ...sound().circuits[0], zs: '9' }] } }, colorScheme);
+			const { context, page } = await openRecord(
+				`tr-axe-${colorScheme}`,
+				{ values: { ...sound(), circuits: [{ ...sound().circuits[0], zs: '9' }] } },
+				colorScheme
+			);
 			await page.getByText('A reading is outside its limit. Say what you found').waitFor();
 			// The screen's own content; the layout around it has its own run.
 			const serious = async (/** @type {string} */ screen) => {
@@ -191,7 +234,10 @@ describe('test results', () => {
 		});
 	}
 
-	for (const [width, height] of [[1366, 768], [390, 844]]) {
+	for (const [width, height] of [
+		[1366, 768],
+		[390, 844]
+	]) {
 		it(`fits ${width}×${height} without sideways scrolling`, async () => {
 			const { context, page } = await openRecord(`tr-fit-${width}`, {
 				values: { boards: [{ id: 'b1', role: 'new' }], circuits: [{ id: 'c1', boardId: 'b1', designation: 'Kitchen sockets', zs: '2' }] }

@@ -22,7 +22,15 @@ const PLAYER = `<!doctype html><title>player</title><script>
 const LIBRARY = {
 	tutorials: [
 		{ id: 'video-1', title: 'Commissioning a heat pump', group: 'Heat pumps', video: { kind: 'youtube', youtubeId: VIDEO_ID }, lengthSeconds: 125 },
-		{ id: 'steps-1', title: 'Fitting a TRV', group: 'Heat pumps', steps: [{ text: 'Drain down', image: { url: 'https://cdn.blog.test/drain.png', alt: 'Drain' } }, { text: 'Fit it', note: 'Hand tight' }] },
+		{
+			id: 'steps-1',
+			title: 'Fitting a TRV',
+			group: 'Heat pumps',
+			steps: [
+				{ text: 'Drain down', image: { url: 'https://cdn.blog.test/drain.png', alt: 'Drain' } },
+				{ text: 'Fit it', note: 'Hand tight' }
+			]
+		},
 		{ id: 'bad.one', title: 'Dotted', video: { kind: 'youtube', youtubeId: 'abc.defghij' } }
 	],
 	courses: [{ id: 'induction', title: 'Induction', startHere: true, stages: [{ title: 'Tools', tutorialIds: ['steps-1', 'ghost'] }] }]

@@ -19,7 +19,13 @@ describe('upload screen', () => {
 		await clientGo(page, '/upload');
 		const photos = page.getByRole('button', { name: /^Compliance Photos/ });
 		await photos.getByText('Required').waitFor();
-		assert.equal(await page.getByRole('button', { name: /^Invoices/ }).getByText('Required').count(), 0);
+		assert.equal(
+			await page
+				.getByRole('button', { name: /^Invoices/ })
+				.getByText('Required')
+				.count(),
+			0
+		);
 		await page.getByText('No recent uploads').waitFor();
 
 		await photos.click();
@@ -33,7 +39,10 @@ describe('upload screen', () => {
 		]);
 		const rows = page.getByRole('list', { name: 'Chosen files' }).getByRole('listitem');
 		await rows.nth(1).waitFor();
-		assert.deepEqual(await rows.allInnerTexts(), ['roof.jpg\nNot stored here: send documents from Documents.', 'label.png\nNot stored here: send documents from Documents.']);
+		assert.deepEqual(await rows.allInnerTexts(), [
+			'roof.jpg\nNot stored here: send documents from Documents.',
+			'label.png\nNot stored here: send documents from Documents.'
+		]);
 		assert.equal(await page.getByLabel('Uploaded').count(), 0);
 		const writes = await page.evaluate(() => window.__SOLVARO_CLOUD_MOCK__.calls.filter(([name]) => /upload|addDoc|setDoc/.test(name)));
 		assert.deepEqual(writes, []);

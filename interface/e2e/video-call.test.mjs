@@ -22,9 +22,17 @@ describe('video call', () => {
 	let website;
 	let customerScript;
 	before(async () => {
-		const bundled = await build({ entryPoints: [fileURLToPath(new URL('./video-customer.ts', import.meta.url))], bundle: true, write: false, format: 'iife', target: 'es2022' });
+		const bundled = await build({
+			entryPoints: [fileURLToPath(new URL('./video-customer.ts', import.meta.url))],
+			bundle: true,
+			write: false,
+			format: 'iife',
+			target: 'es2022'
+		});
 		customerScript = bundled.outputFiles[0].text;
-		harness = await startHarness({ args: ['--use-fake-device-for-media-stream=device-count=2', '--use-fake-ui-for-media-stream', '--allow-loopback-in-peer-connection'] });
+		harness = await startHarness({
+			args: ['--use-fake-device-for-media-stream=device-count=2', '--use-fake-ui-for-media-stream', '--allow-loopback-in-peer-connection']
+		});
 		website = await startFakeWebsite({ cloudUser: { project: 'halvern-v3', uid: 'u-sales' } });
 	});
 	after(async () => {
@@ -59,7 +67,12 @@ describe('video call', () => {
 	async function pages(init) {
 		const session = authSession('sales');
 		const cloud = cloudScript(['sales'], { restoredUser: { uid: session.user_id, email: session.user_email } });
-		const staff = await harness.newPage({ ...signedIn(session, { cloud }), bridge: { http: { [WEBSITE]: website.origin } }, reachable: [website.origin], permissions: MEDIA });
+		const staff = await harness.newPage({
+			...signedIn(session, { cloud }),
+			bridge: { http: { [WEBSITE]: website.origin } },
+			reachable: [website.origin],
+			permissions: MEDIA
+		});
 		if (init) await staff.context.addInitScript(init);
 		const customer = await harness.newPage({ reachable: [website.origin], permissions: MEDIA });
 		return { staff, customer };
@@ -93,12 +106,21 @@ describe('video call', () => {
 			// The stored code shows while joining; "Waiting" only once the service has answered `staff`.
 			await section.getByText('Waiting for Vi to join').waitFor();
 			await section.getByText(`enter ${call.code}.`, { exact: false }).waitFor();
-			assert.deepEqual(website.videoCalls.asked.filter((a) => ['start', 'staff'].includes(a.operation)).map((a) => a.operation), ['start', 'staff']);
+			assert.deepEqual(
+				website.videoCalls.asked.filter((a) => ['start', 'staff'].includes(a.operation)).map((a) => a.operation),
+				['start', 'staff']
+			);
 
 			const first = await joinAsCustomer(customer.page, call);
 			await connected(page, section, first);
 
-			const shownCamera = () => page.evaluate(() => document.querySelector('video[aria-label="You"]').srcObject.getVideoTracks().map((t) => ({ id: t.id, state: t.readyState })));
+			const shownCamera = () =>
+				page.evaluate(() =>
+					document
+						.querySelector('video[aria-label="You"]')
+						.srcObject.getVideoTracks()
+						.map((t) => ({ id: t.id, state: t.readyState }))
+				);
 			const [before] = await shownCamera();
 			await section.getByRole('button', { name: 'Flip camera' }).click();
 			await page.waitForFunction((id) => {
@@ -115,7 +137,10 @@ describe('video call', () => {
 			await section.getByRole('button', { name: 'Try again' }).click();
 			const second = await joinAsCustomer(await customer.context.newPage(), call);
 			await connected(page, section, second);
-			assert.ok(website.videoCalls.asked.some((a) => a.operation === 'resume' && a.role === 'staff'), 'trying again resumes the same call');
+			assert.ok(
+				website.videoCalls.asked.some((a) => a.operation === 'resume' && a.role === 'staff'),
+				'trying again resumes the same call'
+			);
 
 			await section.getByRole('button', { name: 'Hang up' }).click();
 			await section.getByText('The call has ended').waitFor();
@@ -179,7 +204,12 @@ describe('video call', () => {
 			const other = await joinAsCustomer(customer.page, call);
 			await connected(page, section, other);
 			assert.deepEqual(
-				await page.evaluate(() => document.querySelector('video[aria-label="You"]').srcObject.getTracks().map((t) => t.kind)),
+				await page.evaluate(() =>
+					document
+						.querySelector('video[aria-label="You"]')
+						.srcObject.getTracks()
+						.map((t) => t.kind)
+				),
 				['audio'],
 				'only the microphone is sent'
 			);

@@ -95,7 +95,10 @@ describe('document viewer', () => {
 		await page.getByText(`Page ${pages} of ${pages}`).waitFor();
 		assert.equal(pages, 3);
 		for (let i = 1; i <= pages; i++) assert.equal(await page.getByRole('img', { name: `Page ${i} of ${pages}` }).count(), 1);
-		const width = await page.locator('canvas').first().evaluate((canvas) => canvas.getBoundingClientRect().width);
+		const width = await page
+			.locator('canvas')
+			.first()
+			.evaluate((canvas) => canvas.getBoundingClientRect().width);
 		assert.ok(width >= 280 && width <= 1100, String(width));
 		assert.deepEqual(errors, []);
 		await context.close();
@@ -134,7 +137,18 @@ describe('document viewer', () => {
 		assert.equal(await frame.count(), 1);
 		assert.equal(await frame.getAttribute('sandbox'), 'allow-popups allow-popups-to-escape-sandbox');
 		// No frame whose document the page can reach, at any depth.
-		assert.deepEqual(await page.evaluate(() => [...Array(window.length).keys()].map((i) => { try { return window[i].document.URL; } catch { return 'closed'; } })), ['closed']);
+		assert.deepEqual(
+			await page.evaluate(() =>
+				[...Array(window.length).keys()].map((i) => {
+					try {
+						return window[i].document.URL;
+					} catch {
+						return 'closed';
+					}
+				})
+			),
+			['closed']
+		);
 		assert.doesNotMatch(await frame.getAttribute('srcdoc'), /<(iframe|script)\b/i);
 		assert.deepEqual(await look(), before);
 		assert.equal(await page.evaluate(() => document.body.dataset.chunkRan), undefined);
@@ -150,7 +164,13 @@ describe('document viewer', () => {
 			const blocked = [];
 			document.addEventListener('securitypolicyviolation', (e) => e.effectiveDirective === 'frame-src' && blocked.push(e.blockedURI));
 			const blob = URL.createObjectURL(new Blob(['<p>blob</p>'], { type: 'text/html' }));
-			const sources = ['/', 'https://demo.firebaseapp.com/', 'https://firebasestorage.googleapis.com/v0/b/x/o/y', blob, 'https://www.youtube-nocookie.com/embed/x'];
+			const sources = [
+				'/',
+				'https://demo.firebaseapp.com/',
+				'https://firebasestorage.googleapis.com/v0/b/x/o/y',
+				blob,
+				'https://www.youtube-nocookie.com/embed/x'
+			];
 			// Every frame ends its load, refused or not (the player finds no network here).
 			await Promise.all(
 				sources.map((src) => {
@@ -202,23 +222,24 @@ describe('document viewer', () => {
 		page.on('pageerror', (error) => errors.push(error.message));
 		await page.goto(harness.origin + '/');
 		await page.waitForFunction(() => typeof window.__showViewer === 'function');
-		await page.evaluate((bytes) => {
-			window.__agreed = 0;
-			const address = URL.createObjectURL(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }));
-			window.__showViewer({
-				address,
-				title: 'Code of conduct',
-				fileName: 'conduct.pdf',
-				sign: { signedAt: null, signing: false, onagree: () => window.__agreed++ }
-			});
-		}, [...pdf]);
+		await page.evaluate(
+			(bytes) => {
+				window.__agreed = 0;
+				const address = URL.createObjectURL(new Blob([new Uint8Array(bytes)], { type: 'application/pdf' }));
+				window.__showViewer({
+					address,
+					title: 'Code of conduct',
+					fileName: 'conduct.pdf',
+					sign: { signedAt: null, signing: false, onagree: () => window.__agreed++ }
+				});
+			},
+			[...pdf]
+		);
 		await page.getByText('Page 3 of 3').waitFor();
 		await page.getByRole('button', { name: "I've read and agree" }).click();
 		assert.equal(await page.evaluate(() => window.__agreed), 1);
 
-		await page.evaluate(() =>
-			window.__showViewer({ address: '', title: 'Signed', sign: { signedAt: '2026-03-05T10:00:00Z', signing: false, onagree() {} } })
-		);
+		await page.evaluate(() => window.__showViewer({ address: '', title: 'Signed', sign: { signedAt: '2026-03-05T10:00:00Z', signing: false, onagree() {} } }));
 		await page.getByText('You signed this on 5 Mar 2026').waitFor();
 		await page.getByText("The office hasn't attached a file to this document.").waitFor();
 		assert.deepEqual(errors, []);

@@ -84,8 +84,7 @@ export function cycles(graph) {
 export function cycleEdges(graph) {
 	const edges = new Map();
 	for (const group of cycles(graph))
-		for (const from of group)
-			for (const [to, file] of graph.get(from) ?? []) if (group.includes(to)) edges.set(`${from} → ${to}`, file);
+		for (const from of group) for (const [to, file] of graph.get(from) ?? []) if (group.includes(to)) edges.set(`${from} → ${to}`, file);
 	return edges;
 }
 

@@ -34,7 +34,7 @@ const run = (root) => {
 
 // Layers: session at the bottom, jobs on it, screens on top.
 const layered = {
-	'session/index.ts': "export const tenant = 1;\n",
+	'session/index.ts': 'export const tenant = 1;\n',
 	'jobs/feed.ts': "import { tenant } from '$lib/session';\nexport type { Role } from '../session/types';\n",
 	'screens/Jobs.svelte': "<script lang=\"ts\">\n\timport { tenant } from '$lib/session';\n\tconst feed = import('$lib/jobs/feed');\n</script>\n",
 	'screens/own.ts': "import './local';\n"

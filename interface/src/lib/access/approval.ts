@@ -30,8 +30,7 @@ export function approvalFromProfile(profile: Record<string, unknown> | null | un
 		state,
 		rejectionReason: state === 'rejected' && typeof reason === 'string' ? reason.trim() : '',
 		submittedAt: documentIso(profile?.createdAt),
-		decidedAt:
-			state === 'rejected' ? documentIso(profile?.rejectedAt) : state === 'approved' ? documentIso(profile?.approvedAt) : ''
+		decidedAt: state === 'rejected' ? documentIso(profile?.rejectedAt) : state === 'approved' ? documentIso(profile?.approvedAt) : ''
 	};
 }
 

@@ -44,7 +44,16 @@ describe('an application waiting for approval', () => {
 				['Areas', 'BR1, BR2']
 			]
 		],
-		['a display name only', { displayName: 'Rhys R', phone: '07700 900456', email: 'r@x.io', trade: 'roofer' }, [['Name', 'Rhys R'], ['Phone', '07700 900456'], ['Email', 'r@x.io'], ['Trades', 'roofer']]],
+		[
+			'a display name only',
+			{ displayName: 'Rhys R', phone: '07700 900456', email: 'r@x.io', trade: 'roofer' },
+			[
+				['Name', 'Rhys R'],
+				['Phone', '07700 900456'],
+				['Email', 'r@x.io'],
+				['Trades', 'roofer']
+			]
+		],
 		['no record', null, [['Email', 'ann@x.io']]]
 	])('summarises %s', (_, record, rows) => {
 		expect(applicationSummary(record, 'ann@x.io').map((r) => [r.label, r.value])).toEqual(rows);

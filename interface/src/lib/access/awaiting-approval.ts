@@ -31,19 +31,11 @@ export function approvalSteps(approval: ApprovalState): ApprovalStep[] {
 		rejected
 			? { label: 'Reviewed by the office', mark: 'done', date: ukDate(approval.decidedAt) }
 			: { label: 'Being reviewed by the office', mark: 'current', date: '' },
-		rejected
-			? { label: 'Not approved', mark: 'refused', date: '' }
-			: { label: 'Approved: your jobs open here', mark: 'upcoming', date: '' }
+		rejected ? { label: 'Not approved', mark: 'refused', date: '' } : { label: 'Approved: your jobs open here', mark: 'upcoming', date: '' }
 	];
 }
 
-const joined = (value: unknown) =>
-	Array.isArray(value)
-		? value
-				.map(trimmed)
-				.filter(Boolean)
-				.join(', ')
-		: '';
+const joined = (value: unknown) => (Array.isArray(value) ? value.map(trimmed).filter(Boolean).join(', ') : '');
 
 /** The application's rows that have something to show, in order. */
 export function applicationSummary(application: Record<string, unknown> | null, tenantEmail: string): { label: string; value: string }[] {

@@ -28,7 +28,13 @@ describe('dock', () => {
 
 	it('never offers more than five buttons', () => {
 		for (const role of ROLES) {
-			expect(resolveDock(role, dockChoices(role).map((e) => e.path), null).length).toBeLessThanOrEqual(5);
+			expect(
+				resolveDock(
+					role,
+					dockChoices(role).map((e) => e.path),
+					null
+				).length
+			).toBeLessThanOrEqual(5);
 			expect(defaultDock(role).length).toBeLessThanOrEqual(5);
 		}
 	});

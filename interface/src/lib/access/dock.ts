@@ -57,20 +57,14 @@ const DEFAULT_PATHS: Partial<Record<string, string[]>> = {
 /** The field list's duplicate "Jobs" goes when the role has the office's job list. */
 function withoutShadowed(entries: NavEntry[]): NavEntry[] {
 	const has = (screen: string) => entries.some((e) => e.screen === screen);
-	return entries.filter(
-		(e) => !(e.screen === 'jobs' && has('admin_jobs')) && !(e.screen === 'documents' && has('admin_documents'))
-	);
+	return entries.filter((e) => !(e.screen === 'jobs' && has('admin_jobs')) && !(e.screen === 'documents' && has('admin_documents')));
 }
 
 export function dockChoices(role: string | null | undefined): NavEntry[] {
 	if (!role) return [];
-	const all = [
-		...SALES_ENTRIES,
-		entry('calls', 'phone', 'Calls', '/calls'),
-		...(seesPeople(role) ? [] : [HOME]),
-		...FIELD_AFTER_HOME,
-		...LATER_CHOICES
-	].filter((e) => canSee(role, e.screen));
+	const all = [...SALES_ENTRIES, entry('calls', 'phone', 'Calls', '/calls'), ...(seesPeople(role) ? [] : [HOME]), ...FIELD_AFTER_HOME, ...LATER_CHOICES].filter(
+		(e) => canSee(role, e.screen)
+	);
 	const kept = withoutShadowed(all);
 	const salesJobs = kept.some((e) => e.screen === 'sales_jobs');
 	return kept.map((e) => (e.screen === 'admin_jobs' && salesJobs ? { ...e, label: 'Field jobs' } : e));
@@ -97,11 +91,7 @@ export function defaultDock(role: string | null | undefined): NavEntry[] {
 	return base.filter((e) => !(e.screen === 'jobs' && hasAdminJobs)).slice(0, MAX_DOCK);
 }
 
-export function resolveDock(
-	role: string | null | undefined,
-	ownPaths: readonly string[] | null,
-	standardPaths: readonly string[] | null
-): NavEntry[] {
+export function resolveDock(role: string | null | undefined, ownPaths: readonly string[] | null, standardPaths: readonly string[] | null): NavEntry[] {
 	const choices = dockChoices(role);
 	for (const paths of [ownPaths, standardPaths]) {
 		const chosen = paths ? pick(choices, paths) : [];

@@ -12,7 +12,22 @@ describe('role groups', () => {
 		seesAllJobs: ['engineer', 'sales', 'admin', 'owner', 'super_admin'],
 		isSubcontractorRole: ['subcontractor', 'contractor']
 	};
-	const everyRole = ['customer', 'subcontractor', 'contractor', 'engineer', 'sales', 'staff', 'manager', 'admin', 'owner', 'super_admin', 'wizard', '', null, undefined];
+	const everyRole = [
+		'customer',
+		'subcontractor',
+		'contractor',
+		'engineer',
+		'sales',
+		'staff',
+		'manager',
+		'admin',
+		'owner',
+		'super_admin',
+		'wizard',
+		'',
+		null,
+		undefined
+	];
 
 	it.each(Object.keys(groups) as (keyof typeof groups)[])('%s holds exactly its roles', (name) => {
 		expect(everyRole.filter((role) => groups[name](role))).toEqual(members[name]);

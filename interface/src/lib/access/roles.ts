@@ -1,16 +1,7 @@
 // Roles, their labels and permissions. Every check normalises first, so an
 // alias ("owner", "contractor") counts as the role it stands for.
 
-export const ROLES = [
-	'customer',
-	'subcontractor',
-	'engineer',
-	'sales',
-	'staff',
-	'manager',
-	'admin',
-	'super_admin'
-] as const;
+export const ROLES = ['customer', 'subcontractor', 'engineer', 'sales', 'staff', 'manager', 'admin', 'super_admin'] as const;
 
 export type Role = (typeof ROLES)[number];
 
@@ -81,8 +72,7 @@ export function hasPermission(role: string | null | undefined, permission: strin
 	return PERMISSIONS[normaliseRole(role)].includes(permission);
 }
 
-const inGroup = (group: readonly Role[]) => (role: string | null | undefined) =>
-	group.includes(normaliseRole(role));
+const inGroup = (group: readonly Role[]) => (role: string | null | undefined) => group.includes(normaliseRole(role));
 
 /** Whether the role, once its alias is read, is `want`. */
 export const isRole = (role: string | null | undefined, want: Role) => normaliseRole(role) === want;

@@ -1,12 +1,7 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { ROLES, normaliseRole, roleLabel, hasPermission, isAdminRole } from './roles';
 import { SCREENS, automationSections, canOpen, canSee, homePath, leadLink, screenForPath, setWebsiteScreens } from './screens';
-import {
-	approvalFromProfile,
-	canOpenWithApproval,
-	isCheckingSubcontractor,
-	landingPath
-} from './approval';
+import { approvalFromProfile, canOpenWithApproval, isCheckingSubcontractor, landingPath } from './approval';
 
 afterEach(() => setWebsiteScreens(true));
 
@@ -15,9 +10,57 @@ const visible = (role: string) => SCREENS.filter((screen) => canSee(role, screen
 describe('screens of each role', () => {
 	const expected: Record<string, string[]> = {
 		customer: [],
-		subcontractor: ['activity', 'calendar', 'camera', 'colleagues', 'dashboard', 'documents', 'forms', 'jobs', 'photo_settings', 'photos', 'settings', 'test_results'],
-		engineer: ['activity', 'automations', 'calendar', 'camera', 'colleagues', 'dashboard', 'debug', 'documents', 'forms', 'jobs', 'laser_settings', 'photo_settings', 'photos', 'settings', 'surveys', 'test_results', 'tutorials'],
-		sales: ['activity', 'analytics', 'calendar', 'calls', 'colleagues', 'customers', 'dashboard', 'dialler', 'dialler_settings', 'email_inbox', 'leads', 'people', 'quotes', 'roof', 'settings', 'tutorials'],
+		subcontractor: [
+			'activity',
+			'calendar',
+			'camera',
+			'colleagues',
+			'dashboard',
+			'documents',
+			'forms',
+			'jobs',
+			'photo_settings',
+			'photos',
+			'settings',
+			'test_results'
+		],
+		engineer: [
+			'activity',
+			'automations',
+			'calendar',
+			'camera',
+			'colleagues',
+			'dashboard',
+			'debug',
+			'documents',
+			'forms',
+			'jobs',
+			'laser_settings',
+			'photo_settings',
+			'photos',
+			'settings',
+			'surveys',
+			'test_results',
+			'tutorials'
+		],
+		sales: [
+			'activity',
+			'analytics',
+			'calendar',
+			'calls',
+			'colleagues',
+			'customers',
+			'dashboard',
+			'dialler',
+			'dialler_settings',
+			'email_inbox',
+			'leads',
+			'people',
+			'quotes',
+			'roof',
+			'settings',
+			'tutorials'
+		],
 		staff: ['activity', 'calendar', 'colleagues', 'dashboard', 'debug', 'email_inbox', 'settings', 'test_results', 'tutorials'],
 		manager: ['activity', 'calendar', 'colleagues', 'dashboard', 'email_inbox', 'laser_settings', 'settings', 'surveys', 'test_results', 'tutorials'],
 		admin: [...SCREENS].sort(),

@@ -112,18 +112,7 @@ const ROLE_SCREENS: Record<Role, readonly string[] | 'all'> = {
 		'forms',
 		'colleagues'
 	],
-	manager: [
-		'dashboard',
-		'calendar',
-		'activity',
-		'email_inbox',
-		'surveys',
-		'laser_settings',
-		'settings',
-		'test_results',
-		'tutorials',
-		'colleagues'
-	],
+	manager: ['dashboard', 'calendar', 'activity', 'email_inbox', 'surveys', 'laser_settings', 'settings', 'test_results', 'tutorials', 'colleagues'],
 	staff: ['dashboard', 'calendar', 'activity', 'email_inbox', 'settings', 'debug', 'test_results', 'tutorials', 'colleagues'],
 	admin: 'all',
 	super_admin: 'all'

@@ -131,16 +131,7 @@ export function readPhaseSubmissions(body: unknown): PhaseSubmission[] {
 	return list.map(readPhaseSubmission).filter((entry): entry is PhaseSubmission => entry !== null);
 }
 
-const SUMMARY_KEYS = [
-	'id',
-	'trackingNumber',
-	'status',
-	'installStage',
-	'currentPhase',
-	'reviewStatus',
-	'assignedSubcontractorId',
-	'assignedToName'
-] as const;
+const SUMMARY_KEYS = ['id', 'trackingNumber', 'status', 'installStage', 'currentPhase', 'reviewStatus', 'assignedSubcontractorId', 'assignedToName'] as const;
 
 export function readJobSummary(value: unknown): JobSummary {
 	const job = fields(value);

@@ -7,14 +7,7 @@ import type { ApiInit } from '$lib/website/client';
 import { startFakeWebsite } from '../../../e2e/fake-website.mjs';
 import { describeAssignment, describeReview } from './describe';
 import { submissionJob } from './queue';
-import {
-	assignJob,
-	listPhaseSubmissions,
-	readAssignResult,
-	readPhaseSubmissions,
-	readReviewResult,
-	reviewPhase
-} from './review-client';
+import { assignJob, listPhaseSubmissions, readAssignResult, readPhaseSubmissions, readReviewResult, reviewPhase } from './review-client';
 
 describe('reading listed submissions', () => {
 	it('drops entries without an id and reads every field by its rule', () => {
@@ -62,7 +55,11 @@ describe('reading listed submissions', () => {
 		});
 	});
 
-	it.each([['no list', { submissions: { id: 's1' } }], ['no body', null], ['text', 'oops']])('reads %s as an empty queue', (_, body) => {
+	it.each([
+		['no list', { submissions: { id: 's1' } }],
+		['no body', null],
+		['text', 'oops']
+	])('reads %s as an empty queue', (_, body) => {
 		expect(readPhaseSubmissions(body)).toEqual([]);
 	});
 });
@@ -86,7 +83,11 @@ describe("a phase row's job", () => {
 describe('the line after a decision', () => {
 	it.each([
 		['not changed', review({ changed: false, decision: 'reject' }), 'Already decided this way: nothing was changed.'],
-		['approved, job updated, installer told', review({ jobUpdated: true, notifications: { push: { status: 'triggered' } } }), 'Approved. A notification to the installer was triggered.'],
+		[
+			'approved, job updated, installer told',
+			review({ jobUpdated: true, notifications: { push: { status: 'triggered' } } }),
+			'Approved. A notification to the installer was triggered.'
+		],
 		['sent back, job updated, nobody told', review({ decision: 'reject', jobUpdated: true, notifications: { push: { status: 'sent' } } }), 'Sent back.'],
 		['job not updated, with a note', review({ jobUpdated: 'yes', note: 'The job had moved on.' }), 'Approved. The job had moved on.'],
 		['job not updated, blank note', review({ decision: 'reject', note: '' }), 'Sent back.'],
@@ -94,11 +95,31 @@ describe('the line after a decision', () => {
 	])('%s', (_, result, line) => expect(describeReview(result)).toBe(line));
 
 	it.each([
-		['e-mailed with the address', assignment({ status: 'sent', to: 'dan@bright.test' }), '', 'Dan Bright has the job: emailed at dan@bright.test; a notification to their app was triggered.'],
+		[
+			'e-mailed with the address',
+			assignment({ status: 'sent', to: 'dan@bright.test' }),
+			'',
+			'Dan Bright has the job: emailed at dan@bright.test; a notification to their app was triggered.'
+		],
 		['e-mailed, no address back', assignment({ status: 'sent' }), '', 'Dan Bright has the job: emailed; a notification to their app was triggered.'],
-		['no address', assignment({ status: 'no_address' }, { job: {}, needsDate: true }), 'Ann Able', 'Ann Able has the job: not emailed: they have no email address; a notification to their app was triggered. It has no date yet.'],
-		['failed with the error', assignment({ status: 'bounced', error: 'Mailbox full' }, { notifications: { email: { status: 'bounced', error: 'Mailbox full' } } }), '', 'Dan Bright has the job: not emailed: Mailbox full; no app notification was triggered.'],
-		['failed without one, nobody named', assignment(undefined, { job: { assignedToName: 4 }, needsDate: 'true' }), '', 'The subcontractor has the job: not emailed: the email failed; a notification to their app was triggered.']
+		[
+			'no address',
+			assignment({ status: 'no_address' }, { job: {}, needsDate: true }),
+			'Ann Able',
+			'Ann Able has the job: not emailed: they have no email address; a notification to their app was triggered. It has no date yet.'
+		],
+		[
+			'failed with the error',
+			assignment({ status: 'bounced', error: 'Mailbox full' }, { notifications: { email: { status: 'bounced', error: 'Mailbox full' } } }),
+			'',
+			'Dan Bright has the job: not emailed: Mailbox full; no app notification was triggered.'
+		],
+		[
+			'failed without one, nobody named',
+			assignment(undefined, { job: { assignedToName: 4 }, needsDate: 'true' }),
+			'',
+			'The subcontractor has the job: not emailed: the email failed; a notification to their app was triggered.'
+		]
 	])('%s', (_, result, chosen, line) => expect(describeAssignment(result, chosen)).toBe(line));
 });
 
@@ -150,7 +171,11 @@ describe('requests, over loopback', () => {
 	it.each([
 		['its message', { status: 404, body: { error: 'not_found', message: 'No such job' } }, 'No such job'],
 		['its error when the message is blank', { status: 409, body: { error: 'Already assigned', message: ' ' } }, 'Already assigned'],
-		['the status for a page of markup', { status: 502, body: '<html><b>Bad gateway</b></html>', headers: { 'Content-Type': 'text/html' } }, 'The website answered 502']
+		[
+			'the status for a page of markup',
+			{ status: 502, body: '<html><b>Bad gateway</b></html>', headers: { 'Content-Type': 'text/html' } },
+			'The website answered 502'
+		]
 	])('a refused reply fails with %s', async (_, scripted, message) => {
 		website.answer('/api/solvaro/phase-submissions', scripted);
 		await expect(listPhaseSubmissions(toFake)).rejects.toThrow(new Error(message));

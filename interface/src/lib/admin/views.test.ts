@@ -67,8 +67,27 @@ describe('a job document', () => {
 
 describe('figures and filters', () => {
 	const jobs = [
-		readAdminJob('j1', { status: 'pending', value: 1200.5, customerName: 'Ann Able', postcode: 'BR1 2AB', geminiAnalysis: { analyzed: true, recommendation: 'approve', confidence: 0.9, processingTimeMs: 100 } }, NOW),
-		readAdminJob('j2', { status: 'completed', installationType: 'heat_pump', address: '7 Orchard Row', geminiAnalysis: { analyzed: true, recommendation: 'odd', processingTimeMs: 301 } }, NOW),
+		readAdminJob(
+			'j1',
+			{
+				status: 'pending',
+				value: 1200.5,
+				customerName: 'Ann Able',
+				postcode: 'BR1 2AB',
+				geminiAnalysis: { analyzed: true, recommendation: 'approve', confidence: 0.9, processingTimeMs: 100 }
+			},
+			NOW
+		),
+		readAdminJob(
+			'j2',
+			{
+				status: 'completed',
+				installationType: 'heat_pump',
+				address: '7 Orchard Row',
+				geminiAnalysis: { analyzed: true, recommendation: 'odd', processingTimeMs: 301 }
+			},
+			NOW
+		),
 		readAdminJob('j3', { status: 'on_hold', reference: 'BW-77', geminiAnalysis: { analyzed: false, recommendation: 'reject' } }, NOW)
 	];
 
@@ -95,16 +114,22 @@ describe('the review queue', () => {
 			{ id: 'e1', data: { createdAt: stamp('2026-12-01T09:00:00Z'), amount: 'lots' } },
 			{ id: 'e2', data: { submittedAt: '2026-12-02T09:00:00Z', createdBy: 'u3', reviewStatus: 4 } }
 		]);
-		expect(newer).toMatchObject({ id: 'e2', submittedBy: 'u3', submittedByName: 'Unknown', reviewStatus: 'pending_review', description: 'No description', category: 'other', amount: 0 });
+		expect(newer).toMatchObject({
+			id: 'e2',
+			submittedBy: 'u3',
+			submittedByName: 'Unknown',
+			reviewStatus: 'pending_review',
+			description: 'No description',
+			category: 'other',
+			amount: 0
+		});
 		expect(older).toMatchObject({ id: 'e1', submittedAt: '2026-12-01T09:00:00.000Z', amount: 0, receiptUrl: null });
 		expect(readQueueItem('documents', 'd1', {})).toMatchObject({ name: 'Untitled Document', type: 'other', url: null });
 		expect(readQueueItem('timesheets', 't1', { hours: 7.5 })).toMatchObject({ date: '', hours: 7.5, notes: '' });
 	});
 
 	it('asks about one submission without an "s"', () => {
-		expect(clearAllQuestion(1)).toBe(
-			'Dismiss 1 pending document, expense and timesheet submission? They stay in Firestore but leave this queue. Phases stay.'
-		);
+		expect(clearAllQuestion(1)).toBe('Dismiss 1 pending document, expense and timesheet submission? They stay in Firestore but leave this queue. Phases stay.');
 		expect(clearAllQuestion(3)).toMatch(/^Dismiss 3 pending document, expense and timesheet submissions\?/);
 	});
 });
@@ -135,7 +160,12 @@ describe('developer pages', () => {
 		});
 		let t = 0;
 		const run = await runPermissionTests(
-			[test('allowed', 'success'), test('blocked', 'fail', 'Missing or insufficient permissions.'), test('offline', 'fail', 'Failed to fetch'), test('let through', 'fail')],
+			[
+				test('allowed', 'success'),
+				test('blocked', 'fail', 'Missing or insufficient permissions.'),
+				test('offline', 'fail', 'Failed to fetch'),
+				test('let through', 'fail')
+			],
 			{ role: 'subcontractor', userId: 'u1', clock: () => (t += 5) }
 		);
 		expect(run.tests.map((r) => [r.name, r.actual, r.passed, r.duration])).toEqual([

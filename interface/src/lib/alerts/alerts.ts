@@ -118,9 +118,7 @@ async function send(source: AlertSource, entries: AlertEntry[]): Promise<void> {
 	try {
 		if (!(await allowed())) return;
 		const notices =
-			entries.length > 3
-				? [{ title: source.burstTitle, body: source.burstBody(entries.length), ref: mergeRefs(entries.map((e) => e.ref)) }]
-				: entries;
+			entries.length > 3 ? [{ title: source.burstTitle, body: source.burstBody(entries.length), ref: mergeRefs(entries.map((e) => e.ref)) }] : entries;
 		for (const notice of notices) {
 			const id = nextId();
 			remember({ id, ...notice, at: env.now(), done: false });

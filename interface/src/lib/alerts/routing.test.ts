@@ -18,9 +18,23 @@ describe('references', () => {
 	});
 
 	it.each<[string, NotificationRef[], NotificationRef]>([
-		['one kind', [{ kind: 'new_lead', leadId: 'a' }, { kind: 'new_lead', leadId: 'b' }], { kind: 'new_lead' }],
+		[
+			'one kind',
+			[
+				{ kind: 'new_lead', leadId: 'a' },
+				{ kind: 'new_lead', leadId: 'b' }
+			],
+			{ kind: 'new_lead' }
+		],
 		['mixed kinds', [{ kind: 'new_lead' }, { kind: 'staff_message' }], { kind: '' }],
-		['a shared target', [{ kind: 'a', target: 'people_new' }, { kind: 'a', target: 'people_new' }], { kind: 'a', target: 'people_new' }],
+		[
+			'a shared target',
+			[
+				{ kind: 'a', target: 'people_new' },
+				{ kind: 'a', target: 'people_new' }
+			],
+			{ kind: 'a', target: 'people_new' }
+		],
 		['a target not shared', [{ kind: 'a', target: 'people_new' }, { kind: 'a' }], { kind: 'a' }]
 	])('merge: %s', (_, refs, merged) => {
 		expect(mergeRefs(refs)).toEqual(merged);

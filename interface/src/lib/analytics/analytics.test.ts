@@ -4,7 +4,8 @@ import { accessibleText, axis, axisLabel, barWidth, chartCaption, labelledIndexe
 import { closedLine, readAnalytics, readRange, stageBars, storedLeadChart, storedView, tiles } from './figures';
 import { fetchLeadVolume, LEAD_VOLUME_TEXT, LeadVolumeError, readLeadVolume, type Bucket } from './lead-volume';
 
-const days = (n: number, from = 1): Bucket[] => Array.from({ length: n }, (_, i) => ({ start: `2026-12-${String(from + i).padStart(2, '0')}`, ours: i, paid: 1 }));
+const days = (n: number, from = 1): Bucket[] =>
+	Array.from({ length: n }, (_, i) => ({ start: `2026-12-${String(from + i).padStart(2, '0')}`, ours: i, paid: 1 }));
 
 describe('the chart', () => {
 	it.each([
@@ -39,7 +40,10 @@ describe('the chart', () => {
 		const b = days(3, 13);
 		expect([axisLabel(b, 0, 'days'), axisLabel(b, 2, 'days'), axisLabel(b, 2, 'weeks')]).toEqual(['13 Dec', 'Today', 'This wk']);
 		expect([pickedLabel(b, 2, 'days'), pickedLabel(b, 1, 'days'), pickedLabel(b, 2, 'weeks'), pickedLabel(b, 0, 'weeks')]).toEqual([
-			'Today, Tue 15 Dec', 'Mon 14 Dec', 'This week (from Tue 15 Dec)', 'Week of Sun 13 Dec'
+			'Today, Tue 15 Dec',
+			'Mon 14 Dec',
+			'This week (from Tue 15 Dec)',
+			'Week of Sun 13 Dec'
 		]);
 		expect(accessibleText(b, 1, 'days')).toBe('Mon 14 Dec: 1 from our campaigns, 1 paid');
 		expect(accessibleText(b, null, 'weeks')).toBe('3 from our campaigns and 3 paid. Use the arrow keys to read each week.');
@@ -110,7 +114,10 @@ describe('figures', () => {
 
 	it('scales the open stages to the largest and lists the closed', () => {
 		expect(stageBars(analytics.funnel).map((b) => [b.label, b.count, b.share])).toEqual([
-			['New', 4, 1], ['Connected', 0, 0], ['Survey booked', 0, 0], ['Quoted', 2, 0.5]
+			['New', 4, 1],
+			['Connected', 0, 0],
+			['Survey booked', 0, 0],
+			['Quoted', 2, 0.5]
 		]);
 		expect(closedLine(analytics.funnel)).toBe('Closed: Won 1 · Lost 0 · No response 0 · Cancelled 0');
 	});
@@ -118,6 +125,11 @@ describe('figures', () => {
 	it('reads ranges and remembered choices, falling back on anything else', () => {
 		expect(['today', '7d', '30d', '90d', null].map(readRange)).toEqual(['today', '7d', '30d', '7d', '7d']);
 		const store = (value: string | null) => ({ getItem: () => value, setItem: () => {} });
-		expect([storedView(store('charts')), storedView(store('graph')), storedLeadChart(store('pipeline')), storedLeadChart(store('years'))]).toEqual(['charts', 'stats', 'pipeline', 'days']);
+		expect([storedView(store('charts')), storedView(store('graph')), storedLeadChart(store('pipeline')), storedLeadChart(store('years'))]).toEqual([
+			'charts',
+			'stats',
+			'pipeline',
+			'days'
+		]);
 	});
 });

@@ -47,18 +47,36 @@ export function readAnalytics(value: unknown): Analytics {
 	const answer = fields(value);
 	const f = fields(answer.figures);
 	const figures: Figures = {
-		newLeads: num(f.newLeads), contacted: num(f.contacted), speedToFirstContactMs: numOrNull(f.speedToFirstContactMs),
-		connected: num(f.connected), surveysBooked: num(f.surveysBooked), quotesSent: num(f.quotesSent), won: num(f.won),
-		wonValue: num(f.wonValue), lost: num(f.lost), noResponse: num(f.noResponse), reopened: num(f.reopened),
-		calls: num(f.calls), talkSec: num(f.talkSec), messages: num(f.messages), automaticSends: num(f.automaticSends)
+		newLeads: num(f.newLeads),
+		contacted: num(f.contacted),
+		speedToFirstContactMs: numOrNull(f.speedToFirstContactMs),
+		connected: num(f.connected),
+		surveysBooked: num(f.surveysBooked),
+		quotesSent: num(f.quotesSent),
+		won: num(f.won),
+		wonValue: num(f.wonValue),
+		lost: num(f.lost),
+		noResponse: num(f.noResponse),
+		reopened: num(f.reopened),
+		calls: num(f.calls),
+		talkSec: num(f.talkSec),
+		messages: num(f.messages),
+		automaticSends: num(f.automaticSends)
 	};
 	const team = (Array.isArray(answer.team) ? answer.team : [])
 		.map((r) => {
 			const row = fields(r);
 			return {
-				uid: typeof row.uid === 'string' ? row.uid : '', name: typeof row.name === 'string' ? row.name : '',
-				assigned: num(row.assigned), contacted: num(row.contacted), calls: num(row.calls), talkSec: num(row.talkSec),
-				messages: num(row.messages), surveysBooked: num(row.surveysBooked), won: num(row.won), speedToFirstContactMs: numOrNull(row.speedToFirstContactMs)
+				uid: typeof row.uid === 'string' ? row.uid : '',
+				name: typeof row.name === 'string' ? row.name : '',
+				assigned: num(row.assigned),
+				contacted: num(row.contacted),
+				calls: num(row.calls),
+				talkSec: num(row.talkSec),
+				messages: num(row.messages),
+				surveysBooked: num(row.surveysBooked),
+				won: num(row.won),
+				speedToFirstContactMs: numOrNull(row.speedToFirstContactMs)
 			};
 		})
 		.filter((r) => r.uid);
@@ -77,7 +95,11 @@ export function tiles(f: Figures, oneRep: boolean): Tile[] {
 	return [
 		{ label: oneRep ? 'Given to them' : 'New enquiries', value: String(f.newLeads), note: oneRep ? 'enquiries assigned' : 'arrived' },
 		{ label: 'People contacted', value: String(f.contacted), note: 'rung, texted or emailed by a person' },
-		{ label: 'Speed to first contact', value: f.speedToFirstContactMs === null ? 'none yet' : plainLength(f.speedToFirstContactMs), note: 'median, working hours' },
+		{
+			label: 'Speed to first contact',
+			value: f.speedToFirstContactMs === null ? 'none yet' : plainLength(f.speedToFirstContactMs),
+			note: 'median, working hours'
+		},
 		{ label: 'Conversations', value: String(f.connected), note: 'calls of 30 s or more' },
 		{ label: 'Surveys booked', value: String(f.surveysBooked), note: '' },
 		{ label: 'Quotes sent', value: String(f.quotesSent), note: '' },

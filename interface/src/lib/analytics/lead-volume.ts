@@ -41,17 +41,20 @@ export class LeadVolumeError extends Error {
 }
 
 const count = (value: unknown): value is number => typeof value === 'number' && Number.isInteger(value) && value >= 0;
-const object = (value: unknown): Record<string, unknown> | null => (value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null);
+const object = (value: unknown): Record<string, unknown> | null =>
+	value && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : null;
 
 function bucket(value: unknown): Bucket {
 	const b = object(value);
-	if (!b || typeof b.start !== 'string' || parseUkDateKey(b.start) === null || !count(b.ours) || !count(b.paid)) throw new LeadVolumeError(LEAD_VOLUME_TEXT.unreadable);
+	if (!b || typeof b.start !== 'string' || parseUkDateKey(b.start) === null || !count(b.ours) || !count(b.paid))
+		throw new LeadVolumeError(LEAD_VOLUME_TEXT.unreadable);
 	return { start: b.start, ours: b.ours, paid: b.paid };
 }
 
 function step(value: unknown): PipelineStep {
 	const s = object(value);
-	if (!s || typeof s.step !== 'string' || typeof s.label !== 'string' || !count(s.ours) || !count(s.paid)) throw new LeadVolumeError(LEAD_VOLUME_TEXT.unreadable);
+	if (!s || typeof s.step !== 'string' || typeof s.label !== 'string' || !count(s.ours) || !count(s.paid))
+		throw new LeadVolumeError(LEAD_VOLUME_TEXT.unreadable);
 	return { step: s.step, label: s.label, ours: s.ours, paid: s.paid };
 }
 

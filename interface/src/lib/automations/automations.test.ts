@@ -34,7 +34,16 @@ describe('sales rules', () => {
 
 	it('starts a new rule at 2 hours, 20 a run, on "new", sending a text', () => {
 		const form = ruleForm(null, '2026-12-15');
-		expect(form).toMatchObject({ trigger: 'not_contacted', amount: '2', unit: 'hours', cap: '20', stages: ['new'], action: 'send_sms', arrivedAfter: '2026-12-15', clock: 'working' });
+		expect(form).toMatchObject({
+			trigger: 'not_contacted',
+			amount: '2',
+			unit: 'hours',
+			cap: '20',
+			stages: ['new'],
+			action: 'send_sms',
+			arrivedAfter: '2026-12-15',
+			clock: 'working'
+		});
 		expect(minutesOf('1.5', 'hours')).toBe(90);
 	});
 
@@ -50,14 +59,34 @@ describe('sales rules', () => {
 	])('checks in order: %s', (_, change, problem) => expect(ruleProblem({ ...valid, ...change })).toBe(problem));
 
 	it('saves every rule in Would send; a new one as an enabled sales rule, an old one keeps its audience', () => {
-		const stored = { id: 'r1', name: 'Old', mode: 'send', when: { kind: 'before_expiry', beforeMinutes: 1440 }, do: { action: 'send', channel: 'whatsapp' }, using: 'w1', who: { sources: ['web'], arrivedAfter: '2026-01-01T00:00:00Z' } };
+		const stored = {
+			id: 'r1',
+			name: 'Old',
+			mode: 'send',
+			when: { kind: 'before_expiry', beforeMinutes: 1440 },
+			do: { action: 'send', channel: 'whatsapp' },
+			using: 'w1',
+			who: { sources: ['web'], arrivedAfter: '2026-01-01T00:00:00Z' }
+		};
 		const form = ruleForm(stored, '2026-12-15');
 		expect([form.amount, form.unit, form.arrivedAfter]).toEqual(['1', 'days', '2026-01-01']);
 		const saved = ruleToSave(form, stored, '2026-01-01T00:00:00.000Z');
-		expect(saved).toMatchObject({ mode: 'would_send', when: { kind: 'before_expiry', beforeMinutes: 1440 }, using: 'w1', smsFallback: true, who: { sources: ['web'] } });
+		expect(saved).toMatchObject({
+			mode: 'would_send',
+			when: { kind: 'before_expiry', beforeMinutes: 1440 },
+			using: 'w1',
+			smsFallback: true,
+			who: { sources: ['web'] }
+		});
 		expect(saved).not.toHaveProperty('kind');
 		const fresh = ruleToSave({ ...valid, action: 'close' }, null, 'x');
-		expect(fresh).toMatchObject({ kind: 'sales', enabled: true, mode: 'would_send', do: { action: 'close', stage: 'no_response' }, when: { afterMinutes: 120 } });
+		expect(fresh).toMatchObject({
+			kind: 'sales',
+			enabled: true,
+			mode: 'would_send',
+			do: { action: 'close', stage: 'no_response' },
+			when: { afterMinutes: 120 }
+		});
 		expect(fresh).not.toHaveProperty('using');
 	});
 
@@ -84,12 +113,26 @@ describe('the start button of certificate runs', () => {
 describe('certificate boxes', () => {
 	it.each(['yes', 'Y', 'TRUE', '1', 'x', '✓', '✔', 'Ticked', 'tick', 'PASS'])('"%s" is ticked', (word) => expect(tickMeaning(word)).toBe('ticked'));
 	it.each(['n/a', 'NA', 'No', 'n', 'False', '0', 'UNTICKED'])('"%s" is not applicable', (word) => expect(tickMeaning(word)).toBe('not_applicable'));
-	it.each<[string, string]>([['', 'blank'], [' None ', 'blank'], ['0.35', 'other']])('"%s" is %s', (word, meaning) => expect(tickMeaning(word)).toBe(meaning));
+	it.each<[string, string]>([
+		['', 'blank'],
+		[' None ', 'blank'],
+		['0.35', 'other']
+	])('"%s" is %s', (word, meaning) => expect(tickMeaning(word)).toBe(meaning));
 
 	it('keeps a value that already means the choice, else writes yes or no', () => {
-		expect([setTick('Pass', 'ticked'), setTick('Pass', 'not_applicable'), setTick('', 'ticked'), setTick('N/A', 'not_applicable')]).toEqual(['Pass', 'no', 'yes', 'N/A']);
+		expect([setTick('Pass', 'ticked'), setTick('Pass', 'not_applicable'), setTick('', 'ticked'), setTick('N/A', 'not_applicable')]).toEqual([
+			'Pass',
+			'no',
+			'yes',
+			'N/A'
+		]);
 		expect([setCheck('✓', true), setCheck('', true), setCheck('yes', false), setCheck('no', false)]).toEqual(['✓', 'yes', 'no', 'no']);
-		expect([shownValue('tick', 'Pass'), shownValue('tick', 'na'), shownValue('check', 'maybe'), shownValue('check', '')]).toEqual(['✓', 'N/A', 'Not ticked', '']);
+		expect([shownValue('tick', 'Pass'), shownValue('tick', 'na'), shownValue('check', 'maybe'), shownValue('check', '')]).toEqual([
+			'✓',
+			'N/A',
+			'Not ticked',
+			''
+		]);
 	});
 
 	it('keeps unsaved edits only when they read, and restores only boxes that exist and differ', () => {
@@ -112,11 +155,22 @@ describe('certificate boxes', () => {
 });
 
 describe('form definitions', () => {
-	it.each<[string, boolean]>([['1-form', false], ['heat-pump-v2', true], ['Form', false], ['a'.repeat(64), true], ['a'.repeat(65), false]])('form id %s', (id, ok) =>
-		expect(isFormId(id)).toBe(ok)
-	);
+	it.each<[string, boolean]>([
+		['1-form', false],
+		['heat-pump-v2', true],
+		['Form', false],
+		['a'.repeat(64), true],
+		['a'.repeat(65), false]
+	])('form id %s', (id, ok) => expect(isFormId(id)).toBe(ok));
 
-	const definition = { schema: 1, id: 'other', version: 1, title: 'Site', roles: ['engineer'], sections: [{ id: 's', fields: [{ id: 'f', type: 'text', label: 'F' }] }] };
+	const definition = {
+		schema: 1,
+		id: 'other',
+		version: 1,
+		title: 'Site',
+		roles: ['engineer'],
+		sections: [{ id: 's', fields: [{ id: 'f', type: 'text', label: 'F' }] }]
+	};
 	it.each<[string, string, string]>([
 		['not JSON', '{', 'Not valid JSON: '],
 		['a list', '[]', 'A definition is a JSON object'],
@@ -134,9 +188,21 @@ describe('form definitions', () => {
 
 describe('sent forms under review', () => {
 	const definition = {
-		schema: 1, id: 'boards', version: 1, title: 'Boards', roles: ['engineer'],
+		schema: 1,
+		id: 'boards',
+		version: 1,
+		title: 'Boards',
+		roles: ['engineer'],
 		sections: [
-			{ id: 'intro', title: 'Intro', fields: [{ id: 'h', type: 'heading', label: 'Read me' }, { id: 'site', type: 'text', label: 'Site' }, { id: 'n', type: 'note', label: 'Note' }] },
+			{
+				id: 'intro',
+				title: 'Intro',
+				fields: [
+					{ id: 'h', type: 'heading', label: 'Read me' },
+					{ id: 'site', type: 'text', label: 'Site' },
+					{ id: 'n', type: 'note', label: 'Note' }
+				]
+			},
 			{ id: 'boards', title: 'Boards', repeat: { min: 0, max: 5, itemLabel: 'Board' }, fields: [{ id: 'location', type: 'text', label: 'Location' }] }
 		]
 	} as unknown as FormDefinition;
@@ -162,7 +228,12 @@ describe('sent forms under review', () => {
 	])('a sent form with %s as definition', (_, value, problem) => expect(undrawable(value)).toBe(problem));
 
 	it('keeps who sent each form, drops records that do not read, and refuses a list that is not one', () => {
-		const forms = readSentForms({ submissions: [{ id: 's1', formId: 'boards', status: 'submitted', submittedByName: 'Dan Spark' }, { id: 's2', formId: 'boards', status: 'lost' }] });
+		const forms = readSentForms({
+			submissions: [
+				{ id: 's1', formId: 'boards', status: 'submitted', submittedByName: 'Dan Spark' },
+				{ id: 's2', formId: 'boards', status: 'lost' }
+			]
+		});
 		expect(forms.map((f) => [f.id, f.submittedByName])).toEqual([['s1', 'Dan Spark']]);
 		expect(() => readSentForms({ submissions: {} })).toThrow(UnreadableAnswer);
 	});
@@ -187,18 +258,35 @@ describe('managed forms', () => {
 
 describe('certificate reviews and runs as the website sends them', () => {
 	const base = {
-		id: 'r', revision: 2, correctionsBy: 'redraft',
+		id: 'r',
+		revision: 2,
+		correctionsBy: 'redraft',
 		sections: [{ title: 'S', boxes: [{ id: 'a', section: 's', key: 'a', type: 'text', value: '1' }] }]
 	};
 
 	it('starts from saved corrections only of this revision, not yet taken', () => {
-		const saved = (taken: boolean, revision: number) => savedValues(readReview({ ...base, saved: { taken, revision, corrections: [{ section: 's', key: 'a', to: '9' }] } }));
+		const saved = (taken: boolean, revision: number) =>
+			savedValues(readReview({ ...base, saved: { taken, revision, corrections: [{ section: 's', key: 'a', to: '9' }] } }));
 		expect([saved(false, 2).a, saved(true, 2).a, saved(false, 1).a]).toEqual(['9', '1', '1']);
 	});
 
 	it.each<[string, Record<string, unknown>, number, string | null]>([
 		['unsaved edits under redraft', {}, 1, 'Save your changes: the M5 puts them in the next draft'],
-		['saved changes under redraft', { saved: { taken: false, revision: 2, corrections: [{ section: 's', key: 'a', to: '2' }, { section: 's', key: 'b', to: '3' }] } }, 0, '2 saved changes not yet in the certificate'],
+		[
+			'saved changes under redraft',
+			{
+				saved: {
+					taken: false,
+					revision: 2,
+					corrections: [
+						{ section: 's', key: 'a', to: '2' },
+						{ section: 's', key: 'b', to: '3' }
+					]
+				}
+			},
+			0,
+			'2 saved changes not yet in the certificate'
+		],
 		['edits typed by hand', { correctionsBy: 'by_hand' }, 3, null]
 	])('approval: %s', (_, change, unsaved, block) => expect(approvalBlock(readReview({ ...base, ...change }), unsaved)).toBe(block));
 
@@ -230,18 +318,41 @@ describe('certificate reviews and runs as the website sends them', () => {
 
 describe('the stage of a review', () => {
 	const base = { id: 'r', revision: 3, correctionsBy: 'redraft', decidedBy: 'jo@firm.test', decidedAt: '2026-12-14T09:05:00.000Z', sections: [] };
-	const saved = { taken: false, revision: 3, corrections: [{ section: 's', key: 'a', to: '1' }, { section: 's', key: 'b', to: '2' }] };
+	const saved = {
+		taken: false,
+		revision: 3,
+		corrections: [
+			{ section: 's', key: 'a', to: '1' },
+			{ section: 's', key: 'b', to: '2' }
+		]
+	};
 	it.each<[string, Record<string, unknown>, string[]]>([
 		['waiting with saved changes', { stage: 'waiting', saved }, ['Not mastered', 'Draft 3 ready', '2 saved changes']],
 		['with the M5', { stage: 'revising', saved }, ['Waiting for draft 4', '2 changes to draft 4']],
-		['approved, ready, quickly', { stage: 'approved', readyToMaster: true, approvedRevision: 2, reviewSeconds: 89 }, ['Ready to master', 'Draft 2 · jo 14 Dec 2026, 09:05 · reviewed in 89 seconds']],
-		['approved with saved changes not in yet', { stage: 'approved', saved, reviewSeconds: 90 }, ['2 saved changes not yet in the certificate', 'Draft 3 · jo 14 Dec 2026, 09:05 · reviewed in 2 minutes']],
-		['approved by hand with corrections', { stage: 'approved', correctionsBy: 'by_hand', corrections: [{ section: 's', key: 'a', from: '', to: '1' }] }, ['1 correction not applied', 'Draft 3 · jo 14 Dec 2026, 09:05']],
+		[
+			'approved, ready, quickly',
+			{ stage: 'approved', readyToMaster: true, approvedRevision: 2, reviewSeconds: 89 },
+			['Ready to master', 'Draft 2 · jo 14 Dec 2026, 09:05 · reviewed in 89 seconds']
+		],
+		[
+			'approved with saved changes not in yet',
+			{ stage: 'approved', saved, reviewSeconds: 90 },
+			['2 saved changes not yet in the certificate', 'Draft 3 · jo 14 Dec 2026, 09:05 · reviewed in 2 minutes']
+		],
+		[
+			'approved by hand with corrections',
+			{ stage: 'approved', correctionsBy: 'by_hand', corrections: [{ section: 's', key: 'a', from: '', to: '1' }] },
+			['1 correction not applied', 'Draft 3 · jo 14 Dec 2026, 09:05']
+		],
 		['rejected', { stage: 'sent_back', reason: 'No Ze' }, ['Rejected by jo 14 Dec 2026, 09:05.', 'No Ze']]
 	])('%s', (_, fields, lines) => expect(stageLines(readReview({ ...base, ...fields }))).toEqual(lines));
 
 	it('reads issues with their fields or values as one line', () => {
-		const review = readReview({ ...base, issues: [{ kind: 'decide', code: 'C2', meaning: 'Potentially dangerous', fields: ['zs', 'r1'], values: { zs: '1.9' } }], otherNotes: ['Signed on paper', { note: 'Seen' }] });
+		const review = readReview({
+			...base,
+			issues: [{ kind: 'decide', code: 'C2', meaning: 'Potentially dangerous', fields: ['zs', 'r1'], values: { zs: '1.9' } }],
+			otherNotes: ['Signed on paper', { note: 'Seen' }]
+		});
 		expect(review.issues[0]).toEqual({ kind: 'decide', code: 'C2', meaning: 'Potentially dangerous', about: 'zs, r1', values: 'zs: 1.9' });
 		expect(review.otherNotes).toEqual(['Signed on paper', 'Seen']);
 	});
@@ -263,9 +374,15 @@ describe('certificate templates', () => {
 	});
 
 	it('saves only filled boxes, and keeps values of boxes the website no longer lists', () => {
-		const stored = [{ section: 'old', key: 'gone', value: 'kept' }, { section: 'supply', key: 'earthing', value: 'TT' }];
+		const stored = [
+			{ section: 'old', key: 'gone', value: 'kept' },
+			{ section: 'supply', key: 'earthing', value: 'TT' }
+		];
 		const values = { [boxKey(boxes[0])]: '  ', [boxKey(boxes[1])]: 'A' };
-		expect(filledValues(boxes, values, stored)).toEqual([{ section: 'old', key: 'gone', value: 'kept' }, { section: 'circuit', key: 'rcd_type', value: 'A' }]);
+		expect(filledValues(boxes, values, stored)).toEqual([
+			{ section: 'old', key: 'gone', value: 'kept' },
+			{ section: 'circuit', key: 'rcd_type', value: 'A' }
+		]);
 	});
 
 	it.each<[string, unknown]>([

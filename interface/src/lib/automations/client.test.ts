@@ -2,8 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { ApiTimeoutError } from '$lib/website/errors';
 import { automationsClient, automationsPath, type AutomationsError } from './client';
 
-const reply = (status: number, body?: unknown) =>
-	new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
+const reply = (status: number, body?: unknown) => new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
 
 describe('automations client', () => {
 	it.each<[string, () => Promise<Response>, string, string, number]>([
@@ -17,7 +16,9 @@ describe('automations client', () => {
 		['422', async () => reply(422, { error: 'Bad definition', problems: ['x'] }), 'invalid', 'Bad definition', 422],
 		['500', async () => reply(500), 'server', 'The website answered 500', 500]
 	])('%s', async (_, answer, kind, message, status) => {
-		const error = (await automationsClient({ fetcher: answer }).automationsRequest('GET', 'x').catch((e) => e)) as AutomationsError;
+		const error = (await automationsClient({ fetcher: answer })
+			.automationsRequest('GET', 'x')
+			.catch((e) => e)) as AutomationsError;
 		expect([error.kind, error.message, error.status]).toEqual([kind, message, status]);
 	});
 
@@ -41,8 +42,6 @@ describe('automations client', () => {
 	it('answers bytes, and encodes every path part as one segment', async () => {
 		const client = automationsClient({ fetcher: async () => new Response(new Uint8Array([37, 80, 68, 70])) });
 		expect([...(await client.automationsBytes('f'))]).toEqual([37, 80, 68, 70]);
-		expect(automationsPath('automations', 'certificates', 'runs', 'r 1', 'files', 'a/b.pdf')).toBe(
-			'automations/certificates/runs/r%201/files/a%2Fb.pdf'
-		);
+		expect(automationsPath('automations', 'certificates', 'runs', 'r 1', 'files', 'a/b.pdf')).toBe('automations/certificates/runs/r%201/files/a%2Fb.pdf');
 	});
 });

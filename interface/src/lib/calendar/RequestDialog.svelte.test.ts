@@ -13,7 +13,16 @@ const { default: RequestDialog } = await import('./RequestDialog.svelte');
 
 const CHANGE = { sales: { stage: 'survey_booked' }, view: {} };
 const request = (fields: Record<string, unknown> = {}) =>
-	readAppointmentRequest({ id: 'r1', personKey: 'p1', name: 'Zoë Hart', preferredText: 'Monday morning', preferredAt: '2026-09-14T08:30:00.000Z', kind: 'onsite', channel: 'sms', ...fields });
+	readAppointmentRequest({
+		id: 'r1',
+		personKey: 'p1',
+		name: 'Zoë Hart',
+		preferredText: 'Monday morning',
+		preferredAt: '2026-09-14T08:30:00.000Z',
+		kind: 'onsite',
+		channel: 'sms',
+		...fields
+	});
 
 let component: ReturnType<typeof mount> | null = null;
 let closed = 0;

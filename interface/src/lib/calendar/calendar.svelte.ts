@@ -21,7 +21,10 @@ export class CalendarState {
 	readonly loaded = $derived(!!this.range && this.range.from <= this.days[0] && this.days.at(-1)! <= this.range.to);
 	#sequence = new RequestSequence();
 
-	constructor(private readonly read: (from: string, to: string) => Promise<ScheduleRange>, now = Date.now()) {
+	constructor(
+		private readonly read: (from: string, to: string) => Promise<ScheduleRange>,
+		now = Date.now()
+	) {
 		this.now = now;
 		this.day = todayKey(now);
 	}

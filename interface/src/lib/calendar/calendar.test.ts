@@ -76,7 +76,10 @@ describe('reading the schedule', () => {
 
 	it('keeps people with a uid or a name only', () => {
 		const item = readItem({ id: 'a', startAt: '2026-10-05T09:00:00Z', withPeople: [{ uid: 'u1' }, {}, { name: 'Bo' }] });
-		expect(item?.withPeople).toEqual([{ uid: 'u1', name: null }, { uid: null, name: 'Bo' }]);
+		expect(item?.withPeople).toEqual([
+			{ uid: 'u1', name: null },
+			{ uid: null, name: 'Bo' }
+		]);
 		expect(readTimeOff({ startAt: '2026-10-05T09:00:00Z' })).toBeNull();
 	});
 
@@ -181,7 +184,14 @@ describe('items in words', () => {
 	it.each([
 		[[], 'Unassigned'],
 		[[{ uid: 'a', name: 'Ann' }], 'Ann'],
-		[[{ uid: 'a', name: 'Ann' }, { uid: 'b', name: 'Bo' }, { uid: 'c', name: 'Cy' }], 'Ann, Bo and Cy']
+		[
+			[
+				{ uid: 'a', name: 'Ann' },
+				{ uid: 'b', name: 'Bo' },
+				{ uid: 'c', name: 'Cy' }
+			],
+			'Ann, Bo and Cy'
+		]
 	])('people %j read %s', (people, text) => {
 		expect(peopleText(people)).toBe(text);
 	});
@@ -205,8 +215,16 @@ describe('items in words', () => {
 
 	it('labels a card with its time, kind, people, title, place, status and warnings', () => {
 		const item = readItem({
-			id: 'a', startAt: '2026-10-05T08:00:00Z', endAt: '2026-10-05T09:00:00Z', type: 'solar_install', title: 'Hart roof',
-			withPeople: [{ uid: 'a', name: 'Ann' }], address: '1 Elm Road, Leeds', postcode: 'LS1 1AA', status: 'missed', warnings: ['No scaffold']
+			id: 'a',
+			startAt: '2026-10-05T08:00:00Z',
+			endAt: '2026-10-05T09:00:00Z',
+			type: 'solar_install',
+			title: 'Hart roof',
+			withPeople: [{ uid: 'a', name: 'Ann' }],
+			address: '1 Elm Road, Leeds',
+			postcode: 'LS1 1AA',
+			status: 'missed',
+			warnings: ['No scaffold']
 		})!;
 		expect(cardLabel(item)).toBe('09:00 - 10:00, Solar install, with Ann, Hart roof, 1 Elm Road, LS1 1AA, Missed, No scaffold');
 	});
@@ -226,11 +244,24 @@ describe('the diary', () => {
 
 	it('carries the person, customer, place and note, and drops an event without a start', () => {
 		const item = diaryItem('e2', {
-			eventType: 'site_visit', title: '', customerName: 'Hana Hart', startTime: '2026-10-05T09:00:00Z', assignedTo: 'u1', assignedToName: 'Finn',
-			location: '3 Mill Lane', description: 'Bring the ladder', jobId: 'BW-1', customerPhone: '07700 900611'
+			eventType: 'site_visit',
+			title: '',
+			customerName: 'Hana Hart',
+			startTime: '2026-10-05T09:00:00Z',
+			assignedTo: 'u1',
+			assignedToName: 'Finn',
+			location: '3 Mill Lane',
+			description: 'Bring the ladder',
+			jobId: 'BW-1',
+			customerPhone: '07700 900611'
 		})!;
 		expect([item.title, item.withPeople, item.address, item.note, item.job?.id, item.type]).toEqual([
-			'Hana Hart', [{ uid: 'u1', name: 'Finn' }], '3 Mill Lane', 'Bring the ladder', 'BW-1', 'diary_site_visit'
+			'Hana Hart',
+			[{ uid: 'u1', name: 'Finn' }],
+			'3 Mill Lane',
+			'Bring the ladder',
+			'BW-1',
+			'diary_site_visit'
 		]);
 		expect(diaryItem('e3', { eventType: 'job' })).toBeNull();
 	});

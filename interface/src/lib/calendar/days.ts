@@ -9,8 +9,7 @@ export const VIEWS = ['month', 'week', 'day'] as const;
 export type View = (typeof VIEWS)[number];
 export const VIEW_KEY = 'kowa.calendar.view';
 
-export const readView = (stored: string | null | undefined): View =>
-	(VIEWS as readonly unknown[]).includes(stored) ? (stored as View) : 'week';
+export const readView = (stored: string | null | undefined): View => ((VIEWS as readonly unknown[]).includes(stored) ? (stored as View) : 'week');
 
 const DAY_MS = 86_400_000;
 const fields = (key: string) => key.split('-').map(Number) as [number, number, number];

@@ -28,7 +28,9 @@ export const shownEnd = (item: Timed) => Math.max(item.end, item.start + DEFAULT
 export function placeInLanes<T extends Timed>(items: readonly T[]): Placed<T>[] {
 	const sorted = items
 		.map((item) => ({ item, end: shownEnd(item) }))
-		.sort((a, b) => a.item.start - b.item.start || b.end - b.item.start - (a.end - a.item.start) || (a.item.id < b.item.id ? -1 : a.item.id > b.item.id ? 1 : 0));
+		.sort(
+			(a, b) => a.item.start - b.item.start || b.end - b.item.start - (a.end - a.item.start) || (a.item.id < b.item.id ? -1 : a.item.id > b.item.id ? 1 : 0)
+		);
 	const placed: Placed<T>[] = [];
 	let group: Placed<T>[] = [];
 	let laneEnds: number[] = [];

@@ -5,8 +5,7 @@ import { clock } from '$lib/time/uk-dates';
 
 export function rangeNotices(range: ScheduleRange): string[] {
 	const notices: string[] = [];
-	if (range.caps.sources.includes('survey') && !range.caps.salesOn)
-		notices.push('Survey appointments are not shown: the sales model is switched off.');
+	if (range.caps.sources.includes('survey') && !range.caps.salesOn) notices.push('Survey appointments are not shown: the sales model is switched off.');
 	const failed = range.failed.map((s) => SOURCE_LABELS[s as keyof typeof SOURCE_LABELS]).filter(Boolean);
 	if (failed.length) notices.push(`${failed.join(' and ')} could not be read. Everything else is shown.`);
 	if (range.blocksFailed) notices.push('Time off could not be read, so it is missing.');
@@ -14,5 +13,4 @@ export function rangeNotices(range: ScheduleRange): string[] {
 	return notices;
 }
 
-export const staleNotice = (error: string, readAt: number) =>
-	`The calendar did not refresh (${error}). It shows what was read at ${clock(readAt)}. `;
+export const staleNotice = (error: string, readAt: number) => `The calendar did not refresh (${error}). It shows what was read at ${clock(readAt)}. `;

@@ -16,8 +16,7 @@ export const SURVEY_KINDS: readonly { key: SurveyKind; label: string }[] = [
 ];
 
 /** The survey kinds with the request's own first. */
-export const kindsFor = (request: Pick<AppointmentRequest, 'kind'>) =>
-	request.kind === 'virtual' ? SURVEY_KINDS : [...SURVEY_KINDS].reverse();
+export const kindsFor = (request: Pick<AppointmentRequest, 'kind'>) => (request.kind === 'virtual' ? SURVEY_KINDS : [...SURVEY_KINDS].reverse());
 
 export const requestKind = (request: Pick<AppointmentRequest, 'kind'>): SurveyKind => (request.kind === 'virtual' ? 'virtual' : 'onsite');
 

@@ -5,7 +5,6 @@
 import { instantOf } from '$lib/time/uk-dates';
 import { fields, isObject, texts, written } from '$lib/records/read';
 
-
 /** A timed item shorter than this (or ending before it starts) is given this length. */
 export const DEFAULT_LENGTH_MS = 30 * 60_000;
 
@@ -205,8 +204,7 @@ function readUntimed(value: unknown): UntimedSurvey {
 	return { leadId: written(v.leadId), personKey: written(v.personKey), name: written(v.name), owner: written(v.owner), bookedAt: written(v.bookedAt) };
 }
 
-const rows = <T>(v: unknown, read: (x: unknown) => T | null): T[] =>
-	(Array.isArray(v) ? v : []).map(read).filter((x): x is T => x !== null);
+const rows = <T>(v: unknown, read: (x: unknown) => T | null): T[] => (Array.isArray(v) ? v : []).map(read).filter((x): x is T => x !== null);
 
 export function readRange(value: unknown, now: number): ScheduleRange {
 	const v = fields(value);
@@ -216,7 +214,9 @@ export function readRange(value: unknown, now: number): ScheduleRange {
 		to: written(v.to),
 		items: rows(v.items, readItem),
 		blocks: rows(v.blocks, readTimeOff),
-		failed: texts(v.failed).map(readSource).filter((s) => s !== 'other'),
+		failed: texts(v.failed)
+			.map(readSource)
+			.filter((s) => s !== 'other'),
 		blocksFailed: v.blocksFailed === true,
 		untimed: Array.isArray(v.untimed) ? v.untimed.map(readUntimed) : null,
 		readAt: instantOf(written(v.readAt)) ?? now,

@@ -50,7 +50,15 @@ export const withText = (item: ScheduleItem) => (item.withPeople.length ? `With 
 
 /** The card's accessible label: time, kind, people, title, place, status and warnings. */
 export function cardLabel(item: ScheduleItem): string {
-	const parts = [timeText(item), item.kind.label, `with ${peopleText(item.withPeople)}`, cardTitle(item), placeText(item.address, item.postcode), statusLabel(item), ...item.warnings];
+	const parts = [
+		timeText(item),
+		item.kind.label,
+		`with ${peopleText(item.withPeople)}`,
+		cardTitle(item),
+		placeText(item.address, item.postcode),
+		statusLabel(item),
+		...item.warnings
+	];
 	return parts.filter(Boolean).join(', ');
 }
 

@@ -8,7 +8,10 @@ import { callLogNumber } from '$lib/sales-data/wording/phones';
  * "00" and a leading 0 (UK) become "+"; 8 to 15 digits, not starting with 0.
  */
 export function numberFromText(typed: string | null | undefined): string | null {
-	let s = (typeof typed === 'string' ? typed : '').trim().replaceAll('(0)', '').replace(/[\s\-().]/g, '');
+	let s = (typeof typed === 'string' ? typed : '')
+		.trim()
+		.replaceAll('(0)', '')
+		.replace(/[\s\-().]/g, '');
 	if (!s) return null;
 	if (s.startsWith('00')) s = '+' + s.slice(2);
 	let digits: string;

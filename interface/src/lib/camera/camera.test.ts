@@ -93,10 +93,7 @@ describe('stamp layout', () => {
 		expect(bare.lines[0].y).toBeCloseTo(21.6 + 27);
 
 		const quiet = { ...settings, showDirection: false, showAccuracy: false, showAltitude: false, showInstaller: false };
-		expect(stampLayout(placed, quiet, 1920, 1080).lines.map((line) => line.text)).toEqual([
-			`⎈ 23°NNE (M)  ● 51°30'0"N, 0°7'39"W`,
-			'5 Jun 2025, 09:03:07'
-		]);
+		expect(stampLayout(placed, quiet, 1920, 1080).lines.map((line) => line.text)).toEqual([`⎈ 23°NNE (M)  ● 51°30'0"N, 0°7'39"W`, '5 Jun 2025, 09:03:07']);
 		expect(stampLayout(placed, quiet, 1920, 1080).band).toBeCloseTo(3.2 * 48.6);
 
 		const off = Object.fromEntries(Object.entries(settings).map(([key, value]) => [key, typeof value === 'boolean' ? false : value]));
@@ -151,7 +148,14 @@ describe('upload input', () => {
 
 	it('marks an unstamped general photo, and leaves out a location on the zero line', () => {
 		const input = cameraUploadInput({ reading: reading({ latitude: 0, longitude: 12 }), capturedAt: at, jobId: null, phase: 'mid_install', stamped: false });
-		expect(input).toMatchObject({ file_type: 'photo', title: 'Camera 5 Jun 2025, 09:03:07 (no stamp)', tags: ['unstamped'], phase: null, job_id: null, location: null });
+		expect(input).toMatchObject({
+			file_type: 'photo',
+			title: 'Camera 5 Jun 2025, 09:03:07 (no stamp)',
+			tags: ['unstamped'],
+			phase: null,
+			job_id: null,
+			location: null
+		});
 	});
 });
 

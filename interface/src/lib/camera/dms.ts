@@ -14,5 +14,4 @@ export function toDms(value: number, axis: Axis): string {
 }
 
 /** Latitude and longitude joined by ", ". */
-export const dmsPair = (latitude: number, longitude: number): string =>
-	`${toDms(latitude, 'latitude')}, ${toDms(longitude, 'longitude')}`;
+export const dmsPair = (latitude: number, longitude: number): string => `${toDms(latitude, 'latitude')}, ${toDms(longitude, 'longitude')}`;

@@ -194,23 +194,18 @@ function callable(name: string, data: unknown): Promise<unknown> {
 	return port.callFunction(functions, name, data);
 }
 
-export const sendVerificationCode = (email: string, companyId: string) =>
-	callable('sendVerificationCode', { email, companyId });
+export const sendVerificationCode = (email: string, companyId: string) => callable('sendVerificationCode', { email, companyId });
 
 export const verifyCodeAndSignIn = (email: string, companyId: string, code: string) =>
 	callable('verifyCodeAndSignIn', { email, companyId, code }) as Promise<{ customToken?: string } | null>;
 
-const signIn = (run: (cloud: CloudPort, owner: CloudAuth) => Promise<CloudCredential>) =>
-	Promise.resolve().then(() => run(...signedInPort()));
+const signIn = (run: (cloud: CloudPort, owner: CloudAuth) => Promise<CloudCredential>) => Promise.resolve().then(() => run(...signedInPort()));
 
-export const signInWithVerificationToken = (token: string) =>
-	signIn((cloud, owner) => cloud.signInWithCustomToken(owner, token));
-export const signInWithGoogleIdToken = (idToken: string) =>
-	signIn((cloud, owner) => cloud.signInWithGoogleIdToken(owner, idToken));
+export const signInWithVerificationToken = (token: string) => signIn((cloud, owner) => cloud.signInWithCustomToken(owner, token));
+export const signInWithGoogleIdToken = (idToken: string) => signIn((cloud, owner) => cloud.signInWithGoogleIdToken(owner, idToken));
 export const signInWithAppleCredential = (idToken: string, rawNonce: string) =>
 	signIn((cloud, owner) => cloud.signInWithAppleIdToken(owner, idToken, rawNonce));
-export const signInWithCredentials = (email: string, password: string) =>
-	signIn((cloud, owner) => cloud.signInWithEmailAndPassword(owner, email, password));
+export const signInWithCredentials = (email: string, password: string) => signIn((cloud, owner) => cloud.signInWithEmailAndPassword(owner, email, password));
 export const signInWithApple = () => signIn((cloud, owner) => cloud.signInWithApplePopup(owner));
 
 /** True when the writes finished within the wait, without error. */
@@ -218,7 +213,13 @@ async function writesSent(cloud: CloudPort, store: CloudDb): Promise<boolean> {
 	let timer: ReturnType<typeof setTimeout> | undefined;
 	const timeout = new Promise<boolean>((resolve) => (timer = setTimeout(() => resolve(false), PENDING_WRITES_WAIT_MS)));
 	try {
-		return await Promise.race([cloud.waitForPendingWrites(store).then(() => true, () => false), timeout]);
+		return await Promise.race([
+			cloud.waitForPendingWrites(store).then(
+				() => true,
+				() => false
+			),
+			timeout
+		]);
 	} finally {
 		clearTimeout(timer);
 	}
@@ -241,8 +242,6 @@ export async function cleanupFirebase(): Promise<void> {
 			console.warn('[Firebase] Could not clear the offline cache on logout:', error);
 		}
 	} else {
-		console.warn(
-			'[Firebase] Logged out with writes not yet sent; the offline cache is kept so they can go up at the next sign-in on this device.'
-		);
+		console.warn('[Firebase] Logged out with writes not yet sent; the offline cache is kept so they can go up at the next sign-in on this device.');
 	}
 }

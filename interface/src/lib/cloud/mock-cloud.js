@@ -54,8 +54,7 @@ export function installMockCloud(target, script = {}) {
 	let defaultApp = null;
 
 	const log = (/** @type {string} */ name, /** @type {unknown} */ detail = null) => calls.push([name, detail]);
-	const fail = (/** @type {string} */ code) =>
-		Object.assign(new Error(`Firebase: Error (${code}).`), { code, name: 'FirebaseError' });
+	const fail = (/** @type {string} */ code) => Object.assign(new Error(`Firebase: Error (${code}).`), { code, name: 'FirebaseError' });
 	const project = (/** @type {any} */ handle) => projects[handle.app.options.projectId] ?? {};
 
 	/** A user of the SDK: its ID token carries a generation that a forced refresh advances. */
@@ -93,8 +92,7 @@ export function installMockCloud(target, script = {}) {
 		});
 	}
 
-	const accountByUid = (/** @type {any} */ auth, /** @type {string} */ uid) =>
-		(project(auth).accounts ?? []).find((a) => a.uid === uid) ?? { uid };
+	const accountByUid = (/** @type {any} */ auth, /** @type {string} */ uid) => (project(auth).accounts ?? []).find((a) => a.uid === uid) ?? { uid };
 
 	async function sha256Hex(/** @type {string} */ text) {
 		const digest = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
@@ -140,11 +138,9 @@ export function installMockCloud(target, script = {}) {
 			toJSON: () => ({ seconds, nanoseconds: (ms - seconds * 1000) * 1e6 })
 		};
 	}
-	const isTimestamp = (/** @type {any} */ v) =>
-		v !== null && typeof v === 'object' && typeof v.toMillis === 'function' && typeof v.seconds === 'number';
+	const isTimestamp = (/** @type {any} */ v) => v !== null && typeof v === 'object' && typeof v.toMillis === 'function' && typeof v.seconds === 'number';
 	const isSentinel = (/** @type {any} */ v) => v !== null && typeof v === 'object' && typeof v.__cloudFieldValue === 'string';
-	const isMap = (/** @type {any} */ v) =>
-		v !== null && typeof v === 'object' && !Array.isArray(v) && !isTimestamp(v) && !isSentinel(v) && !(v instanceof Date);
+	const isMap = (/** @type {any} */ v) => v !== null && typeof v === 'object' && !Array.isArray(v) && !isTimestamp(v) && !isSentinel(v) && !(v instanceof Date);
 
 	/** A deep copy that keeps timestamps as timestamps. @returns {any} */
 	function clone(/** @type {any} */ value) {
@@ -177,9 +173,7 @@ export function installMockCloud(target, script = {}) {
 	function projectStore(/** @type {string} */ projectId) {
 		let store = stores.get(projectId);
 		if (!store) {
-			const seeded = Object.entries(projects[projectId]?.documents ?? {}).map(
-				([path, data]) => /** @type {[string, any]} */ ([path, clone(seedTimes(data))])
-			);
+			const seeded = Object.entries(projects[projectId]?.documents ?? {}).map(([path, data]) => /** @type {[string, any]} */ ([path, clone(seedTimes(data))]));
 			store = { documents: new Map(seeded), pending: new Map(), files: new Map() };
 			stores.set(projectId, store);
 		}
@@ -216,8 +210,7 @@ export function installMockCloud(target, script = {}) {
 		if (scripted) throw storeFail(scripted, scripted === 'unavailable' ? 'The service is currently unavailable.' : undefined);
 	}
 
-	const fieldAt = (/** @type {any} */ data, /** @type {string} */ field) =>
-		field.split('.').reduce((at, part) => (isMap(at) ? at[part] : undefined), data);
+	const fieldAt = (/** @type {any} */ data, /** @type {string} */ field) => field.split('.').reduce((at, part) => (isMap(at) ? at[part] : undefined), data);
 
 	// Values of different kinds order as the service orders them.
 	function rank(/** @type {any} */ v) {
@@ -291,7 +284,14 @@ export function installMockCloud(target, script = {}) {
 	}
 
 	/** Resolves sentinels and refuses values the service refuses, as the SDK's own checks do. @returns {any} */
-	function resolveValue(/** @type {any} */ value, /** @type {string} */ fn, /** @type {string} */ path, /** @type {string} */ field, /** @type {boolean} */ inArray, /** @type {any} */ current) {
+	function resolveValue(
+		/** @type {any} */ value,
+		/** @type {string} */ fn,
+		/** @type {string} */ path,
+		/** @type {string} */ field,
+		/** @type {boolean} */ inArray,
+		/** @type {any} */ current
+	) {
 		const invalid = (/** @type {string} */ why) =>
 			storeFail('invalid-argument', `Function ${fn}() called with invalid data. ${why} (found in field ${field} in document ${path})`);
 		if (value === undefined) throw invalid('Unsupported field value: undefined');
@@ -361,7 +361,7 @@ export function installMockCloud(target, script = {}) {
 	}
 
 	function releaseHeld() {
-		for (let i = 0; i < heldWrites.length; ) {
+		for (let i = 0; i < heldWrites.length;) {
 			const write = heldWrites[i];
 			if (!offline && !heldPrefixes.some((prefix) => coversPath(prefix, write.path))) {
 				heldWrites.splice(i, 1);
@@ -497,15 +497,20 @@ export function installMockCloud(target, script = {}) {
 			log('onDoc', path);
 			return listen({ kind: 'doc', db, path, includeMetadata: !!options?.includeMetadata, next, error });
 		},
-		onQuery(/** @type {any} */ db, /** @type {string} */ collection, /** @type {any[]} */ constraints, /** @type {any} */ options, /** @type {any} */ next, /** @type {any} */ error) {
+		onQuery(
+			/** @type {any} */ db,
+			/** @type {string} */ collection,
+			/** @type {any[]} */ constraints,
+			/** @type {any} */ options,
+			/** @type {any} */ next,
+			/** @type {any} */ error
+		) {
 			log('onQuery', collection);
 			return listen({ kind: 'query', db, collection, constraints, includeMetadata: !!options?.includeMetadata, next, error });
 		},
 		async setDoc(/** @type {any} */ db, /** @type {string} */ path, /** @type {any} */ data, /** @type {any} */ options = {}) {
 			log('setDoc', { path, merge: !!options.merge });
-			await commit(db, path, (old) =>
-				options.merge ? mergeInto(old, data, 'setDoc', path, '') : resolveValue(data, 'setDoc', path, '', false, undefined)
-			);
+			await commit(db, path, (old) => (options.merge ? mergeInto(old, data, 'setDoc', path, '') : resolveValue(data, 'setDoc', path, '', false, undefined)));
 		},
 		async addDoc(/** @type {any} */ db, /** @type {string} */ collection, /** @type {any} */ data) {
 			const path = `${collection}/${autoId()}`;
@@ -606,7 +611,8 @@ export function installMockCloud(target, script = {}) {
 		async deleteFile(/** @type {any} */ storage, /** @type {string} */ path) {
 			log('deleteFile', path);
 			const files = projectStore(storage.app.options.projectId).files;
-			if (!storage.app.auth?.user) throw Object.assign(new Error('Firebase Storage: User is not authenticated (storage/unauthenticated)'), { code: 'storage/unauthenticated' });
+			if (!storage.app.auth?.user)
+				throw Object.assign(new Error('Firebase Storage: User is not authenticated (storage/unauthenticated)'), { code: 'storage/unauthenticated' });
 			checkStorage(storage, path, 'write');
 			if (!files.delete(path)) {
 				throw Object.assign(new Error(`Firebase Storage: Object '${path}' does not exist. (storage/object-not-found)`), {
@@ -814,8 +820,7 @@ export function installMockCloud(target, script = {}) {
 				return { ...accountByUid(auth, known.uid), email: known.email };
 			});
 		},
-		signInWithApplePopup: (/** @type {any} */ auth) =>
-			signIn(auth, 'signInWithApplePopup', () => ({ error: 'auth/popup-closed-by-user' })),
+		signInWithApplePopup: (/** @type {any} */ auth) => signIn(auth, 'signInWithApplePopup', () => ({ error: 'auth/popup-closed-by-user' })),
 		async signOut(/** @type {any} */ auth) {
 			log('signOut', auth.user?.uid ?? null);
 			auth.user = null;

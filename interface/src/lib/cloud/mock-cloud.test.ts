@@ -23,14 +23,25 @@ async function signedIn(documents: Record<string, unknown> = {}) {
 	return { app, auth };
 }
 
-const code = (promise: Promise<unknown>) => promise.then(() => 'resolved', (error) => error.code);
+const code = (promise: Promise<unknown>) =>
+	promise.then(
+		() => 'resolved',
+		(error) => error.code
+	);
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 /** Every snapshot a query listener hears, as "type:id" changes. */
 function heard(collection: string, constraints = [where('open', '==', true)], includeMetadata = false) {
 	const snapshots: CloudQuerySnapshot[] = [];
 	const errors: string[] = [];
-	const stop = port.onQuery(db, collection, constraints, { includeMetadata }, (s) => snapshots.push(s), (e) => errors.push(e.code!));
+	const stop = port.onQuery(
+		db,
+		collection,
+		constraints,
+		{ includeMetadata },
+		(s) => snapshots.push(s),
+		(e) => errors.push(e.code!)
+	);
 	const changes = () => snapshots.map((s) => s.changes.map((c) => `${c.type}:${c.document.id}`).join(','));
 	return { snapshots, errors, stop, changes };
 }
@@ -107,7 +118,11 @@ describe('refusals', () => {
 
 	it.each([
 		['undefined at depth', () => port.setDoc(db, 'x/1', { a: { b: undefined } }), /Unsupported field value: undefined \(found in field a\.b/],
-		['a server time in an array', () => port.setDoc(db, 'x/1', { a: [port.serverTimestamp()] }), /serverTimestamp\(\) is not currently supported inside arrays/],
+		[
+			'a server time in an array',
+			() => port.setDoc(db, 'x/1', { a: [port.serverTimestamp()] }),
+			/serverTimestamp\(\) is not currently supported inside arrays/
+		],
 		['a server time inside an array union', () => port.updateDoc(db, 'x/0', { a: port.arrayUnion({ at: port.serverTimestamp() }) }), /inside arrays/]
 	])('refuses %s as invalid', async (_, write, message) => {
 		cloud.setDocument('x/0', {});
@@ -144,7 +159,14 @@ describe('writes', () => {
 		const update = (path: string) => ({ kind: 'update' as const, path, data: { n: 2 } });
 		expect(await code(port.writeBatch(db, [update('docs/a'), update('docs/missing')]))).toBe('not-found');
 		expect(cloud.document('docs/a')).toEqual({ n: 1 });
-		expect(await code(port.writeBatch(db, Array.from({ length: 501 }, () => update('docs/a'))))).toBe('invalid-argument');
+		expect(
+			await code(
+				port.writeBatch(
+					db,
+					Array.from({ length: 501 }, () => update('docs/a'))
+				)
+			)
+		).toBe('invalid-argument');
 		await port.writeBatch(db, [update('docs/a'), { kind: 'delete', path: 'docs/b' }]);
 		expect(cloud.documents('docs')).toEqual([{ id: 'a', data: { n: 2 } }]);
 		await port.deleteDoc(db, 'docs/a');
@@ -181,7 +203,13 @@ describe('listeners', () => {
 	it('holds writes offline, shows them pending, and sends them when back online', async () => {
 		const listener = heard('jobs', [], true);
 		const doc: unknown[] = [];
-		port.onDoc(db, 'jobs/a', {}, (d) => doc.push(d.exists), () => {});
+		port.onDoc(
+			db,
+			'jobs/a',
+			{},
+			(d) => doc.push(d.exists),
+			() => {}
+		);
 		await tick();
 		cloud.setOffline(true);
 		let sent = false;

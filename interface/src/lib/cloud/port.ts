@@ -203,4 +203,3 @@ export function cloudPort(): Promise<CloudPort> {
 	}
 	return port;
 }
-

@@ -59,9 +59,7 @@ const DEFAULT_APP = '[DEFAULT]';
 function queryOf(db: unknown, name: string, constraints: QueryConstraint[]): Query {
 	return query(
 		collection(db as Firestore, name),
-		...constraints.map((c) =>
-			c.kind === 'where' ? where(c.field, c.op, c.value) : c.kind === 'orderBy' ? orderBy(c.field, c.direction) : limit(c.count)
-		)
+		...constraints.map((c) => (c.kind === 'where' ? where(c.field, c.op, c.value) : c.kind === 'orderBy' ? orderBy(c.field, c.direction) : limit(c.count)))
 	);
 }
 
@@ -119,9 +117,7 @@ export const sdkPort: CloudPort = {
 	getAuth: (app) => getAuth(app as ReturnType<typeof getApp>),
 	initializeFirestore: (app, persistent) =>
 		initializeFirestore(app as ReturnType<typeof getApp>, {
-			localCache: persistent
-				? persistentLocalCache({ tabManager: persistentSingleTabManager({ forceOwnership: true }) })
-				: memoryLocalCache()
+			localCache: persistent ? persistentLocalCache({ tabManager: persistentSingleTabManager({ forceOwnership: true }) }) : memoryLocalCache()
 		}),
 	getFirestore: (app) => getFirestore(app as ReturnType<typeof getApp>),
 	getFunctions: (app, region) => getFunctions(app as ReturnType<typeof getApp>, region),
@@ -131,10 +127,8 @@ export const sdkPort: CloudPort = {
 	authStateReady: (auth) => (auth as Auth).authStateReady(),
 	signInWithEmailAndPassword: (auth, email, password) => signInWithEmailAndPassword(auth as Auth, email, password),
 	signInWithCustomToken: (auth, token) => signInWithCustomToken(auth as Auth, token),
-	signInWithGoogleIdToken: (auth, idToken) =>
-		signInWithCredential(auth as Auth, GoogleAuthProvider.credential(idToken)),
-	signInWithAppleIdToken: (auth, idToken, rawNonce) =>
-		signInWithCredential(auth as Auth, appleProvider().credential({ idToken, rawNonce })),
+	signInWithGoogleIdToken: (auth, idToken) => signInWithCredential(auth as Auth, GoogleAuthProvider.credential(idToken)),
+	signInWithAppleIdToken: (auth, idToken, rawNonce) => signInWithCredential(auth as Auth, appleProvider().credential({ idToken, rawNonce })),
 	signInWithApplePopup: (auth) => signInWithPopup(auth as Auth, appleProvider()),
 	signOut: (auth) => signOut(auth as Auth),
 
@@ -142,25 +136,13 @@ export const sdkPort: CloudPort = {
 	terminate: (db) => terminate(db as Firestore),
 	clearPersistence: (db) => clearIndexedDbPersistence(db as Firestore),
 
-	getDoc: async (db, path, options) =>
-		documentOf(await (options?.fromServer ? getDocFromServer : getDoc)(doc(db as Firestore, path))),
-	getDocs: async (db, name, constraints, options) =>
-		querySnapshotOf(await (options?.fromServer ? getDocsFromServer : getDocs)(queryOf(db, name, constraints))),
+	getDoc: async (db, path, options) => documentOf(await (options?.fromServer ? getDocFromServer : getDoc)(doc(db as Firestore, path))),
+	getDocs: async (db, name, constraints, options) => querySnapshotOf(await (options?.fromServer ? getDocsFromServer : getDocs)(queryOf(db, name, constraints))),
 	count: async (db, name, constraints) => (await getCountFromServer(queryOf(db, name, constraints))).data().count,
 	onDoc: (db, path, options, next, error) =>
-		onSnapshot(
-			doc(db as Firestore, path),
-			{ includeMetadataChanges: !!options.includeMetadata },
-			(snapshot) => next(documentOf(snapshot)),
-			error
-		),
+		onSnapshot(doc(db as Firestore, path), { includeMetadataChanges: !!options.includeMetadata }, (snapshot) => next(documentOf(snapshot)), error),
 	onQuery: (db, name, constraints, options, next, error) =>
-		onSnapshot(
-			queryOf(db, name, constraints),
-			{ includeMetadataChanges: !!options.includeMetadata },
-			(snapshot) => next(querySnapshotOf(snapshot)),
-			error
-		),
+		onSnapshot(queryOf(db, name, constraints), { includeMetadataChanges: !!options.includeMetadata }, (snapshot) => next(querySnapshotOf(snapshot)), error),
 	setDoc: (db, path, data, options) => setDoc(doc(db as Firestore, path), data, { merge: !!options?.merge }),
 	addDoc: async (db, name, data) => (await addDoc(collection(db as Firestore, name), data)).id,
 	updateDoc: (db, path, data) => updateDoc(doc(db as Firestore, path), data),

@@ -8,7 +8,13 @@ export interface EmailDraft {
 	draft: string;
 }
 
-export function draftFor(previous: EmailDraft | null, from: string, subject: string, text: string, newName: () => string = () => crypto.randomUUID()): EmailDraft {
+export function draftFor(
+	previous: EmailDraft | null,
+	from: string,
+	subject: string,
+	text: string,
+	newName: () => string = () => crypto.randomUUID()
+): EmailDraft {
 	const key = JSON.stringify([from, subject.trim(), text.trim()]);
 	return previous?.key === key ? previous : { key, draft: newName() };
 }

@@ -28,11 +28,7 @@ describe.each([
 ])('%s deployment settings', (_, settings) => {
 	const hosts = read('shell/web_hosts.hpp');
 	const scope = read('shell/acl/permission_tables.cpp');
-	const origins = [
-		settings.websiteBase,
-		settings.accessRequest.origin,
-		...Object.values(settings.serviceRows).map((row) => row.websiteUrl)
-	];
+	const origins = [settings.websiteBase, settings.accessRequest.origin, ...Object.values(settings.serviceRows).map((row) => row.websiteUrl)];
 
 	it.each(origins)('%s is within the shell’s HTTP scope', (origin) => {
 		const url = new URL(origin);

@@ -117,11 +117,9 @@ export function formsLine(drafts: readonly { queued?: boolean }[], submissions: 
 	const returned = submissions.filter((s) => s.status === 'returned').length;
 	const queued = drafts.filter((d) => d.queued).length;
 	const started = drafts.length - queued;
-	const parts = [
-		returned ? `${returned} sent back to change` : '',
-		queued ? `${queued} waiting for signal` : '',
-		started ? `${started} started` : ''
-	].filter(Boolean);
+	const parts = [returned ? `${returned} sent back to change` : '', queued ? `${queued} waiting for signal` : '', started ? `${started} started` : ''].filter(
+		Boolean
+	);
 	return { text: parts.length > 0 ? parts.join(' · ') : 'Test results and paperwork for the office', returned: returned > 0 };
 }
 

@@ -56,9 +56,7 @@ export const getLogs = (): LogEntry[] => [...entries];
 
 export function searchLogs(text: string): LogEntry[] {
 	const needle = text.toLowerCase();
-	return entries.filter(
-		(e) => e.message.toLowerCase().includes(needle) || (e.data ?? '').toLowerCase().includes(needle)
-	);
+	return entries.filter((e) => e.message.toLowerCase().includes(needle) || (e.data ?? '').toLowerCase().includes(needle));
 }
 
 export function clearLogs(): void {

@@ -70,7 +70,11 @@ describe('the library’s audience rules', () => {
 
 	it.each([
 		['everyone', { requiredTrades: ['solar'] }, 'Everyone'],
-		['streams then capabilities, unknown trades as written', { tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'astronaut'], requiredCapabilities: ['fgas'] }, 'Air Source Heat Pump, astronaut, F-Gas & Refrigerant'],
+		[
+			'streams then capabilities, unknown trades as written',
+			{ tradeCategory: 'trade_specific', requiredTrades: ['ashp', 'astronaut'], requiredCapabilities: ['fgas'] },
+			'Air Source Heat Pump, astronaut, F-Gas & Refrigerant'
+		],
 		['nobody', { tradeCategory: 'trade_specific', requiredTrades: 'solar' }, 'Nobody']
 	])('reads the audience of %s', (_, document, expected) => {
 		expect(audienceText(document)).toBe(expected);

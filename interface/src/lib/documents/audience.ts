@@ -49,22 +49,22 @@ const stream = (slug: string, label: string, capabilities: string[], aliases: st
 /** The streams in force when a company keeps none of its own. */
 export const BUILT_IN_STREAMS: readonly WorkStream[] = [
 	stream('solar', 'Solar PV', ['electrical_safety', 'working_at_height', 'mcs'], ['solar_installer', 'solar-installer', 'solar_pv']),
-	stream('heat_pump', 'Air Source Heat Pump', ['electrical_safety', 'gas', 'water', 'mcs'], [
-		'heat_pump_installer',
-		'heat-pump-installer',
-		'ashp',
-		'heating_engineer',
-		'gas_engineer'
-	]),
+	stream(
+		'heat_pump',
+		'Air Source Heat Pump',
+		['electrical_safety', 'gas', 'water', 'mcs'],
+		['heat_pump_installer', 'heat-pump-installer', 'ashp', 'heating_engineer', 'gas_engineer']
+	),
 	stream('hybrid_heat_pump', 'Hybrid Heat Pump', ['electrical_safety', 'gas', 'water', 'mcs'], ['hybrid_heat_pump_installer', 'hhp']),
 	stream('electric_storage_heater', 'Electric Storage Heater', ['electrical_safety'], ['storage_heater_installer', 'esh']),
 	stream('dmev', 'Demand Extract Ventilation', ['electrical_safety'], ['dmev_installer']),
 	stream('ventilation', 'MVHR Ventilation', ['electrical_safety', 'working_at_height'], ['ventilation_engineer', 'mvhr', 'mvhr_installer']),
-	stream('loft_insulation', 'Loft/Roof Insulation', ['working_at_height', 'asbestos_awareness'], [
-		'insulation_installer',
-		'loft_installer',
-		'cavity_wall_installer'
-	]),
+	stream(
+		'loft_insulation',
+		'Loft/Roof Insulation',
+		['working_at_height', 'asbestos_awareness'],
+		['insulation_installer', 'loft_installer', 'cavity_wall_installer']
+	),
 	stream('ev_charger', 'EV Charger', ['electrical_safety'], ['ev_charger_installer', 'ev-charger-installer', 'ev']),
 	stream('air_conditioning', 'Air Conditioning', ['electrical_safety', 'fgas'], ['air_conditioning_installer', 'ac_installer']),
 	stream('building_services', 'Building Services', [], ['general_builder', 'general_labourer', 'builder', 'labourer', 'other'])
@@ -86,7 +86,11 @@ const BUILDING_TRADES: Record<string, readonly string[]> = {
 	kitchen_fitter: ['water', 'electrical_safety']
 };
 
-const fold = (trade: string) => trade.trim().toLowerCase().replace(/[\s-]+/g, '_');
+const fold = (trade: string) =>
+	trade
+		.trim()
+		.toLowerCase()
+		.replace(/[\s-]+/g, '_');
 
 export function streamOf(trade: string, streams: readonly WorkStream[] = BUILT_IN_STREAMS): WorkStream | null {
 	const name = fold(trade);

@@ -193,7 +193,8 @@ describe('the documents store', () => {
 		let held = false;
 		// The load's read of his signatures answers as of before he signed, but late.
 		port.getDocs = (db, collection, constraints, options) => {
-			if (held || collection !== 'documentAcknowledgments' || !constraints.some((c) => c.kind === 'orderBy')) return getDocs(db, collection, constraints, options);
+			if (held || collection !== 'documentAcknowledgments' || !constraints.some((c) => c.kind === 'orderBy'))
+				return getDocs(db, collection, constraints, options);
 			held = true;
 			return getDocs(db, collection, constraints, options).then(async (before) => (await released, before));
 		};

@@ -24,8 +24,7 @@ import {
 import { reasonText } from '$lib/native';
 
 export const SIGN_BUTTON = "I've read and agree";
-export const CATCH_UP_FAILED =
-	"Your acknowledgments are saved, but the office's compliance record didn't update. Tap refresh to retry.";
+export const CATCH_UP_FAILED = "Your acknowledgments are saved, but the office's compliance record didn't update. Tap refresh to retry.";
 
 export interface DocumentsState {
 	documents: ComplianceDocument[];
@@ -100,10 +99,7 @@ async function uploadsOf(collection: 'subcontractorDocuments' | 'legacyUserDocum
 }
 
 async function readAcknowledgements(uid: string): Promise<Acknowledgement[]> {
-	const found = await cloud().getDocs(getDb(), collectionName('documentAcknowledgments'), [
-		where('userId', '==', uid),
-		orderBy('acknowledgedAt', 'desc')
-	]);
+	const found = await cloud().getDocs(getDb(), collectionName('documentAcknowledgments'), [where('userId', '==', uid), orderBy('acknowledgedAt', 'desc')]);
 	return found.documents.map((d) => acknowledgementOf(d.id, d.data ?? {}));
 }
 

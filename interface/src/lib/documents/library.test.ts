@@ -87,9 +87,12 @@ describe('the documents screen’s figures', () => {
 		expect(documentsLine(documents)).toBe('5 documents: 4 in use, 1 switched off, 1 without a file');
 		expect(documentsLine([documents[0]])).toBe('1 document: 1 in use');
 		expect(peopleLine(null)).toBe('subcontractor list unavailable');
-		expect(peopleLine([{ id: 'a', name: 'A', trades: [], approved: true }, { id: 'b', name: 'B', trades: [], approved: false }])).toBe(
-			'1 approved subcontractor (1 more not approved, so not counted)'
-		);
+		expect(
+			peopleLine([
+				{ id: 'a', name: 'A', trades: [], approved: true },
+				{ id: 'b', name: 'B', trades: [], approved: false }
+			])
+		).toBe('1 approved subcontractor (1 more not approved, so not counted)');
 	});
 
 	it('counts a row’s reach and signatures', () => {
@@ -162,7 +165,10 @@ describe('editing the library', () => {
 
 	it.each([
 		[{ audience: 'leave', signing: 'leave', active: 'leave' }, 'Choose something to change.'],
-		[{ audience: { kind: 'chosen', trades: [], capabilities: [] }, signing: 'must', active: 'leave' }, 'Pick at least one work stream or capability, or choose Everyone.'],
+		[
+			{ audience: { kind: 'chosen', trades: [], capabilities: [] }, signing: 'must', active: 'leave' },
+			'Pick at least one work stream or capability, or choose Everyone.'
+		],
 		[{ audience: 'leave', signing: 'leave', active: 'off' }, null]
 	] as const)('finds the group edit’s problem', (choice, problem) => {
 		expect(groupProblem(choice as never)).toBe(problem);

@@ -3,16 +3,7 @@
 // Pure: the screen feeds it the listeners' documents.
 
 import { documentMillis } from '$lib/cloud/document-time';
-import {
-	capabilitiesOf,
-	hasAudience,
-	isApprovedRecord,
-	isForEveryone,
-	streamsOf,
-	tradeListOfRecord,
-	type Person,
-	type WorkStream
-} from './audience';
+import { capabilitiesOf, hasAudience, isApprovedRecord, isForEveryone, streamsOf, tradeListOfRecord, type Person, type WorkStream } from './audience';
 import type { AcknowledgmentIndex } from './signatures';
 import { dayMonthYear, instantOf } from '$lib/time/uk-dates';
 import { text, texts } from '$lib/records/read';
@@ -150,9 +141,7 @@ export function reachedBy(document: ComplianceDocument, people: PeopleIndex, str
 	if (isForEveryone(document)) return people.entries.map((p) => p.person);
 	const wanted = [...streamsOf(document.requiredTrades, streams)];
 	const capabilities = document.requiredCapabilities;
-	return people.entries
-		.filter((p) => wanted.some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c)))
-		.map((p) => p.person);
+	return people.entries.filter((p) => wanted.some((s) => p.streams.has(s)) || capabilities.some((c) => p.capabilities.has(c))).map((p) => p.person);
 }
 
 const aims = new WeakMap<ComplianceDocument, Set<string>>();

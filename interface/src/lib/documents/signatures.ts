@@ -36,11 +36,7 @@ export interface Signatures {
 	fromOthers: number;
 }
 
-export function signaturesOf(
-	documentId: string,
-	people: readonly Person[],
-	acknowledgments: readonly Acknowledgment[] | AcknowledgmentIndex
-): Signatures {
+export function signaturesOf(documentId: string, people: readonly Person[], acknowledgments: readonly Acknowledgment[] | AcknowledgmentIndex): Signatures {
 	const index = acknowledgments instanceof Map ? acknowledgments : indexAcknowledgments(acknowledgments.filter((a) => a.documentId === documentId));
 	const users = index.get(documentId) ?? new Map<string, string | null>();
 	const signed: Signatures['signed'] = [];

@@ -15,22 +15,25 @@ export interface CheckIssue {
 	limit?: string;
 }
 
-export interface CheckResult { ok: boolean; errors: number; warnings: number; issues: CheckIssue[] }
+export interface CheckResult {
+	ok: boolean;
+	errors: number;
+	warnings: number;
+	issues: CheckIssue[];
+}
 
 const TEXT = {
 	missing: (label: string) => `${label} is missing.`,
 	unreadable: (label: string, typed: string, moreThan: boolean, na: boolean) =>
 		`${label} "${typed}" is not a reading (write a number such as 0.29${moreThan ? ', or >999' : ''}${na ? ', or N/A' : ''}).`,
 	supplyPolarity: 'Supply polarity is recorded as incorrect: the supply must be put right before it is certified.',
-	supplyRating: (rating: string) =>
-		`Supply device (cut-out fuse) rating must be 60, 80 or 100 A, not "${rating}". A cut-out marked 60/80 is recorded as 60.`,
+	supplyRating: (rating: string) => `Supply device (cut-out fuse) rating must be 60, 80 or 100 A, not "${rating}". A cut-out marked 60/80 is recorded as 60.`,
 	zeAboveTypical: (ze: number, earthing: string, typical: number) =>
 		`Ze ${x(ze)} Ω is above the DNO's typical maximum for ${earthing} (${x(typical)} Ω). Check the supply, but this is not a regulatory limit.`,
 	ipfZeMismatch: (ipf: number, ze: number, suggested: number) =>
 		`Ipf ${x(ipf)} kA does not agree with Ze ${x(ze)} Ω (which suggests about ${x(suggested)} kA). One of them may be misread.`,
 	noBoard: 'Add the board the work is on.',
-	noPhoto: (name: string) =>
-		`There is no photo of ${name}. A photo with the devices and their ratings readable lets the reviewer check them.`,
+	noPhoto: (name: string) => `There is no photo of ${name}. A photo with the devices and their ratings readable lets the reviewer check them.`,
 	noCircuit: 'Add the circuits you worked on.',
 	chooseBoard: (name: string) => `Choose the board ${name} is on.`,
 	circuitPolarity: (name: string) => `Polarity on ${name} is recorded as incorrect.`,
@@ -41,12 +44,10 @@ const TEXT = {
 		`Zs on ${name} was not checked: there is no tabulated limit here for a ${device} A device. Check it against the device's table.`,
 	zsOver: (zs: number, name: string, limit: number, device: string) =>
 		`Zs ${x(zs)} Ω on ${name} is over the ${x(limit)} Ω limit for a ${device} (BS 7671 Table 41.3 × 0.8).`,
-	zsBelowZe: (zs: number, name: string, ze: number) =>
-		`Zs ${x(zs)} Ω on ${name} is below Ze ${x(ze)} Ω, which can't happen: one of them is misread.`,
+	zsBelowZe: (zs: number, name: string, ze: number) => `Zs ${x(zs)} Ω on ${name} is below Ze ${x(ze)} Ω, which can't happen: one of them is misread.`,
 	zsAboveExpected: (zs: number, name: string, expected: number) =>
 		`Zs ${x(zs)} Ω on ${name} is well above Ze + (R1 + R2) = ${x(expected)} Ω. Check the connections, or the readings.`,
-	breaking: (name: string, ka: number, fault: number) =>
-		`The device on ${name} is rated ${x(ka)} kA, below the ${x(fault)} kA fault current Ze suggests.`,
+	breaking: (name: string, ka: number, fault: number) => `The device on ${name} is rated ${x(ka)} kA, below the ${x(fault)} kA fault current Ze suggests.`,
 	rcdRatingMissing: (name: string, rating: number | null) =>
 		`The RCD rating for ${name} is not recorded, so the certificate takes the breaker's rating${rating === null ? '' : ` (${rating} A)`}. That is wrong when one RCD covers several circuits.`,
 	rcdRatingBad: (typed: string, name: string) => `RCD rating "${typed}" for ${name} is not a rating in amps.`,
@@ -365,7 +366,7 @@ export function checkTestResults(kind: CertificateKind, values: TestValues, phot
 			return null;
 		}
 	};
-	for (let i = 0; i < ROWS.length; ) {
+	for (let i = 0; i < ROWS.length;) {
 		const scope = ROWS[i].scope;
 		let end = i;
 		while (end < ROWS.length && ROWS[end].scope === scope) end++;

@@ -14,7 +14,9 @@ export interface Draft {
 	rebase?: true;
 }
 
-export interface WaitingSubmission { faultNote: string }
+export interface WaitingSubmission {
+	faultNote: string;
+}
 
 const draftKey = (id: string) => `kowa:test-results:draft:${id}`;
 const submitKey = (id: string) => `kowa:test-results:submit:${id}`;

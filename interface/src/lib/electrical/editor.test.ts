@@ -36,15 +36,28 @@ function world(online = true) {
 	const signal = { up: online, listeners: [] as (() => void)[] };
 	const reload = vi.fn();
 	const record = readRecord({
-		id, kind: 'napit-eic', status: 'draft', revision: 3, check: {}, canEdit: true,
+		id,
+		kind: 'napit-eic',
+		status: 'draft',
+		revision: 3,
+		check: {},
+		canEdit: true,
 		values: { boards: [{ id: 'b1', role: 'new' }] }
 	})!;
 	const parts = {
-		client, drafts: deviceDrafts(), photos: photoStore(), now: () => Date.parse('2025-06-10T09:00:00Z'), reload,
+		client,
+		drafts: deviceDrafts(),
+		photos: photoStore(),
+		now: () => Date.parse('2025-06-10T09:00:00Z'),
+		reload,
 		online: { isOnline: () => signal.up, onOnline: (f: () => void) => (signal.listeners.push(f), () => {}) }
 	};
 	return {
-		id, calls, parts, record, reload,
+		id,
+		calls,
+		parts,
+		record,
+		reload,
 		editor: () => new TestResultsEditor(record, parts),
 		goOnline: () => ((signal.up = true), signal.listeners.forEach((f) => f())),
 		holdSaves: () => {

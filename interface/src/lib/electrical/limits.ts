@@ -4,7 +4,7 @@
 /** Half-up rounding to 2 places on the number's decimal text, so 1.005 gives 1.01. */
 export function round2(value: number): number {
 	const sign = value < 0 ? -1 : 1;
-	return (sign * Number(Math.round(Number(`${Math.abs(value)}e2`)) + 'e-2')) || 0;
+	return sign * Number(Math.round(Number(`${Math.abs(value)}e2`)) + 'e-2') || 0;
 }
 
 /** "1.10": every number shown in a check message. */
@@ -52,7 +52,5 @@ export const RCD_MAX_MS = 300;
 
 /** Whether an RCD trip time at IΔn is within its limit for the type. */
 export function rcdTimeWithin(timeMs: number, rcdType: string): boolean {
-	return rcdType === 'S'
-		? timeMs >= RCD_S_TYPE_MIN_MS && timeMs <= RCD_S_TYPE_MAX_MS
-		: timeMs <= RCD_MAX_MS;
+	return rcdType === 'S' ? timeMs >= RCD_S_TYPE_MIN_MS && timeMs <= RCD_S_TYPE_MAX_MS : timeMs <= RCD_MAX_MS;
 }

@@ -12,28 +12,57 @@ const reply = (status: number, body: unknown) => new Response(body === undefined
 const record = { id: 'r1', kind: 'napit-eic', status: 'draft', revision: 3, values: {}, check: {}, canEdit: true };
 
 describe('test-results client', () => {
-	const failing = (error: unknown): Fetcher => async () => {
-		throw error;
-	};
-	const answering = (status: number, body?: unknown): Fetcher => async () => reply(status, body);
+	const failing =
+		(error: unknown): Fetcher =>
+		async () => {
+			throw error;
+		};
+	const answering =
+		(status: number, body?: unknown): Fetcher =>
+		async () =>
+			reply(status, body);
 
 	it.each<[string, Fetcher, (c: ReturnType<typeof testResultsClient>) => Promise<unknown>, string, string]>([
 		['no signal', failing(new TypeError('fetch failed')), (c) => c.open('r1'), 'offline', 'No signal: it will send when there is'],
 		['time-out', failing(new ApiTimeoutError('u', 20_000)), (c) => c.open('r1'), 'offline', 'The website took too long to answer'],
-		['not signed in', failing(new Error('Not signed in. Sign out and back in, then try again.')), (c) => c.open('r1'), 'refused', 'Not signed in. Sign out and back in, then try again.'],
+		[
+			'not signed in',
+			failing(new Error('Not signed in. Sign out and back in, then try again.')),
+			(c) => c.open('r1'),
+			'refused',
+			'Not signed in. Sign out and back in, then try again.'
+		],
 		['403', answering(403), (c) => c.list(false), 'refused', 'Your account cannot open these test results'],
 		['409', answering(409), (c) => c.save('r1', readValues({}), 3), 'stale', 'A newer copy was saved elsewhere'],
 		['423', answering(423), (c) => c.submit('r1', 3, ''), 'locked', 'Submitted: ask the office to reopen it'],
 		['list 500', answering(500), (c) => c.list(true), 'server', 'The website could not list the test results'],
-		['unknown kind', answering(200, { items: [{ ...record, kind: 'napit-eicr' }] }), (c) => c.list(true), 'server', 'The website sent a list the app cannot read'],
-		['unknown status', answering(200, { items: [{ ...record, status: 'done' }] }), (c) => c.list(true), 'server', 'The website sent a list the app cannot read'],
+		[
+			'unknown kind',
+			answering(200, { items: [{ ...record, kind: 'napit-eicr' }] }),
+			(c) => c.list(true),
+			'server',
+			'The website sent a list the app cannot read'
+		],
+		[
+			'unknown status',
+			answering(200, { items: [{ ...record, status: 'done' }] }),
+			(c) => c.list(true),
+			'server',
+			'The website sent a list the app cannot read'
+		],
 		['open 404', answering(404), (c) => c.open('r1'), 'refused', 'This request is not one of yours'],
 		['open 500', answering(500), (c) => c.open('r1'), 'server', 'The website could not open the form'],
 		['no revision', answering(200, { ...record, revision: undefined }), (c) => c.open('r1'), 'server', 'The website sent a form the app cannot read'],
 		['no check', answering(200, { ...record, check: undefined }), (c) => c.open('r1'), 'server', 'The website sent a form the app cannot read'],
 		['save without revision', answering(200, {}), (c) => c.save('r1', readValues({}), 3), 'server', 'The website could not save the form'],
 		['photo without id', answering(200, { revision: 4 }), (c) => c.addPhoto('r1', 'b1', new Blob(['x'])), 'server', 'The website could not store the photo'],
-		['fault note', answering(422, { error: 'fault_note_required', check: { errors: 1 } }), (c) => c.submit('r1', 3, ''), 'incomplete', 'A reading is outside its limit: say what you found before submitting'],
+		[
+			'fault note',
+			answering(422, { error: 'fault_note_required', check: { errors: 1 } }),
+			(c) => c.submit('r1', 3, ''),
+			'incomplete',
+			'A reading is outside its limit: say what you found before submitting'
+		],
 		['incomplete', answering(422, { error: 'missing' }), (c) => c.submit('r1', 3, ''), 'incomplete', 'Some readings or photos are still missing'],
 		['submit 500', answering(500), (c) => c.submit('r1', 3, ''), 'server', 'The website could not submit the form'],
 		['reopen 500', answering(500), (c) => c.reopen('r1', 'Zs'), 'server', 'The website could not reopen the form']
@@ -109,7 +138,15 @@ describe('outbox', () => {
 		drafts.writeWaitingSubmission(r, { faultNote: 'Found it' });
 		const report = await runOutbox(parts, r, 3);
 		expect(calls).toEqual(['save n @3', 'photo b1 one', 'photo b1 two', 'submit @12 Found it']);
-		expect(report).toEqual({ revision: 13, uploaded: [{ boardId: 'b1', photoId: 'p1' }, { boardId: 'b1', photoId: 'p2' }], submitted: true, error: null });
+		expect(report).toEqual({
+			revision: 13,
+			uploaded: [
+				{ boardId: 'b1', photoId: 'p1' },
+				{ boardId: 'b1', photoId: 'p2' }
+			],
+			submitted: true,
+			error: null
+		});
 		expect([drafts.draft(r), drafts.waitingSubmission(r), await photos.list(r)]).toEqual([null, null, []]);
 		calls.length = 0;
 		await runOutbox(parts, r, 13);
@@ -146,7 +183,10 @@ describe('outbox', () => {
 	});
 
 	it('drops a submission refused as incomplete but keeps one that met no signal', async () => {
-		for (const [kind, kept] of [['incomplete', false], ['offline', true]] as const) {
+		for (const [kind, kept] of [
+			['incomplete', false],
+			['offline', true]
+		] as const) {
 			const r = id();
 			const { drafts, parts } = world({ submit: async () => Promise.reject(new TestResultsError(kind, 'x')) });
 			drafts.writeWaitingSubmission(r, { faultNote: '' });

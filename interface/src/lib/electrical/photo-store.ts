@@ -16,8 +16,7 @@ const SHAPE = { database: 'kowa-test-results', version: 1, store: 'photos', keyP
 export function photoStore(factory?: () => IDBFactory) {
 	const store: ObjectStore<StoredPhoto> = objectStore<StoredPhoto>(SHAPE, factory);
 	return {
-		add: (formId: string, boardId: string, localId: string, blob: Blob) =>
-			store.put({ key: `${formId}:${boardId}:${localId}`, formId, boardId, blob }),
+		add: (formId: string, boardId: string, localId: string, blob: Blob) => store.put({ key: `${formId}:${boardId}:${localId}`, formId, boardId, blob }),
 		/** The request's waiting photos, in the order they were taken. */
 		list: async (formId: string) => (await store.allByIndex('formId', formId)).sort((a, b) => (a.key < b.key ? -1 : 1)),
 		remove: (key: string) => store.delete(key)

@@ -1,12 +1,7 @@
 // Readings as electricians write them: kept as typed, read here. Shared by
 // the test-results check and the forms engine's reading fields.
 
-export type Reading =
-	| { kind: 'blank' }
-	| { kind: 'na' }
-	| { kind: 'number'; value: number }
-	| { kind: 'moreThan'; value: number }
-	| { kind: 'invalid' };
+export type Reading = { kind: 'blank' } | { kind: 'na' } | { kind: 'number'; value: number } | { kind: 'moreThan'; value: number } | { kind: 'invalid' };
 
 const NOT_APPLICABLE = new Set(['n/a', 'na', '-', 'lim', 'no rcd']);
 const NUMBER = /^\d+(?:\.\d+)?$/;

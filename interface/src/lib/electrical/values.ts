@@ -42,9 +42,33 @@ export interface Board {
 }
 
 export const CIRCUIT_TEXTS = [
-	'number', 'designation', 'wiringType', 'referenceMethod', 'points', 'liveCsa', 'cpcCsa', 'ocpdBs', 'ocpdType',
-	'ocpdRatingA', 'ocpdKa', 'rcdBs', 'rcdType', 'rcdIdnMa', 'rcdRatingA', 'r1r2', 'ringR1', 'ringRn', 'ringR2',
-	'testVoltageV', 'irLiveLive', 'irLiveEarth', 'polarity', 'zs', 'rcdTimeMs', 'rcdTime5xMs', 'equipment'
+	'number',
+	'designation',
+	'wiringType',
+	'referenceMethod',
+	'points',
+	'liveCsa',
+	'cpcCsa',
+	'ocpdBs',
+	'ocpdType',
+	'ocpdRatingA',
+	'ocpdKa',
+	'rcdBs',
+	'rcdType',
+	'rcdIdnMa',
+	'rcdRatingA',
+	'r1r2',
+	'ringR1',
+	'ringRn',
+	'ringR2',
+	'testVoltageV',
+	'irLiveLive',
+	'irLiveEarth',
+	'polarity',
+	'zs',
+	'rcdTimeMs',
+	'rcdTime5xMs',
+	'equipment'
 ] as const;
 
 export type Circuit = { id: string; boardId: string } & Record<(typeof CIRCUIT_TEXTS)[number], string>;
@@ -60,7 +84,14 @@ export interface TestValues {
 }
 
 const SUPPLY_TEXTS = ['earthing', 'phases', 'polarityConfirmed', 'ipfKa', 'ze', 'supplyDeviceBs', 'supplyDeviceRatingA', 'mainSwitchLocation'] as const;
-const CONDUCTOR_TEXTS = ['earthingConductorCsa', 'bondingConductorCsa', 'supplyConductorCsa', 'earthingContinuityVerified', 'waterBonding', 'gasBonding'] as const;
+const CONDUCTOR_TEXTS = [
+	'earthingConductorCsa',
+	'bondingConductorCsa',
+	'supplyConductorCsa',
+	'earthingContinuityVerified',
+	'waterBonding',
+	'gasBonding'
+] as const;
 const BOARD_TEXTS = ['location', 'ways', 'zdb', 'ipfKa', 'spdType'] as const;
 
 const text = (o: Record<string, unknown>, key: string) => (Object.hasOwn(o, key) && typeof o[key] === 'string' ? (o[key] as string) : '');
@@ -91,8 +122,12 @@ export function readValues(value: unknown): TestValues {
 		notes: text(o, 'notes'),
 		supply: texts(o.supply, SUPPLY_TEXTS),
 		conductors: texts(o.conductors, CONDUCTOR_TEXTS),
-		boards: list('boards').map(readBoard).filter((b): b is Board => b !== null),
-		circuits: list('circuits').map(readCircuit).filter((c): c is Circuit => c !== null)
+		boards: list('boards')
+			.map(readBoard)
+			.filter((b): b is Board => b !== null),
+		circuits: list('circuits')
+			.map(readCircuit)
+			.filter((c): c is Circuit => c !== null)
 	};
 }
 

@@ -76,8 +76,6 @@ describe('error report', () => {
 				JSON.stringify(log, null, 2)
 			].join('\n')
 		);
-		expect(errorReport({ ...details, stack: 'Error: x\n    at f' }, 'UA/1', [])).toContain(
-			'Stack Trace:\nError: x\n    at f\nDev Log History:\n[]'
-		);
+		expect(errorReport({ ...details, stack: 'Error: x\n    at f' }, 'UA/1', [])).toContain('Stack Trace:\nError: x\n    at f\nDev Log History:\n[]');
 	});
 });

@@ -43,10 +43,7 @@ export interface ErrorDetails {
 }
 
 /** The router's page state as the error page reads it; no error yet means no state yet. */
-export function errorDetails(
-	state: { status: number; error: { message?: string; stack?: string } | null; url: URL },
-	now: Date
-): ErrorDetails {
+export function errorDetails(state: { status: number; error: { message?: string; stack?: string } | null; url: URL }, now: Date): ErrorDetails {
 	return {
 		status: state.status || 500,
 		message: state.error ? state.error.message || 'Unknown error' : 'An error occurred',
@@ -72,12 +69,7 @@ export const DEV_LOG_LIMIT = 100;
  */
 export function devLogActive(location: { protocol: string; hostname: string; port: string }): boolean {
 	if (location.protocol !== 'http:' && location.protocol !== 'https:') return false;
-	return (
-		location.hostname === 'localhost' ||
-		location.hostname === '127.0.0.1' ||
-		location.port === '1420' ||
-		location.port === '5173'
-	);
+	return location.hostname === 'localhost' || location.hostname === '127.0.0.1' || location.port === '1420' || location.port === '5173';
 }
 
 export class DevLog {

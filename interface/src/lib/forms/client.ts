@@ -27,7 +27,10 @@ import { formsCache, type FormsCache } from './cache';
 import { nonEmpty } from '$lib/records/read';
 
 export type FormsErrorKind = 'offline' | 'refused' | 'unavailable' | 'stale' | 'invalid' | 'locked' | 'server';
-export interface ServerCheck { errors: Issue[]; warnings: Issue[] }
+export interface ServerCheck {
+	errors: Issue[];
+	warnings: Issue[];
+}
 
 export class FormsError extends Error {
 	override name = 'FormsError';
@@ -67,8 +70,15 @@ function readCheck(body: unknown): ServerCheck | null {
 	return { errors: readIssues(check.errors, 'error'), warnings: readIssues(check.warnings, 'warning') };
 }
 
-export interface Definition { definition: FormDefinition; fromCache: boolean }
-export interface SentForm { submission: Submission; answers: Answers; definition: FormDefinition }
+export interface Definition {
+	definition: FormDefinition;
+	fromCache: boolean;
+}
+export interface SentForm {
+	submission: Submission;
+	answers: Answers;
+	definition: FormDefinition;
+}
 
 export interface FormsClientParts {
 	fetcher?: (url: string, init?: ApiInit) => Promise<Response>;
@@ -175,7 +185,13 @@ export function formsClient({ fetcher = authorisedFetch, put = http.fetch, cache
 			let response: Response;
 			try {
 				const body = new Uint8Array(await file.arrayBuffer());
-				response = await put(uploadUrl, { method: 'PUT', body, headers: { 'Content-Type': contentType }, connectTimeout: UPLOAD_TIMEOUT_MS, signal: AbortSignal.timeout(UPLOAD_TIMEOUT_MS) });
+				response = await put(uploadUrl, {
+					method: 'PUT',
+					body,
+					headers: { 'Content-Type': contentType },
+					connectTimeout: UPLOAD_TIMEOUT_MS,
+					signal: AbortSignal.timeout(UPLOAD_TIMEOUT_MS)
+				});
 			} catch {
 				throw new FormsError('offline', FORMS_TEXT.photoNoSignal);
 			}

@@ -14,7 +14,14 @@ import { PENDING_PREFIX, type FileRef } from './engine';
 // The test page's File does not survive IndexedDB's clone; Node's does, as a browser's does.
 const file = (text: string, name: string, type?: string) => new NodeFile([text], name, type ? { type } : {}) as unknown as File;
 const reply = (status: number, body?: unknown) => new Response(body === undefined ? 'not json' : JSON.stringify(body), { status });
-const definition = { schema: 1, id: 'f1', version: 2, title: 'Site check', roles: ['engineer'], sections: [{ id: 's', fields: [{ id: 'photos', type: 'photo' }] }] };
+const definition = {
+	schema: 1,
+	id: 'f1',
+	version: 2,
+	title: 'Site check',
+	roles: ['engineer'],
+	sections: [{ id: 's', fields: [{ id: 'photos', type: 'photo' }] }]
+};
 const submission = (clientId: string) => ({ id: `sub-${clientId}`, formId: 'f1', status: 'submitted', version: 2, title: 'Site check', clientId });
 
 function memoryStorage(): Storage {
@@ -49,11 +56,19 @@ describe('forms client', () => {
 		['404', async () => reply(404, {}), 'unavailable', 'The website answered 404.'],
 		['409', async () => reply(409, { error: 'Changed by the office' }), 'stale', 'Changed by the office'],
 		['400', async () => reply(400), 'invalid', 'The website answered 400.'],
-		['422 with check', async () => reply(422, { error: 'Fix it', check: { errors: [{ path: { section: 's', field: 'photos' }, message: 'Add a photo.' }], warnings: [] } }), 'invalid', 'Fix it', true],
+		[
+			'422 with check',
+			async () => reply(422, { error: 'Fix it', check: { errors: [{ path: { section: 's', field: 'photos' }, message: 'Add a photo.' }], warnings: [] } }),
+			'invalid',
+			'Fix it',
+			true
+		],
 		['423', async () => reply(423, { message: 'Locked' }), 'locked', 'Locked'],
 		['418', async () => reply(418, { error: 7 }), 'server', 'The website answered 418.']
 	])('%s', async (_, answer, kind, message, checked) => {
-		const error = (await clientAnswering(answer).submit('f1', 2, 'c', null, {}).catch((e) => e)) as FormsError;
+		const error = (await clientAnswering(answer)
+			.submit('f1', 2, 'c', null, {})
+			.catch((e) => e)) as FormsError;
 		expect([error.kind, error.message]).toEqual([kind, message]);
 		if (checked) expect(error.check).toEqual({ errors: [{ level: 'error', path: { section: 's', field: 'photos' }, message: 'Add a photo.' }], warnings: [] });
 		else expect(error.check).toBeNull();
@@ -88,14 +103,23 @@ describe('forms client', () => {
 
 	it('refuses replies that lack what the app needs', async () => {
 		const c = (body: unknown) => clientAnswering(async () => reply(200, body));
-		await expect(c({ definition: { ...definition, schema: '1' } }).getDefinition('f1')).rejects.toMatchObject({ kind: 'server', message: 'The website sent a form this app can’t read.' });
+		await expect(c({ definition: { ...definition, schema: '1' } }).getDefinition('f1')).rejects.toMatchObject({
+			kind: 'server',
+			message: 'The website sent a form this app can’t read.'
+		});
 		for (const body of [{ uploadUrl: 'http://files.test/u', file: { path: 'a' } }, { uploadUrl: 'https://files.test/u' }, { file: { path: 'a' } }]) {
-			await expect(c(body).requestUpload('c', 'a.jpg', 'image/jpeg', 3)).rejects.toMatchObject({ kind: 'server', message: 'The website did not say where to send the file.' });
+			await expect(c(body).requestUpload('c', 'a.jpg', 'image/jpeg', 3)).rejects.toMatchObject({
+				kind: 'server',
+				message: 'The website did not say where to send the file.'
+			});
 		}
 		expect(await c({ uploadUrl: 'https://files.test/u', file: { path: 'up/a' } }).requestUpload('c', 'a.jpg', 'image/jpeg', 3)).toEqual({
-			uploadUrl: 'https://files.test/u', file: { path: 'up/a', name: 'a.jpg', contentType: 'image/jpeg', size: 3 }
+			uploadUrl: 'https://files.test/u',
+			file: { path: 'up/a', name: 'a.jpg', contentType: 'image/jpeg', size: 3 }
 		});
-		await expect(c({ submission: { id: 's' } }).submit('f1', 2, 'c', null, {})).rejects.toMatchObject({ message: 'The website’s reply had no submission in it.' });
+		await expect(c({ submission: { id: 's' } }).submit('f1', 2, 'c', null, {})).rejects.toMatchObject({
+			message: 'The website’s reply had no submission in it.'
+		});
 		expect(await c({}).findJob('X')).toBeNull();
 		expect(await clientAnswering(async () => reply(404, {})).findJob('AB-1234')).toBeNull();
 		await expect(clientAnswering(async () => reply(500, {})).findJob('AB-1234')).rejects.toMatchObject({ kind: 'server' });
@@ -155,7 +179,12 @@ function fakeService() {
 		return new Response(null, { status: 200 });
 	};
 	return {
-		uploads, submissions, puts, holdAt, fetcher, put,
+		uploads,
+		submissions,
+		puts,
+		holdAt,
+		fetcher,
+		put,
 		dropPut: (n: number) => (failPut = n),
 		refuseResubmit: (status: number) => (resubmitStatus = status)
 	};
@@ -171,7 +200,12 @@ function outboxWorld() {
 	const outbox = formsOutbox({ client, drafts, uuid: () => `u${++n}`, previewUrl: (b) => `blob:${b.size}`, revokeUrl: () => {} });
 	const path = { section: 's', field: 'photos' };
 	async function queuedDraft(clientId: string, photos: string[], at = '2026-09-16T10:00:00.000Z'): Promise<Draft> {
-		const { answers } = await outbox.addFiles(clientId, {}, path, photos.map((p) => file(p, `${p}.jpg`, 'image/jpeg')));
+		const { answers } = await outbox.addFiles(
+			clientId,
+			{},
+			path,
+			photos.map((p) => file(p, `${p}.jpg`, 'image/jpeg'))
+		);
 		const draft: Draft = { clientId, formId: 'f1', version: 2, title: 'Site check', mode: 'new', job: null, answers, savedAt: at, queued: true };
 		drafts.setDraft(draft);
 		return draft;
@@ -191,7 +225,9 @@ describe('forms outbox', () => {
 		expect((await w.files.allByIndex('clientId', 'c1')).map((f) => f.name)).toEqual(['back.jpg']);
 
 		expect(await w.outbox.sendDraft('c1')).toMatchObject({ id: 'sub-c1' });
-		expect(w.service.submissions.get('c1')).toEqual({ answers: { s: { photos: [expect.objectContaining({ path: 'up/1/front.jpg' }), expect.objectContaining({ path: 'up/3/back.jpg' })] } } });
+		expect(w.service.submissions.get('c1')).toEqual({
+			answers: { s: { photos: [expect.objectContaining({ path: 'up/1/front.jpg' }), expect.objectContaining({ path: 'up/3/back.jpg' })] } }
+		});
 		expect(w.service.uploads.map((u) => u.bytes)).toEqual(['front', '', 'back']);
 		expect(w.service.puts.filter((u) => u === 'https://files.test/1')).toHaveLength(1);
 		expect(await w.files.allByIndex('clientId', 'c1')).toEqual([]);
@@ -205,7 +241,19 @@ describe('forms outbox', () => {
 		await expect(w.outbox.sendDraft('lost')).rejects.toMatchObject({ kind: 'invalid' });
 		expect(w.drafts.getDraft('lost')).toMatchObject({ queued: false, lastError: 'A photo kept on this device is missing: take it again, then send.' });
 
-		w.drafts.setDraft({ clientId: 're', formId: 'f1', version: 2, title: 'Site check', mode: 'resubmit', submissionId: 's9', revision: 3, job: null, answers: {}, savedAt: '', queued: true });
+		w.drafts.setDraft({
+			clientId: 're',
+			formId: 'f1',
+			version: 2,
+			title: 'Site check',
+			mode: 'resubmit',
+			submissionId: 's9',
+			revision: 3,
+			job: null,
+			answers: {},
+			savedAt: '',
+			queued: true
+		});
 		w.service.refuseResubmit(409);
 		await expect(w.outbox.sendDraft('re')).rejects.toMatchObject({ kind: 'stale' });
 		expect(w.drafts.getDraft('re')).toMatchObject({ queued: false, lastError: 'The office changed it meanwhile.' });
@@ -261,7 +309,10 @@ describe('forms outbox', () => {
 		const first = await w.outbox.addFiles('c5', {}, w.path, [file('x', 'a.jpg', 'image/jpeg')]);
 		const second = await w.outbox.addFiles('c5', first.answers, w.path, [file('yy', 'b.pdf')]);
 		const refs = (second.answers.s as Record<string, FileRef[]>).photos;
-		expect(refs.map((r) => [r.path, r.contentType, r.size])).toEqual([[`${PENDING_PREFIX}c5:u1`, 'image/jpeg', 1], [`${PENDING_PREFIX}c5:u2`, 'application/octet-stream', 2]]);
+		expect(refs.map((r) => [r.path, r.contentType, r.size])).toEqual([
+			[`${PENDING_PREFIX}c5:u1`, 'image/jpeg', 1],
+			[`${PENDING_PREFIX}c5:u2`, 'application/octet-stream', 2]
+		]);
 		expect(second.previews).toEqual({});
 		const previews = { ...first.previews };
 		const left = await w.outbox.removeFileAnswer(second.answers, w.path, refs[0], previews);
@@ -276,7 +327,10 @@ describe('hasForms', () => {
 		const audience = writable<FormsAudience | null>(null);
 		const pending: { who: string; resolve: (forms: unknown[]) => void; reject: () => void }[] = [];
 		let current = '';
-		const store = hasFormsStore(audience, () => new Promise((resolve, reject) => pending.push({ who: current, resolve: (forms) => resolve({ forms }), reject })));
+		const store = hasFormsStore(
+			audience,
+			() => new Promise((resolve, reject) => pending.push({ who: current, resolve: (forms) => resolve({ forms }), reject }))
+		);
 		const seen: boolean[] = [];
 		const stop = store.subscribe((v) => seen.push(v));
 		const engineer = (userId: string, hasWebsite = true): FormsAudience => ({ tenantId: 't', userId, role: 'engineer', hasWebsite });

@@ -4,7 +4,19 @@
 // only what the send decided, so nothing typed meanwhile is lost.
 
 import { singleFlight } from '$lib/offline/single-flight';
-import { answerAt, isFileRef, pendingKeys, pendingReference, PENDING_PREFIX, replacePending, setAnswer, type Answers, type FileRef, type IssuePath, type Submission } from './engine';
+import {
+	answerAt,
+	isFileRef,
+	pendingKeys,
+	pendingReference,
+	PENDING_PREFIX,
+	replacePending,
+	setAnswer,
+	type Answers,
+	type FileRef,
+	type IssuePath,
+	type Submission
+} from './engine';
 import { FormsError, type FormsClient, type FormsErrorKind } from './client';
 import type { Draft, DraftStore } from './draft-store';
 import { reasonText } from '$lib/native';
@@ -32,8 +44,7 @@ const refsAt = (answers: Answers, path: FieldPath): FileRef[] => {
 	return Array.isArray(held) ? held.filter(isFileRef) : [];
 };
 
-const asFormsError = (error: unknown) =>
-	error instanceof FormsError ? error : new FormsError('server', reasonText(error));
+const asFormsError = (error: unknown) => (error instanceof FormsError ? error : new FormsError('server', reasonText(error)));
 
 export function formsOutbox({
 	client,

@@ -39,9 +39,7 @@ export class Gallery {
 	/** Bumped whenever cached analyses change, so the summaries are read again. */
 	analysesChanged = $state(0);
 
-	readonly shown = $derived.by(() =>
-		shownFiles(this.store.files, { jobId: this.jobId, phase: this.phase, unassignedOnly: this.unassignedOnly })
-	);
+	readonly shown = $derived.by(() => shownFiles(this.store.files, { jobId: this.jobId, phase: this.phase, unassignedOnly: this.unassignedOnly }));
 	readonly older = $derived(hasOlder(this.store.files.length, this.limit));
 	readonly analyses = $derived.by((): [string, AnalysisResult | null][] => {
 		void this.analysesChanged;

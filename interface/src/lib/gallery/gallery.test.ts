@@ -206,7 +206,9 @@ describe('cloud form', () => {
 	});
 
 	it('reads a mistyped record with its defaults', () => {
-		expect(fromCloudForm({ caption: 7, suggested_tags: 'roof', detected_objects: {}, quality: 'bad', relevance: { is_relevant: 'no' }, overlay: 3, model: 1 })).toEqual({
+		expect(
+			fromCloudForm({ caption: 7, suggested_tags: 'roof', detected_objects: {}, quality: 'bad', relevance: { is_relevant: 'no' }, overlay: 3, model: 1 })
+		).toEqual({
 			profile: 'combined',
 			success: true,
 			error: null,

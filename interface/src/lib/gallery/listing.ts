@@ -31,10 +31,7 @@ const GALLERY_TYPES = new Set(['photo', 'compliance']);
 /** The loaded files the gallery shows: photos and compliance photos, narrowed by the toggle and the phase. */
 export function shownFiles(files: readonly MediaFile[], state: ListingState): MediaFile[] {
 	return files.filter(
-		(file) =>
-			GALLERY_TYPES.has(file.file_type) &&
-			!(state.unassignedOnly && !state.jobId && file.job_id) &&
-			!(state.phase && file.phase !== state.phase)
+		(file) => GALLERY_TYPES.has(file.file_type) && !(state.unassignedOnly && !state.jobId && file.job_id) && !(state.phase && file.phase !== state.phase)
 	);
 }
 
@@ -58,7 +55,10 @@ export interface PhaseSection {
 
 /** A job's files under "Pre Install", "Mid Install", "Post Install" and "Unassigned"; empty sections left out. */
 export function phaseSections(files: readonly MediaFile[]): PhaseSection[] {
-	const sections: PhaseSection[] = [...PHASES.map(({ value, label }) => ({ phase: value, label, files: [] as MediaFile[] })), { phase: null, label: 'Unassigned', files: [] }];
+	const sections: PhaseSection[] = [
+		...PHASES.map(({ value, label }) => ({ phase: value, label, files: [] as MediaFile[] })),
+		{ phase: null, label: 'Unassigned', files: [] }
+	];
 	for (const file of files) (sections.find((section) => section.phase === file.phase) ?? sections[3]).files.push(file);
 	return sections.filter((section) => section.files.length > 0);
 }

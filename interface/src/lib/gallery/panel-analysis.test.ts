@@ -28,8 +28,18 @@ describe('running an analysis from the panel', () => {
 	});
 
 	it.each([
-		{ name: 'a day-first stamp renames by it, in UTC', check: withOverlay({ timestamp: '05/06/2025 13:03:09' }), cloud: 'SOLAR_PIC_P_20250101_000000.jpg', renamed: 'SOLAR_PIC_P_20250605_120309.jpg' },
-		{ name: 'a stamp that does not read renames nothing', check: withOverlay({ timestamp: 'yesterday' }), cloud: 'SOLAR_PIC_P_20250101_000000.jpg', renamed: null },
+		{
+			name: 'a day-first stamp renames by it, in UTC',
+			check: withOverlay({ timestamp: '05/06/2025 13:03:09' }),
+			cloud: 'SOLAR_PIC_P_20250101_000000.jpg',
+			renamed: 'SOLAR_PIC_P_20250605_120309.jpg'
+		},
+		{
+			name: 'a stamp that does not read renames nothing',
+			check: withOverlay({ timestamp: 'yesterday' }),
+			cloud: 'SOLAR_PIC_P_20250101_000000.jpg',
+			renamed: null
+		},
 		{ name: 'no overlay renames nothing', check: withOverlay({ has_overlay: false }), cloud: 'SOLAR_PIC_P_20250101_000000.jpg', renamed: null },
 		{ name: 'a file never named for the cloud is not renamed', check: withOverlay({ timestamp: '05/06/2025 13:03:09' }), cloud: null, renamed: null }
 	])('$name', async ({ check, cloud, renamed }) => {

@@ -75,9 +75,7 @@ export async function runAnalysis(
 		const overlay = answer.overlay_metadata;
 		const taken = overlay?.has_overlay && file.cloud_filename ? readCaptureTime(overlay.timestamp) : null;
 		if (taken) {
-			store
-				.renameCloudFile(file.id, file.cloud_filename, { time: taken })
-				.catch((error) => console.error('Failed to rename the cloud file:', error));
+			store.renameCloudFile(file.id, file.cloud_filename, { time: taken }).catch((error) => console.error('Failed to rename the cloud file:', error));
 		}
 		if (!answer.success) return { result: null, message: answer.error || WITH_ERRORS, ok: false };
 		return { result, message: SAVED, ok: true };

@@ -70,7 +70,10 @@ export function returnedForms(list: () => Promise<Submission[]> = () => formsCli
 export const ADMIN_SOURCES: AdminSource[] = [escalatedPhotoSets, fieldJobs, unknownTexts, returnedForms()];
 
 /** Every source's rows above 0, and the names of those that failed; never throws. */
-export async function readAdminRows(sources: readonly AdminSource[] = ADMIN_SOURCES, connected: () => boolean = isFirebaseInitialized): Promise<AdminRowsResult> {
+export async function readAdminRows(
+	sources: readonly AdminSource[] = ADMIN_SOURCES,
+	connected: () => boolean = isFirebaseInitialized
+): Promise<AdminRowsResult> {
 	const offline = !connected();
 	const asked = sources.filter((source) => !(offline && source.cloud));
 	const answers = await Promise.allSettled(asked.map((source) => source.read()));

@@ -102,7 +102,10 @@ describe('administrator rows', () => {
 		const forms = returnedForms(async () => [sent('returned'), sent('accepted'), sent('submitted'), sent('returned')]);
 		expect(await readAdminRows([forms], () => true)).toEqual({ rows: [adminRow('forms', 2)], failed: [] });
 		const down = returnedForms(async () => Promise.reject(new Error('offline')));
-		expect(await readAdminRows([photos, down], () => false)).toEqual({ rows: [], failed: ['photo sets and field jobs (not connected to the database yet)', 'forms'] });
+		expect(await readAdminRows([photos, down], () => false)).toEqual({
+			rows: [],
+			failed: ['photo sets and field jobs (not connected to the database yet)', 'forms']
+		});
 	});
 
 	it('names both document-store sources together without the database, and still reads the inbox', async () => {

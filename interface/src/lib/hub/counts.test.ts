@@ -3,8 +3,10 @@ import { AccessRemovedError, ApiTimeoutError, NoWebsiteError } from '$lib/websit
 import { HubCountsFailure, type HubCounts, readCount, readHubCounts, readHubCountsBody, retryAfterMs } from './counts';
 
 const NOW = Date.parse('2026-12-15T08:00:00Z');
-const answer = (status: number, body?: unknown, headers: Record<string, string> = {}) => async () =>
-	new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status, headers });
+const answer =
+	(status: number, body?: unknown, headers: Record<string, string> = {}) =>
+	async () =>
+		new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status, headers });
 const failing = (error: unknown) => async () => Promise.reject(error);
 
 describe('hub counts reader', () => {
@@ -26,8 +28,24 @@ describe('hub counts reader', () => {
 			comms: { conversations: 4, chips: { requests: 1, waiting: '2', missed: 0, texts: 3 }, emailInbox: 2, stamps: { conversations: 17, emailInbox: '' } },
 			bell: {
 				rows: [
-					{ kind: 'teamMessages', label: 'Team messages', count: 2, waiting: 1, threads: [{ id: 't1', with: { uid: 'u1', name: 'Ann' }, lastText: 'Hi' }, { id: 't2', with: { uid: '' } }, { with: { uid: 'u3' } }] },
-					{ kind: 'notes', label: 'Notes', count: -2, waiting: 1.5, href: '/admin/people', notes: [{ id: 'n1', leadId: 'L1', noteId: 'x', text: 'Call back' }, { id: 'n2', leadId: '' }] },
+					{
+						kind: 'teamMessages',
+						label: 'Team messages',
+						count: 2,
+						waiting: 1,
+						threads: [{ id: 't1', with: { uid: 'u1', name: 'Ann' }, lastText: 'Hi' }, { id: 't2', with: { uid: '' } }, { with: { uid: 'u3' } }]
+					},
+					{
+						kind: 'notes',
+						label: 'Notes',
+						count: -2,
+						waiting: 1.5,
+						href: '/admin/people',
+						notes: [
+							{ id: 'n1', leadId: 'L1', noteId: 'x', text: 'Call back' },
+							{ id: 'n2', leadId: '' }
+						]
+					},
 					{ label: 'No kind', count: 1 },
 					{ kind: '', label: 'Empty kind', count: 1 },
 					{ kind: 'pool', count: 9 }
@@ -42,8 +60,23 @@ describe('hub counts reader', () => {
 		});
 		expect(counts?.comms && 'calls' in counts.comms).toBe(false);
 		expect(counts?.bell?.rows).toEqual([
-			{ kind: 'teamMessages', label: 'Team messages', count: 2, waiting: 1, href: '', threads: [{ id: 't1', withUid: 'u1', withName: 'Ann', lastText: 'Hi', lastAt: '' }], notes: [] },
-			{ kind: 'notes', label: 'Notes', count: null, href: '/admin/people', threads: [], notes: [{ id: 'n1', leadId: 'L1', noteId: 'x', leadName: '', text: 'Call back', createdAt: '' }] }
+			{
+				kind: 'teamMessages',
+				label: 'Team messages',
+				count: 2,
+				waiting: 1,
+				href: '',
+				threads: [{ id: 't1', withUid: 'u1', withName: 'Ann', lastText: 'Hi', lastAt: '' }],
+				notes: []
+			},
+			{
+				kind: 'notes',
+				label: 'Notes',
+				count: null,
+				href: '/admin/people',
+				threads: [],
+				notes: [{ id: 'n1', leadId: 'L1', noteId: 'x', leadName: '', text: 'Call back', createdAt: '' }]
+			}
 		]);
 	});
 

@@ -78,8 +78,7 @@ export class HubCountsFailure {
 }
 
 /** A whole number of at least 0, else null. */
-export const readCount = (value: unknown): number | null =>
-	typeof value === 'number' && Number.isInteger(value) && value >= 0 ? value : null;
+export const readCount = (value: unknown): number | null => (typeof value === 'number' && Number.isInteger(value) && value >= 0 ? value : null);
 
 function readComms(value: unknown): HubComms | null {
 	if (!isObject(value)) return null;

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
 import { CallInboxError, markCalledBack, markInboxHandled, readCallInbox, readCallInboxBody, replyRoute, type InboxItem } from './inbox';
 
-const reply = (status: number, body?: unknown) => async () => new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
+const reply = (status: number, body?: unknown) => async () =>
+	new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
 const failing = (error: unknown) => async () => Promise.reject(error);
 const call = { id: 'c1', kind: 'call', from: '07700900001', receivedAt: '2026-12-15T08:00:00Z' };
 

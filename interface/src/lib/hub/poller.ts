@@ -119,10 +119,13 @@ export class HubCountsPoller {
 
 	#schedule(delay: number): void {
 		this.#cancel();
-		this.#timer = setTimeout(() => {
-			this.#timer = null;
-			if (this.#running && this.#hooks.visible() && !this.#inFlight) void this.#read();
-		}, Math.max(0, delay));
+		this.#timer = setTimeout(
+			() => {
+				this.#timer = null;
+				if (this.#running && this.#hooks.visible() && !this.#inFlight) void this.#read();
+			},
+			Math.max(0, delay)
+		);
 	}
 
 	#cancel(): void {

@@ -10,7 +10,13 @@ const counts = (at: string): HubCounts => ({ at, comms: null, bell: { rows: [] }
 
 function signIn(role: string, service: unknown = WEBSITE) {
 	const context: TenantContext = {
-		tenant_id: 't1', tenant_slug: 'nobody-here', user_id: 'u1', user_email: 'jo@example.com', user_role: role, branding: DEFAULT_BRANDING, service
+		tenant_id: 't1',
+		tenant_slug: 'nobody-here',
+		user_id: 'u1',
+		user_email: 'jo@example.com',
+		user_role: role,
+		branding: DEFAULT_BRANDING,
+		service
 	};
 	tenant.set(context);
 }

@@ -42,7 +42,12 @@ describe('activity tabs', () => {
 	});
 
 	it('counts and stamps each tab from its own fields', () => {
-		const value = comms({ conversations: 1, chips: { requests: 1, waiting: 0, missed: 0, texts: 0 }, emailInbox: 4, stamps: { conversations: 9, emailInbox: 'e1' } });
+		const value = comms({
+			conversations: 1,
+			chips: { requests: 1, waiting: 0, missed: 0, texts: 0 },
+			emailInbox: 4,
+			stamps: { conversations: 9, emailInbox: 'e1' }
+		});
 		expect(['conversations', 'calls', 'email-inbox'].map((tab) => tabCount(tab as ActivityTab, value))).toEqual([1, null, 4]);
 		expect(tabStamp('conversations', value)).toBe('[1,{"requests":1,"waiting":0,"missed":0,"texts":0},9]');
 		expect(tabStamp('calls', value)).toBe('[null,null]');

@@ -52,6 +52,9 @@ export function tabStamp(tab: ActivityTab, comms: HubComms | null): string {
 
 /** The known counts of the tabs, calls left out; null when none is known. */
 export function unreadSum(tabs: readonly ActivityTab[], comms: HubComms | null): number | null {
-	const known = tabs.filter((tab) => tab !== 'calls').map((tab) => tabCount(tab, comms)).filter((count): count is number => count !== null);
+	const known = tabs
+		.filter((tab) => tab !== 'calls')
+		.map((tab) => tabCount(tab, comms))
+		.filter((count): count is number => count !== null);
 	return known.length === 0 ? null : known.reduce((sum, count) => sum + count, 0);
 }

@@ -42,8 +42,7 @@ function entryIndex(photos: PhotoEntry[], photoId: string): number {
 	return photos.findIndex((photo) => typeof photo?.filename === 'string' && photo.filename.includes(photoId));
 }
 
-const photosOf = (submission: CloudDocument): PhotoEntry[] =>
-	Array.isArray(submission.data?.photos) ? (submission.data.photos as PhotoEntry[]) : [];
+const photosOf = (submission: CloudDocument): PhotoEntry[] => (Array.isArray(submission.data?.photos) ? (submission.data.photos as PhotoEntry[]) : []);
 
 export async function writePhotoAnalysis(jobId: string, phase: string, photoId: string, analysis: unknown): Promise<WriteResult> {
 	if (!isFirebaseInitialized()) return { success: false, error: 'Firebase not initialized' };
@@ -129,11 +128,7 @@ export function cloudPhoto(id: string, data: Record<string, unknown>): CloudPhot
 }
 
 /** Listens to the job's photos in the cloud, newest first; returns its stop. */
-export function watchCloudPhotos(
-	jobId: string,
-	onPhotos: (photos: CloudPhoto[]) => void,
-	onError?: (error: CloudError) => void
-): () => void {
+export function watchCloudPhotos(jobId: string, onPhotos: (photos: CloudPhoto[]) => void, onError?: (error: CloudError) => void): () => void {
 	if (!isFirebaseInitialized()) {
 		console.warn('[Photos] Firebase not initialized - cannot watch cloud photos');
 		return () => {};

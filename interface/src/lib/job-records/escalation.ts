@@ -103,8 +103,7 @@ export async function escalatePhase(
 		announceJobChange({ type: 'modified', job: { id: jobId, tenantId }, timestamp: Date.now() });
 		return { success: true, submissionRecorded: true, submissionId };
 	} catch (error) {
-		const message =
-			code(error) === 'unavailable' ? OFFICE_TIMEOUT_TEXT : (error as Error)?.message || 'Failed to escalate phase';
+		const message = code(error) === 'unavailable' ? OFFICE_TIMEOUT_TEXT : (error as Error)?.message || 'Failed to escalate phase';
 		return {
 			success: false,
 			submissionRecorded,

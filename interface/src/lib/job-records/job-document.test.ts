@@ -18,7 +18,13 @@ describe('one reader of a job document', () => {
 			admin: readAdminJob('j1', data, '2026-03-01T12:00:00.000Z'),
 			list: listJob({ id: 'j1', ...data })
 		};
-		expect(Object.values(views).map((v) => ('customerName' in v ? v.customerName : v.customer_name))).toEqual(['', 'Unknown', 'Unknown', 'Unknown Customer', '']);
+		expect(Object.values(views).map((v) => ('customerName' in v ? v.customerName : v.customer_name))).toEqual([
+			'',
+			'Unknown',
+			'Unknown',
+			'Unknown Customer',
+			''
+		]);
 		expect(Object.values(views).map((v) => [v.address, v.postcode, v.status])).toEqual(Array(5).fill(['', 'BS1 4DJ', 'scheduled']));
 		expect([views.feed.notes, views.detail.notes, views.admin.notes, views.list.notes]).toEqual([undefined, null, '', '']);
 		// Only the feed reads a snake-case name.

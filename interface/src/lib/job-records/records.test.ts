@@ -96,9 +96,18 @@ describe('the assigned-jobs feed', () => {
 
 describe('escalation', () => {
 	const escalate = (submissionId?: string) =>
-		records.escalatePhase('j1', 'install', ['m1'], 'u-engineer', [{ photoId: 'p1', passed: false, qualityOk: true, relevanceOk: false }], 'blurry', 'morvel-direct', {
-			submissionId
-		});
+		records.escalatePhase(
+			'j1',
+			'install',
+			['m1'],
+			'u-engineer',
+			[{ photoId: 'p1', passed: false, qualityOk: true, relevanceOk: false }],
+			'blurry',
+			'morvel-direct',
+			{
+				submissionId
+			}
+		);
 
 	it('writes one submission however often it is retried, then the job', async () => {
 		await signIn({ 'jobs/j1': { phases: { install: { status: 'open' } } } });
@@ -190,7 +199,10 @@ describe('photo analyses', () => {
 		expect(await records.readPhotoAnalysis('j1', 'install', 'p1')).toEqual({ v: 1 });
 		expect(await records.syncBoundingBoxes('j1', 'install', 'p1', [{ x: 1 }])).toEqual({ success: true });
 		expect(cloud.document('jobs/j1')!.photoAnalysis.p1).toEqual({ v: 1, detected_objects: [{ x: 1 }] });
-		expect(await records.writePhotoAnalysis('missing', 'install', 'p1', 1)).toMatchObject({ success: false, error: expect.stringMatching(/No document to update/) });
+		expect(await records.writePhotoAnalysis('missing', 'install', 'p1', 1)).toMatchObject({
+			success: false,
+			error: expect.stringMatching(/No document to update/)
+		});
 	});
 });
 

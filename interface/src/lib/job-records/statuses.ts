@@ -66,12 +66,7 @@ export function statusFields(status: string, byUserId: string, note = '', now: n
 }
 
 /** Moves the job; the document store's refusal propagates. */
-export async function moveJobStatus(
-	db: CloudDb,
-	jobId: string,
-	status: string,
-	{ byUserId, note = '' }: { byUserId: string; note?: string }
-): Promise<void> {
+export async function moveJobStatus(db: CloudDb, jobId: string, status: string, { byUserId, note = '' }: { byUserId: string; note?: string }): Promise<void> {
 	const fields: Record<string, unknown> = { ...statusFields(status, byUserId, note), updatedAt: cloud().serverTimestamp() };
 	if (status === 'completed') fields.completedAt = cloud().serverTimestamp();
 	await cloud().updateDoc(db, documentPath('jobs' satisfies CollectionKey, jobId), fields);

@@ -52,8 +52,7 @@ const SUPPLIER_LABELS: Readonly<Record<string, string>> = {
 	other: 'Other'
 };
 
-const own = (table: Readonly<Record<string, string>>, key: string) =>
-	Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
+const own = (table: Readonly<Record<string, string>>, key: string) => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined);
 
 export function bookingTaskTags(task: BookingTask): string[] {
 	const tags: string[] = [];

@@ -92,11 +92,9 @@ function buildJob(id: string, data: Json, tenantId: string, now: number, direct:
 	};
 }
 
-export const jobFromStore = (record: { id: string } & Json, tenantId: string, now: number): DetailJob =>
-	buildJob(record.id, record, tenantId, now, false);
+export const jobFromStore = (record: { id: string } & Json, tenantId: string, now: number): DetailJob => buildJob(record.id, record, tenantId, now, false);
 
-export const jobFromDocument = (id: string, data: Json, tenantId: string, now: number): DetailJob =>
-	buildJob(id, data, tenantId, now, true);
+export const jobFromDocument = (id: string, data: Json, tenantId: string, now: number): DetailJob => buildJob(id, data, tenantId, now, true);
 
 function readRequirement(value: unknown): Requirement | null {
 	if (!isObject(value)) return null;
@@ -117,9 +115,7 @@ export function readTemplate(value: unknown): TemplatePhase[] | null {
 	const phases = value.phases.filter(isObject).map((phase) => ({
 		id: text(phase.id),
 		name: text(phase.name),
-		requirements: (Array.isArray(phase.requirements) ? phase.requirements : [])
-			.map(readRequirement)
-			.filter((r): r is Requirement => r !== null)
+		requirements: (Array.isArray(phase.requirements) ? phase.requirements : []).map(readRequirement).filter((r): r is Requirement => r !== null)
 	}));
 	const usable = phases.filter((phase) => phase.id !== '');
 	return usable.length > 0 ? usable : null;

@@ -51,13 +51,17 @@ describe('the job as the detail screen holds it', () => {
 	});
 
 	it('reads a template and a workflow state, dropping what is not one', () => {
-		expect(readTemplate({ phases: [{ id: 'survey', name: 'Survey', requirements: [{ id: 'r1', type: 'photo', name: 'Roof', minPhotos: 2, required: true }, 'x'] }, 4] })).toEqual([
-			{ id: 'survey', name: 'Survey', requirements: [{ id: 'r1', type: 'photo', name: 'Roof', minPhotos: 2, required: true, description: '' }] }
-		]);
+		expect(
+			readTemplate({
+				phases: [{ id: 'survey', name: 'Survey', requirements: [{ id: 'r1', type: 'photo', name: 'Roof', minPhotos: 2, required: true }, 'x'] }, 4]
+			})
+		).toEqual([{ id: 'survey', name: 'Survey', requirements: [{ id: 'r1', type: 'photo', name: 'Roof', minPhotos: 2, required: true, description: '' }] }]);
 		expect(readTemplate({ phases: 'none' })).toBeNull();
-		expect(readWorkflowState({ stageExecutions: { pre_install: { status: 'rejected', rejectionReason: 'Blurry' }, mid_install: 3 } })?.stageExecutions).toEqual({
-			pre_install: { status: 'rejected', rejectionReason: 'Blurry' }
-		});
+		expect(readWorkflowState({ stageExecutions: { pre_install: { status: 'rejected', rejectionReason: 'Blurry' }, mid_install: 3 } })?.stageExecutions).toEqual(
+			{
+				pre_install: { status: 'rejected', rejectionReason: 'Blurry' }
+			}
+		);
 	});
 });
 
@@ -86,7 +90,7 @@ describe('phase states', () => {
 		expect(maySubmit('locked', 1, 3)).toBe(false);
 	});
 
-	it('with a workflow state follows the approval chain, a phase\'s own entry first', () => {
+	it("with a workflow state follows the approval chain, a phase's own entry first", () => {
 		expect(states(null, { stageExecutions: {} })).toEqual(['in_progress', 'locked', 'locked']);
 		expect(states(null, { stageExecutions: { pre_install: { status: 'approved' } } })).toEqual(['approved', 'in_progress', 'locked']);
 		// Approval of Mid Install alone does not open Post Install, nor does a completed checklist.
@@ -112,7 +116,7 @@ describe('phase states', () => {
 		expect(maySubmit(state, done, photos)).toBe(expected);
 	});
 
-	it('takes a template\'s phases in order with their ordinals', () => {
+	it("takes a template's phases in order with their ordinals", () => {
 		expect(phaseList([{ id: 'survey', name: 'Survey', requirements: [] }]).map((p) => [p.id, p.label, p.ordinal])).toEqual([['survey', 'Survey', 1]]);
 	});
 });
@@ -201,7 +205,15 @@ describe('customer files', () => {
 		const [file, older] = readFilesReply({
 			linked: true,
 			files: [
-				{ id: 'f1', kind: 'plan', name: 'Plan', size: 2048, createdAt: '2026-03-02T23:30:00Z', contentType: 'application/pdf', source: { name: 'Ground floor' } },
+				{
+					id: 'f1',
+					kind: 'plan',
+					name: 'Plan',
+					size: 2048,
+					createdAt: '2026-03-02T23:30:00Z',
+					contentType: 'application/pdf',
+					source: { name: 'Ground floor' }
+				},
 				{ id: 'f2', kind: 'invoice', name: 'Bill', size: 10, createdAt: '2025-12-01T10:00:00Z', contentType: 'text/plain' }
 			]
 		})!.files;
@@ -252,7 +264,12 @@ describe('the jobs list', () => {
 
 describe('workflows', () => {
 	it('filters by status in list order, each filter with its label and empty state', () => {
-		const flows = readWorkflows([{ id: 'w1', status: 'active' }, { id: 'w2', status: 'completed' }, { id: 'w3', status: 'paused' }, { id: 'w4', status: 'active' }]);
+		const flows = readWorkflows([
+			{ id: 'w1', status: 'active' },
+			{ id: 'w2', status: 'completed' },
+			{ id: 'w3', status: 'paused' },
+			{ id: 'w4', status: 'active' }
+		]);
 		expect(WORKFLOW_FILTERS.map(({ id, label }) => [label, filterWorkflows(flows, id).map((w) => w.id), EMPTY_STATES[id].title])).toEqual([
 			['All Jobs', ['w1', 'w2', 'w3', 'w4'], 'No active workflows'],
 			['In Progress', ['w1', 'w4'], 'No active workflows'],
@@ -262,7 +279,17 @@ describe('workflows', () => {
 	});
 
 	it('completes a task locally and links the job by its reference', () => {
-		const [flow] = readWorkflows([{ id: 'w1', jobRef: 'JOB-J1', status: 'active', tasks: [{ id: 't1', status: 'in_progress' }, { id: 't2', status: 'pending' }] }]);
+		const [flow] = readWorkflows([
+			{
+				id: 'w1',
+				jobRef: 'JOB-J1',
+				status: 'active',
+				tasks: [
+					{ id: 't1', status: 'in_progress' },
+					{ id: 't2', status: 'pending' }
+				]
+			}
+		]);
 		const next = completeTask(flow, 't1', NOW);
 		expect([next.progress, next.tasks[1].status, next.status]).toEqual([50, 'in_progress', 'active']);
 		expect(workflowJobId(flow.jobRef)).toBe('j1');
@@ -275,7 +302,7 @@ describe('library photos filed to a phase', () => {
 		expect(libraryPhotoTitle('heat_pump', 'snagging', NOW)).toBe('PHOTO_PIC_X_20260504_090000');
 	});
 
-	it('offers each photo once, leaving out this job\'s own', () => {
+	it("offers each photo once, leaving out this job's own", () => {
 		const file = (id: string, job_id: string | null) => mediaFile({ id, job_id });
 		const offered = joinLibrary([[file('a', null)], [file('b', 'J1'), file('a', null), file('c', 'J9')]], 'J1');
 		expect(offered.map((f) => f.id)).toEqual(['a', 'c']);

@@ -21,12 +21,7 @@ describe('job labels', () => {
 	});
 
 	it('labels the default phases and leaves a template phase as written', () => {
-		expect(['pre_install', 'mid_install', 'post_install', 'snagging'].map(phaseLabel)).toEqual([
-			'Pre Install',
-			'Mid Install',
-			'Post Install',
-			'snagging'
-		]);
+		expect(['pre_install', 'mid_install', 'post_install', 'snagging'].map(phaseLabel)).toEqual(['Pre Install', 'Mid Install', 'Post Install', 'snagging']);
 	});
 
 	it('badges known statuses and shows an unknown one raw', () => {

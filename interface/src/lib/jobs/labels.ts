@@ -29,8 +29,7 @@ const INSTALLATION_TYPE_ALIASES: Readonly<Record<string, string>> = {
 	'air-conditioning': 'air_conditioning'
 };
 
-const own = <T>(table: Readonly<Record<string, T>>, key: string): T | undefined =>
-	Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined;
+const own = <T>(table: Readonly<Record<string, T>>, key: string): T | undefined => (Object.prototype.hasOwnProperty.call(table, key) ? table[key] : undefined);
 
 /** The canonical key of an installation type; an unknown one comes back as given. */
 export const canonicalInstallationType = (type: string): string => own(INSTALLATION_TYPE_ALIASES, type) ?? type;
@@ -72,5 +71,4 @@ const PHASE_STATES: Readonly<Record<string, { label: string; colour: PhaseColour
 	rejected: { label: 'Needs Revision', colour: 'danger' }
 };
 
-export const phaseStateDisplay = (state: string): { label: string; colour: PhaseColour } =>
-	own(PHASE_STATES, state) ?? { label: 'Unknown', colour: 'muted' };
+export const phaseStateDisplay = (state: string): { label: string; colour: PhaseColour } => own(PHASE_STATES, state) ?? { label: 'Unknown', colour: 'muted' };

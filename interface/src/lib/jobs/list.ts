@@ -91,8 +91,7 @@ export function typeIcon(type: string): TypeIcon {
 
 export const typeText = (type: string) => type.replaceAll('_', ' ').replace('pv', 'PV');
 
-export const addressLine = (job: Pick<ListJob, 'address' | 'postcode'>) =>
-	(job.address || 'Address pending') + (job.postcode ? `, ${job.postcode}` : '');
+export const addressLine = (job: Pick<ListJob, 'address' | 'postcode'>) => (job.address || 'Address pending') + (job.postcode ? `, ${job.postcode}` : '');
 
 export function mapsQuery(address: string, postcode: string): string {
 	return [address, postcode].filter(Boolean).join(', ');
@@ -122,7 +121,11 @@ export function emptyText(status: ListStatus | null, companyName: string): { tit
 export const listLine = (company: string, everyJob: boolean) =>
 	everyJob ? `Every job of ${company}, whoever it is assigned to` : `Jobs assigned to you by ${company}`;
 
-const plain = (text: string) => text.toLowerCase().replace(/[\s,]+/g, ' ').trim();
+const plain = (text: string) =>
+	text
+		.toLowerCase()
+		.replace(/[\s,]+/g, ' ')
+		.trim();
 const addressKey = (job: Pick<ListJob, 'address' | 'postcode'>) => (plain(job.address) ? `${plain(job.address)}|${plain(job.postcode)}` : '');
 
 /** The jobs listed at an address that another listed job shares: their cards carry their job numbers to tell them apart. */

@@ -15,8 +15,14 @@ const DESKTOP = { state: 'unavailable', reason: 'The Bluetooth laser works on iP
 
 describe('laser status and readings', () => {
 	it.each([
-		[{ state: 'ready', batteryPercent: 104.6, name: 'DISTO D2' }, { state: 'ready', batteryPercent: 100, name: 'DISTO D2' }],
-		[{ state: 'ready', batteryPercent: -3, canTrigger: true, orientation: 'yes' }, { state: 'ready', batteryPercent: 0, canTrigger: true }],
+		[
+			{ state: 'ready', batteryPercent: 104.6, name: 'DISTO D2' },
+			{ state: 'ready', batteryPercent: 100, name: 'DISTO D2' }
+		],
+		[
+			{ state: 'ready', batteryPercent: -3, canTrigger: true, orientation: 'yes' },
+			{ state: 'ready', batteryPercent: 0, canTrigger: true }
+		],
 		[{ state: 'searching', name: '  ', reason: 7 }, { state: 'searching' }],
 		[{ state: 'sleeping' }, { state: 'unavailable', reason: 'The laser is not available here.' }],
 		['ready', { state: 'unavailable', reason: 'The laser is not available here.' }]

@@ -73,8 +73,7 @@ export function normaliseSweep(value: unknown): LaserSweep | null {
 }
 
 /** The distance a shot gives a wall: its level part when known. */
-export const horizontalM = (shot: LaserShot) =>
-	shot.horizontalM !== undefined && shot.horizontalM > 0 ? shot.horizontalM : shot.distanceM;
+export const horizontalM = (shot: LaserShot) => (shot.horizontalM !== undefined && shot.horizontalM > 0 ? shot.horizontalM : shot.distanceM);
 /** The distance a shot gives a ceiling: its upright part when known. */
 export const verticalM = (shot: LaserShot) => Math.abs(shot.verticalM ?? shot.distanceM);
 

@@ -5,14 +5,7 @@
 
 import { get, writable } from 'svelte/store';
 import { hasBridge, listen as listenTo, pluginCall, reasonText } from '$lib/native';
-import {
-	normaliseShot,
-	normaliseStatus,
-	normaliseSweep,
-	type LaserShot,
-	type LaserStatus,
-	type LaserSweep
-} from './records';
+import { normaliseShot, normaliseStatus, normaliseSweep, type LaserShot, type LaserStatus, type LaserSweep } from './records';
 
 /** What a reading became in the plan editor. */
 export type ReadingOutcome =

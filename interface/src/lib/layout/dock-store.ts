@@ -43,7 +43,10 @@ export async function loadStandardDock(role: string, request = automationsReques
 	if (!answer || typeof answer !== 'object' || Array.isArray(answer)) return;
 	const { tabs } = answer as { tabs?: unknown };
 	if (!Array.isArray(tabs)) return;
-	setStandardDock(role, tabs.filter((tab): tab is string => typeof tab === 'string'));
+	setStandardDock(
+		role,
+		tabs.filter((tab): tab is string => typeof tab === 'string')
+	);
 }
 
 const inputs = derived([tenant, websiteScreens, written], ([$tenant]) => {

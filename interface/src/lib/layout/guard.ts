@@ -2,13 +2,7 @@
 // the path, the session, the offline identity, the approval state and the
 // website switch (the last reaches the decision through the screen table).
 
-import {
-	canOpenWithApproval,
-	isBlockedSubcontractor,
-	isCheckingSubcontractor,
-	landingPath,
-	type ApprovalStateName
-} from '$lib/access/approval';
+import { canOpenWithApproval, isBlockedSubcontractor, isCheckingSubcontractor, landingPath, type ApprovalStateName } from '$lib/access/approval';
 
 export interface GuardInput {
 	path: string;
@@ -46,4 +40,3 @@ export function guard(input: GuardInput): GuardOutcome {
 	const view = signedIn ? (blocked || checking ? 'bare' : 'shell') : offlinePlans ? 'offline' : 'none';
 	return { view, allowed, redirect };
 }
-

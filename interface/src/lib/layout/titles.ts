@@ -2,8 +2,14 @@
 
 type Rule = [test: (path: string) => boolean, title: string | ((seesPeople: boolean, repName?: string) => string)];
 
-const starts = (...prefixes: string[]) => (path: string) => prefixes.some((p) => path.startsWith(p));
-const contains = (...parts: string[]) => (path: string) => parts.some((p) => path.includes(p));
+const starts =
+	(...prefixes: string[]) =>
+	(path: string) =>
+		prefixes.some((p) => path.startsWith(p));
+const contains =
+	(...parts: string[]) =>
+	(path: string) =>
+		parts.some((p) => path.includes(p));
 
 const RULES: Rule[] = [
 	[contains('/dashboard'), (seesPeople) => (seesPeople ? 'Activity' : 'Dashboard')],

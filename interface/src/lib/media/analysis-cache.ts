@@ -107,7 +107,10 @@ export class AnalysisCache {
 	markSynced(mediaFileId: string): void {
 		const entry = this.entry(mediaFileId);
 		if (entry) this.write(entryKey(mediaFileId), { ...entry, synced: true });
-		this.write(QUEUE_KEY, this.readQueue().filter((queued) => queued.mediaFileId !== mediaFileId));
+		this.write(
+			QUEUE_KEY,
+			this.readQueue().filter((queued) => queued.mediaFileId !== mediaFileId)
+		);
 	}
 
 	/** Saves each queued analysis in order; a failed one is logged and stays queued. */

@@ -41,8 +41,7 @@ export function overlayPlace(box2d: unknown): { left: number; top: number; width
 }
 
 /** "95%", or "?" when the confidence is missing or 0. */
-export const confidenceText = (confidence: number | null | undefined) =>
-	confidence && Number.isFinite(confidence) ? `${Math.round(confidence * 100)}%` : '?';
+export const confidenceText = (confidence: number | null | undefined) => (confidence && Number.isFinite(confidence) ? `${Math.round(confidence * 100)}%` : '?');
 
 /** The size at which a photo of `natural` size fits into `view`, keeping its aspect ratio. */
 export function fittedSize(natural: { width: number; height: number }, view: { width: number; height: number }) {

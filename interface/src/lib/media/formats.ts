@@ -33,7 +33,12 @@ const NAMED = /(\d{1,2})\s+([A-Za-z]{3})\s+(\d{4})\s+(\d{1,2}):(\d{2}):(\d{2})(?
 function localDate(year: number, month: number, day: number, hours: number, minutes: number, seconds: number): Date | null {
 	const date = new Date(year, month - 1, day, hours, minutes, seconds);
 	const exact =
-		date.getFullYear() === year && date.getMonth() === month - 1 && date.getDate() === day && date.getHours() === hours && date.getMinutes() === minutes && date.getSeconds() === seconds;
+		date.getFullYear() === year &&
+		date.getMonth() === month - 1 &&
+		date.getDate() === day &&
+		date.getHours() === hours &&
+		date.getMinutes() === minutes &&
+		date.getSeconds() === seconds;
 	return exact ? date : null;
 }
 

@@ -10,8 +10,7 @@ export interface CodeTable {
 }
 
 /** The code of `name` in `table`, or null when the table has none for it. */
-export const mappedCode = (table: CodeTable, name: string | null | undefined): string | null =>
-	(name && table.codes[name.toLowerCase()]) || null;
+export const mappedCode = (table: CodeTable, name: string | null | undefined): string | null => (name && table.codes[name.toLowerCase()]) || null;
 
 export const codeOf = (table: CodeTable, name: string | null | undefined): string => mappedCode(table, name) ?? table.fallback;
 
@@ -132,9 +131,7 @@ const findType = (key: string) => INSTALLATION_TYPES.find((t) => t.key === key);
 export const installationTypeName = (key: string): string => findType(key)?.label ?? key;
 
 /** What has to be done before an install of this type; an unknown type has none. */
-export const preInstallTasks = (key: string): readonly PreInstallTask[] =>
-	findType(key) ? [...EVERY_INSTALL, ...(EXTRA_TASKS[key] ?? [])] : [];
+export const preInstallTasks = (key: string): readonly PreInstallTask[] => (findType(key) ? [...EVERY_INSTALL, ...(EXTRA_TASKS[key] ?? [])] : []);
 
 /** Whether the network operator must be told before the install: a task names DNO, G99 or G98. */
-export const needsNetworkOperator = (key: string): boolean =>
-	preInstallTasks(key).some((task) => /dno|g99|g98/i.test(task.title));
+export const needsNetworkOperator = (key: string): boolean => preInstallTasks(key).some((task) => /dno|g99|g98/i.test(task.title));

@@ -94,14 +94,24 @@ describe('merging analyses', () => {
 
 	it('takes each member from its source and the options', () => {
 		const merged = mergeAnswers({ descriptionAndTags: false, objectDetection: true, qualityCheck: true }, combined, check);
-		expect(merged).toMatchObject({ success: true, caption: null, tags: [], quality_assessment: { score: 8 }, relevance_assessment: { relevant: true }, model_used: 'gemini' });
+		expect(merged).toMatchObject({
+			success: true,
+			caption: null,
+			tags: [],
+			quality_assessment: { score: 8 },
+			relevance_assessment: { relevant: true },
+			model_used: 'gemini'
+		});
 		expect(merged.detected_objects).toHaveLength(1);
 		expect(mergeAnswers({ descriptionAndTags: false, objectDetection: false, qualityCheck: true }, null, check).quality_assessment).toEqual({ score: 3 });
 	});
 
 	it('fails with the combined error first, then the check, then a default', () => {
 		const all = { descriptionAndTags: true, objectDetection: true, qualityCheck: true };
-		expect(mergeAnswers(all, result({ success: false, error: 'quota' }), result({ success: false, error: 'blurred' }))).toMatchObject({ success: false, error: 'quota' });
+		expect(mergeAnswers(all, result({ success: false, error: 'quota' }), result({ success: false, error: 'blurred' }))).toMatchObject({
+			success: false,
+			error: 'quota'
+		});
 		expect(mergeAnswers(all, result({ success: false }), result({ success: false, error: 'blurred' })).error).toBe('blurred');
 		expect(mergeAnswers(all, null, result({ success: false })).error).toBe('Analysis failed');
 	});
@@ -113,7 +123,16 @@ describe('merging analyses', () => {
 			{ analysis_data: null },
 			{ analysis_data: { caption: 'last' } }
 		] as unknown as MediaAnalysisRecord[];
-		expect(mergeStored(rows)).toMatchObject({ profile: 'combined', success: true, error: null, caption: 'last', image_width: 800, image_height: null, suggested_tags: ['a'], model_used: 'gemini' });
+		expect(mergeStored(rows)).toMatchObject({
+			profile: 'combined',
+			success: true,
+			error: null,
+			caption: 'last',
+			image_width: 800,
+			image_height: null,
+			suggested_tags: ['a'],
+			model_used: 'gemini'
+		});
 	});
 });
 
@@ -135,7 +154,11 @@ describe('analysis cache', () => {
 			if (id === 'm2') throw 'Media file not found';
 			saved.push(id);
 		});
-		expect({ outcome, saved, queued: cache.readQueue().map((entry) => entry.mediaFileId) }).toEqual({ outcome: { succeeded: 2, failed: 1 }, saved: ['m1', 'm3'], queued: ['m2'] });
+		expect({ outcome, saved, queued: cache.readQueue().map((entry) => entry.mediaFileId) }).toEqual({
+			outcome: { succeeded: 2, failed: 1 },
+			saved: ['m1', 'm3'],
+			queued: ['m2']
+		});
 		expect([cache.entry('m1')?.synced, cache.entry('m2')?.synced]).toEqual([true, false]);
 	});
 
@@ -153,7 +176,10 @@ describe('analysis cache', () => {
 	it('writes one entry per analysis, leaving the others untouched', () => {
 		const storage = cappedStorage(1e6);
 		const cache = new AnalysisCache(storage);
-		cache.cacheSaved([['m1', result({ caption: 'one' })], ['m2', result({ caption: 'two' })]]);
+		cache.cacheSaved([
+			['m1', result({ caption: 'one' })],
+			['m2', result({ caption: 'two' })]
+		]);
 		const written: string[] = [];
 		const setItem = storage.setItem;
 		storage.setItem = (key, value) => (written.push(key), setItem(key, value));
@@ -225,7 +251,9 @@ describe('media store', () => {
 
 	it('loads with the filter and keeps the old list for an answer that is no list', async () => {
 		await store.load();
-		expect(sent('list_media_files')).toEqual([{ filter: { file_type: null, favorites_only: false, job_id: null, unassigned_only: false, search: null, limit: 50, offset: null } }]);
+		expect(sent('list_media_files')).toEqual([
+			{ filter: { file_type: null, favorites_only: false, job_id: null, unassigned_only: false, search: null, limit: 50, offset: null } }
+		]);
 		expect(store.files.map((file) => file.id)).toEqual(['m1']);
 		bridge.answer('list_media_files', { ok: unchecked({ files: [] }) });
 		await store.load();
@@ -265,7 +293,9 @@ describe('media store', () => {
 		bridge.answer('verify_photo_quality', { ok: result() });
 		expect(await store.analyseWithOptions('m1', null, null)).toMatchObject({ success: false, error: 'Media file not found' });
 		expect(store.analysing).toBe(false);
-		expect((await store.analyseWithOptions('m1', null, null, { descriptionAndTags: false, objectDetection: false, qualityCheck: false })).error).toBe('No analysis types selected');
+		expect((await store.analyseWithOptions('m1', null, null, { descriptionAndTags: false, objectDetection: false, qualityCheck: false })).error).toBe(
+			'No analysis types selected'
+		);
 	});
 
 	it('saves natively at once what storage cannot hold', async () => {

@@ -45,9 +45,7 @@ export function watchOpenJobs(onJobs: (jobs: Doc[]) => void): () => void {
 		{},
 		(snapshot) =>
 			onJobs(
-				snapshot.documents
-					.filter((document) => document.data && !isArchivedJob(document.data))
-					.map((document) => ({ id: document.id, ...document.data }))
+				snapshot.documents.filter((document) => document.data && !isArchivedJob(document.data)).map((document) => ({ id: document.id, ...document.data }))
 			),
 		(error) => console.error('Failed to watch open jobs:', error)
 	);

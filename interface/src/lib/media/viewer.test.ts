@@ -120,8 +120,7 @@ describe('installation codes, each naming its own', () => {
 	});
 });
 
-const analysis = (objects: unknown[]): AnalysisResult =>
-	unchecked({ profile: 'combined', success: true, caption: 'A roof', detected_objects: objects });
+const analysis = (objects: unknown[]): AnalysisResult => unchecked({ profile: 'combined', success: true, caption: 'A roof', detected_objects: objects });
 const PANEL: DetectedObject = { label: 'Solar panel', confidence: 0.9, box_2d: [100, 100, 500, 500] };
 
 /** The displayed image is 1000 px square at the page's origin, so pixels are units. */
@@ -140,7 +139,7 @@ function pointer(target: Element, type: string, x: number, y: number, pointerTyp
  */
 function choose(select: HTMLSelectElement, value: string) {
 	const find = select.querySelector.bind(select);
-	select.querySelector = ((query: string) => (query === ':checked' ? select.selectedOptions[0] ?? null : find(query))) as typeof select.querySelector;
+	select.querySelector = ((query: string) => (query === ':checked' ? (select.selectedOptions[0] ?? null) : find(query))) as typeof select.querySelector;
 	select.value = value;
 	select.dispatchEvent(new Event('change', { bubbles: true }));
 }
@@ -160,7 +159,10 @@ describe('box editor', () => {
 		const changes: DetectedObject[][] = [];
 		const onsave = vi.fn();
 		const broken = unchecked({ label: 'broken', confidence: 1, box_2d: [1, 2, 3] });
-		const editor = mount(BoxEditor, { target, props: { src: 'x.jpg', objects: [PANEL, broken], onchange: (all) => changes.push(all), onsave, oncancel: () => {} } });
+		const editor = mount(BoxEditor, {
+			target,
+			props: { src: 'x.jpg', objects: [PANEL, broken], onchange: (all) => changes.push(all), onsave, oncancel: () => {} }
+		});
 		flushSync();
 		const canvas = target.querySelector('.canvas')!;
 		pointer(canvas, 'pointerdown', 600, 600);
@@ -185,7 +187,10 @@ describe('box editor', () => {
 
 	it('moves a box by its inside, and Delete removes the selected one', () => {
 		const changes: DetectedObject[][] = [];
-		const editor = mount(BoxEditor, { target, props: { src: 'x.jpg', objects: [PANEL], onchange: (all) => changes.push(all), onsave: () => {}, oncancel: () => {} } });
+		const editor = mount(BoxEditor, {
+			target,
+			props: { src: 'x.jpg', objects: [PANEL], onchange: (all) => changes.push(all), onsave: () => {}, oncancel: () => {} }
+		});
 		flushSync();
 		const canvas = target.querySelector('.canvas')!;
 		pointer(canvas, 'pointerdown', 300, 300);

@@ -14,11 +14,7 @@ const PAGES: [string, string, string | null][] = [
 	['UnknownCommand.svelte', "invoke('get_media_fle', { fileId: 'f1' });", `'"get_media_fle"' is not assignable`],
 	['WrongType.svelte', "invoke('get_media_file', { fileId: 42 });", "Type 'number' is not assignable to type 'string'"],
 	['MissingArgs.svelte', "invoke('get_media_file');", 'Expected 2 arguments, but got 1'],
-	[
-		'WrongReply.svelte',
-		"const ids: Promise<number[]> = invoke('list_surveys');",
-		'is not assignable to type'
-	]
+	['WrongReply.svelte', "const ids: Promise<number[]> = invoke('list_surveys');", 'is not assignable to type']
 ];
 
 let folder = '';

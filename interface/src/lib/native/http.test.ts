@@ -73,9 +73,7 @@ describe('http.fetch', () => {
 		installMockBridge(window, {
 			commands: { 'plugin:http|fetch': { err: 'url not allowed on the configured scope: https://evil.test/' } }
 		});
-		await expect(http.fetch('https://evil.test/')).rejects.toBe(
-			'url not allowed on the configured scope: https://evil.test/'
-		);
+		await expect(http.fetch('https://evil.test/')).rejects.toBe('url not allowed on the configured scope: https://evil.test/');
 	});
 
 	it('cancels a request aborted while in flight, and drops its body', async () => {

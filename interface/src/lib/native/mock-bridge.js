@@ -80,8 +80,7 @@ export function installMockBridge(target, script = {}) {
 					rid: bodyRid
 				};
 			},
-			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) =>
-				new Uint8Array(await held.get(rid).response.arrayBuffer()),
+			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) => new Uint8Array(await held.get(rid).response.arrayBuffer()),
 			'plugin:http|fetch_cancel': (/** @type {any} */ { rid }) => {
 				held.get(rid)?.controller.abort();
 				return null;

@@ -60,7 +60,16 @@ beforeAll(async () => {
 				}
 			}
 		],
-		directory: { [emailOf('sales')]: [{ id: morvelDirect.id, name: morvelDirect.name, backend_type: 'firebase', backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId } }] },
+		directory: {
+			[emailOf('sales')]: [
+				{
+					id: morvelDirect.id,
+					name: morvelDirect.name,
+					backend_type: 'firebase',
+					backend_config: { api_key: firebaseConfig.apiKey, project_id: firebaseConfig.projectId }
+				}
+			]
+		},
 		// The AI proxy answers the documented analysis, then the documented check.
 		gemini_replies: [analysisResult(), photoCheck()].map((reply) => ({ json: { candidates: [{ content: { parts: [{ text: reply.raw_response }] } }] } }))
 	});
@@ -113,9 +122,7 @@ function inTurn(requests: Request[], then?: (answers: unknown[]) => Request[]): 
 /** The record with the fields named by `varying` replaced by their JSON type. */
 function typed(reply: unknown, varying: string[]): unknown {
 	const record = reply as Record<string, unknown>;
-	return Object.fromEntries(
-		Object.entries(record).map(([key, value]) => [key, varying.includes(key) ? (value === null ? 'null' : typeof value) : value])
-	);
+	return Object.fromEntries(Object.entries(record).map(([key, value]) => [key, varying.includes(key) ? (value === null ? 'null' : typeof value) : value]));
 }
 
 describe('the documented native replies', () => {
@@ -182,7 +189,9 @@ describe('the documented native replies', () => {
 		const varying = ['id', 'filename', 'file_path', 'cloud_filename', 'manifest_path', 'created_at', 'updated_at', 'captured_at'];
 		expect(okTyped(uploaded, varying)).toEqual(typed(mediaFile(), varying));
 		expect((listed as { ok: unknown[] }).ok.map((file) => typed(file, varying))).toEqual([typed(mediaFile(), varying)]);
-		expect(stats).toEqual({ ok: { total_files: 1, total_photos: 1, total_documents: 0, total_compliance: 0, total_size_bytes: 1024, favorites_count: 0, unassigned_photos: 1 } });
+		expect(stats).toEqual({
+			ok: { total_files: 1, total_photos: 1, total_documents: 0, total_compliance: 0, total_size_bytes: 1024, favorites_count: 0, unassigned_photos: 1 }
+		});
 	});
 
 	it('match what the photo editing, analysis, export and manifest commands answer, signed in', () => {
@@ -196,7 +205,18 @@ describe('the documented native replies', () => {
 				const fileId = (upload as { ok: { id: string } }).ok.id;
 				return [
 					signIn,
-					{ cmd: 'update_media_file', args: { fileId, title: 'Inverter', description: 'On the garage wall', tags: ['solar'], fileType: 'compliance', jobId: filed.job_id, phase: filed.phase } },
+					{
+						cmd: 'update_media_file',
+						args: {
+							fileId,
+							title: 'Inverter',
+							description: 'On the garage wall',
+							tags: ['solar'],
+							fileType: 'compliance',
+							jobId: filed.job_id,
+							phase: filed.phase
+						}
+					},
 					{ cmd: 'update_media_cloud_filename', args: { fileId, cloudFilename: 'SOLAR_PIC_A_20250605_090000.jpg' } },
 					{ cmd: 'list_media_files', args: { filter: { limit: 50 } } },
 					{ cmd: 'analyze_media_with_ai', args: { fileId, profile: 'combined' } },
@@ -220,12 +240,21 @@ describe('the documented native replies', () => {
 		expect(login).toHaveProperty('ok');
 		expect([updated, renamed, deleted, emptied]).toEqual([{ ok: null }, { ok: null }, { ok: null }, { ok: [] }]);
 		const varying = ['id', 'filename', 'file_path', 'manifest_path', 'created_at', 'updated_at', 'captured_at'];
-		const edited = { ...filed, title: 'Inverter', description: 'On the garage wall', tags: '["solar"]', file_type: 'compliance', cloud_filename: 'SOLAR_PIC_A_20250605_090000.jpg' };
+		const edited = {
+			...filed,
+			title: 'Inverter',
+			description: 'On the garage wall',
+			tags: '["solar"]',
+			file_type: 'compliance',
+			cloud_filename: 'SOLAR_PIC_A_20250605_090000.jpg'
+		};
 		expect((listed.ok as unknown[]).map((file) => typed(file, varying))).toEqual([typed(mediaFile(edited), varying)]);
 		expect([analysed, checked]).toEqual([{ ok: analysisResult() }, { ok: photoCheck() }]);
 		expect(saved).toEqual({ ok: expect.any(String) });
 		const rows = stored.ok as unknown[];
-		expect(rows.map((row) => typed(row, ['created_at', 'updated_at']))).toEqual([typed(storedAnalysis({ id: saved.ok, media_file_id: id }), ['created_at', 'updated_at'])]);
+		expect(rows.map((row) => typed(row, ['created_at', 'updated_at']))).toEqual([
+			typed(storedAnalysis({ id: saved.ok, media_file_id: id }), ['created_at', 'updated_at'])
+		]);
 		// Paths and the names stamped with the time differ per run.
 		const parsed = (reply: string, paths: string[]) => typed(JSON.parse(reply), paths);
 		const exportPaths = ['description_path', 'detection_path', 'export_dir'];
@@ -244,13 +273,6 @@ describe('the documented native replies', () => {
 			{ cmd: 'retry_refused_uploads', args: { jobId: 'J1' } }
 		]);
 		expect(answers[0]).toHaveProperty('ok');
-		expect(answers.slice(1)).toEqual([
-			{ ok: null },
-			{ ok: null },
-			{ ok: jobChecklist() },
-			{ ok: workflows },
-			{ err: WORKFLOW_STAGE_REFUSAL },
-			{ ok: 0 }
-		]);
+		expect(answers.slice(1)).toEqual([{ ok: null }, { ok: null }, { ok: jobChecklist() }, { ok: workflows }, { err: WORKFLOW_STAGE_REFUSAL }, { ok: 0 }]);
 	});
 });

@@ -4,12 +4,10 @@
 
 import { invoke, invokeBytes, listen, type UnlistenFn } from './bridge';
 
-const call = <T>(plugin: string, command: string, args?: Record<string, unknown>, body?: Uint8Array) =>
-	invoke<T>(`plugin:${plugin}|${command}`, args, body);
+const call = <T>(plugin: string, command: string, args?: Record<string, unknown>, body?: Uint8Array) => invoke<T>(`plugin:${plugin}|${command}`, args, body);
 
 /** One command of one plugin that answers in raw bytes. */
-const callBytes = (plugin: string, command: string, args: Record<string, unknown>) =>
-	invokeBytes(`plugin:${plugin}|${command}`, args);
+const callBytes = (plugin: string, command: string, args: Record<string, unknown>) => invokeBytes(`plugin:${plugin}|${command}`, args);
 
 /** One command of one plugin, for the plugin wrappers kept in their own files. */
 export { call as pluginCall, callBytes as pluginBytes };
@@ -47,10 +45,8 @@ export const notification = {
 	isPermissionGranted: () => call<boolean>('notification', 'is_permission_granted'),
 	requestPermission: () => call<NotificationPermission>('notification', 'request_permission'),
 	sendNotification: (options: NotificationOptions) => call<null>('notification', 'notify', { options }),
-	registerActionTypes: (types: NotificationActionType[]) =>
-		call<null>('notification', 'register_action_types', { types }),
-	onAction: <T = unknown>(handler: (action: T) => void): Promise<UnlistenFn> =>
-		listen<T>('notification://action', handler)
+	registerActionTypes: (types: NotificationActionType[]) => call<null>('notification', 'register_action_types', { types }),
+	onAction: <T = unknown>(handler: (action: T) => void): Promise<UnlistenFn> => listen<T>('notification://action', handler)
 };
 
 export const autostart = {
@@ -81,10 +77,8 @@ export interface SaveDialogOptions {
 
 export const dialog = {
 	/** A yes/no question; resolves true for yes. */
-	ask: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
-		call<boolean>('dialog', 'message', { message, ...options, buttons: 'YesNo' }),
-	message: (message: string, options: { title?: string; kind?: DialogKind } = {}) =>
-		call<boolean>('dialog', 'message', { message, ...options, buttons: 'Ok' }),
+	ask: (message: string, options: { title?: string; kind?: DialogKind } = {}) => call<boolean>('dialog', 'message', { message, ...options, buttons: 'YesNo' }),
+	message: (message: string, options: { title?: string; kind?: DialogKind } = {}) => call<boolean>('dialog', 'message', { message, ...options, buttons: 'Ok' }),
 	/** The picked path, or paths with `multiple`; null when the user cancels. */
 	open: (options: OpenDialogOptions = {}) => call<string | string[] | null>('dialog', 'open', { options }),
 	save: (options: SaveDialogOptions = {}) => call<string | null>('dialog', 'save', { options })

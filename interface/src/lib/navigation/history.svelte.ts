@@ -16,9 +16,7 @@ export class NavigationHistory {
 	direction = $state<Direction>('forward');
 	/** The signed-in user's landing screen: "/dashboard" leads there, so back from it goes nowhere. */
 	home = $state('/dashboard');
-	canGoBack = $derived(
-		this.paths.length > 0 && this.paths[this.paths.length - 1] !== '/dashboard' && this.paths[this.paths.length - 1] !== this.home
-	);
+	canGoBack = $derived(this.paths.length > 0 && this.paths[this.paths.length - 1] !== '/dashboard' && this.paths[this.paths.length - 1] !== this.home);
 
 	/**
 	 * @param navigate opens a path in the router

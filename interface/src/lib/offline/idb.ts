@@ -53,7 +53,7 @@ export function objectStore<T>(shape: StoreShape, factory: () => IDBFactory = ()
 	};
 	return {
 		put: async (record) => void (await withStore('readwrite', (s) => s.put(record))),
-		get: async (key) => ((await withStore('readonly', (s) => s.get(key) as IDBRequest<T | undefined>)) ?? null),
+		get: async (key) => (await withStore('readonly', (s) => s.get(key) as IDBRequest<T | undefined>)) ?? null,
 		delete: async (key) => void (await withStore('readwrite', (s) => s.delete(key))),
 		allByIndex: (index, value) => withStore('readonly', (s) => s.index(index).getAll(value) as IDBRequest<T[]>)
 	};

@@ -72,7 +72,11 @@ describe('online signal', () => {
 describe('object store', () => {
 	it('puts, lists by index and deletes', async () => {
 		const store = objectStore<{ key: string; formId: string; n: number }>({
-			database: 'offline-test', version: 1, store: 'things', keyPath: 'key', indexes: ['formId']
+			database: 'offline-test',
+			version: 1,
+			store: 'things',
+			keyPath: 'key',
+			indexes: ['formId']
 		});
 		await store.put({ key: 'a', formId: 'f1', n: 1 });
 		await store.put({ key: 'b', formId: 'f1', n: 2 });

@@ -11,7 +11,12 @@ describe('push status', () => {
 	it.each([
 		[{ desktop: true, ios: false, android: false, available: true, enabled: false }, 'On while the app is running', 'Desktop', false],
 		[{ desktop: false, ios: true, android: false, available: true, enabled: true }, 'Enabled - delivered by Apple Push Notification service', 'Active', false],
-		[{ desktop: false, ios: true, android: false, available: true, enabled: false }, 'Registering with Apple - sign in again if this persists', 'Pending', true],
+		[
+			{ desktop: false, ios: true, android: false, available: true, enabled: false },
+			'Registering with Apple - sign in again if this persists',
+			'Pending',
+			true
+		],
 		[{ desktop: false, ios: false, android: true, available: true, enabled: true }, "Enabled - You'll receive notifications", 'Active', false],
 		[{ desktop: false, ios: false, android: true, available: true, enabled: false }, 'Disabled - Enable to receive alerts', null, true],
 		[{ desktop: false, ios: false, android: false, available: false, enabled: false }, 'Not available on this device', null, false]

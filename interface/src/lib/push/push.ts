@@ -82,9 +82,7 @@ async function androidPermission(bridge: AndroidPushBridge): Promise<boolean> {
 }
 
 async function androidToken(bridge: AndroidPushBridge): Promise<string> {
-	const answer = await nextWindowEvent<{ token?: unknown; error?: string }>('fcm-token', TOKEN_WAIT_MS, 'Token request timed out', () =>
-		bridge.getToken()
-	);
+	const answer = await nextWindowEvent<{ token?: unknown; error?: string }>('fcm-token', TOKEN_WAIT_MS, 'Token request timed out', () => bridge.getToken());
 	if (typeof answer?.token === 'string' && answer.token) return answer.token;
 	throw new Error(answer?.error || 'Failed to get FCM token');
 }

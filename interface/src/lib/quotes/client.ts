@@ -26,7 +26,9 @@ export function quotesClient({ automationsRequest: request, automationsBytes: by
 			return readManagedProducts(await request('GET', 'v2/quote-products/manage'));
 		},
 		async addProduct(product: ProductForm): Promise<ManagedProduct> {
-			return readManagedProducts({ products: [body(await request('POST', 'v2/quote-products/manage', product)).product] }).products[0] ?? { ...product, id: '' };
+			return (
+				readManagedProducts({ products: [body(await request('POST', 'v2/quote-products/manage', product)).product] }).products[0] ?? { ...product, id: '' }
+			);
 		},
 		async changeProduct(id: string, product: ProductForm): Promise<ManagedProduct> {
 			const answer = body(await request('PUT', automationsPath('v2', 'quote-products', id), product));

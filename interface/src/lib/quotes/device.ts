@@ -52,7 +52,11 @@ const isPerson = (value: unknown): value is QuotePerson => {
 	const p = value as QuotePerson | null;
 	return !!p && typeof p === 'object' && typeof p.key === 'string' && p.key !== '';
 };
-const person = (p: QuotePerson): QuotePerson => ({ key: p.key, name: typeof p.name === 'string' ? p.name : '', hint: typeof p.hint === 'string' ? p.hint : '' });
+const person = (p: QuotePerson): QuotePerson => ({
+	key: p.key,
+	name: typeof p.name === 'string' ? p.name : '',
+	hint: typeof p.hint === 'string' ? p.hint : ''
+});
 
 export function devicePeople(store: Store, uid: string): QuotePerson[] {
 	const value = stored(store, peopleKey(uid));
@@ -89,7 +93,11 @@ const isWaiting = (value: unknown): value is WaitingQuote => {
 
 export function waitingQuotes(store: Store, uid: string): WaitingQuote[] {
 	const value = stored(store, waitingKey(uid));
-	return Array.isArray(value) ? value.filter(isWaiting).map((w) => ({ ...w, person: person(w.person), total: typeof w.total === 'number' ? w.total : 0, createdAt: String(w.createdAt ?? '') })) : [];
+	return Array.isArray(value)
+		? value
+				.filter(isWaiting)
+				.map((w) => ({ ...w, person: person(w.person), total: typeof w.total === 'number' ? w.total : 0, createdAt: String(w.createdAt ?? '') }))
+		: [];
 }
 
 /** False when the device couldn't keep the list. An empty list removes the key. */

@@ -106,4 +106,3 @@ export function addProduct(lines: EditorLine[], product: ListedProduct): EditorL
 		return { ...line, quantity: String((Number.isFinite(count) ? count : 0) + 1) };
 	});
 }
-

@@ -60,7 +60,10 @@ describe('the editor', () => {
 	});
 
 	it('sends list lines with their product, own lines without, and notes only when written', () => {
-		const input = quoteInput(draft({ lines: [{ productId: 'pv-1', description: ' Panel ', quantity: '1,5', unitPrice: '£1,000' }, line('1', '20', 'Labour')], notes: '  ' }), true);
+		const input = quoteInput(
+			draft({ lines: [{ productId: 'pv-1', description: ' Panel ', quantity: '1,5', unitPrice: '£1,000' }, line('1', '20', 'Labour')], notes: '  ' }),
+			true
+		);
 		expect(input).toEqual({
 			lines: [
 				{ productId: 'pv-1', description: 'Panel', quantity: 15, unitPrice: 1000 },
@@ -83,7 +86,9 @@ describe('kept on the device', () => {
 	const waiting = (localId: string, createdAt: string): WaitingQuote => ({ localId, person: ann, input: { lines: [], record: false }, total: 10, createdAt });
 
 	it('drops waiting entries without a local id or person key, and removes the key when empty', () => {
-		const store = memoryStore({ [waitingKey('u1')]: JSON.stringify([waiting('a', '1'), { ...waiting('', '2') }, { ...waiting('c', '3'), person: { name: 'x' } }]) });
+		const store = memoryStore({
+			[waitingKey('u1')]: JSON.stringify([waiting('a', '1'), { ...waiting('', '2') }, { ...waiting('c', '3'), person: { name: 'x' } }])
+		});
 		expect(waitingQuotes(store, 'u1').map((w) => w.localId)).toEqual(['a']);
 		keepWaiting(store, 'u1', []);
 		expect(store.items.has(waitingKey('u1'))).toBe(false);
@@ -97,8 +102,15 @@ describe('kept on the device', () => {
 
 	it('keeps the newest people first, one per key, at most 500', () => {
 		const store = memoryStore();
-		rememberPeople(store, 'u1', Array.from({ length: 499 }, (_, i) => ({ key: `k${i}`, name: `N${i}`, hint: '' })));
-		rememberPeople(store, 'u1', [{ key: 'k5', name: 'Renamed', hint: '' }, { key: 'new', name: 'New', hint: '' }]);
+		rememberPeople(
+			store,
+			'u1',
+			Array.from({ length: 499 }, (_, i) => ({ key: `k${i}`, name: `N${i}`, hint: '' }))
+		);
+		rememberPeople(store, 'u1', [
+			{ key: 'k5', name: 'Renamed', hint: '' },
+			{ key: 'new', name: 'New', hint: '' }
+		]);
 		const people = devicePeople(store, 'u1');
 		expect(people).toHaveLength(500);
 		expect(people.slice(0, 2).map((p) => p.name)).toEqual(['Renamed', 'New']);
@@ -125,7 +137,12 @@ describe('kept on the device', () => {
 
 describe('the quotes list', () => {
 	const quote = (customerName: string, createdAt: string, total: number): Quote => ({ ...readQuote({ id: customerName })!, customerName, createdAt, total });
-	const quotes = [quote('Ann Lee', '2026-12-14T10:00:00Z', 1000.25), quote('Bob Lee', '2026-12-01T00:30:00Z', 200), quote('Cy Ray', '2026-11-30T23:30:00Z', 5), quote('Dee', '', 1)];
+	const quotes = [
+		quote('Ann Lee', '2026-12-14T10:00:00Z', 1000.25),
+		quote('Bob Lee', '2026-12-01T00:30:00Z', 200),
+		quote('Cy Ray', '2026-11-30T23:30:00Z', 5),
+		quote('Dee', '', 1)
+	];
 
 	it('groups by UK month, newest first, with "This month" and totals', () => {
 		const groups = monthGroups(quotes, Date.parse('2026-12-15T12:00:00Z'));
@@ -157,13 +174,21 @@ describe('product forms', () => {
 			'Choose a kind of product'
 		]);
 		expect(productForm({ name: ' Panel ', price: '£1,200', unit: ' ', sku: ' P1 ', category: 'panels', active: false })).toEqual({
-			name: 'Panel', price: 1200, unit: 'each', sku: 'P1', category: 'panels', active: false
+			name: 'Panel',
+			price: 1200,
+			unit: 'each',
+			sku: 'P1',
+			category: 'panels',
+			active: false
 		});
 	});
 
 	it('holds the large-system pricing to its limits', () => {
 		const limits = { fromMin: 4, fromMax: 60, perPanelMax: 500 };
 		expect(pricingProblems('12', '95', limits)).toEqual([]);
-		expect(pricingProblems('3.5', '501', limits)).toEqual(['The baseline is a whole number of panels from 4 to 60', 'The price per extra panel is from £0 to £500']);
+		expect(pricingProblems('3.5', '501', limits)).toEqual([
+			'The baseline is a whole number of panels from 4 to 60',
+			'The price per extra panel is from £0 to £500'
+		]);
 	});
 });

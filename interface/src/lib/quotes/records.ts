@@ -49,7 +49,10 @@ export function readQuote(value: unknown): Quote | null {
 	};
 }
 
-export const readQuotes = (value: unknown) => items(fields(value).quotes).map(readQuote).filter((q): q is Quote => q !== null);
+export const readQuotes = (value: unknown) =>
+	items(fields(value).quotes)
+		.map(readQuote)
+		.filter((q): q is Quote => q !== null);
 
 export function readProduct(value: unknown): ListedProduct | null {
 	const p = fields(value);
@@ -66,7 +69,13 @@ export function readCategories(value: unknown): ProductCategory[] | null {
 			const category = fields(c);
 			const id = text(category.id);
 			if (!id) return null;
-			return { id, label: text(category.label) || id, products: items(category.products).map(readProduct).filter((p): p is ListedProduct => p !== null) };
+			return {
+				id,
+				label: text(category.label) || id,
+				products: items(category.products)
+					.map(readProduct)
+					.filter((p): p is ListedProduct => p !== null)
+			};
 		})
 		.filter((c): c is ProductCategory => c !== null);
 }

@@ -52,7 +52,10 @@ export async function editLeadWith(
 	const edit: LeadEdit = { ...get(pendingLeadEdits)[leadId], ...patch, confirmAt: null, at: now() };
 	pendingLeadEdits.update((edits) => ({ ...edits, [leadId]: edit }));
 	clearTimeout(timers.get(leadId));
-	timers.set(leadId, setTimeout(() => dropEdit(leadId), LEAD_EDIT_HOLD_MS));
+	timers.set(
+		leadId,
+		setTimeout(() => dropEdit(leadId), LEAD_EDIT_HOLD_MS)
+	);
 	let answer: { updatedAt?: string | null };
 	try {
 		answer = await update(leadId, patch);

@@ -113,12 +113,7 @@ export class SubscriptionManager {
 	}
 
 	/** The handler gets the document's item, or null while it does not exist. */
-	subscribeToDoc(
-		id: string,
-		path: string,
-		handler: (item: SnapshotItem | null) => void,
-		options: SubscribeOptions = {}
-	): () => void {
+	subscribeToDoc(id: string, path: string, handler: (item: SnapshotItem | null) => void, options: SubscribeOptions = {}): () => void {
 		return this.open(id, path, options, (next, error) =>
 			cloud().onDoc(
 				getDb(),

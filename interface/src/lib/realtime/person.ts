@@ -60,7 +60,6 @@ export interface Person {
 	updatedAt: string;
 }
 
-
 const STAGE_IDS: ReadonlySet<unknown> = new Set(PIPELINE_STAGES.map((stage) => stage.id));
 
 export function pipelineStage(value: unknown): PipelineStage {

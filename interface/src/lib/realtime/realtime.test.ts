@@ -180,7 +180,11 @@ describe('stores', () => {
 		});
 		await until(realtime.pendingAcknowledgments, (list) => list.length > 0);
 		expect(get(realtime.currentUserTrades)).toEqual(['Heat-Pump Installer']);
-		expect(get(realtime.pendingAcknowledgments).map((d) => d.id).sort()).toEqual(['everyone', 'gas', 'heat']);
+		expect(
+			get(realtime.pendingAcknowledgments)
+				.map((d) => d.id)
+				.sort()
+		).toEqual(['everyone', 'gas', 'heat']);
 	});
 
 	it('logs a handler that throws and keeps the listener; refuses to open one twice or before set-up', async () => {
@@ -213,14 +217,12 @@ describe('stores', () => {
 		expect(get(realtime.jobs)).toHaveLength(1);
 		await session.logout();
 		expect(cloud.openListeners).toBe(0);
-		for (const store of [realtime.jobs, realtime.salesLeads, realtime.salesCustomers, realtime.userDocuments, realtime.acknowledgments] as Readable<unknown[]>[]) {
+		for (const store of [realtime.jobs, realtime.salesLeads, realtime.salesCustomers, realtime.userDocuments, realtime.acknowledgments] as Readable<
+			unknown[]
+		>[]) {
 			expect(get(store)).toEqual([]);
 		}
-		expect([get(realtime.customersLoad).state, get(realtime.myApproval).state, get(realtime.subscriptionsReady)]).toEqual([
-			'idle',
-			'checking',
-			false
-		]);
+		expect([get(realtime.customersLoad).state, get(realtime.myApproval).state, get(realtime.subscriptionsReady)]).toEqual(['idle', 'checking', false]);
 	});
 });
 

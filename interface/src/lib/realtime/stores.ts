@@ -36,13 +36,7 @@ export const salesLeads = derived([leadIndex, pendingLeadEdits], ([$leads, $edit
 );
 
 /** Templates the user still has to sign: asked for, not yet acknowledged, and aimed at his trades. */
-export const pendingAcknowledgments = derived(
-	[documentTemplates, acknowledgments, currentUserTrades],
-	([$templates, $acknowledgments, $trades]) => {
-		const signed = new Set($acknowledgments.map((a) => a.documentId));
-		return $templates.filter(
-			(template) =>
-				template.requiresAcknowledgment !== false && !signed.has(template.id) && documentReaches(template, $trades)
-		);
-	}
-);
+export const pendingAcknowledgments = derived([documentTemplates, acknowledgments, currentUserTrades], ([$templates, $acknowledgments, $trades]) => {
+	const signed = new Set($acknowledgments.map((a) => a.documentId));
+	return $templates.filter((template) => template.requiresAcknowledgment !== false && !signed.has(template.id) && documentReaches(template, $trades));
+});

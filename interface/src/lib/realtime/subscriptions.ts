@@ -101,28 +101,46 @@ function watchJobs(uid: string): void {
 	};
 	if (seesAllJobs(role)) {
 		const all = new LiveList(asDoc);
-		manager.subscribe('jobs:all', jobsCollection, [], (_, changes) => {
-			jobsAnswered.set(true);
-			feed(changes);
-			if (!all.apply(changes)) return;
-			const kept = all.values().filter((job) => job.archivedAt === undefined || job.archivedAt === null);
-			console.log(`[Solvaro] Jobs subscription (all) received: ${kept.length} jobs, ${all.values().length - kept.length} archived left out`);
-			jobs.set(kept);
-		}, answered);
+		manager.subscribe(
+			'jobs:all',
+			jobsCollection,
+			[],
+			(_, changes) => {
+				jobsAnswered.set(true);
+				feed(changes);
+				if (!all.apply(changes)) return;
+				const kept = all.values().filter((job) => job.archivedAt === undefined || job.archivedAt === null);
+				console.log(`[Solvaro] Jobs subscription (all) received: ${kept.length} jobs, ${all.values().length - kept.length} archived left out`);
+				jobs.set(kept);
+			},
+			answered
+		);
 		return;
 	}
 	const assigned = new LiveList(asDoc);
 	const listed = new LiveList(asDoc);
 	const publish = () => jobs.set([...assigned.values(), ...listed.values().filter((job) => !assigned.has(job.id))]);
-	manager.subscribe('jobs:assigned', jobsCollection, [where('assignedSubcontractorId', '==', uid)], (_, changes) => {
-		jobsAnswered.set(true);
-		feed(changes);
-		if (assigned.apply(changes)) publish();
-	}, answered);
-	manager.subscribe('jobs:assigned-array', jobsCollection, [where('assignedTo', 'array-contains', uid)], (_, changes) => {
-		jobsAnswered.set(true);
-		if (listed.apply(changes)) publish();
-	}, { onError: () => jobsAnswered.set(true) });
+	manager.subscribe(
+		'jobs:assigned',
+		jobsCollection,
+		[where('assignedSubcontractorId', '==', uid)],
+		(_, changes) => {
+			jobsAnswered.set(true);
+			feed(changes);
+			if (assigned.apply(changes)) publish();
+		},
+		answered
+	);
+	manager.subscribe(
+		'jobs:assigned-array',
+		jobsCollection,
+		[where('assignedTo', 'array-contains', uid)],
+		(_, changes) => {
+			jobsAnswered.set(true);
+			if (listed.apply(changes)) publish();
+		},
+		{ onError: () => jobsAnswered.set(true) }
+	);
 }
 
 function watchMyDocuments(uid: string): void {
@@ -178,9 +196,7 @@ function startFullSet(uid: string): void {
 		watchLeads();
 	}
 	if (isRole(role, 'super_admin')) {
-		manager.subscribe('subcontractorApplications', collectionName('subcontractorApplications'), [], (items) =>
-			outlets?.applicationItems(items)
-		);
+		manager.subscribe('subcontractorApplications', collectionName('subcontractorApplications'), [], (items) => outlets?.applicationItems(items));
 	}
 	startCustomers();
 }
@@ -230,13 +246,7 @@ export function retryCustomers(): void {
 /** Whether the role's set holds a jobs listener; the jobs feed listens itself for the others. */
 export const watchesJobs = (userRole: string | null | undefined) => canSee(userRole, 'jobs') || canSee(userRole, 'admin_jobs');
 
-export async function initSolvaroSubscriptions(
-	userId: string,
-	tenantId: string,
-	email: string,
-	userRole: string,
-	handOn: RealtimeOutlets
-): Promise<void> {
+export async function initSolvaroSubscriptions(userId: string, tenantId: string, email: string, userRole: string, handOn: RealtimeOutlets): Promise<void> {
 	manager.initialize(userId, tenantId);
 	outlets = handOn;
 	outlets.startAlerts();
@@ -251,9 +261,7 @@ export async function initSolvaroSubscriptions(
 			myApproval.set({ ...CHECKING_APPROVAL, state: 'unreadable' });
 			startFullSet(userId);
 		} else {
-			manager.subscribeToDoc('me:application', documentPath('subcontractors', userId), (item) =>
-				myApplication.set(item && asDoc(item))
-			);
+			manager.subscribeToDoc('me:application', documentPath('subcontractors', userId), (item) => myApplication.set(item && asDoc(item)));
 			watchMyDocuments(userId);
 			manager.subscribeToDoc(
 				'me:profile',

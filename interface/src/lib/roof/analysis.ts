@@ -164,6 +164,8 @@ export function readChoices(value: unknown, analysis: Analysis): DesignChoices {
 		scaffoldSides: isFiniteNumber(value.scaffoldSides) ? value.scaffoldSides : start.scaffoldSides,
 		...(usage ? { usage } : {}),
 		...(isObject(value.addons) ? { addons: value.addons as Record<string, number> } : {}),
-		...(Array.isArray(value.extras) ? { extras: value.extras.filter((e) => isObject(e) && typeof e.label === 'string' && isFiniteNumber(e.price)) as never } : {})
+		...(Array.isArray(value.extras)
+			? { extras: value.extras.filter((e) => isObject(e) && typeof e.label === 'string' && isFiniteNumber(e.price)) as never }
+			: {})
 	};
 }

@@ -19,9 +19,7 @@ export const ANALYSE_TIMEOUT_MS = 90_000;
 export const EXPORT_TIMEOUT_MS = 60_000;
 
 const errorOf = (body: unknown) =>
-	typeof body === 'object' && body !== null && typeof (body as { error?: unknown }).error === 'string'
-		? ((body as { error: string }).error ?? '')
-		: '';
+	typeof body === 'object' && body !== null && typeof (body as { error?: unknown }).error === 'string' ? ((body as { error: string }).error ?? '') : '';
 
 async function send(url: string, init: ApiInit = {}): Promise<Reply> {
 	let response: Response;
@@ -34,14 +32,12 @@ async function send(url: string, init: ApiInit = {}): Promise<Reply> {
 	return { status: response.status, ok: response.ok, body, error: response.ok ? '' : errorOf(body) };
 }
 
-const post = (url: string, body: unknown, timeoutMs?: number) =>
-	send(url, { method: 'POST', body: JSON.stringify(body), ...(timeoutMs ? { timeoutMs } : {}) });
+const post = (url: string, body: unknown, timeoutMs?: number) => send(url, { method: 'POST', body: JSON.stringify(body), ...(timeoutMs ? { timeoutMs } : {}) });
 
 /** The failure text of the roof-design calls: the answer's error, else its status. */
 export const failureText = (reply: Reply) => reply.error || (reply.status ? `The server answered ${reply.status}` : '');
 
-export const placesAutocomplete = (q: string, session: string) =>
-	send(`${endpoints.placesAutocomplete}?${new URLSearchParams({ q, session })}`);
+export const placesAutocomplete = (q: string, session: string) => send(`${endpoints.placesAutocomplete}?${new URLSearchParams({ q, session })}`);
 export const roofLocate = (request: unknown) => post(endpoints.roofLocate, request);
 export const roofPlot = (request: { lat: number; lng: number; kind: string; address?: string }) => post(endpoints.roofPlot, request);
 export const customersList = () => send(endpoints.customers);
@@ -68,8 +64,7 @@ export const roofUpdate = (id: string, body: unknown) =>
 export const roofLetter = (id: string, price: boolean) => post(endpoints.roofLetter(id), { price }, ANALYSE_TIMEOUT_MS);
 export const roofSunlight = (id: string) => post(endpoints.roofSunlight(id), {}, ANALYSE_TIMEOUT_MS);
 
-export const estimatorRoof = (body: { direction?: string }) =>
-	post(endpoints.estimatorRoof, body, body.direction ? undefined : ANALYSE_TIMEOUT_MS);
+export const estimatorRoof = (body: { direction?: string }) => post(endpoints.estimatorRoof, body, body.direction ? undefined : ANALYSE_TIMEOUT_MS);
 export const estimatorLayout = (body: unknown) => post(endpoints.estimatorLayout, body);
 export const estimatorEstimate = (body: unknown) => post(endpoints.estimatorEstimate, body);
 export const saveEstimate = (leadId: string, body: unknown) => post(endpoints.leadEstimate(leadId), body);

@@ -101,7 +101,10 @@ export class DesignState {
 
 	blockingReason = $derived.by((): string | null => {
 		if (this.houseStepOpen) {
-			const problem = houseProblem(this.houseType, this.drawn.map((w) => w.length));
+			const problem = houseProblem(
+				this.houseType,
+				this.drawn.map((w) => w.length)
+			);
 			return problem ? problem.split(':')[0] : 'Lay out the panels first';
 		}
 		if (this.savedId || this.houseType === 'detached' || this.partyWalls === null) return null;
@@ -116,7 +119,9 @@ export class DesignState {
 		const analysis = this.analysis;
 		const choices = this.choices?.faces;
 		if (!sunlight?.available || !analysis || !choices) return null;
-		const kept = analysis.faces.flatMap((f) => (choices[f.id] ? keptPanels(f, choices[f.id]).map((p) => ({ key: `${f.id}:${p.index}`, corners: p.corners })) : []));
+		const kept = analysis.faces.flatMap((f) =>
+			choices[f.id] ? keptPanels(f, choices[f.id]).map((p) => ({ key: `${f.id}:${p.index}`, corners: p.corners })) : []
+		);
 		const faces = analysis.faces.map((f) => ({ name: f.compass, outline: f.outline, fits: f.layouts[choices[f.id]?.orientation ?? f.preferred].length }));
 		return { ...readout(sunlight.grid, faces, kept), keys: kept.map((k) => k.key) };
 	});
@@ -285,7 +290,10 @@ export class DesignState {
 			this.closeStep();
 			return null;
 		}
-		const problem = houseProblem(this.houseType, this.drawn.map((w) => w.length));
+		const problem = houseProblem(
+			this.houseType,
+			this.drawn.map((w) => w.length)
+		);
 		if (problem) return problem;
 		if (this.houseType === 'detached' && this.drawn.length === 0) {
 			this.cutHouse = { type: 'detached', walls: [] };
@@ -313,9 +321,7 @@ export class DesignState {
 		const analysis = this.analysis;
 		const corners = this.corners();
 		if (!analysis || !this.token || !this.photo || !corners || !this.houseType) return false;
-		const walls = this.drawn
-			.filter((w) => w.length === 2)
-			.map((w) => w.map((p) => latLngOnPhoto(p, corners, analysis.photo.widthM, analysis.photo.heightM)));
+		const walls = this.drawn.filter((w) => w.length === 2).map((w) => w.map((p) => latLngOnPhoto(p, corners, analysis.photo.widthM, analysis.photo.heightM)));
 		const house = { type: this.houseType, walls };
 		const token = this.cuts.begin();
 		this.cutting = true;
@@ -451,7 +457,9 @@ export class DesignState {
 	}
 
 	/** The owner dialog's choice: a new design takes them and is saved; a saved one is attached. */
-	async attach(who: { leadId?: string; customerId?: string; name: string; address: string } | null): Promise<{ ok: string; failed?: boolean } | { error: string } | { owner: true }> {
+	async attach(
+		who: { leadId?: string; customerId?: string; name: string; address: string } | null
+	): Promise<{ ok: string; failed?: boolean } | { error: string } | { owner: true }> {
 		if (!this.savedId) {
 			if (who) this.subject = { ...this.subject, ...who, address: this.subject.address || who.address };
 			this.owner = true;

@@ -26,7 +26,20 @@ const roof = (extra: Partial<MeasuredRoof> = {}): MeasuredRoof => ({
 describe('next door on the roof plan', () => {
 	it('shades the side of each party wall away from the pin at the photo centre', () => {
 		// Walls east and west of the centre: next door is further east and further west.
-		const [east, west] = nextDoor(roof({ walls: [[{ x: 25, y: 10 }, { x: 25, y: 30 }], [{ x: 12, y: 30 }, { x: 12, y: 10 }]] }));
+		const [east, west] = nextDoor(
+			roof({
+				walls: [
+					[
+						{ x: 25, y: 10 },
+						{ x: 25, y: 30 }
+					],
+					[
+						{ x: 12, y: 30 },
+						{ x: 12, y: 10 }
+					]
+				]
+			})
+		);
 		expect(inside({ x: 30, y: 20 }, east)).toBe(true);
 		expect(inside({ x: 20, y: 20 }, east)).toBe(false);
 		expect(inside({ x: 5, y: 20 }, west)).toBe(true);
@@ -37,13 +50,33 @@ describe('next door on the roof plan', () => {
 
 	it('uses the areas the roof sends when it sends them', () => {
 		const area = square(30, 0, 10);
-		expect(nextDoor(roof({ walls: [[{ x: 25, y: 10 }, { x: 25, y: 30 }]], beyond: [area] }))).toEqual([area]);
+		expect(
+			nextDoor(
+				roof({
+					walls: [
+						[
+							{ x: 25, y: 10 },
+							{ x: 25, y: 30 }
+						]
+					],
+					beyond: [area]
+				})
+			)
+		).toEqual([area]);
 	});
 
 	it.each([
 		['no walls', null],
 		['a wall with one end', [[{ x: 25, y: 10 }]]],
-		['a wall end that is not a point', [[{ x: 25, y: 10 }, { x: 'east', y: 30 }]]],
+		[
+			'a wall end that is not a point',
+			[
+				[
+					{ x: 25, y: 10 },
+					{ x: 'east', y: 30 }
+				]
+			]
+		],
 		['walls that are not a list', { x: 25 }]
 	])('shades nothing for %s', (_, walls) => {
 		expect(nextDoor(roof({ walls }))).toEqual([]);

@@ -8,8 +8,7 @@ import type { MeasuredRoof } from './estimate';
 
 export type Wall = [Point, Point];
 
-const isPoint = (p: unknown): p is Point =>
-	typeof p === 'object' && p !== null && Number.isFinite((p as Point).x) && Number.isFinite((p as Point).y);
+const isPoint = (p: unknown): p is Point => typeof p === 'object' && p !== null && Number.isFinite((p as Point).x) && Number.isFinite((p as Point).y);
 const isWall = (w: unknown): w is Wall => Array.isArray(w) && w.length === 2 && w.every(isPoint);
 const isOutline = (o: unknown): o is Point[] => Array.isArray(o) && o.length >= 3 && o.every(isPoint);
 
@@ -91,7 +90,11 @@ export function roofView(roof: Pick<MeasuredRoof, 'faces' | 'panels' | 'photo'>)
  * unless given) lit. Faces the layout left out show only while placing panels
  * by hand.
  */
-export function planOf(roof: MeasuredRoof, lit: number, { everyFace = false, panels = roof.panels }: { everyFace?: boolean; panels?: { corners: Point[] }[] } = {}): Plan {
+export function planOf(
+	roof: MeasuredRoof,
+	lit: number,
+	{ everyFace = false, panels = roof.panels }: { everyFace?: boolean; panels?: { corners: Point[] }[] } = {}
+): Plan {
 	return {
 		width: roof.photo.widthM,
 		height: roof.photo.heightM,

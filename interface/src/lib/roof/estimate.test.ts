@@ -51,7 +51,12 @@ describe('estimator answers', () => {
 		expect(readRoofAnswer({ found: false, reason: 'No roof data.' })).toEqual({ found: false, reason: 'No roof data.' });
 		expect(readEstimate(estimate)?.options).toHaveLength(2);
 		expect(readLayoutAnswer({ token: 't2', summary })?.token).toBe('t2');
-		expect(readSaveAnswer({ ok: true, activity: 'failed', savedId: 's1' })).toEqual({ summary: 'the estimate', activityFailed: true, savedId: 's1', linkError: '' });
+		expect(readSaveAnswer({ ok: true, activity: 'failed', savedId: 's1' })).toEqual({
+			summary: 'the estimate',
+			activityFailed: true,
+			savedId: 's1',
+			linkError: ''
+		});
 		expect(readEmailAnswer({ sent: true, to: 'a@b.test' })).toEqual({ to: 'a@b.test' });
 	});
 

@@ -102,10 +102,15 @@ function readRoof(value: unknown): MeasuredRoof | null | undefined {
 export function readSummary(value: unknown): RoofSummary | null {
 	if (!isObject(value) || (value.source !== 'roof' && value.source !== 'table') || !isFiniteNumber(value.fits)) return null;
 	const faces = listOf(value.faces, (f) =>
-		isObject(f) && isText(f.compass) && isFiniteNumber(f.pitchDeg) && isFiniteNumber(f.panels) ? { compass: f.compass, pitchDeg: f.pitchDeg, panels: f.panels } : null
+		isObject(f) && isText(f.compass) && isFiniteNumber(f.pitchDeg) && isFiniteNumber(f.panels)
+			? { compass: f.compass, pitchDeg: f.pitchDeg, panels: f.panels }
+			: null
 	);
 	if (!faces) return null;
-	const house = isObject(value.house) && isFiniteNumber(value.house.walls) && isFiniteNumber(value.house.setbackM) ? { walls: value.house.walls, setbackM: value.house.setbackM } : null;
+	const house =
+		isObject(value.house) && isFiniteNumber(value.house.walls) && isFiniteNumber(value.house.setbackM)
+			? { walls: value.house.walls, setbackM: value.house.setbackM }
+			: null;
 	return { source: value.source, fits: value.fits, faces, imageryDate: value.imageryDate ?? null, house };
 }
 

@@ -168,7 +168,10 @@ export class EstimatorState {
 		this.measuring = false;
 		const answer = reply.ok ? readRoofAnswer(reply.body) : null;
 		if (!answer) {
-			const text = reply.status === 0 ? 'No answer from the website. Check the connection and try again.' : reply.error || 'Something went wrong measuring the roof. Try again in a few minutes.';
+			const text =
+				reply.status === 0
+					? 'No answer from the website. Check the connection and try again.'
+					: reply.error || 'Something went wrong measuring the roof. Try again in a few minutes.';
 			if (direction) this.directionMessage = text;
 			else this.measureError = text;
 			return;
@@ -448,7 +451,12 @@ export class EstimatorState {
 			this.saveError = sendFailure(reply, 'save');
 			return;
 		}
-		this.saved = { text: `Saved to ${this.leadName || 'the lead'}: ${answer.summary}.`, activityFailed: answer.activityFailed, savedId: answer.savedId, linkError: answer.linkError };
+		this.saved = {
+			text: `Saved to ${this.leadName || 'the lead'}: ${answer.summary}.`,
+			activityFailed: answer.activityFailed,
+			savedId: answer.savedId,
+			linkError: answer.linkError
+		};
 	}
 
 	dontSave(): void {

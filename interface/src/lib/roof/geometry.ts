@@ -55,8 +55,7 @@ export function segmentDistance(a: Point, b: Point, c: Point, d: Point): number 
 	return Math.min(pointToSegment(a, c, d), pointToSegment(b, c, d), pointToSegment(c, a, b), pointToSegment(d, a, b));
 }
 
-export const edgesOf = (polygon: Point[]): [Point, Point][] =>
-	polygon.map((p, i) => [p, polygon[(i + 1) % polygon.length]]);
+export const edgesOf = (polygon: Point[]): [Point, Point][] => polygon.map((p, i) => [p, polygon[(i + 1) % polygon.length]]);
 
 /** Least distance between the edges of two closed outlines. */
 export function outlineDistance(one: Point[], two: Point[]): number {

@@ -53,8 +53,26 @@ describe('where a panel goes', () => {
 		['side by side', rect(1, 0, 1, 1), false],
 		['by less than a centimetre', rect(0.995, 0, 1, 1), false],
 		['by two centimetres', rect(0.98, 0, 1, 1), true],
-		['turned, clear of the corner', [{ x: 1.6, y: 0.5 }, { x: 2.1, y: 1 }, { x: 1.6, y: 1.5 }, { x: 1.1, y: 1 }], false],
-		['turned, over the corner', [{ x: 1.3, y: 0.5 }, { x: 1.8, y: 1 }, { x: 1.3, y: 1.5 }, { x: 0.8, y: 1 }], true]
+		[
+			'turned, clear of the corner',
+			[
+				{ x: 1.6, y: 0.5 },
+				{ x: 2.1, y: 1 },
+				{ x: 1.6, y: 1.5 },
+				{ x: 1.1, y: 1 }
+			],
+			false
+		],
+		[
+			'turned, over the corner',
+			[
+				{ x: 1.3, y: 0.5 },
+				{ x: 1.8, y: 1 },
+				{ x: 1.3, y: 1.5 },
+				{ x: 0.8, y: 1 }
+			],
+			true
+		]
 	])('a square and another %s overlap: %s', (_, other, expected) => {
 		expect(overlaps(rect(0, 0, 1, 1), other)).toBe(expected);
 	});

@@ -44,13 +44,7 @@ const radians = (degrees: number) => (degrees * Math.PI) / 180;
  * `pitchDeg`: across the slope its width (portrait) or length, up the slope its
  * length (portrait) or width, shortened on the photo by the pitch.
  */
-export function panelOutline(
-	centre: Point,
-	size: MeasuredRoof['panel'],
-	orientation: Orientation,
-	azimuthDeg: number,
-	pitchDeg: number
-): Point[] {
+export function panelOutline(centre: Point, size: MeasuredRoof['panel'], orientation: Orientation, azimuthDeg: number, pitchDeg: number): Point[] {
 	const az = radians(azimuthDeg);
 	const down = { x: Math.sin(az), y: -Math.cos(az) };
 	const across = { x: Math.cos(az), y: Math.sin(az) };

@@ -24,12 +24,9 @@ export const wallsNeeded = (type: HouseType | null) => (type ? WALLS_NEEDED[type
 export const isHouseType = (value: unknown): value is HouseType => typeof value === 'string' && value in WALLS_NEEDED;
 export const houseLabel = (type: HouseType | null) => HOUSE_TYPES.find((h) => h.type === type)?.label ?? 'Not recorded';
 
-export type SubjectRequest = (
-	| { leadId: string }
-	| { customerId: string }
-	| { placeId: string; address: string; session?: string }
-	| { address: string }
-) & { pin?: LatLng };
+export type SubjectRequest = ({ leadId: string } | { customerId: string } | { placeId: string; address: string; session?: string } | { address: string }) & {
+	pin?: LatLng;
+};
 
 const text = (params: URLSearchParams, key: string) => params.get(key)?.trim() ?? '';
 
@@ -65,7 +62,10 @@ export function subjectParams(subject: SubjectRequest): [string, string][] {
 	if ('leadId' in subject) return [['leadId', subject.leadId]];
 	if ('customerId' in subject) return [['customerId', subject.customerId]];
 	if ('placeId' in subject) {
-		const pairs: [string, string][] = [['placeId', subject.placeId], ['address', subject.address]];
+		const pairs: [string, string][] = [
+			['placeId', subject.placeId],
+			['address', subject.address]
+		];
 		return subject.session ? [...pairs, ['session', subject.session]] : pairs;
 	}
 	return [['address', subject.address]];
@@ -81,16 +81,16 @@ export function readHouse(params: URLSearchParams): House | null {
 		const numbers = parts.map((part) => finite(part));
 		if (numbers.length !== 4 || numbers.some((n) => n === null)) continue;
 		const [lat1, lng1, lat2, lng2] = numbers as number[];
-		walls.push([{ lat: lat1, lng: lng1 }, { lat: lat2, lng: lng2 }]);
+		walls.push([
+			{ lat: lat1, lng: lng1 },
+			{ lat: lat2, lng: lng2 }
+		]);
 	}
 	return { type, walls: walls.slice(0, wallsNeeded(type)) };
 }
 
 export function houseParams(house: House): [string, string][] {
-	return [
-		['house', house.type],
-		...house.walls.map(([a, b]): [string, string] => ['wall', [a.lat, a.lng, b.lat, b.lng].map(degrees7).join(',')])
-	];
+	return [['house', house.type], ...house.walls.map(([a, b]): [string, string] => ['wall', [a.lat, a.lng, b.lat, b.lng].map(degrees7).join(',')])];
 }
 
 /** A plot id from the query: 1 to 12 digits, else none. */

@@ -5,16 +5,7 @@
 
 import { RequestSequence } from '$lib/async/request-sequence';
 import { failureText, roofLocate, roofPlot, roofSatellite } from './client';
-import {
-	houseParams,
-	houseProblem,
-	readHouse,
-	readSubject,
-	wallsNeeded,
-	type HouseType,
-	type SubjectRequest,
-	type Wall
-} from './house-query';
+import { houseParams, houseProblem, readHouse, readSubject, wallsNeeded, type HouseType, type SubjectRequest, type Wall } from './house-query';
 import { degrees7, MAX_ZOOM, MIN_ZOOM, offsetMetres, type LatLng } from './mercator';
 import { plotInUse, plotQuestion, readLatLng, readPlotAnswer, UNAVAILABLE_PLOT, type PlotAnswer } from './plot';
 import { text, type Json } from '$lib/records/read';
@@ -184,7 +175,10 @@ export class LocateState {
 	analyse(): { to: string } | { message: string } {
 		if (!this.pin || !this.request) return { message: '' };
 		if (!this.inUse) {
-			const problem = houseProblem(this.house, this.walls.map((w) => w.length));
+			const problem = houseProblem(
+				this.house,
+				this.walls.map((w) => w.length)
+			);
 			if (problem) return { message: problem };
 		}
 		const r = this.request;

@@ -87,7 +87,22 @@ describe('house and subject in the query', () => {
 });
 
 describe('plot answers', () => {
-	const found = { status: 'found', usable: true, confidence: 'sure', point: pin, plot: { id: 42, rings: [[[50, -1], [50.1, -1]]] }, published: '2024-06' };
+	const found = {
+		status: 'found',
+		usable: true,
+		confidence: 'sure',
+		point: pin,
+		plot: {
+			id: 42,
+			rings: [
+				[
+					[50, -1],
+					[50.1, -1]
+				]
+			]
+		},
+		published: '2024-06'
+	};
 
 	it.each([
 		['no answer yet', null, true, { state: 'checking' }],

@@ -8,7 +8,11 @@ const failing = (error: unknown): Delivery => ({ pick: async (name) => name, wri
 
 describe('delivering the estimate PDF', () => {
 	it.each([
-		['saved through the dialog', { pick: async () => '/home/sam/Estimates/estimate-1.pdf', write: async () => {}, done: 'Saved' } as Delivery, { kind: 'done', message: 'Saved estimate-1.pdf.' }],
+		[
+			'saved through the dialog',
+			{ pick: async () => '/home/sam/Estimates/estimate-1.pdf', write: async () => {}, done: 'Saved' } as Delivery,
+			{ kind: 'done', message: 'Saved estimate-1.pdf.' }
+		],
 		['a save dialog cancelled', { pick: async () => null, write: async () => {}, done: 'Saved' } as Delivery, { kind: 'cancelled' }],
 		['a share sheet dismissed', failing(new DOMException('Share canceled', 'AbortError')), { kind: 'cancelled' }],
 		['a share that needs a fresh tap', failing(new DOMException('Must be handling a user gesture', 'NotAllowedError')), { kind: 'needs-tap' }],
@@ -32,7 +36,14 @@ describe('which browsers share the PDF', () => {
 		['a phone that shares only links', nav(() => false), true, false],
 		['a desktop browser that could share', nav(() => true), false, false],
 		['a browser without sharing', undefined, true, false],
-		['a browser that throws on the question', nav(() => { throw new TypeError('no files'); }), true, false]
+		[
+			'a browser that throws on the question',
+			nav(() => {
+				throw new TypeError('no files');
+			}),
+			true,
+			false
+		]
 	])('%s', (_, navigator, touch, shares) => {
 		expect(sharesFiles(navigator, touch)).toBe(shares);
 	});

@@ -92,8 +92,7 @@ export function plotQuestion(answer: PlotAnswer | null, usePlot: boolean): PlotQ
 }
 
 /** Whether the plot stands in for the party walls. */
-export const plotInUse = (answer: PlotAnswer | null, usePlot: boolean) =>
-	answer?.status === 'found' && answer.usable && usePlot;
+export const plotInUse = (answer: PlotAnswer | null, usePlot: boolean) => answer?.status === 'found' && answer.usable && usePlot;
 
 export const PLOT_CONDITIONS_URL = 'https://use-land-property-data.service.gov.uk/datasets/inspire';
 

@@ -44,7 +44,10 @@ describe('price of a design', () => {
 		iboost: true,
 		scaffoldSides: 2,
 		addons: { bird: 3 },
-		extras: [{ label: 'Pigeon guard', price: 49.5 }, { label: 'Credit', price: -100 }],
+		extras: [
+			{ label: 'Pigeon guard', price: 49.5 },
+			{ label: 'Credit', price: -100 }
+		],
 		...extra
 	});
 

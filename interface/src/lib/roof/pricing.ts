@@ -143,8 +143,7 @@ export const RATE_PRESETS = [
 
 const DEFAULT_RATE_PENCE = 26;
 
-export const unitRate = (pence: unknown) =>
-	typeof pence === 'number' && Number.isFinite(pence) ? clamp(pence, 1, 100) : DEFAULT_RATE_PENCE;
+export const unitRate = (pence: unknown) => (typeof pence === 'number' && Number.isFinite(pence) ? clamp(pence, 1, 100) : DEFAULT_RATE_PENCE);
 
 /** The usage a yearly bill buys at a unit rate. */
 export function usageFromBill(billGbp: number, ratePence: number): Usage {

@@ -17,7 +17,16 @@ import { flatFace, panelAt } from './testing/roof-fixtures';
 
 const portrait = (extra: Partial<FaceChoice> = {}): FaceChoice => ({ on: true, orientation: 'portrait', removed: [], ...extra });
 /** A wall at x = 3, the customer on its left, 500 mm gap. */
-const guard: Guard = { walls: [[{ x: 3, y: 0 }, { x: 3, y: 6 }]], pin: { x: 1, y: 3 }, setbackM: 0.5 };
+const guard: Guard = {
+	walls: [
+		[
+			{ x: 3, y: 0 },
+			{ x: 3, y: 6 }
+		]
+	],
+	pin: { x: 1, y: 3 },
+	setbackM: 0.5
+};
 
 describe('layout checks', () => {
 	it.each([
@@ -45,7 +54,22 @@ describe('layout checks', () => {
 	});
 
 	it('has no grid for a layout whose first panel has no proper shape', () => {
-		const face = flatFace({ layouts: { portrait: [{ corners: [{ x: 1, y: 1 }, { x: 1, y: 1 }, { x: 1, y: 0 }, { x: 1, y: 0 }], kwhYear: 1 }], landscape: [] } });
+		const face = flatFace({
+			layouts: {
+				portrait: [
+					{
+						corners: [
+							{ x: 1, y: 1 },
+							{ x: 1, y: 1 },
+							{ x: 1, y: 0 },
+							{ x: 1, y: 0 }
+						],
+						kwhYear: 1
+					}
+				],
+				landscape: []
+			}
+		});
 		expect(faceGrid(face, 'portrait')).toBeNull();
 		expect(layoutProblem(face, portrait(), 'all', null)).toBeNull();
 		expect(movePanels(face, portrait(), 'all', { x: 5, y: 0 }, null).choice).toEqual(portrait());

@@ -114,8 +114,7 @@ export function snap(grid: Grid, d: Point): { col: number; row: number } {
 	return { col: col || 0, row: row || 0 };
 }
 
-export const stepOf = (grid: Grid, { col, row }: { col: number; row: number }) =>
-	add(scale(grid.colStep, col), scale(grid.rowStep, row));
+export const stepOf = (grid: Grid, { col, row }: { col: number; row: number }) => add(scale(grid.colStep, col), scale(grid.rowStep, row));
 
 /** The grid step an arrow key moves one panel by: the one most aligned with the key. */
 export function arrowStep(grid: Grid, direction: Point): { col: number; row: number } {
@@ -192,8 +191,7 @@ const boxCorners = (b: Box): Point[] => [
 	{ x: b.minX, y: b.maxY }
 ];
 
-const withinShrunk = (p: Point, b: Box) =>
-	p.x > b.minX + TOLERANCE_M && p.x < b.maxX - TOLERANCE_M && p.y > b.minY + TOLERANCE_M && p.y < b.maxY - TOLERANCE_M;
+const withinShrunk = (p: Point, b: Box) => p.x > b.minX + TOLERANCE_M && p.x < b.maxX - TOLERANCE_M && p.y > b.minY + TOLERANCE_M && p.y < b.maxY - TOLERANCE_M;
 
 /** Whether a box keeps its clearance from an outline it must lie inside (or outside). */
 function keepsClear(box: Box, outline: Point[], clearance: number, mustBeInside: boolean): boolean {
@@ -205,9 +203,25 @@ function keepsClear(box: Box, outline: Point[], clearance: number, mustBeInside:
 
 function panelProblem(face: Face, grid: Grid, panel: PlacedPanel, guard: Guard | null): Problem | null {
 	const box = boxOf(grid, panel.corners);
-	if (!keepsClear(box, face.outline.map((p) => surface(grid, p)), EDGE_CLEARANCE_M, true)) return 'edge';
+	if (
+		!keepsClear(
+			box,
+			face.outline.map((p) => surface(grid, p)),
+			EDGE_CLEARANCE_M,
+			true
+		)
+	)
+		return 'edge';
 	for (const obstacle of face.obstacles) {
-		if (!keepsClear(box, obstacle.map((p) => surface(grid, p)), OBSTACLE_CLEARANCE_M, false)) return 'obstacle';
+		if (
+			!keepsClear(
+				box,
+				obstacle.map((p) => surface(grid, p)),
+				OBSTACLE_CLEARANCE_M,
+				false
+			)
+		)
+			return 'obstacle';
 	}
 	if (guard) {
 		for (const [a, b] of guard.walls) {
@@ -223,8 +237,7 @@ function panelProblem(face: Face, grid: Grid, panel: PlacedPanel, guard: Guard |
 }
 
 const overlapping = (one: Box, two: Box) =>
-	Math.min(one.maxX, two.maxX) - Math.max(one.minX, two.minX) > TOLERANCE_M &&
-	Math.min(one.maxY, two.maxY) - Math.max(one.minY, two.minY) > TOLERANCE_M;
+	Math.min(one.maxX, two.maxX) - Math.max(one.minX, two.minX) > TOLERANCE_M && Math.min(one.maxY, two.maxY) - Math.max(one.minY, two.minY) > TOLERANCE_M;
 
 /** The first problem among the kept panels whose index is to be checked. */
 export function layoutProblem(face: Face, choice: FaceChoice, check: 'all' | number[], guard: Guard | null): Problem | null {

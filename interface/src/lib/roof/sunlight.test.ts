@@ -14,7 +14,10 @@ describe('sunlight readout', () => {
 	it('rates each panel against the sunniest spot and points at a sunnier face with room', () => {
 		const result = readout(grid, faces, [{ corners: rect(1, 0, 2, 1) }, { corners: rect(9, 9, 10, 10) }]);
 		expect(result.best).toBe(1000);
-		expect(result.panels).toEqual([{ sun: 800, share: 80 }, { sun: null, share: null }]);
+		expect(result.panels).toEqual([
+			{ sun: 800, share: 80 },
+			{ sun: null, share: null }
+		]);
 		expect(result.faceSun).toEqual([700, 1000]);
 		expect(result.sunniestShare).toBe(75);
 		expect(result.notes).toEqual([
@@ -89,7 +92,7 @@ describe('an old aerial photo', () => {
 	});
 });
 
-describe('a saved design\'s sunlight', () => {
+describe("a saved design's sunlight", () => {
 	const sunlight = { imageUrl: 'data:image/png;base64,iVBOR', legend: { low: 600, high: 1050, median: 900 }, best: 1019, sunniestShare: 40, notes: ['n'] };
 	it('keeps a picture of image data, and says why there is none otherwise', () => {
 		expect(savedSunlightView({ sunlight, sunlightNote: 'ignored' })).toEqual({
@@ -106,9 +109,7 @@ describe('a saved design\'s sunlight', () => {
 
 	it('warns when the sunlight and the photo are of different months', () => {
 		expect(surveyLine('2024-05', { year: 2024, month: 5 })).toBe('The sunlight is from Google’s survey of May 2024.');
-		expect(surveyLine('2024-05', '2022-06')).toBe(
-			'The sunlight is from Google’s survey of May 2024; the photo is from June 2022, so check they line up.'
-		);
+		expect(surveyLine('2024-05', '2022-06')).toBe('The sunlight is from Google’s survey of May 2024; the photo is from June 2022, so check they line up.');
 		expect(surveyLine(null, '2022-06')).toBe('');
 	});
 });

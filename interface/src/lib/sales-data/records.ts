@@ -139,7 +139,11 @@ export function readSalesState(value: unknown): SalesState {
 		eventCount: num(v.eventCount)
 	};
 	if (isObject(v.reservedBy)) {
-		state.reservedBy = { uid: textOrNull(v.reservedBy.uid) ?? '', sessionId: textOrNull(v.reservedBy.sessionId) ?? '', until: textOrNull(v.reservedBy.until) ?? '' };
+		state.reservedBy = {
+			uid: textOrNull(v.reservedBy.uid) ?? '',
+			sessionId: textOrNull(v.reservedBy.sessionId) ?? '',
+			until: textOrNull(v.reservedBy.until) ?? ''
+		};
 	}
 	if (textOrNull(v.personKey) !== null) state.personKey = textOrNull(v.personKey);
 	return state;

@@ -8,8 +8,7 @@ interface Word<K extends string> {
 	label: string;
 }
 
-const labelIn = <K extends string>(table: readonly Word<K>[], key: string): string =>
-	table.find((w) => w.key === key)?.label ?? key;
+const labelIn = <K extends string>(table: readonly Word<K>[], key: string): string => table.find((w) => w.key === key)?.label ?? key;
 
 export type Colour = 'blue' | 'purple' | 'teal' | 'amber' | 'emerald' | 'slate' | 'red' | 'stone' | 'gray' | 'sky';
 
@@ -79,10 +78,7 @@ export type EnquiredFilter = (typeof ENQUIRED_FILTERS)[number]['key'];
  * The date is taken at 12:00 UK time, so stepping whole days never crosses
  * a clock change into the wrong day.
  */
-export function enquiredBound(
-	filter: string,
-	now: number
-): { arrivedOnOrAfter?: string; arrivedOnOrBefore?: string } {
+export function enquiredBound(filter: string, now: number): { arrivedOnOrAfter?: string; arrivedOnOrBefore?: string } {
 	const row = ENQUIRED_FILTERS.find((f) => f.key === filter);
 	if (!row) return {};
 	const today = ukFields(now);

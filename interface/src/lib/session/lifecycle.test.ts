@@ -27,9 +27,15 @@ describe('the signed-in lifecycle', () => {
 		await startFeatures(user('sales'));
 		await stopFeatures();
 		expect(log).toEqual([
-			'adopt switch sales', 'adopt jobs sales', 'adopt live sales',
-			'start switch sales', 'start jobs sales', 'start live sales',
-			'stop live', 'stop jobs', 'stop switch'
+			'adopt switch sales',
+			'adopt jobs sales',
+			'adopt live sales',
+			'start switch sales',
+			'start jobs sales',
+			'start live sales',
+			'stop live',
+			'stop jobs',
+			'stop switch'
 		]);
 		expect(console.warn).toHaveBeenCalledWith('[Tenant] Starting jobs failed:', expect.any(Error));
 	});
@@ -43,10 +49,18 @@ describe('the signed-in lifecycle', () => {
 		// A set-up that finishes after the sign-out starts nothing.
 		await startFeatures(user('engineer'));
 		expect(log).toEqual([
-			'adopt switch sales', 'adopt jobs sales', 'adopt live sales',
-			'stop live', 'stop jobs', 'stop switch',
-			'adopt switch engineer', 'adopt jobs engineer', 'adopt live engineer',
-			'stop live', 'stop jobs', 'stop switch'
+			'adopt switch sales',
+			'adopt jobs sales',
+			'adopt live sales',
+			'stop live',
+			'stop jobs',
+			'stop switch',
+			'adopt switch engineer',
+			'adopt jobs engineer',
+			'adopt live engineer',
+			'stop live',
+			'stop jobs',
+			'stop switch'
 		]);
 	});
 });

@@ -55,13 +55,7 @@ describe('login', () => {
 		expect(get(session.webviewAuthError)).toBeNull();
 		expect(bridge.calls.map((c) => c.command)).toEqual(['login', 'full_sync', 'get_firebase_config']);
 		expect(bridge.calls[0].args).toEqual({ email: 'sales@morvelenergy.co.uk', password: PASSWORD, companyId: 'morvel-direct' });
-		expect(cloud.calls.map(([name]) => name)).toEqual([
-			'initializeApp',
-			'initializeAuth',
-			'initializeFirestore',
-			'signInWithEmailAndPassword',
-			'getDoc'
-		]);
+		expect(cloud.calls.map(([name]) => name)).toEqual(['initializeApp', 'initializeAuth', 'initializeFirestore', 'signInWithEmailAndPassword', 'getDoc']);
 	});
 
 	it('runs one full sync after the sign-in without waiting for it, then says "syncTriggered"', async () => {

@@ -38,8 +38,7 @@ export async function directoryLookup(email: string): Promise<CompanyRecord[]> {
 	return found as CompanyRecord[];
 }
 
-export const sendPasswordResetEmail = (email: string, companyId: string) =>
-	invoke('send_password_reset_email', { email, companyId });
+export const sendPasswordResetEmail = (email: string, companyId: string) => invoke('send_password_reset_email', { email, companyId });
 
 /** A native reply that is no session is refused, not adopted. */
 function contextOf(value: unknown): TenantContext {
@@ -134,9 +133,7 @@ async function realtimeSetup(user: SignedIn, credentials?: Credentials, googleId
 				.getDoc(getDb(), `users/${encodeURIComponent(context.user_id)}`)
 				.then((profile) => {
 					if (!profile.exists) {
-						console.warn(
-							`[Tenant] No profile for user ${context.user_id}: this account was never onboarded, so job lists and photo uploads will fail.`
-						);
+						console.warn(`[Tenant] No profile for user ${context.user_id}: this account was never onboarded, so job lists and photo uploads will fail.`);
 					}
 				});
 			await bounded(profile, PROFILE_WAIT_MS, 'Checking the user profile');

@@ -9,10 +9,7 @@ export const isAuthenticated = derived(tenant, ($tenant) => $tenant !== null);
 /** The identity chosen on the sign-in page to open saved plans while signed out. */
 export const offlineSurveys = writable<OfflineIdentity | null>(null);
 /** The role the survey screens go by, signed in or offline. */
-export const surveyRole = derived(
-	[tenant, offlineSurveys],
-	([$tenant, $offline]) => $tenant?.user_role ?? $offline?.user_role ?? null
-);
+export const surveyRole = derived([tenant, offlineSurveys], ([$tenant, $offline]) => $tenant?.user_role ?? $offline?.user_role ?? null);
 export const isAdmin = derived(tenant, ($tenant) => isAdminRole($tenant?.user_role));
 /** Whether the page's own cloud session has a user. */
 export const webviewSignedIn = writable(false);

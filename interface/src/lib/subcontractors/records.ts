@@ -54,8 +54,7 @@ export function initials(account: Pick<Account, 'firstName' | 'lastName'>): stri
 	return (account.firstName.charAt(0) + account.lastName.charAt(0)).toUpperCase() || '?';
 }
 
-export const byName = <T extends Pick<Account, 'firstName' | 'lastName' | 'email'>>(a: T, b: T) =>
-	displayName(a).localeCompare(displayName(b), 'en-GB');
+export const byName = <T extends Pick<Account, 'firstName' | 'lastName' | 'email'>>(a: T, b: T) => displayName(a).localeCompare(displayName(b), 'en-GB');
 
 /** The listener's failure as the screens word it. */
 export function loadFailureText(error: unknown): string {
@@ -128,8 +127,7 @@ const CERTIFICATES: Record<string, string> = {
 export const certificateLabel = (type: string) => CERTIFICATES[type] ?? type.replace(/_/g, ' ');
 
 /** A value of an application as shown: missing ones read "—". */
-export const shown = (value: unknown) =>
-	typeof value === 'number' ? String(value) : typeof value === 'string' && value.trim() ? value : '—';
+export const shown = (value: unknown) => (typeof value === 'number' ? String(value) : typeof value === 'string' && value.trim() ? value : '—');
 
 export interface Application {
 	id: string;

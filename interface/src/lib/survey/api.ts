@@ -2,14 +2,7 @@
 // once; edits only describe a command, and the editor's queue runs them one
 // at a time so that every change answers with the whole survey view.
 
-import {
-	invoke,
-	type CommandArgs,
-	type CommandName,
-	type LaserWalkSessionInput,
-	type SheetTurnInput,
-	type ShotRequestInput
-} from '$lib/native';
+import { invoke, type CommandArgs, type CommandName, type LaserWalkSessionInput, type SheetTurnInput, type ShotRequestInput } from '$lib/native';
 import type { Drag, FixtureRun, JournalEntry, SurveyOp, SurveyView, WallTemplate } from './types';
 
 /** The commands that change a survey and answer with its whole view. */
@@ -69,38 +62,20 @@ export const slideWallPreview = (surveyId: string, roomId: string, wallIdx: numb
 export const nextWallPreview = (surveyId: string, roomId: string, turnDeg: number, lengthMm: number) =>
 	invoke('survey_next_wall_preview', { surveyId, roomId, turnDeg, lengthMm });
 export const surveyArchetypes = () => invoke('survey_archetypes');
-export const hitTest = (
-	surveyId: string,
-	roomId: string,
-	x: number,
-	y: number,
-	withinM: number,
-	widthMm: number | null = null
-) => invoke('survey_hit_test', { surveyId, roomId, x, y, withinM, widthMm });
+export const hitTest = (surveyId: string, roomId: string, x: number, y: number, withinM: number, widthMm: number | null = null) =>
+	invoke('survey_hit_test', { surveyId, roomId, x, y, withinM, widthMm });
 export const hitWall = (surveyId: string, x: number, y: number, withinM: number, storey: number) =>
 	invoke('survey_hit_wall', { surveyId, x, y, withinM, storey });
 export const fixtureKinds = () => invoke('survey_fixture_kinds');
-export const fixtureRunPreview = (surveyId: string, roomId: string, run: FixtureRun) =>
-	invoke('survey_fixture_run_preview', { surveyId, roomId, run });
-export const doorJoin = (
-	surveyId: string,
-	roomId: string,
-	openingId: string,
-	hostRoomId: string,
-	hostOpeningId: string
-) => invoke('survey_door_join', { surveyId, roomId, openingId, hostRoomId, hostOpeningId });
-export const anchorPlacement = (
-	surveyId: string,
-	roomId: string,
-	wallIdx: number,
-	hostRoomId: string,
-	hostWallIdx: number
-) => invoke('survey_anchor_placement', { surveyId, roomId, wallIdx, hostRoomId, hostWallIdx });
+export const fixtureRunPreview = (surveyId: string, roomId: string, run: FixtureRun) => invoke('survey_fixture_run_preview', { surveyId, roomId, run });
+export const doorJoin = (surveyId: string, roomId: string, openingId: string, hostRoomId: string, hostOpeningId: string) =>
+	invoke('survey_door_join', { surveyId, roomId, openingId, hostRoomId, hostOpeningId });
+export const anchorPlacement = (surveyId: string, roomId: string, wallIdx: number, hostRoomId: string, hostWallIdx: number) =>
+	invoke('survey_anchor_placement', { surveyId, roomId, wallIdx, hostRoomId, hostWallIdx });
 // Templates are read whole, though the page's type allows what the program never sends.
 export const wallTemplates = (): Promise<WallTemplate[]> => invoke('survey_wall_templates');
 export const roofTemplates = () => invoke('survey_roof_templates');
-export const setSurveyStatus = (surveyId: string, status: 'draft' | 'complete') =>
-	invoke('set_survey_status', { surveyId, status });
+export const setSurveyStatus = (surveyId: string, status: 'draft' | 'complete') => invoke('set_survey_status', { surveyId, status });
 export const deleteSurvey = (surveyId: string) => invoke('delete_survey', { surveyId });
 
 // Edit descriptions.
@@ -108,8 +83,7 @@ export const deleteSurvey = (surveyId: string) => invoke('delete_survey', { surv
 export const appendOpEdit = (surveyId: string, op: SurveyOp) => edit('append_survey_op', { surveyId, op });
 export const appendOpsEdit = (surveyId: string, ops: SurveyOp[]) => edit('append_survey_ops', { surveyId, ops });
 export const undoEdit = (surveyId: string) => edit('undo_survey_op', { surveyId }, true);
-export const redoEdit = (surveyId: string, entries: JournalEntry[]) =>
-	edit('redo_survey_ops', { surveyId, entries }, true);
+export const redoEdit = (surveyId: string, entries: JournalEntry[]) => edit('redo_survey_ops', { surveyId, entries }, true);
 export const setWallLengthEdit = (
 	surveyId: string,
 	roomId: string,
@@ -118,30 +92,22 @@ export const setWallLengthEdit = (
 	source: 'keypad' | 'disto' | null = null,
 	reading: string | null = null
 ) => edit('survey_set_wall_length', { surveyId, roomId, wallIdx, lengthMm, source, reading });
-export const slideWallEdit = (surveyId: string, roomId: string, wallIdx: number, drag: Drag) =>
-	edit('survey_slide_wall', { surveyId, roomId, wallIdx, drag });
+export const slideWallEdit = (surveyId: string, roomId: string, wallIdx: number, drag: Drag) => edit('survey_slide_wall', { surveyId, roomId, wallIdx, drag });
 export const mirrorRoomEdit = (surveyId: string, roomId: string) => edit('survey_mirror_room', { surveyId, roomId });
-export const joinToStartEdit = (surveyId: string, roomId: string) =>
-	edit('survey_join_to_start', { surveyId, roomId });
+export const joinToStartEdit = (surveyId: string, roomId: string) => edit('survey_join_to_start', { surveyId, roomId });
 export const stampRoomEdit = (surveyId: string, roomId: string, name: string, widthMm: number, depthMm: number) =>
 	edit('survey_stamp_room', { surveyId, roomId, name, widthMm, depthMm });
 export const stampHouseEdit = (surveyId: string, archetypeId: string, hallSide: 'left' | 'right' = 'right') =>
 	edit('survey_stamp_house', { surveyId, archetypeId, hallSide });
 export const addFixtureEdit = (surveyId: string, roomId: string, fixtureId: string, kind: string, x: number, y: number) =>
 	edit('survey_add_fixture', { surveyId, roomId, fixtureId, kind, x, y });
-export const setFixtureSizeEdit = (
-	surveyId: string,
-	roomId: string,
-	fixtureId: string,
-	axis: 'width' | 'depth',
-	sizeMm: number
-) => edit('survey_set_fixture_size', { surveyId, roomId, fixtureId, axis, sizeMm });
+export const setFixtureSizeEdit = (surveyId: string, roomId: string, fixtureId: string, axis: 'width' | 'depth', sizeMm: number) =>
+	edit('survey_set_fixture_size', { surveyId, roomId, fixtureId, axis, sizeMm });
 export const turnFixtureEdit = (surveyId: string, roomId: string, fixtureId: string, across: boolean) =>
 	edit('survey_turn_fixture', { surveyId, roomId, fixtureId, across });
 export const moveFixtureEdit = (surveyId: string, roomId: string, fixtureId: string, drag: Drag) =>
 	edit('survey_move_fixture', { surveyId, roomId, fixtureId, drag });
-export const addFixtureRunEdit = (surveyId: string, roomId: string, run: FixtureRun) =>
-	edit('survey_add_fixture_run', { surveyId, roomId, run });
+export const addFixtureRunEdit = (surveyId: string, roomId: string, run: FixtureRun) => edit('survey_add_fixture_run', { surveyId, roomId, run });
 
 // Runner.
 

@@ -164,9 +164,7 @@ export class EditQueue {
 
 	/** Raises a notice: it stands (a standing "not saved" gives way only to another or to clearing) and shows as a toast. */
 	notice(notice: EditorNotice): void {
-		const keepsNotSaved =
-			this.standing.kind === 'notSaved' &&
-			(notice.kind === 'refusal' || notice.kind === 'note' || notice.kind === 'confirmation');
+		const keepsNotSaved = this.standing.kind === 'notSaved' && (notice.kind === 'refusal' || notice.kind === 'note' || notice.kind === 'confirmation');
 		if (!keepsNotSaved) this.standing = notice;
 		if (notice.kind === 'none') return;
 		if (notice.kind === 'notSaved') this.hooks.toast(notice.reason, 'info');

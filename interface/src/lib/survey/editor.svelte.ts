@@ -109,20 +109,18 @@ export class PlanEditor {
 	currentRoomId = $derived.by(() => this.queue.currentRoomId);
 	selection = $derived.by(() => validSelection(this.view, this.currentRoomId, this.rawSelection));
 	mode = $derived.by(() => validMode(this.view, { currentRoomId: this.currentRoomId, tool: this.tool, mode: this.rawMode }));
-	sheetState = $derived.by(
-		(): SheetState => ({
-			currentRoomId: this.currentRoomId,
-			tool: this.tool,
-			selection: this.selection,
-			mode: this.mode,
-			busy: this.queue.busy,
-			unit: this.unit,
-			keypad: this.keypad,
-			ceilingText: this.ceilingText,
-			openingKind: this.openingKind,
-			detailWidthText: this.tool === 'fittings' ? this.emitterForm.width : this.openingForm.width
-		})
-	);
+	sheetState = $derived.by((): SheetState => ({
+		currentRoomId: this.currentRoomId,
+		tool: this.tool,
+		selection: this.selection,
+		mode: this.mode,
+		busy: this.queue.busy,
+		unit: this.unit,
+		keypad: this.keypad,
+		ceilingText: this.ceilingText,
+		openingKind: this.openingKind,
+		detailWidthText: this.tool === 'fittings' ? this.emitterForm.width : this.openingForm.width
+	}));
 	sheetMode = $derived.by(() => sheetMode(this.view, this.sheetState));
 	title = $derived.by(() => sheetTitle(this.sheetMode, this.view, this.sheetState));
 	hint = $derived.by(() => sheetHint(this.sheetMode, this.tool));
@@ -161,8 +159,14 @@ export class PlanEditor {
 	}
 
 	loadCatalogues(): void {
-		api.surveyArchetypes().then((list) => (this.archetypes = list), () => (this.archetypes = []));
-		api.fixtureKinds().then((list) => (this.fixtureKinds = list), () => (this.fixtureKinds = []));
+		api.surveyArchetypes().then(
+			(list) => (this.archetypes = list),
+			() => (this.archetypes = [])
+		);
+		api.fixtureKinds().then(
+			(list) => (this.fixtureKinds = list),
+			() => (this.fixtureKinds = [])
+		);
 		api.wallTemplates().then(
 			(list) => (this.wallTemplates = list),
 			(error) => console.error('[Survey] Could not load build-up templates:', error)
@@ -354,9 +358,7 @@ export class PlanEditor {
 	}
 
 	/** Which text the sheet's keypad edits in the present mode, if any. */
-	keypadTarget = $derived.by((): KeypadTarget | null =>
-		targetOf(this.editable, this.sheetMode, !!this.room && this.room.closed === null, this.selection)
-	);
+	keypadTarget = $derived.by((): KeypadTarget | null => targetOf(this.editable, this.sheetMode, !!this.room && this.room.closed === null, this.selection));
 
 	keypadText = $derived.by(() =>
 		textOf(this.keypadTarget, this.selection, { keypad: this.keypad, ceilingText: this.ceilingText, detailForm: this.detailForm() })
@@ -481,12 +483,7 @@ export class PlanEditor {
 	}
 
 	/** Adds a wall to the current room; true when it was added. */
-	async addWall(
-		mm: number,
-		source: 'keypad' | 'disto',
-		options: { turnDeg?: number; walk?: WalkState } = {},
-		readingId?: string
-	): Promise<boolean> {
+	async addWall(mm: number, source: 'keypad' | 'disto', options: { turnDeg?: number; walk?: WalkState } = {}, readingId?: string): Promise<boolean> {
 		const room = this.room;
 		if (!room) return false;
 		const turn = room.walls.length === 0 ? 0 : (options.turnDeg ?? (await this.capture.refreshDecision())?.turn_deg ?? null);
@@ -532,9 +529,7 @@ export class PlanEditor {
 	private slideInFlight: Promise<void> | null = null;
 
 	/** A wall slides only in an editable survey, on a closed ring, while no room is being placed. */
-	canSlide = $derived.by(
-		() => this.editable && this.room?.closed != null && this.mode.kind !== 'placingRoom'
-	);
+	canSlide = $derived.by(() => this.editable && this.room?.closed != null && this.mode.kind !== 'placingRoom');
 
 	/** A tap on the plan selects what the native hit test finds there, or clears the selection. */
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {

@@ -1,7 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import { keptView } from './kept-view';
 
-const room = (id: string, name: string) => ({ room_id: id, name, outline: [[0, 0], [4, 0], [4, 3]], fixtures: [{ id: 'f1', w: 600 }] });
+const room = (id: string, name: string) => ({
+	room_id: id,
+	name,
+	outline: [
+		[0, 0],
+		[4, 0],
+		[4, 3]
+	],
+	fixtures: [{ id: 'f1', w: 600 }]
+});
 
 describe('keptView', () => {
 	it('keeps the rooms an edit did not touch and the unchanged parts of the one it did', () => {

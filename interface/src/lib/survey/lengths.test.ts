@@ -49,8 +49,7 @@ describe('lengths', () => {
 		expect(convertLengthText('', 'm', 'mm')).toBe('');
 	});
 
-	const typed = (keys: string) =>
-		[...keys].reduce((text, key) => pressKey(text, (key === '<' ? 'delete' : key) as KeypadKey), '');
+	const typed = (keys: string) => [...keys].reduce((text, key) => pressKey(text, (key === '<' ? 'delete' : key) as KeypadKey), '');
 
 	it.each([
 		['.', '0.'],

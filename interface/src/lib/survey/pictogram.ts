@@ -21,5 +21,4 @@ export function turnArm(deg: number, dir: 'L' | 'R', arm: number): [number, numb
 }
 
 /** The pictogram of a house type: a flat, or a house by how it is attached. */
-export const archetypePictogram = (archetype: { is_flat: boolean; attachment: string }) =>
-	archetype.is_flat ? 'house-flat' : `house-${archetype.attachment}`;
+export const archetypePictogram = (archetype: { is_flat: boolean; attachment: string }) => (archetype.is_flat ? 'house-flat' : `house-${archetype.attachment}`);

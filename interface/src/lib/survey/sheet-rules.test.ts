@@ -39,13 +39,28 @@ beforeAll(() => {
 	blank = session.ok('get_survey_display', { surveyId: a });
 	session.ok('survey_stamp_room', { surveyId: a, roomId: CLOSED, name: 'Lounge', widthMm: 4000, depthMm: 3000 });
 	const op = (o: Record<string, unknown>) => session.ok('append_survey_op', { surveyId: a, op: o });
-	op({ op: 'add_opening', room_id: CLOSED, wall_idx: 0, kind: 'door', offset_mm: 500, width_mm: 838, sill_mm: 0, head_mm: 1980, style: 'single', opening_id: 'door-1' });
+	op({
+		op: 'add_opening',
+		room_id: CLOSED,
+		wall_idx: 0,
+		kind: 'door',
+		offset_mm: 500,
+		width_mm: 838,
+		sill_mm: 0,
+		head_mm: 1980,
+		style: 'single',
+		opening_id: 'door-1'
+	});
 	op({ op: 'add_emitter', room_id: CLOSED, wall_idx: 1, offset_mm: 200, kind: 'panel_k2', width_mm: 1200, height_mm: 600, mount_mm: 150, emitter_id: 'rad-1' });
 	closed = session.ok('survey_add_fixture', { surveyId: a, roomId: CLOSED, fixtureId: 'unit-1', kind: 'wardrobe', x: 1, y: 1 });
 
 	const b = session.create();
 	session.ok('append_survey_op', { surveyId: b, op: { op: 'start_room', room_id: OPEN, name: 'Hall' } });
-	for (const [length_mm, turn_deg] of [[3000, 0], [2000, 90], [3000, 90]]) {
+	for (const [length_mm, turn_deg] of [
+		[3000, 0],
+		[2000, 90],
+		[3000, 90]
+	]) {
 		open = session.ok('append_survey_op', { surveyId: b, op: { op: 'add_wall', room_id: OPEN, length_mm, turn_deg, source: 'keypad' } });
 	}
 }, 120_000);

@@ -14,10 +14,7 @@ import type { ShotContextInput } from '$lib/native';
 export type DetailField = ShotContextInput['active_field'];
 
 /** Where a room being placed would sit: still asking, seated by the native suggestion, or refused. */
-export type JoinAnswer =
-	| { kind: 'asking' }
-	| { kind: 'seated'; suggestion: PlacementSuggestion }
-	| { kind: 'refused'; reason: string };
+export type JoinAnswer = { kind: 'asking' } | { kind: 'seated'; suggestion: PlacementSuggestion } | { kind: 'refused'; reason: string };
 
 export type Selection =
 	| { kind: 'none' }
@@ -71,20 +68,7 @@ export type PlacementMode =
 export const IDLE: PlacementMode = { kind: 'idle' };
 
 export type SheetMode =
-	| 'empty'
-	| 'wall'
-	| 'wallEdit'
-	| 'ceiling'
-	| 'detail'
-	| 'library'
-	| 'arm'
-	| 'opening'
-	| 'radiator'
-	| 'place'
-	| 'heat'
-	| 'fixture'
-	| 'furnish'
-	| 'run';
+	'empty' | 'wall' | 'wallEdit' | 'ceiling' | 'detail' | 'library' | 'arm' | 'opening' | 'radiator' | 'place' | 'heat' | 'fixture' | 'furnish' | 'run';
 
 /** What the rules read of the editor's state. */
 export interface SheetState {
@@ -220,14 +204,7 @@ export function sheetTitle(mode: SheetMode, view: SurveyView | null, state: Shee
 	return SHEET_TEXTS[mode][0];
 }
 
-export type MainActionKind =
-	| 'startRoom'
-	| 'addWall'
-	| 'saveLength'
-	| 'setCeiling'
-	| 'addOnWall'
-	| 'setFigure'
-	| 'layRun';
+export type MainActionKind = 'startRoom' | 'addWall' | 'saveLength' | 'setCeiling' | 'addOnWall' | 'setFigure' | 'layRun';
 
 export interface MainAction {
 	action: MainActionKind;
@@ -367,11 +344,7 @@ export function readFigure(kind: FigureKind, text: string, unit: LengthUnit): nu
 export type HistoryKey = 'undo' | 'redo' | null;
 
 /** Ctrl or Cmd with Z undoes, with Shift redoes; never while typing or when the survey is read-only. */
-export function historyKey(
-	event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>,
-	editable: boolean,
-	target: EventTarget | null
-): HistoryKey {
+export function historyKey(event: Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey' | 'shiftKey'>, editable: boolean, target: EventTarget | null): HistoryKey {
 	if (!editable || !(event.ctrlKey || event.metaKey) || event.key.toLowerCase() !== 'z') return null;
 	if (isTextEntry(target)) return null;
 	return event.shiftKey ? 'redo' : 'undo';

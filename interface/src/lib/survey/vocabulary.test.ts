@@ -110,9 +110,7 @@ describe('survey words the model agrees with', { timeout: 60_000 }, () => {
 		const reply = op({ op: 'set_wall_adjacency', room_id: ROOM, wall_idx: 2, adjacency });
 		expect(reply).toHaveProperty('ok');
 		const view = (reply as { ok: SurveyView }).ok;
-		const lines = (view.heat.rooms as { room_id: string; lines: { target: unknown; faces: string | null }[] }[]).find(
-			(r) => r.room_id === ROOM
-		)!.lines;
+		const lines = (view.heat.rooms as { room_id: string; lines: { target: unknown; faces: string | null }[] }[]).find((r) => r.room_id === ROOM)!.lines;
 		expect(lines.map((line) => line.faces)).toContain(adjacency);
 	});
 

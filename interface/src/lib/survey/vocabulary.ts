@@ -120,8 +120,7 @@ export interface Material {
 	typicalMm: number;
 }
 
-const materials = (rows: [string, string, number][]): Material[] =>
-	rows.map(([material, label, typicalMm]) => ({ material, label, typicalMm }));
+const materials = (rows: [string, string, number][]): Material[] => rows.map(([material, label, typicalMm]) => ({ material, label, typicalMm }));
 
 export const WALL_MATERIALS = materials([
 	['plaster', 'Plaster', 13],

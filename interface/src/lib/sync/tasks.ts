@@ -11,8 +11,7 @@ const ICONS: Record<string, TaskIcon> = {
 };
 
 export const taskIcon = (taskType: string): TaskIcon => ICONS[taskType] ?? 'other';
-export const taskTone = (priority: string): TaskTone =>
-	priority === 'urgent' || priority === 'high' || priority === 'medium' ? priority : 'other';
+export const taskTone = (priority: string): TaskTone => (priority === 'urgent' || priority === 'high' || priority === 'medium' ? priority : 'other');
 
 /** Tasks listed in the drop-down; more are reached on the dashboard. */
 export const SHOWN_TASKS = 5;

@@ -3,10 +3,25 @@ import { ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
 import { TeamError, teamClient, type TeamClient } from './client';
 
 const person = { uid: 'u2', name: 'Ann Lee', role: 'sales', group: 'sales', extension: null, callable: true, callWhy: '', unread: 0, waitingOnMe: false };
-const directory = { me: { uid: 'u1', name: 'Jo', canCall: true, callWhy: '', extension: '201' }, groups: [{ key: 'sales', label: 'Sales team', people: [person] }], recording: '' };
+const directory = {
+	me: { uid: 'u1', name: 'Jo', canCall: true, callWhy: '', extension: '201' },
+	groups: [{ key: 'sales', label: 'Sales team', people: [person] }],
+	recording: ''
+};
 const notify = { status: 'sent', error: null, email: null, pending: false };
 const message = { id: 'm1', from: 'u1', fromName: 'Jo', to: 'u2', text: 'Hi', at: '2026-12-15T08:00:00Z', readAt: null, notify };
-const thread = { thread: { id: 'th', people: [{ uid: 'u1', name: 'Jo' }], messages: [message], nextBefore: null, waitingOn: null, waitingSince: null, canWrite: true, reader: 'u1' } };
+const thread = {
+	thread: {
+		id: 'th',
+		people: [{ uid: 'u1', name: 'Jo' }],
+		messages: [message],
+		nextBefore: null,
+		waitingOn: null,
+		waitingSince: null,
+		canWrite: true,
+		reader: 'u1'
+	}
+};
 
 interface Heard {
 	method: string;
@@ -20,14 +35,22 @@ function answering(status: number, body?: unknown) {
 	const heard: Heard[] = [];
 	const client = teamClient(async (url, init) => {
 		const headers = new Headers(init.headers);
-		heard.push({ method: String(init.method), url, notices: headers.get('X-Team-Notices'), body: init.body === undefined ? undefined : JSON.parse(String(init.body)) });
+		heard.push({
+			method: String(init.method),
+			url,
+			notices: headers.get('X-Team-Notices'),
+			body: init.body === undefined ? undefined : JSON.parse(String(init.body))
+		});
 		return new Response(body === undefined ? '' : typeof body === 'string' ? body : JSON.stringify(body), { status });
 	});
 	return { client, heard };
 }
 
 const failed = async (work: Promise<unknown>) => {
-	const error = await work.then(() => null, (e) => e);
+	const error = await work.then(
+		() => null,
+		(e) => e
+	);
 	expect(error).toBeInstanceOf(TeamError);
 	return [error.message, error.status];
 };
@@ -36,9 +59,19 @@ describe('team client', () => {
 	it.each<[string, (c: TeamClient) => Promise<unknown>, unknown, string]>([
 		['the team', (c) => c.readTeam(), { ...directory, groups: [{ key: 'sales', label: 'Sales team', people: [{ ...person, unread: '1' }] }] }, 'the team'],
 		['the team with an unknown group', (c) => c.readTeam(), { ...directory, groups: [{ key: 'drivers', label: 'Drivers', people: [] }] }, 'the team'],
-		['what is waiting', (c) => c.readWaiting(), { waiting: { count: 1, items: [{ kind: 'note', id: 'n', at: 'a', leadId: 'L', noteId: 'x', leadName: 'Sam', text: 't', mention: 'yes' }] } }, 'what is waiting'],
+		[
+			'what is waiting',
+			(c) => c.readWaiting(),
+			{ waiting: { count: 1, items: [{ kind: 'note', id: 'n', at: 'a', leadId: 'L', noteId: 'x', leadName: 'Sam', text: 't', mention: 'yes' }] } },
+			'what is waiting'
+		],
 		['the thread', (c) => c.readThread('u2'), { thread: { ...thread.thread, canWrite: 1 } }, 'the thread'],
-		['a message notice', (c) => c.sendMessage('u2', 'Hi'), { thread: { ...thread.thread, messages: [{ ...message, notify: { ...notify, email: { status: 'bounced', error: null } } }] } }, 'the thread'],
+		[
+			'a message notice',
+			(c) => c.sendMessage('u2', 'Hi'),
+			{ thread: { ...thread.thread, messages: [{ ...message, notify: { ...notify, email: { status: 'bounced', error: null } } }] } },
+			'the thread'
+		],
 		['the call without ok', (c) => c.callColleague('u2'), { message: 'Ringing', hint: null }, 'the call'],
 		['the senders', (c) => c.readSenders(), { senders: [{ key: 'k', address: 'a@b', name: 7 }], default: 'k', replyTo: '' }, 'the senders'],
 		['the to-do', (c) => c.addTodo('call-1', 0), { ok: true, duplicate: 'no' }, 'the to-do']
@@ -54,12 +87,22 @@ describe('team client', () => {
 				items: [
 					{ kind: 'message', id: 'm', at: '2026-12-15T08:00:00Z', with: { uid: 'u2', name: 'Ann' }, text: 'Hi', unread: 2 },
 					{ kind: 'poll', id: 'p' },
-					{ kind: 'call', id: 'c', at: '2026-12-15T09:00:00Z', with: { uid: 'u3', name: 'Bo' }, text: 't', points: ['p'], actions: [{ index: 0, who: '', what: 'Quote', when: '', added: false }] }
+					{
+						kind: 'call',
+						id: 'c',
+						at: '2026-12-15T09:00:00Z',
+						with: { uid: 'u3', name: 'Bo' },
+						text: 't',
+						points: ['p'],
+						actions: [{ index: 0, who: '', what: 'Quote', when: '', added: false }]
+					}
 				]
 			}
 		}).client.readWaiting();
 		expect([waiting.items.map((item) => item.id), waiting.problems]).toEqual([['c', 'm'], []]);
-		const odd = await answering(200, { thread: { ...thread.thread, messages: [{ ...message, notify: { ...notify, status: 'paging' } }] } }).client.readThread('u2');
+		const odd = await answering(200, { thread: { ...thread.thread, messages: [{ ...message, notify: { ...notify, status: 'paging' } }] } }).client.readThread(
+			'u2'
+		);
 		expect(odd.messages[0].notify.status).toBe('failed');
 	});
 

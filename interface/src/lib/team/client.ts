@@ -119,8 +119,7 @@ export function teamClient(fetcher: TeamFetch = authorisedFetch) {
 			personId(uid);
 			return request<ColleagueCall>({ method: 'POST', path: '/call', body: { uid }, what: 'the call', read: readCallAnswer });
 		},
-		readSenders: async () =>
-			request<Senders>({ method: 'GET', path: '/email', what: 'the senders', read: readSendersAnswer, notDeployed: EMAIL_NOT_DEPLOYED }),
+		readSenders: async () => request<Senders>({ method: 'GET', path: '/email', what: 'the senders', read: readSendersAnswer, notDeployed: EMAIL_NOT_DEPLOYED }),
 		async sendEmail(payload: { uid: string; draft: string } & Record<string, unknown>) {
 			personId(payload.uid);
 			draftName(payload.draft);

@@ -3,7 +3,16 @@ import type { Colleague, Notify, TeamGroup, TeamMessage } from './records';
 import { actionLine, callAbility, deliveryText, groupChips, initials, mergeMessages, peopleView, waitingHeadline, waitingLabel } from './text';
 
 const person = (name: string, group: Colleague['group'] = 'sales'): Colleague => ({
-	uid: name.toLowerCase().replace(/\W/g, ''), name, role: 'sales', group, extension: null, callable: true, callWhy: '', email: null, unread: 0, waitingOnMe: false
+	uid: name.toLowerCase().replace(/\W/g, ''),
+	name,
+	role: 'sales',
+	group,
+	extension: null,
+	callable: true,
+	callWhy: '',
+	email: null,
+	unread: 0,
+	waitingOnMe: false
 });
 const groups: TeamGroup[] = [
 	{ key: 'admin', label: 'Admin', people: [] },
@@ -24,7 +33,10 @@ describe('team wording', () => {
 
 	it.each<[Notify, string]>([
 		[notify({ status: 'failed', email: { status: 'skipped', error: null } }), 'Push failed · not emailed: they had already read it'],
-		[notify({ status: 'failed', error: 'token expired', email: { status: 'failed', error: 'bounced' } }), 'Push failed: token expired · email failed too: bounced'],
+		[
+			notify({ status: 'failed', error: 'token expired', email: { status: 'failed', error: 'bounced' } }),
+			'Push failed: token expired · email failed too: bounced'
+		],
 		[notify({ status: 'no_device', pending: true }), 'No phone with the app to push to · emailing instead'],
 		[notify({ status: 'no_device', email: { status: 'sent', error: null } }), 'No phone with the app to push to · emailed instead'],
 		[notify({ status: 'failed' }), 'Push failed'],
@@ -52,7 +64,18 @@ describe('team wording', () => {
 		['ann', 'Waiting on Ann'],
 		['ghost', 'Waiting on a reply']
 	])('waiting on %s', (waitingOn, label) => {
-		expect(waitingLabel({ waitingOn, people: [{ uid: 'me', name: 'Jo' }, { uid: 'ann', name: 'Ann Lee' }] }, 'me')).toBe(label);
+		expect(
+			waitingLabel(
+				{
+					waitingOn,
+					people: [
+						{ uid: 'me', name: 'Jo' },
+						{ uid: 'ann', name: 'Ann Lee' }
+					]
+				},
+				'me'
+			)
+		).toBe(label);
 	});
 
 	it('merges an older page under a newer one without doubles', () => {
@@ -64,7 +87,9 @@ describe('team wording', () => {
 		const ann = { uid: 'a', name: 'Ann' };
 		expect(waitingHeadline({ kind: 'message', id: '', at: '', with: ann, text: '', unread: 3 })).toBe('3 messages from Ann');
 		expect(waitingHeadline({ kind: 'message', id: '', at: '', with: ann, text: '', unread: 1 })).toBe('Message from Ann');
-		expect(waitingHeadline({ kind: 'note', id: '', at: '', leadId: '', noteId: '', leadName: 'Sam', text: '', mention: true })).toBe('You were mentioned on Sam');
+		expect(waitingHeadline({ kind: 'note', id: '', at: '', leadId: '', noteId: '', leadName: 'Sam', text: '', mention: true })).toBe(
+			'You were mentioned on Sam'
+		);
 		expect(actionLine({ who: 'Ann', what: 'Send quote', when: 'Friday' })).toBe('Ann: Send quote (Friday)');
 		expect(actionLine({ who: '', what: 'Send quote', when: '' })).toBe('Send quote');
 		const me = { uid: 'u', name: 'Jo', canCall: false, callWhy: 'No extension', extension: null };

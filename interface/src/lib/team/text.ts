@@ -28,9 +28,7 @@ export function groupChips(groups: readonly TeamGroup[]): GroupChip[] {
 
 export const chipKey = (chips: readonly GroupChip[], key: string) => (chips.some((chip) => chip.key === key) ? key : 'all');
 
-export type PeopleView =
-	| { mode: 'search'; people: (Colleague & { groupLabel: string })[] }
-	| { mode: 'groups'; groups: TeamGroup[] };
+export type PeopleView = { mode: 'search'; people: (Colleague & { groupLabel: string })[] } | { mode: 'groups'; groups: TeamGroup[] };
 
 const BRITISH = new Intl.Collator('en-GB', { sensitivity: 'base' });
 
@@ -104,7 +102,10 @@ export function deliveryText(notify: Notify): string {
 export function waitingLabel(thread: Pick<Thread, 'waitingOn' | 'people'>, myUid: string): string {
 	if (!thread.waitingOn) return '';
 	if (thread.waitingOn === myUid) return 'Waiting on you';
-	const name = thread.people.find((person) => person.uid === thread.waitingOn)?.name.trim().split(/\s+/)[0];
+	const name = thread.people
+		.find((person) => person.uid === thread.waitingOn)
+		?.name.trim()
+		.split(/\s+/)[0];
 	return name ? `Waiting on ${name}` : 'Waiting on a reply';
 }
 

@@ -5,16 +5,7 @@ import { derived, get, readable as readableStore, writable, type Readable } from
 import { setNativeTheme } from '$lib/native';
 import { readJson, readKey, writeKey } from './storage';
 import { colourSet, kitColours } from './kit-colours';
-import {
-	BASE_DARK,
-	BASE_LIGHT,
-	BRANDED_THEME_ID,
-	DEFAULT_PRESET,
-	PRESETS,
-	providerTheme,
-	type ColourSet,
-	type ColourTheme
-} from './tables';
+import { BASE_DARK, BASE_LIGHT, BRANDED_THEME_ID, DEFAULT_PRESET, PRESETS, providerTheme, type ColourSet, type ColourTheme } from './tables';
 
 export type ColourMode = 'light' | 'dark' | 'system';
 
@@ -47,8 +38,7 @@ function storedCustomTheme(): ColourTheme | null {
 	return isColourTheme(value) ? value : null;
 }
 
-const systemQuery = () =>
-	typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null;
+const systemQuery = () => (typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null);
 
 /** Whether the system prefers dark, followed while anybody listens. */
 export const systemDark: Readable<boolean> = readableStore(systemQuery()?.matches ?? false, (set) => {
@@ -61,9 +51,7 @@ export const systemDark: Readable<boolean> = readableStore(systemQuery()?.matche
 });
 
 export const colourMode = writable<ColourMode>(storedMode());
-export const resolvedMode = derived([colourMode, systemDark], ([$mode, $dark]) =>
-	$mode === 'system' ? ($dark ? 'dark' : 'light') : $mode
-);
+export const resolvedMode = derived([colourMode, systemDark], ([$mode, $dark]) => ($mode === 'system' ? ($dark ? 'dark' : 'light') : $mode));
 
 export function setColourMode(mode: ColourMode): void {
 	colourMode.set(mode);
@@ -100,9 +88,7 @@ export const activeTheme = derived([nameStore, customStore], ([$name, $custom]):
 	return PRESETS.find((preset) => preset.name === $name) ?? DEFAULT_PRESET;
 });
 
-export const currentColours = derived([activeTheme, resolvedMode], ([$theme, $mode]) =>
-	$mode === 'dark' ? $theme.dark : $theme.light
-);
+export const currentColours = derived([activeTheme, resolvedMode], ([$theme, $mode]) => ($mode === 'dark' ? $theme.dark : $theme.light));
 
 export function choosePreset(preset: ColourTheme): void {
 	activeThemeName.set(preset.name);
@@ -142,9 +128,7 @@ export function applyBrandColours(brandPrimary: string, brandSecondary: string, 
 
 /** Applies the user's colours now and on every change; returns the stop function. */
 export function startTheme(): () => void {
-	return derived([currentColours, resolvedMode], (pair) => pair).subscribe(([set, mode]) =>
-		applyColours(set, mode === 'dark')
-	);
+	return derived([currentColours, resolvedMode], (pair) => pair).subscribe(([set, mode]) => applyColours(set, mode === 'dark'));
 }
 
 const providerId = writable(readKey(PROVIDER_KEY) ?? BRANDED_THEME_ID);

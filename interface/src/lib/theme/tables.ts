@@ -81,20 +81,8 @@ export const WINDOW_DARK = '#0a0a0a';
 const BASE_STATUS = ['#22c55e', '#f59e0b', '#ef4444', '#3b82f6'];
 const GREEN = ['#22c55e', '#16a34a', '#10B981'];
 
-export const BASE_LIGHT = colours(
-	GREEN,
-	['#ffffff', '#f8fafc', '#ffffff', '#f1f5f9'],
-	['#0f172a', '#475569', '#64748b'],
-	['#e2e8f0', '#cbd5e1'],
-	BASE_STATUS
-);
-export const BASE_DARK = colours(
-	GREEN,
-	['#0a0a0a', '#141414', '#1a1a1a', '#262626'],
-	['#f8fafc', '#94a3b8', '#64748b'],
-	['#27272a', '#3f3f46'],
-	BASE_STATUS
-);
+export const BASE_LIGHT = colours(GREEN, ['#ffffff', '#f8fafc', '#ffffff', '#f1f5f9'], ['#0f172a', '#475569', '#64748b'], ['#e2e8f0', '#cbd5e1'], BASE_STATUS);
+export const BASE_DARK = colours(GREEN, ['#0a0a0a', '#141414', '#1a1a1a', '#262626'], ['#f8fafc', '#94a3b8', '#64748b'], ['#27272a', '#3f3f46'], BASE_STATUS);
 
 function preset(name: string, [brandPrimary, brandSecondary, brandAccent]: string[]): ColourTheme {
 	const brand = { brandPrimary, brandSecondary, brandAccent };
@@ -131,13 +119,7 @@ export const PROVIDER_THEMES: readonly ProviderTheme[] = [
 		id: deployment.brandedFirm.themeId,
 		name: deployment.brandedFirm.tradingName,
 		description: 'Bold green energy brand with dark sidebar',
-		light: colours(
-			GREEN,
-			['#ffffff', '#f8fafc', '#ffffff', '#f1f5f9'],
-			['#0f172a', '#64748b', '#94a3b8'],
-			['#e2e8f0', '#cbd5e1'],
-			BASE_STATUS
-		),
+		light: colours(GREEN, ['#ffffff', '#f8fafc', '#ffffff', '#f1f5f9'], ['#0f172a', '#64748b', '#94a3b8'], ['#e2e8f0', '#cbd5e1'], BASE_STATUS),
 		dark: BASE_DARK,
 		sidebar: {
 			background: '#0f172a',

@@ -9,8 +9,7 @@ afterEach(() => {
 async function load(storage: Record<string, string> = {}, systemDark = false) {
 	for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
 	vi.spyOn(window, 'matchMedia').mockImplementation(
-		(query: string) =>
-			({ matches: systemDark, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList
+		(query: string) => ({ matches: systemDark, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList
 	);
 	vi.resetModules();
 	return import('./store');
@@ -23,7 +22,17 @@ const css = (name: string) => document.documentElement.style.getPropertyValue(na
 const SHADOW_MD = '0 4px 6px -1px rgba(0, 0, 0, 0.1), 0 2px 4px -1px rgba(0, 0, 0, 0.06)';
 const REST: Record<string, Record<'light' | 'dark', Record<string, string>>> = {
 	morvel: {
-		light: { '--ui-sidebar': '#0f172a', '--ui-sidebar-text': '#f8fafc', '--ui-glass': 'rgba(255, 255, 255, 0.8)', '--glass-blur': '8px', '--ui-glass-border': 'rgba(255, 255, 255, 0.2)', '--glass-shadow': '0 4px 6px -1px rgba(0, 0, 0, 0.1)', '--radius-sm': '0.375rem', '--radius-xl': '1rem', '--shadow-md': SHADOW_MD },
+		light: {
+			'--ui-sidebar': '#0f172a',
+			'--ui-sidebar-text': '#f8fafc',
+			'--ui-glass': 'rgba(255, 255, 255, 0.8)',
+			'--glass-blur': '8px',
+			'--ui-glass-border': 'rgba(255, 255, 255, 0.2)',
+			'--glass-shadow': '0 4px 6px -1px rgba(0, 0, 0, 0.1)',
+			'--radius-sm': '0.375rem',
+			'--radius-xl': '1rem',
+			'--shadow-md': SHADOW_MD
+		},
 		dark: { '--ui-glass': 'rgba(0, 0, 0, 0.4)', '--ui-glass-border': 'rgba(255, 255, 255, 0.1)' }
 	},
 	vantory: {
@@ -31,7 +40,14 @@ const REST: Record<string, Record<'light' | 'dark', Record<string, string>>> = {
 		dark: { '--ui-glass': 'rgba(30, 41, 59, 0.7)', '--ui-glass-border': 'rgba(51, 65, 85, 0.3)' }
 	},
 	generic: {
-		light: { '--ui-sidebar': '#1F2937', '--radius-sm': '0.25rem', '--radius-xl': '0.75rem', '--radius-full': '9999px', '--shadow-md': '0 4px 6px -1px rgba(0, 0, 0, 0.1)', '--shadow-xl': '0 20px 25px -5px rgba(0, 0, 0, 0.1)' },
+		light: {
+			'--ui-sidebar': '#1F2937',
+			'--radius-sm': '0.25rem',
+			'--radius-xl': '0.75rem',
+			'--radius-full': '9999px',
+			'--shadow-md': '0 4px 6px -1px rgba(0, 0, 0, 0.1)',
+			'--shadow-xl': '0 20px 25px -5px rgba(0, 0, 0, 0.1)'
+		},
 		dark: { '--ui-glass': 'rgba(31, 41, 55, 0.8)', '--ui-glass-border': 'rgba(55, 65, 81, 0.3)' }
 	}
 };

@@ -7,28 +7,14 @@ import { ukFields } from './uk-time';
 export const SHORT_WEEKDAYS = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'] as const;
 export const WEEKDAYS = ['Sunday', 'Monday', 'Tuesday', 'Wednesday', 'Thursday', 'Friday', 'Saturday'] as const;
 export const SHORT_MONTHS = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'] as const;
-export const MONTHS = [
-	'January',
-	'February',
-	'March',
-	'April',
-	'May',
-	'June',
-	'July',
-	'August',
-	'September',
-	'October',
-	'November',
-	'December'
-] as const;
+export const MONTHS = ['January', 'February', 'March', 'April', 'May', 'June', 'July', 'August', 'September', 'October', 'November', 'December'] as const;
 
 export type When = string | number | Date | null | undefined;
 
 /** Milliseconds of an ISO text, a number or a date; null when unreadable. */
 export function instantOf(when: When): number | null {
 	if (when === null || when === undefined || when === '') return null;
-	const ms =
-		when instanceof Date ? when.getTime() : typeof when === 'number' ? when : (canonicalIso(when) ?? Date.parse(when));
+	const ms = when instanceof Date ? when.getTime() : typeof when === 'number' ? when : (canonicalIso(when) ?? Date.parse(when));
 	return Number.isFinite(ms) ? ms : null;
 }
 
@@ -48,10 +34,27 @@ const digits = (text: string, from: number, count: number) => {
  * 28th, which Date.parse judges) is left to Date.parse.
  */
 function canonicalIso(text: string): number | null {
-	if (text.length !== 24 || text[4] !== '-' || text[7] !== '-' || text[10] !== 'T' || text[13] !== ':' || text[16] !== ':' || text[19] !== '.' || text[23] !== 'Z') {
+	if (
+		text.length !== 24 ||
+		text[4] !== '-' ||
+		text[7] !== '-' ||
+		text[10] !== 'T' ||
+		text[13] !== ':' ||
+		text[16] !== ':' ||
+		text[19] !== '.' ||
+		text[23] !== 'Z'
+	) {
 		return null;
 	}
-	const [y, mo, d, h, mi, s, ms] = [digits(text, 0, 4), digits(text, 5, 2), digits(text, 8, 2), digits(text, 11, 2), digits(text, 14, 2), digits(text, 17, 2), digits(text, 20, 3)];
+	const [y, mo, d, h, mi, s, ms] = [
+		digits(text, 0, 4),
+		digits(text, 5, 2),
+		digits(text, 8, 2),
+		digits(text, 11, 2),
+		digits(text, 14, 2),
+		digits(text, 17, 2),
+		digits(text, 20, 3)
+	];
 	if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 28 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0) return null;
 	return Date.UTC(y, mo - 1, d, h, mi, s, ms);
 }

@@ -102,11 +102,8 @@ describe('UK wall clock', () => {
 		expect([dayMonthInYear(september, at), dayMonthInYear(september, september)]).toEqual(['5 Sep 2025', '5 Sep']);
 	});
 
-	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])(
-		'parses %j to nothing',
-		(text) => {
-			expect(parseUkDateKey(text)).toBeNull();
-			expect(parseUkLocalStamp(text)).toBeNull();
-		}
-	);
+	it.each(['2026-7-01', '2026-02-30', '2026-07-01T24:00', '2026-07-01 00:15', '', 'yesterday'])('parses %j to nothing', (text) => {
+		expect(parseUkDateKey(text)).toBeNull();
+		expect(parseUkLocalStamp(text)).toBeNull();
+	});
 });

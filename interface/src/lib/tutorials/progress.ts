@@ -25,7 +25,10 @@ export function watchedIn(tutorials: Tutorial[]): (id: string) => boolean {
 }
 
 export const courseProgress = (course: Course, watched: (id: string) => boolean) =>
-	progressOf(course.stages.flatMap((s) => s.tutorialIds), watched);
+	progressOf(
+		course.stages.flatMap((s) => s.tutorialIds),
+		watched
+	);
 
 export const stageProgress = (stage: Stage, watched: (id: string) => boolean) => progressOf(stage.tutorialIds, watched);
 

@@ -94,7 +94,9 @@ export function readTutorial(value: unknown): Tutorial | null {
 		order: isFiniteNumber(value.order) ? value.order : 0,
 		lengthSeconds: isFiniteNumber(value.lengthSeconds) && value.lengthSeconds > 0 ? value.lengthSeconds : null,
 		video: readVideo(value.video),
-		steps: items(value.steps).map(readStep).filter((s): s is Step => s !== null),
+		steps: items(value.steps)
+			.map(readStep)
+			.filter((s): s is Step => s !== null),
 		watched: value.watched === true
 	};
 }
@@ -119,9 +121,13 @@ function readCourse(value: unknown, known: Set<string>): Course | null {
 /** The library of an answer; courses name only tutorials that are in it. */
 export function readLibrary(answer: unknown): Library {
 	const fields = isObject(answer) ? answer : {};
-	const tutorials = items(fields.tutorials).map(readTutorial).filter((t): t is Tutorial => t !== null);
+	const tutorials = items(fields.tutorials)
+		.map(readTutorial)
+		.filter((t): t is Tutorial => t !== null);
 	const known = new Set(tutorials.map((t) => t.id));
-	const courses = items(fields.courses).map((c) => readCourse(c, known)).filter((c): c is Course => c !== null);
+	const courses = items(fields.courses)
+		.map((c) => readCourse(c, known))
+		.filter((c): c is Course => c !== null);
 	return { tutorials, courses };
 }
 

@@ -33,11 +33,29 @@ describe('tutorial rules', () => {
 				{ id: '', title: 'No id' },
 				{ id: 'x' },
 				'junk',
-				{ id: 'a', title: 'A', order: '3', lengthSeconds: -5, watched: 'yes', steps: [{ text: 'One', note: '', image: { url: 'http://x' } }, { note: 'no text' }] }
+				{
+					id: 'a',
+					title: 'A',
+					order: '3',
+					lengthSeconds: -5,
+					watched: 'yes',
+					steps: [{ text: 'One', note: '', image: { url: 'http://x' } }, { note: 'no text' }]
+				}
 			]
 		});
 		expect(tutorials).toEqual([
-			{ id: 'a', title: 'A', slug: '', description: '', group: '', order: 0, lengthSeconds: null, video: null, steps: [{ text: 'One', image: null }], watched: false }
+			{
+				id: 'a',
+				title: 'A',
+				slug: '',
+				description: '',
+				group: '',
+				order: 0,
+				lengthSeconds: null,
+				video: null,
+				steps: [{ text: 'One', image: null }],
+				watched: false
+			}
 		]);
 	});
 
@@ -69,7 +87,15 @@ describe('course progress', () => {
 			{ id: 'c', title: 'C' }
 		],
 		courses: [
-			{ id: 'k', title: 'Basics', startHere: true, stages: [{ title: 'One', tutorialIds: ['a', 'b', 'ghost'] }, { title: 'Two', tutorialIds: ['b', 'c'] }] },
+			{
+				id: 'k',
+				title: 'Basics',
+				startHere: true,
+				stages: [
+					{ title: 'One', tutorialIds: ['a', 'b', 'ghost'] },
+					{ title: 'Two', tutorialIds: ['b', 'c'] }
+				]
+			},
 			{ id: 'empty', title: 'Empty', stages: [] }
 		]
 	});

@@ -63,7 +63,10 @@ describe('dialog', () => {
 		expect(label.textContent).toBe('Name *');
 		expect(input.required).toBe(true);
 		expect(input.getAttribute('aria-invalid')).toBe('true');
-		const described = input.getAttribute('aria-describedby')!.split(' ').map((id) => document.getElementById(id)?.textContent);
+		const described = input
+			.getAttribute('aria-describedby')!
+			.split(' ')
+			.map((id) => document.getElementById(id)?.textContent);
 		expect(described).toEqual(['Shown on the list', 'A name is needed']);
 	});
 });

@@ -37,7 +37,9 @@ const modal = (name: string) =>
 		(layer) => (layer.getAttribute('aria-label') ?? document.getElementById(layer.getAttribute('aria-labelledby') ?? '')?.textContent) === name
 	);
 const buttonNamed = (name: string) =>
-	[...document.querySelectorAll('button')].find((button) => button.textContent?.trim() === name || button.getAttribute('aria-label') === name) as HTMLButtonElement;
+	[...document.querySelectorAll('button')].find(
+		(button) => button.textContent?.trim() === name || button.getAttribute('aria-label') === name
+	) as HTMLButtonElement;
 
 function press(button: HTMLElement): void {
 	button.focus();
@@ -50,7 +52,12 @@ describe('overlays keep Escape to themselves', () => {
 		['media viewer', () => show(MediaViewer, { file: notAnImage }), '#opener', 'roof.jpg'],
 		['picture viewer', () => show(PictureViewer, { url: 'step.png', alt: 'Step one' }), '#opener', 'Step one'],
 		['document viewer', () => show(DocumentViewer, { address: '', title: 'Site rules' }), '#opener', 'Site rules'],
-		['run file viewer', () => show(RunFileViewer, { runId: 'r1', file: { name: 'cert.pdf', label: 'Certificate' }, title: 'J-1 · Certificate' }), '#opener', 'J-1 · Certificate'],
+		[
+			'run file viewer',
+			() => show(RunFileViewer, { runId: 'r1', file: { name: 'cert.pdf', label: 'Certificate' }, title: 'J-1 · Certificate' }),
+			'#opener',
+			'J-1 · Certificate'
+		],
 		[
 			'analysis panel',
 			() => show(AnalysisPanel, { file: notAnImage, store: mediaStore, jobs: [], onviewer: () => {}, onanalysed: () => {} }),

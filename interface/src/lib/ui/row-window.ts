@@ -70,8 +70,14 @@ export function rowWindow({ tops, gap, top, bottom, overscan, keep = null }: Win
 	const from = top - overscan;
 	const to = bottom + overscan;
 	// The first row ending below `from`, then the first row starting at or after `to`.
-	const start = Math.min(count, firstWhere(count, (i) => tops[i + 1] > from));
-	const end = Math.max(start, firstWhere(count, (i) => tops[i] >= to));
+	const start = Math.min(
+		count,
+		firstWhere(count, (i) => tops[i + 1] > from)
+	);
+	const end = Math.max(
+		start,
+		firstWhere(count, (i) => tops[i] >= to)
+	);
 	let before = tops[start];
 	let after = end < count ? height - tops[end] + gap : 0;
 	const kept = keep !== null && keep >= 0 && keep < count && (keep < start || keep >= end) ? keep : null;

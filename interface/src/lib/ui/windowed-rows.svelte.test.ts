@@ -14,7 +14,11 @@ describe('windowed rows', () => {
 		let items = $state(Array.from({ length: 1000 }, (_, i) => ({ id: `r${i}` })));
 		let built!: ReturnType<typeof windowedRows<{ id: string }>>;
 		const stop = $effect.root(() => {
-			built = windowedRows(() => items, (item) => item.id, { estimate: 50, overscan: 100 });
+			built = windowedRows(
+				() => items,
+				(item) => item.id,
+				{ estimate: 50, overscan: 100 }
+			);
 		});
 		const list = document.createElement('ul');
 		document.body.append(list);

@@ -28,7 +28,11 @@ function scrollerOf(node: HTMLElement): Scroller {
  * (`aria-setsize={size}`, `aria-posinset={index + 1}`). Call it during a
  * component's set-up.
  */
-export function windowedRows<T>(items: () => readonly T[], key: (item: T) => string, { estimate, overscan = OVERSCAN_PX }: { estimate: number; overscan?: number }) {
+export function windowedRows<T>(
+	items: () => readonly T[],
+	key: (item: T) => string,
+	{ estimate, overscan = OVERSCAN_PX }: { estimate: number; overscan?: number }
+) {
 	const sizes = new Map<string, number>();
 	// The height of a row never built: `estimate` until the first rows are measured.
 	let typical = estimate;

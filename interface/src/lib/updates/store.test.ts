@@ -90,7 +90,10 @@ describe('update checks', () => {
 		updates.listenForMenuCheck();
 		await vi.advanceTimersByTimeAsync(0);
 		let release!: (value: unknown) => void;
-		bridge.answer('update_check', unchecked(() => new Promise((resolve) => (release = resolve))));
+		bridge.answer(
+			'update_check',
+			unchecked(() => new Promise((resolve) => (release = resolve)))
+		);
 		const quiet = updates.check({ quiet: true });
 		bridge.emit('menu:check-for-updates');
 		bridge.emit('menu:check-for-updates');
@@ -98,9 +101,7 @@ describe('update checks', () => {
 		release(info('2.0'));
 		expect(await quiet).toEqual({ kind: 'available', version: '2.0' });
 		await vi.advanceTimersByTimeAsync(0);
-		expect(bridge.calls.filter((c) => c.command === 'update_menu_answer').map((c) => c.args)).toEqual([
-			{ outcome: { kind: 'available' } }
-		]);
+		expect(bridge.calls.filter((c) => c.command === 'update_menu_answer').map((c) => c.args)).toEqual([{ outcome: { kind: 'available' } }]);
 		expect(checks()).toBe(1);
 	});
 

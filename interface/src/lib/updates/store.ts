@@ -107,9 +107,7 @@ export async function install(): Promise<void> {
 	patch({ phase: 'installing', error: null, downloaded: 0, total: null });
 	let stop: (() => void) | undefined;
 	try {
-		stop = await listen<{ downloaded: number; total: number | null }>('update-progress', ({ downloaded, total }) =>
-			patch({ downloaded, total })
-		);
+		stop = await listen<{ downloaded: number; total: number | null }>('update-progress', ({ downloaded, total }) => patch({ downloaded, total }));
 		await invoke('update_install');
 	} catch (reason) {
 		patch({

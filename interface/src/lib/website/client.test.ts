@@ -99,9 +99,7 @@ describe('authorised requests', () => {
 	it('signs out when the cloud has disabled the user', async () => {
 		const { client, session } = await signedIn();
 		cloud.disableUser('u-sales');
-		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toThrow(
-			'Your access has been removed. Speak to your manager.'
-		);
+		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toThrow('Your access has been removed. Speak to your manager.');
 		expect(get(session.tenant)).toBeNull();
 		expect(website.requests).toHaveLength(0);
 	});
@@ -110,9 +108,7 @@ describe('authorised requests', () => {
 		vi.resetModules();
 		const session = await freshSession();
 		const client = await import('./index');
-		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toThrow(
-			'Not signed in. Sign out and back in, then try again.'
-		);
+		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toThrow('Not signed in. Sign out and back in, then try again.');
 		session.tenant.set(authSession('sales') as never);
 		website.accept = (token: string) => token === 'native-access.sales';
 		expect((await client.authorisedFetch(client.endpoints.customers)).status).toBe(200);
@@ -134,9 +130,7 @@ describe('authorised requests', () => {
 		session.tenant.update((t) => t && { ...t, tenant_slug: 'elsewhere' });
 		await expect(client.authorisedFetch(client.endpoints.customers)).rejects.toMatchObject({ name: 'NoWebsiteError' });
 		expect(client.rewriteForTenant('https://other.example/x')).toBe('https://other.example/x');
-		await expect(client.fetchWithTimeout('https://other.example/x')).rejects.toBe(
-			'url not allowed on the configured scope: https://other.example/x'
-		);
+		await expect(client.fetchWithTimeout('https://other.example/x')).rejects.toBe('url not allowed on the configured scope: https://other.example/x');
 		expect(website.requests).toHaveLength(0);
 	});
 

@@ -10,13 +10,7 @@ import { app, hasBridge, http } from '$lib/native';
 import { currentCloudUser } from '$lib/cloud/firebase';
 import { logout, signedOutNotice, tenant } from '$lib/session';
 import { serviceFor } from './service';
-import {
-	ACCESS_REMOVED_TEXT,
-	AccessRemovedError,
-	ApiTimeoutError,
-	NoWebsiteError,
-	NOT_SIGNED_IN_TEXT
-} from './errors';
+import { ACCESS_REMOVED_TEXT, AccessRemovedError, ApiTimeoutError, NoWebsiteError, NOT_SIGNED_IN_TEXT } from './errors';
 
 export const API_TIMEOUT_MS = 20_000;
 const SESSION_ENDING_CODES = ['auth/user-disabled', 'auth/user-token-expired'];
@@ -48,9 +42,7 @@ export function rewriteForTenant(url: string): string {
 export function bodyForMethod(method: string | undefined, body: BodyInit | null | undefined, url: string) {
 	if (body === undefined || body === null) return undefined;
 	if ((method ?? 'GET').toUpperCase() === 'GET') {
-		console.warn(
-			`[api] A GET to ${url} was given a body; it was dropped, as a GET with a body is refused before it reaches the website.`
-		);
+		console.warn(`[api] A GET to ${url} was given a body; it was dropped, as a GET with a body is refused before it reaches the website.`);
 		return undefined;
 	}
 	return body;
@@ -76,9 +68,7 @@ export async function fetchWithTimeout(url: string, options: ApiInit = {}): Prom
 		}
 		const body = bodyForMethod(init.method, init.body, url);
 		const request = { ...init, headers, body, signal: controller.signal };
-		return hasBridge()
-			? await http.fetch(target, request as Parameters<typeof http.fetch>[1])
-			: await fetch(target, request);
+		return hasBridge() ? await http.fetch(target, request as Parameters<typeof http.fetch>[1]) : await fetch(target, request);
 	} catch (error) {
 		if (timedOut) {
 			console.warn('[API] Timed out:', url);

@@ -39,8 +39,7 @@ export const endpoints = {
 	fieldJobs: (jobId: string) => api(`v2/jobs/${encodeURIComponent(jobId)}/field-jobs`),
 	testResults: api('test-results'),
 	testResult: (id: string) => api(`test-results/${encodeURIComponent(id)}`),
-	testResultPhotos: (id: string, boardId: string) =>
-		api(`test-results/${encodeURIComponent(id)}/photos?board=${encodeURIComponent(boardId)}`),
+	testResultPhotos: (id: string, boardId: string) => api(`test-results/${encodeURIComponent(id)}/photos?board=${encodeURIComponent(boardId)}`),
 	testResultSubmit: (id: string) => api(`test-results/${encodeURIComponent(id)}/submit`),
 	testResultReopen: (id: string) => api(`test-results/${encodeURIComponent(id)}/reopen`),
 	forms: api('forms'),
@@ -60,22 +59,17 @@ export const endpoints = {
 	calendar: (from: string, to: string) => api(`v2/calendar?from=${encodeURIComponent(from)}&to=${encodeURIComponent(to)}`),
 	myTodos: api('v2/me/todos?state=open'),
 	repTodos: (uid: string, state: string) => api(`v2/reps/${encodeURIComponent(uid)}/todos?state=${encodeURIComponent(state)}`),
-	repTodo: (uid: string, id: string, action: 'move' | 'take') =>
-		api(`v2/reps/${encodeURIComponent(uid)}/todos/${encodeURIComponent(id)}/${action}`),
+	repTodo: (uid: string, id: string, action: 'move' | 'take') => api(`v2/reps/${encodeURIComponent(uid)}/todos/${encodeURIComponent(id)}/${action}`),
 	myTodoDone: (id: string) => api(`v2/me/todos/${encodeURIComponent(id)}/done`),
-	emailInbox: (view: string, box: string | null) =>
-		api(`v2/email-inbox?view=${encodeURIComponent(view)}${box ? `&box=${encodeURIComponent(box)}` : ''}`),
+	emailInbox: (view: string, box: string | null) => api(`v2/email-inbox?view=${encodeURIComponent(view)}${box ? `&box=${encodeURIComponent(box)}` : ''}`),
 	emailThread: (key: string) => api(`v2/email-inbox/${encodeURIComponent(key)}`),
 	emailReply: (key: string) => api(`v2/email-inbox/${encodeURIComponent(key)}/reply`),
 	emailRead: (mailId: string) => api(`v2/email-inbox/emails/${encodeURIComponent(mailId)}`),
-	activityFigures: (kind: 'summary' | 'profile' | 'team', period?: string) =>
-		api(`activity/${kind}${period ? `?period=${encodeURIComponent(period)}` : ''}`),
+	activityFigures: (kind: 'summary' | 'profile' | 'team', period?: string) => api(`activity/${kind}${period ? `?period=${encodeURIComponent(period)}` : ''}`),
 	callInbox: api('inbox'),
 	team: (path = '') => api(`team${path}`),
 	phaseSubmissions: api('phase-submissions'),
-	phaseReview: (jobId: string, phase: string) =>
-		api(`jobs/${encodeURIComponent(jobId)}/phases/${encodeURIComponent(phase)}/review`),
+	phaseReview: (jobId: string, phase: string) => api(`jobs/${encodeURIComponent(jobId)}/phases/${encodeURIComponent(phase)}/review`),
 	jobAssign: (jobId: string) => api(`jobs/${encodeURIComponent(jobId)}/assign`),
-	leadSiteImage: (id: string, type: 'satellite' | 'streetview') =>
-		admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
+	leadSiteImage: (id: string, type: 'satellite' | 'streetview') => admin(`${lead(id)}/survey-image?type=${encodeURIComponent(type)}`)
 };

@@ -83,7 +83,9 @@ export function adminChecks({ role, user, liveJobs, port, db }: AdminContext): A
 				return {
 					status: 'success',
 					message: `Found ${all.length} subcontractors (${approved} approved, ${pending} pending)`,
-					details: all.slice(0, 5).map((u) => ({ id: u.id, name: `${text(u.firstName)} ${text(u.lastName)}`.trim(), email: u.email, approvalStatus: u.approvalStatus }))
+					details: all
+						.slice(0, 5)
+						.map((u) => ({ id: u.id, name: `${text(u.firstName)} ${text(u.lastName)}`.trim(), email: u.email, approvalStatus: u.approvalStatus }))
 				};
 			}
 		}

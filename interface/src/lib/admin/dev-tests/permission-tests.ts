@@ -50,9 +50,11 @@ const TEST = { _isTest: true };
 
 export function firestoreTests({ port, db, uid, now }: TestContext, role: 'admin' | 'subcontractor'): PermissionTest[] {
 	const other = `other_user_${now}`;
-	const read = (collection: string, ...constraints: Parameters<CloudPort['getDocs']>[2]) => async () => {
-		await port.getDocs(db, collection, constraints);
-	};
+	const read =
+		(collection: string, ...constraints: Parameters<CloudPort['getDocs']>[2]) =>
+		async () => {
+			await port.getDocs(db, collection, constraints);
+		};
 	const test = (name: string, description: string, expected: Expected, run: () => Promise<void>) => ({ name, description, expected, run });
 	if (role === 'admin') {
 		return [
@@ -60,25 +62,56 @@ export function firestoreTests({ port, db, uid, now }: TestContext, role: 'admin
 			test('read_user_documents', 'Admin can read user documents for review', 'success', read('subcontractorDocuments', limit(5))),
 			test('read_all_jobs', 'Admin can read all jobs', 'success', read('jobs', limit(5))),
 			test('update_job_status', 'Admin can update job status', 'success', read('jobs', limit(1))),
-			test('read_subcontractors', 'Admin can read subcontractors list', 'success', read('users', where('role', 'in', ['subcontractor', 'contractor']), limit(5))),
+			test(
+				'read_subcontractors',
+				'Admin can read subcontractors list',
+				'success',
+				read('users', where('role', 'in', ['subcontractor', 'contractor']), limit(5))
+			),
 			test('create_compliance_doc', 'Admin can create compliance documents', 'success', async () => {
 				const id = await port.addDoc(db, 'complianceDocuments', { ...TEST, title: 'Permission test', isActive: false, createdAt: port.serverTimestamp() });
 				await port.deleteDoc(db, `complianceDocuments/${id}`);
 			}),
 			test('read_all_acknowledgments', 'Admin can read all document acknowledgments', 'success', read('documentAcknowledgments', limit(5))),
-			test('review_user_document', 'Admin can review (approve/reject) user documents', 'success', read('subcontractorDocuments', where('status', '==', 'pending'), limit(1)))
+			test(
+				'review_user_document',
+				'Admin can review (approve/reject) user documents',
+				'success',
+				read('subcontractorDocuments', where('status', '==', 'pending'), limit(1))
+			)
 		];
 	}
 	return [
 		test('read_own_user_doc', 'Subcontractor can read their own user document', 'success', async () => {
 			await port.getDoc(db, `users/${encodeURIComponent(uid)}`);
 		}),
-		test('read_own_uploaded_docs', 'Subcontractor can read their own uploaded documents', 'success', read('subcontractorDocuments', where('subcontractorId', '==', uid), limit(1))),
+		test(
+			'read_own_uploaded_docs',
+			'Subcontractor can read their own uploaded documents',
+			'success',
+			read('subcontractorDocuments', where('subcontractorId', '==', uid), limit(1))
+		),
 		test('write_own_document', 'Subcontractor can upload documents to their account', 'success', async () => {
-			await port.addDoc(db, 'subcontractorDocuments', { ...TEST, subcontractorId: uid, status: 'pending', title: 'Permission test', uploadedAt: port.serverTimestamp() });
+			await port.addDoc(db, 'subcontractorDocuments', {
+				...TEST,
+				subcontractorId: uid,
+				status: 'pending',
+				title: 'Permission test',
+				uploadedAt: port.serverTimestamp()
+			});
 		}),
-		test('cannot_read_other_users_docs', "Subcontractor cannot read other users' documents", 'fail', read('subcontractorDocuments', where('subcontractorId', '==', other), limit(1))),
-		test('read_compliance_docs', 'Subcontractor can read compliance documents', 'success', read('complianceDocuments', where('isActive', '==', true), limit(1))),
+		test(
+			'cannot_read_other_users_docs',
+			"Subcontractor cannot read other users' documents",
+			'fail',
+			read('subcontractorDocuments', where('subcontractorId', '==', other), limit(1))
+		),
+		test(
+			'read_compliance_docs',
+			'Subcontractor can read compliance documents',
+			'success',
+			read('complianceDocuments', where('isActive', '==', true), limit(1))
+		),
 		test('cannot_modify_compliance_docs', 'Subcontractor cannot modify compliance documents', 'fail', async () => {
 			// A fresh test document: if the rules let it through, nothing real was touched, and it goes again.
 			const path = `complianceDocuments/permission_test_${now}`;
@@ -88,8 +121,18 @@ export function firestoreTests({ port, db, uid, now }: TestContext, role: 'admin
 		test('create_acknowledgment', 'Subcontractor can acknowledge documents', 'success', async () => {
 			await port.addDoc(db, 'documentAcknowledgments', { ...TEST, userId: uid, documentId: 'permission_test', acknowledgedAt: port.serverTimestamp() });
 		}),
-		test('read_own_acknowledgments', 'Subcontractor can read their own acknowledgments', 'success', read('documentAcknowledgments', where('userId', '==', uid), limit(1))),
-		test('cannot_read_other_acknowledgments', "Subcontractor cannot read other users' acknowledgments", 'fail', read('documentAcknowledgments', where('userId', '==', other), limit(1))),
+		test(
+			'read_own_acknowledgments',
+			'Subcontractor can read their own acknowledgments',
+			'success',
+			read('documentAcknowledgments', where('userId', '==', uid), limit(1))
+		),
+		test(
+			'cannot_read_other_acknowledgments',
+			"Subcontractor cannot read other users' acknowledgments",
+			'fail',
+			read('documentAcknowledgments', where('userId', '==', other), limit(1))
+		),
 		test('cannot_delete_others_docs', "Subcontractor cannot delete documents they don't own", 'fail', async () => {
 			await port.deleteDoc(db, 'subcontractorDocuments/fake_doc_id');
 		}),

@@ -15,7 +15,11 @@ export const BOX_STATES: Record<string, string> = {
 	blank: 'the job doesn’t give it',
 	constant: 'a default, not this job’s'
 };
-export const TO_TYPE_REASONS: Record<string, string> = { not_entered: 'not entered by the automation', by_hand: 'no automation for it yet', changed: 'changed by the reviewer' };
+export const TO_TYPE_REASONS: Record<string, string> = {
+	not_entered: 'not entered by the automation',
+	by_hand: 'no automation for it yet',
+	changed: 'changed by the reviewer'
+};
 export const UNSENT_STATES: Record<string, string> = { pending: 'Not sent yet', failed: "Didn't reach the M5", not_configured: 'Not sent' };
 
 export interface Box {
@@ -106,13 +110,22 @@ function readBox(v: unknown): Box {
 /** Values as one line: a list joined, an object as "name: value" pairs. */
 function valuesText(v: unknown): string {
 	if (Array.isArray(v)) return v.map(written).filter(Boolean).join(', ');
-	if (v && typeof v === 'object') return Object.entries(v as Json).map(([k, x]) => `${k}: ${written(x)}`).join('; ');
+	if (v && typeof v === 'object')
+		return Object.entries(v as Json)
+			.map(([k, x]) => `${k}: ${written(x)}`)
+			.join('; ');
 	return written(v);
 }
 
 function readIssue(v: unknown): ReviewIssue {
 	const i = fields(v);
-	return { kind: written(i.kind), code: written(i.code), meaning: written(i.meaning), about: written(i.about) || valuesText(i.fields), values: valuesText(i.values) };
+	return {
+		kind: written(i.kind),
+		code: written(i.code),
+		meaning: written(i.meaning),
+		about: written(i.about) || valuesText(i.fields),
+		values: valuesText(i.values)
+	};
 }
 
 const noteText = (v: unknown) => written(v) || written(fields(v).note) || written(fields(v).text) || written(fields(v).meaning);
@@ -134,7 +147,9 @@ export function readReview(answer: unknown): Review {
 		certificate: written(r.certificate),
 		canDecide: r.canDecide === true,
 		correctionsBy: written(r.correctionsBy),
-		saved: saved ? { taken: saved.taken === true, revision: num(saved.revision), corrections: list(saved.corrections).map(change), note: written(saved.note) } : null,
+		saved: saved
+			? { taken: saved.taken === true, revision: num(saved.revision), corrections: list(saved.corrections).map(change), note: written(saved.note) }
+			: null,
 		sections: list(r.sections).map((s) => ({ title: written(fields(s).title), boxes: list(fields(s).boxes).map(readBox) })),
 		corrections: list(r.corrections).map((c) => ({ ...change(c), from: written(fields(c).from) })),
 		correctionsNote: written(r.correctionsNote),
@@ -143,7 +158,13 @@ export function readReview(answer: unknown): Review {
 		reason: written(r.reason),
 		readyToMaster: r.readyToMaster === true,
 		unsent: list(r.unsent).map((u) => ({ eventId: written(fields(u).eventId), state: written(fields(u).state), error: written(fields(u).error) })),
-		toType: list(r.toType).map((t) => ({ section: written(fields(t).section), key: written(fields(t).key), label: written(fields(t).label), value: written(fields(t).value), why: written(fields(t).why) })),
+		toType: list(r.toType).map((t) => ({
+			section: written(fields(t).section),
+			key: written(fields(t).key),
+			label: written(fields(t).label),
+			value: written(fields(t).value),
+			why: written(fields(t).why)
+		})),
 		issues: list(r.issues).map(readIssue),
 		otherNotes: list(r.otherNotes).map(noteText).filter(Boolean),
 		approvedRevision: numOrNull(r.approvedRevision) ?? 0,
@@ -178,9 +199,19 @@ export function readReviewList(answer: unknown): ReviewItem[] {
 	return items.map((v) => {
 		const i = fields(v);
 		return {
-			id: written(i.id), stage: written(i.stage), jobNumber: written(i.jobNumber), title: written(i.title), address: written(i.address), electrician: written(i.electrician),
-			revision: num(i.revision), updatedAt: written(i.updatedAt), savedChanges: num(i.savedChanges), corrections: num(i.corrections),
-			readyToMaster: i.readyToMaster === true, decidedBy: written(i.decidedBy), decidedAt: written(i.decidedAt)
+			id: written(i.id),
+			stage: written(i.stage),
+			jobNumber: written(i.jobNumber),
+			title: written(i.title),
+			address: written(i.address),
+			electrician: written(i.electrician),
+			revision: num(i.revision),
+			updatedAt: written(i.updatedAt),
+			savedChanges: num(i.savedChanges),
+			corrections: num(i.corrections),
+			readyToMaster: i.readyToMaster === true,
+			decidedBy: written(i.decidedBy),
+			decidedAt: written(i.decidedAt)
 		};
 	});
 }

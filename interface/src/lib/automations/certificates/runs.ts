@@ -106,10 +106,19 @@ export function readRunsPage(answer: unknown): RunsPage {
 		kinds: list(a.kinds).map((k) => ({ kind: written(fields(k).kind), title: written(fields(k).title) })),
 		templateKinds: list(a.templateKinds).map(written),
 		templates: list(a.templates).map((t) => ({ id: written(fields(t).id), name: written(fields(t).name), version: num(fields(t).version, 1) })),
-		jobs: a.jobs === null || a.jobs === undefined ? null : list(a.jobs).map((j) => {
-			const o = fields(j);
-			return { workItemId: written(o.workItemId), jobNumber: written(o.jobNumber), customer: written(o.customer), address: written(o.address), postcode: written(o.postcode) };
-		}),
+		jobs:
+			a.jobs === null || a.jobs === undefined
+				? null
+				: list(a.jobs).map((j) => {
+						const o = fields(j);
+						return {
+							workItemId: written(o.workItemId),
+							jobNumber: written(o.jobNumber),
+							customer: written(o.customer),
+							address: written(o.address),
+							postcode: written(o.postcode)
+						};
+					}),
 		jobsCapped: a.jobsCapped === true,
 		capped: a.capped === true,
 		runCount: num(a.runCount),

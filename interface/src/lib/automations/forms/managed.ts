@@ -44,7 +44,17 @@ export const formLine = (f: ManagedForm) =>
 /** What a preview fills merge fields from: a sample job installed today, and a sample electrician. */
 export function sampleContext(now: number): MergeContext {
 	const context = mergeContext(null, { name: 'Sam Sparks', email: 'sam.sparks@example.com' }, now);
-	return { ...context, job: { number: 'J-1234', customerName: 'Alex Sample', address: '1 Sample Street, Sampleton', postcode: 'SA1 1AA', installDate: context.today, type: 'Solar PV' } };
+	return {
+		...context,
+		job: {
+			number: 'J-1234',
+			customerName: 'Alex Sample',
+			address: '1 Sample Street, Sampleton',
+			postcode: 'SA1 1AA',
+			installDate: context.today,
+			type: 'Solar PV'
+		}
+	};
 }
 
 /** A new form's first definition, to be filled in before it is published. */

@@ -16,7 +16,11 @@ export function templateVariables(websiteHost: string | null): TemplateVariable[
 		{ name: 'first_name', fillsIn: 'their first name', sample: 'Sarah' },
 		{ name: 'rep_name', fillsIn: "the owner's name, as a message signs it", sample: 'Tom' },
 		{ name: 'postcode', fillsIn: 'their postcode', sample: 'SO15 2AB' },
-		{ name: 'keep_open_link', fillsIn: 'a link to a page where they tap a button to keep their enquiry open', sample: websiteHost ? `https://${websiteHost}/k/…` : '…/k/…' },
+		{
+			name: 'keep_open_link',
+			fillsIn: 'a link to a page where they tap a button to keep their enquiry open',
+			sample: websiteHost ? `https://${websiteHost}/k/…` : '…/k/…'
+		},
 		{ name: 'service', fillsIn: 'what they asked about', sample: 'solar' },
 		{ name: 'source', fillsIn: "how they enquired, as they'd know it", sample: provider },
 		{ name: 'enquired_at', fillsIn: 'when they enquired, in UK time', sample: 'Monday 23 November at 10:41' },

@@ -35,7 +35,11 @@ export function sentenceRule(rule: Json, templateName: (id: string) => string | 
 	const when = fields(rule.when);
 	const doPart = fields(rule.do);
 	return {
-		when: { kind: String(when.kind ?? ''), minutes: Number(when.afterMinutes ?? when.beforeMinutes ?? 0), stage: typeof when.stage === 'string' ? when.stage : undefined },
+		when: {
+			kind: String(when.kind ?? ''),
+			minutes: Number(when.afterMinutes ?? when.beforeMinutes ?? 0),
+			stage: typeof when.stage === 'string' ? when.stage : undefined
+		},
 		stages: Array.isArray(rule.for) ? (rule.for as string[]) : [],
 		do: { action: String(doPart.action ?? ''), channel: typeof doPart.channel === 'string' ? doPart.channel : undefined },
 		templateName: typeof rule.using === 'string' ? templateName(rule.using) : null

@@ -56,10 +56,7 @@ export interface WriteUp {
 	next: boolean;
 }
 
-export type NextAfterWriteUp =
-	| { kind: 'none' }
-	| { kind: 'dialled'; attemptId: string; leadId: string }
-	| { kind: 'refused'; error: string; code: string };
+export type NextAfterWriteUp = { kind: 'none' } | { kind: 'dialled'; attemptId: string; leadId: string } | { kind: 'refused'; error: string; code: string };
 
 export async function writeUp(attemptId: string, w: WriteUp): Promise<{ leadStatus: string; next: NextAfterWriteUp }> {
 	const body: Record<string, unknown> = { disposition: w.disposition, notes: w.notes, next: w.next };

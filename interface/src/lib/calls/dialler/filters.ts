@@ -66,7 +66,14 @@ const AREA = /^[A-Z]{1,2}(\d[A-Z0-9]?)?$/;
 const MAX_AREAS = 30;
 
 export function postcodeAreas(field: string): { valid: string[]; invalid: string[] } {
-	const parts = [...new Set(field.split(/[\s,;]+/).map((p) => p.trim().toUpperCase()).filter(Boolean))];
+	const parts = [
+		...new Set(
+			field
+				.split(/[\s,;]+/)
+				.map((p) => p.trim().toUpperCase())
+				.filter(Boolean)
+		)
+	];
 	return { valid: parts.filter((p) => AREA.test(p)), invalid: parts.filter((p) => !AREA.test(p)) };
 }
 

@@ -34,9 +34,7 @@ export function leadCallButton(doNotCall: boolean, session: RunningSession): Cal
 	if (doNotCall) return { road: 'none', label: 'Do not call', reason: 'This lead is marked do not call' };
 	if (!session) return { road: 'bridge', label: 'Call from company number', reason: '' };
 	const block = sessionBlock(session.status);
-	return block
-		? { road: 'none', label: 'Call now on your open line', reason: block }
-		: { road: 'line', label: 'Call now on your open line', reason: '' };
+	return block ? { road: 'none', label: 'Call now on your open line', reason: block } : { road: 'line', label: 'Call now on your open line', reason: '' };
 }
 
 export function numberCallButton(typed: string, lead: { doNotCall: boolean } | null, session: RunningSession): CallButton {
@@ -45,9 +43,7 @@ export function numberCallButton(typed: string, lead: { doNotCall: boolean } | n
 	if (lead?.doNotCall) return { road: 'none', label: 'Do not call', reason: 'This number is marked do not call' };
 	if (!session) return { road: 'bridge', label: 'Call from company number', reason: '' };
 	const block = sessionBlock(session.status);
-	return block
-		? { road: 'none', label: 'Call on your open line', reason: block }
-		: { road: 'line', label: 'Call on your open line', reason: '' };
+	return block ? { road: 'none', label: 'Call on your open line', reason: block } : { road: 'line', label: 'Call on your open line', reason: '' };
 }
 
 const two = (n: number) => String(n).padStart(2, '0');

@@ -3,7 +3,18 @@ import { checkPolicy, policyForm, readPolicy, type PolicyForm } from './policy';
 
 const answer = {
 	hours: 'Mon–Fri 09:00–18:00',
-	policy: { days: [5, 1, 2, 3, 4], startMinute: 540, endMinute: 1080, retryGapHours: 4, attemptCap: 6, maxLeadAgeMonths: 6, ringSeconds: 25, recordCalls: 'yes', missedCallText: true, missedCallTextBody: 'Hi {firstName}' }
+	policy: {
+		days: [5, 1, 2, 3, 4],
+		startMinute: 540,
+		endMinute: 1080,
+		retryGapHours: 4,
+		attemptCap: 6,
+		maxLeadAgeMonths: 6,
+		ringSeconds: 25,
+		recordCalls: 'yes',
+		missedCallText: true,
+		missedCallTextBody: 'Hi {firstName}'
+	}
 };
 
 describe('calling policy', () => {

@@ -83,8 +83,7 @@ export function policyForm(p: CallingPolicy): PolicyForm {
 	};
 }
 
-export const sortedDays = (days: readonly number[]) =>
-	[...new Set(days.filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort((a, b) => a - b);
+export const sortedDays = (days: readonly number[]) => [...new Set(days.filter((d) => Number.isInteger(d) && d >= 0 && d <= 6))].sort((a, b) => a - b);
 
 /** Minutes after midnight of "HH:MM" (up to 24:00), or null. */
 export function minuteOf(time: string): number | null {

@@ -11,8 +11,7 @@ export const CALL_OUTCOMES = {
 	cancelled: 'Cancelled'
 } as const;
 export type CallOutcome = keyof typeof CALL_OUTCOMES;
-export const callOutcomeLabel = (outcome: string | null | undefined) =>
-	(outcome && CALL_OUTCOMES[outcome as CallOutcome]) || '';
+export const callOutcomeLabel = (outcome: string | null | undefined) => (outcome && CALL_OUTCOMES[outcome as CallOutcome]) || '';
 
 export const DISPOSITIONS = [
 	{ key: '1', disposition: 'contacted', label: 'Spoke to them' },
@@ -28,8 +27,7 @@ export const DISPOSITIONS = [
 ] as const;
 export type Disposition = (typeof DISPOSITIONS)[number]['disposition'];
 export const dispositionForKey = (key: string): Disposition | null => DISPOSITIONS.find((d) => d.key === key)?.disposition ?? null;
-export const dispositionLabel = (disposition: string | null | undefined) =>
-	DISPOSITIONS.find((d) => d.disposition === disposition)?.label ?? '';
+export const dispositionLabel = (disposition: string | null | undefined) => DISPOSITIONS.find((d) => d.disposition === disposition)?.label ?? '';
 
 export const SESSION_STATUSES = {
 	ringing: 'Ringing your phone',
@@ -40,8 +38,7 @@ export const SESSION_STATUSES = {
 	ended: 'Session ended'
 } as const;
 export type SessionStatus = keyof typeof SESSION_STATUSES;
-export const isSessionStatus = (value: unknown): value is SessionStatus =>
-	typeof value === 'string' && Object.hasOwn(SESSION_STATUSES, value);
+export const isSessionStatus = (value: unknown): value is SessionStatus => typeof value === 'string' && Object.hasOwn(SESSION_STATUSES, value);
 export const inCall = (status: SessionStatus) => status === 'dialling' || status === 'on_call';
 
 const ENDED_REASONS: Record<string, string> = {

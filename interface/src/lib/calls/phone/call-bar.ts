@@ -108,9 +108,7 @@ export function createCallBar(deps: CallBarDeps = pageDeps()) {
 		} catch (error) {
 			const unlinked = isSalesFailure(error) && error.serverCode === 'call_phone_unverified';
 			state.set(
-				unlinked
-					? { ...idle(), linkFor: { target, queue, position, queueSize } }
-					: { ...idle(), error: `The call couldn't be placed: ${reasonText(error)}` }
+				unlinked ? { ...idle(), linkFor: { target, queue, position, queueSize } } : { ...idle(), error: `The call couldn't be placed: ${reasonText(error)}` }
 			);
 			return false;
 		}

@@ -4,7 +4,14 @@ import { gotoLineText, gotoSetUpBy, isSipUser, readPhoneSettings, ringsGoToApp }
 
 describe('phone settings', () => {
 	it('reads with fall-backs; blank texts are none and a numeric extension reads as text', () => {
-		const s = readPhoneSettings({ phone: ' ', ringTarget: 'landline', gotoLine: { name: 'Sam', extension: 204 }, setUpBy: '', browserSetUpBy: 'Ann', appAvailable: 'true' });
+		const s = readPhoneSettings({
+			phone: ' ',
+			ringTarget: 'landline',
+			gotoLine: { name: 'Sam', extension: 204 },
+			setUpBy: '',
+			browserSetUpBy: 'Ann',
+			appAvailable: 'true'
+		});
 		expect(s).toMatchObject({ phone: null, ringTarget: 'mobile', appAvailable: false, callWith: null, gotoLine: { name: 'Sam', extension: '204' } });
 		expect(gotoLineText(s)).toBe('Sam (ext 204)');
 		expect(gotoSetUpBy(s)).toBe('Ann');

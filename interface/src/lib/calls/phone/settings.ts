@@ -47,8 +47,7 @@ export const gotoLineText = (s: PhoneSettings) => s.gotoAppLine ?? (s.gotoLine ?
 export const gotoSetUpBy = (s: PhoneSettings) => s.setUpBy ?? s.browserSetUpBy;
 
 /** Whether the Call button rings the GoTo app. */
-export const ringsGoToApp = (s: PhoneSettings) =>
-	s.ringTarget !== 'app' && (s.callWith === 'goto_app' || (s.callWith === null && s.gotoAppAvailable));
+export const ringsGoToApp = (s: PhoneSettings) => s.ringTarget !== 'app' && (s.callWith === 'goto_app' || (s.callWith === null && s.gotoAppAvailable));
 
 export const isSipUser = (name: string) => /^[A-Za-z0-9._-]{1,64}$/.test(name);
 

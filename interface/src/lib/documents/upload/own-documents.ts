@@ -58,9 +58,7 @@ export interface DocumentMeta {
 	metadata?: Record<string, string> | null;
 }
 
-export type UploadOutcome =
-	| { success: true; documentId: string; fileUrl: string; storagePath: string }
-	| { success: false; error: string };
+export type UploadOutcome = { success: true; documentId: string; fileUrl: string; storagePath: string } | { success: false; error: string };
 
 export interface DocumentUpload {
 	task: CloudUpload | null;
@@ -86,9 +84,7 @@ export function uploadSubcontractorDocument(
 		contentType: file.type,
 		customMetadata: { ...meta.metadata, userId: meta.userId, category: meta.category, originalName: file.name }
 	});
-	task.onProgress((p) =>
-		onProgress?.({ ...p, progress: p.totalBytes > 0 ? (p.bytesTransferred / p.totalBytes) * 100 : 0 })
-	);
+	task.onProgress((p) => onProgress?.({ ...p, progress: p.totalBytes > 0 ? (p.bytesTransferred / p.totalBytes) * 100 : 0 }));
 	const promise = (async (): Promise<UploadOutcome> => {
 		try {
 			await task.done;

@@ -16,8 +16,7 @@ const FRAME_STYLE = '<style>html,body{margin:0;background:gray}</style>';
 
 // Nothing of these is needed to show a document: each could run or fetch,
 // or is written out raw, where its text could close it and start markup.
-const UNWANTED =
-	'script, iframe, frame, frameset, object, embed, link, meta, base, form, style, template, noscript, noembed, noframes, xmp, plaintext';
+const UNWANTED = 'script, iframe, frame, frameset, object, embed, link, meta, base, form, style, template, noscript, noembed, noframes, xmp, plaintext';
 const ADDRESSES = ['href', 'xlink:href', 'src', 'srcset', 'action', 'formaction', 'background', 'poster', 'data'];
 const DATA_IMAGE = /^data:image\/[a-z0-9.+-]+[;,]/i;
 

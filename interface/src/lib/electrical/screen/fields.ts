@@ -5,7 +5,12 @@ import type { Circuit, Conductors, Supply } from '../values';
 type Choices = [string, string][];
 const list = (values: string[], empty = ''): Choices => [['', empty], ...values.map((v): [string, string] => [v, v])];
 
-export interface InputDef<K extends string> { key: K; label: string; unit?: string; options?: Choices }
+export interface InputDef<K extends string> {
+	key: K;
+	label: string;
+	unit?: string;
+	options?: Choices;
+}
 
 export const SUPPLY_INPUTS: InputDef<keyof Supply>[] = [
 	{ key: 'earthing', label: 'Earthing arrangement', options: list(['TN-S', 'TN-C-S', 'TT'], '—') },
@@ -53,4 +58,3 @@ export const CIRCUIT_INPUTS: InputDef<Exclude<keyof Circuit, 'id' | 'boardId' | 
 	{ key: 'rcdTimeMs', label: 'RCD time at IΔn', unit: 'ms' },
 	{ key: 'equipment', label: 'What it serves' }
 ];
-

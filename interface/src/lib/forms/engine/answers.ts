@@ -6,8 +6,16 @@ import { isObject } from './definition';
 export type Item = Record<string, unknown>;
 export type Answers = Record<string, Item | Item[]>;
 
-export interface NaAnswer { na: true; reason?: string }
-export interface FileRef { path: string; name: string; contentType: string; size: number }
+export interface NaAnswer {
+	na: true;
+	reason?: string;
+}
+export interface FileRef {
+	path: string;
+	name: string;
+	contentType: string;
+	size: number;
+}
 
 export const PENDING_PREFIX = 'pending:';
 
@@ -51,13 +59,7 @@ function withValue(item: Item, fieldId: string, value: unknown): Item {
 }
 
 /** Sets one answer; nothing removes it; a repeating section is padded with empty items up to the index. */
-export function setAnswer(
-	answers: Answers,
-	sectionId: string,
-	index: number | undefined,
-	fieldId: string,
-	value: unknown
-): Answers {
+export function setAnswer(answers: Answers, sectionId: string, index: number | undefined, fieldId: string, value: unknown): Answers {
 	const held = Object.hasOwn(answers, sectionId) ? answers[sectionId] : undefined;
 	if (index === undefined) {
 		return { ...answers, [sectionId]: withValue(isObject(held) ? held : {}, fieldId, value) };
@@ -110,10 +112,6 @@ export function replacePending(answers: Answers, uploaded: ReadonlyMap<string, F
 		return uploaded.get(value.path.slice(PENDING_PREFIX.length)) ?? value;
 	};
 	const swapItem = (item: unknown) =>
-		isObject(item)
-			? Object.fromEntries(Object.entries(item).map(([k, v]) => [k, Array.isArray(v) ? v.map(swap) : v]))
-			: item;
-	return Object.fromEntries(
-		Object.entries(answers).map(([id, held]) => [id, Array.isArray(held) ? held.map(swapItem) : swapItem(held)])
-	) as Answers;
+		isObject(item) ? Object.fromEntries(Object.entries(item).map(([k, v]) => [k, Array.isArray(v) ? v.map(swap) : v])) : item;
+	return Object.fromEntries(Object.entries(answers).map(([id, held]) => [id, Array.isArray(held) ? held.map(swapItem) : swapItem(held)])) as Answers;
 }

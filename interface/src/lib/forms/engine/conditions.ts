@@ -86,10 +86,7 @@ function test(scope: Scope, cond: { field: string; op: string; value?: unknown; 
 			return isNaAnswer(answer);
 	}
 	if (!Object.hasOwn(COMPARISONS, cond.op)) return false;
-	const right =
-		isObject(cond.value) && typeof cond.value.field === 'string'
-			? resolveReference(scope, cond.value.field)
-			: cond.value;
+	const right = isObject(cond.value) && typeof cond.value.field === 'string' ? resolveReference(scope, cond.value.field) : cond.value;
 	const sign = compare(answer, right);
 	return sign !== null && COMPARISONS[cond.op](sign);
 }

@@ -6,23 +6,40 @@ import { isObject } from '$lib/records/read';
 export { isObject };
 
 export const FIELD_KINDS = [
-	'heading', 'note', 'text', 'textarea', 'number', 'reading', 'select', 'choice',
-	'multiselect', 'checkbox', 'date', 'photo', 'file'
+	'heading',
+	'note',
+	'text',
+	'textarea',
+	'number',
+	'reading',
+	'select',
+	'choice',
+	'multiselect',
+	'checkbox',
+	'date',
+	'photo',
+	'file'
 ] as const;
 export type FieldKind = (typeof FIELD_KINDS)[number];
 
 export const MERGE_FIELDS = [
-	'job.number', 'job.customerName', 'job.address', 'job.postcode', 'job.installDate',
-	'job.type', 'user.name', 'user.email', 'today'
+	'job.number',
+	'job.customerName',
+	'job.address',
+	'job.postcode',
+	'job.installDate',
+	'job.type',
+	'user.name',
+	'user.email',
+	'today'
 ] as const;
 
-export type Condition =
-	| { all: Condition[] }
-	| { any: Condition[] }
-	| { not: Condition }
-	| { field: string; op: string; value?: unknown; values?: unknown[] };
+export type Condition = { all: Condition[] } | { any: Condition[] } | { not: Condition } | { field: string; op: string; value?: unknown; values?: unknown[] };
 
-export interface Option { value: string; label: string }
+export interface Option {
+	value: string;
+	label: string;
+}
 
 export interface FieldDef {
 	id: string;
@@ -53,7 +70,12 @@ export interface FieldDef {
 	[key: string]: unknown;
 }
 
-export interface RepeatDef { min: number; max: number; itemLabel?: string; addLabel?: string }
+export interface RepeatDef {
+	min: number;
+	max: number;
+	itemLabel?: string;
+	addLabel?: string;
+}
 
 export interface SectionDef {
 	id: string;

@@ -1,35 +1,90 @@
 import { describe, expect, it } from 'vitest';
 import {
-	answerPresent, appendItem, fieldIssues, holds, initialAnswers, isValidJobNumber, lintDefinition, mergeContext,
-	missingMessage, normaliseJobNumber, optionsOf, pathLabel, pathsEqual, pendingKeys, pendingReference, readability,
-	readJobFound, readSubmission, readSubmissions, removeItem, replacePending, setAnswer, sortSubmissions, validateForm,
-	type FieldDef, type FormDefinition, type MergeContext, type Scope
+	answerPresent,
+	appendItem,
+	fieldIssues,
+	holds,
+	initialAnswers,
+	isValidJobNumber,
+	lintDefinition,
+	mergeContext,
+	missingMessage,
+	normaliseJobNumber,
+	optionsOf,
+	pathLabel,
+	pathsEqual,
+	pendingKeys,
+	pendingReference,
+	readability,
+	readJobFound,
+	readSubmission,
+	readSubmissions,
+	removeItem,
+	replacePending,
+	setAnswer,
+	sortSubmissions,
+	validateForm,
+	type FieldDef,
+	type FormDefinition,
+	type MergeContext,
+	type Scope
 } from '.';
 
 const merge: MergeContext = { today: '2025-06-10', job: { number: 'KW-1234', installDate: '2025-06-01' }, user: { name: 'Ann' } };
 
 function form(extra: Partial<FormDefinition> = {}): FormDefinition {
 	return {
-		schema: 1, id: 'eicr', version: 1, title: 'EICR', roles: ['engineer'],
+		schema: 1,
+		id: 'eicr',
+		version: 1,
+		title: 'EICR',
+		roles: ['engineer'],
 		sections: [
-			{ id: 'site', title: 'Site', fields: [
-				{ id: 'kind', type: 'select', label: 'Kind', options: [{ value: 'house', label: 'House' }, { value: 'flat', label: 'Flat' }] },
-				{ id: 'tags', type: 'multiselect', label: 'Tags', options: [{ value: 'a', label: 'A' }, { value: 'b', label: 'B' }] },
-				{ id: 'ze', type: 'reading', label: 'Ze' },
-				{ id: 'note', type: 'text', label: 'Note', na: { allowed: true } },
-				{ id: 'ref', type: 'text', label: 'Ref', prefill: 'job.number' }
-			] },
-			{ id: 'boards', title: 'Boards', repeat: { min: 1, max: 2, itemLabel: 'Board' }, fields: [
-				{ id: 'name', type: 'text', label: 'Name' },
-				{ id: 'when', type: 'date', label: 'Date', prefill: 'today' }
-			] }
+			{
+				id: 'site',
+				title: 'Site',
+				fields: [
+					{
+						id: 'kind',
+						type: 'select',
+						label: 'Kind',
+						options: [
+							{ value: 'house', label: 'House' },
+							{ value: 'flat', label: 'Flat' }
+						]
+					},
+					{
+						id: 'tags',
+						type: 'multiselect',
+						label: 'Tags',
+						options: [
+							{ value: 'a', label: 'A' },
+							{ value: 'b', label: 'B' }
+						]
+					},
+					{ id: 'ze', type: 'reading', label: 'Ze' },
+					{ id: 'note', type: 'text', label: 'Note', na: { allowed: true } },
+					{ id: 'ref', type: 'text', label: 'Ref', prefill: 'job.number' }
+				]
+			},
+			{
+				id: 'boards',
+				title: 'Boards',
+				repeat: { min: 1, max: 2, itemLabel: 'Board' },
+				fields: [
+					{ id: 'name', type: 'text', label: 'Name' },
+					{ id: 'when', type: 'date', label: 'Date', prefill: 'today' }
+				]
+			}
 		],
 		...extra
 	};
 }
 
 const scopeOf = (answers: Record<string, unknown>, definition = form()): Scope => ({
-	definition, answers: answers as never, section: definition.sections[0]
+	definition,
+	answers: answers as never,
+	section: definition.sections[0]
 });
 
 describe('readability', () => {
@@ -75,7 +130,15 @@ describe('operators', () => {
 		[{ field: 'kind', op: 'lte', value: 'house' }, true],
 		[{ field: 'kind', op: 'bogus', value: 'house' }, false],
 		[{ all: [{ field: 'kind', op: 'eq', value: 'house' }, { not: { field: 'tags', op: 'empty' } }] }, true],
-		[{ any: [{ field: 'kind', op: 'eq', value: 'flat' }, { field: 'site.kind', op: 'eq', value: 'flat' }] }, false]
+		[
+			{
+				any: [
+					{ field: 'kind', op: 'eq', value: 'flat' },
+					{ field: 'site.kind', op: 'eq', value: 'flat' }
+				]
+			},
+			false
+		]
 	])('%j → %s', (condition, expected) => expect(holds(scopeOf({ site }), condition)).toBe(expected));
 
 	it('compares a "more than" reading by its number', () => {
@@ -150,19 +213,35 @@ describe('validateForm', () => {
 	it('reports missing answers, repeat bounds and rule checks in order of discovery', () => {
 		const definition = form({
 			sections: [
-				{ id: 'supply', title: 'Supply', fields: [
-					{ id: 'ze', type: 'reading', label: 'Ze', required: true },
-					{ id: 'ok', type: 'checkbox', label: 'Safe', required: true }
-				] },
-				{ id: 'circuits', title: 'Circuits', repeat: { min: 2, max: 3, itemLabel: 'Circuit' }, fields: [
-					{ id: 'zs', type: 'reading', label: 'Zs' },
-					{ id: 'rating', type: 'number', label: 'Rating' },
-					{ id: 'bs', type: 'text', label: 'BS' },
-					{ id: 'curve', type: 'text', label: 'Curve' }
-				] }
+				{
+					id: 'supply',
+					title: 'Supply',
+					fields: [
+						{ id: 'ze', type: 'reading', label: 'Ze', required: true },
+						{ id: 'ok', type: 'checkbox', label: 'Safe', required: true }
+					]
+				},
+				{
+					id: 'circuits',
+					title: 'Circuits',
+					repeat: { min: 2, max: 3, itemLabel: 'Circuit' },
+					fields: [
+						{ id: 'zs', type: 'reading', label: 'Zs' },
+						{ id: 'rating', type: 'number', label: 'Rating' },
+						{ id: 'bs', type: 'text', label: 'BS' },
+						{ id: 'curve', type: 'text', label: 'Curve' }
+					]
+				}
 			],
 			rules: [
-				{ id: 'zs-max', section: 'circuits', field: 'zs', level: 'error', message: 'Zs too high.', check: { name: 'maxZs', zs: 'zs', rating: 'rating', bs: 'bs', curve: 'curve' } },
+				{
+					id: 'zs-max',
+					section: 'circuits',
+					field: 'zs',
+					level: 'error',
+					message: 'Zs too high.',
+					check: { name: 'maxZs', zs: 'zs', rating: 'rating', bs: 'bs', curve: 'curve' }
+				},
 				{ id: 'zs-ze', section: 'circuits', field: 'zs', level: 'warning', message: 'Zs below Ze.', check: { name: 'zsNotBelowZe', zs: 'zs', ze: 'supply.ze' } }
 			]
 		});
@@ -201,17 +280,33 @@ describe('validateForm', () => {
 
 	it('reports a refused not-applicable answer once, not also as missing', () => {
 		const definition = form({ sections: [{ id: 's', title: 'S', fields: [{ id: 'a', type: 'text', required: true }] }] });
-		expect(validateForm(definition, { s: { a: { na: true } } }, merge).errors.map((e) => e.message)).toEqual([
-			'This one can’t be marked not applicable.'
-		]);
+		expect(validateForm(definition, { s: { a: { na: true } } }, merge).errors.map((e) => e.message)).toEqual(['This one can’t be marked not applicable.']);
 	});
 
 	it('adds no issue for a rule whose check lacks an input, and runs asserts under their when', () => {
 		const definition = form({
-			sections: [{ id: 's', title: 'S', fields: [{ id: 'time', type: 'reading' }, { id: 'type', type: 'text' }, { id: 'x', type: 'number' }] }],
+			sections: [
+				{
+					id: 's',
+					title: 'S',
+					fields: [
+						{ id: 'time', type: 'reading' },
+						{ id: 'type', type: 'text' },
+						{ id: 'x', type: 'number' }
+					]
+				}
+			],
 			rules: [
 				{ id: 'rcd', section: 's', level: 'error', message: 'Slow.', check: { name: 'rcdTime', time: 'time', rcdType: 'type' } },
-				{ id: 'pos', section: 's', field: 'x', level: 'warning', message: 'Positive.', when: { field: 'x', op: 'filled' }, assert: { field: 'x', op: 'gt', value: 0 } }
+				{
+					id: 'pos',
+					section: 's',
+					field: 'x',
+					level: 'warning',
+					message: 'Positive.',
+					when: { field: 'x', op: 'filled' },
+					assert: { field: 'x', op: 'gt', value: 0 }
+				}
 			]
 		});
 		expect(validateForm(definition, { s: { time: '400' } }, merge).errors).toEqual([]);
@@ -286,8 +381,18 @@ describe('records', () => {
 	it('reads a submission with its defaults and drops an unknown status', () => {
 		expect(readSubmission({ id: 's1', formId: 'eicr' })).toBeNull();
 		const read = readSubmission({
-			id: 's1', formId: 'eicr', status: 'returned',
-			review: { status: 'returned', note: 'Fix', fieldNotes: [{ path: { section: 'a', index: 0 }, note: 'x' }, { path: {}, note: 'y' }, { path: { section: 'b' }, note: ' ' }] }
+			id: 's1',
+			formId: 'eicr',
+			status: 'returned',
+			review: {
+				status: 'returned',
+				note: 'Fix',
+				fieldNotes: [
+					{ path: { section: 'a', index: 0 }, note: 'x' },
+					{ path: {}, note: 'y' },
+					{ path: { section: 'b' }, note: ' ' }
+				]
+			}
 		});
 		expect(read).toMatchObject({ version: 1, title: 'eicr', revision: 0, warningCount: 0, subject: { kind: 'none' } });
 		expect(read?.review?.fieldNotes).toEqual([{ path: { section: 'a', index: 0 }, note: 'x' }]);
@@ -324,18 +429,34 @@ describe('records', () => {
 describe('lintDefinition', () => {
 	it('lists every problem in order', () => {
 		const bad = {
-			schema: 2, id: 'Bad', version: 0, title: ' ', roles: [],
+			schema: 2,
+			id: 'Bad',
+			version: 0,
+			title: ' ',
+			roles: [],
 			sections: [
-				{ id: 'a', title: 'A', showIf: { field: 'x', op: 'filled' }, fields: [
-					{ id: 'k', type: 'slider' },
-					{ id: 'Bad', type: 'text', pattern: '([' },
-					{ id: 'k', type: 'select' },
-					{ id: 'm', type: 'multiselect', options: [{ value: '1', label: 'a' }, { value: '1', label: 'b' }] },
-					{ id: 'o', type: 'select', optionsFrom: { section: 'b', label: 'x' } },
-					{ id: 'p', type: 'select', optionsFrom: { section: 'r', label: 'nope' } },
-					{ id: 'q', type: 'text', prefill: 'job.colour', showIf: { field: 'ghost', op: 'filled' } },
-					{ id: 'd', type: 'date', min: { field: 'b.none' } }
-				] },
+				{
+					id: 'a',
+					title: 'A',
+					showIf: { field: 'x', op: 'filled' },
+					fields: [
+						{ id: 'k', type: 'slider' },
+						{ id: 'Bad', type: 'text', pattern: '([' },
+						{ id: 'k', type: 'select' },
+						{
+							id: 'm',
+							type: 'multiselect',
+							options: [
+								{ value: '1', label: 'a' },
+								{ value: '1', label: 'b' }
+							]
+						},
+						{ id: 'o', type: 'select', optionsFrom: { section: 'b', label: 'x' } },
+						{ id: 'p', type: 'select', optionsFrom: { section: 'r', label: 'nope' } },
+						{ id: 'q', type: 'text', prefill: 'job.colour', showIf: { field: 'ghost', op: 'filled' } },
+						{ id: 'd', type: 'date', min: { field: 'b.none' } }
+					]
+				},
 				{ id: 'a', title: 'A again', fields: [] },
 				{ id: 'B', title: 'B', fields: [] },
 				{ id: 'r', title: 'R', repeat: { min: 2, max: 1 }, fields: [{ id: 'name', type: 'text' }] }

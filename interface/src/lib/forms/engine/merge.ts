@@ -23,11 +23,7 @@ export interface MergeContext {
 const JOB_TEXTS = ['customerName', 'address', 'postcode', 'installDate', 'type'] as const;
 
 /** The merge context at an instant; `today` is the UK date, whatever the machine's zone. */
-export function mergeContext(
-	job: JobFound | null,
-	user: { name: string; email: string },
-	now: number
-): MergeContext {
+export function mergeContext(job: JobFound | null, user: { name: string; email: string }, now: number): MergeContext {
 	const context: MergeContext = { today: ukDateKey(now), user: {} };
 	if (user.name) context.user.name = user.name;
 	if (user.email) context.user.email = user.email;
@@ -61,15 +57,10 @@ export function newItemAnswers(section: SectionDef, context: MergeContext): Item
 	return prefilledItem(section, context);
 }
 
-export function initialAnswers(
-	definition: { sections: SectionDef[] },
-	context: MergeContext
-): Record<string, Item | Item[]> {
+export function initialAnswers(definition: { sections: SectionDef[] }, context: MergeContext): Record<string, Item | Item[]> {
 	const answers: Record<string, Item | Item[]> = {};
 	for (const section of definition.sections) {
-		answers[section.id] = section.repeat
-			? Array.from({ length: section.repeat.min }, () => prefilledItem(section, context))
-			: prefilledItem(section, context);
+		answers[section.id] = section.repeat ? Array.from({ length: section.repeat.min }, () => prefilledItem(section, context)) : prefilledItem(section, context);
 	}
 	return answers;
 }

@@ -3,7 +3,11 @@
 import { findField, findSection, type FieldDef, type FormDefinition, type Option } from './definition';
 import { sectionItems, type Answers } from './answers';
 
-export interface IssuePath { section: string; index?: number; field?: string }
+export interface IssuePath {
+	section: string;
+	index?: number;
+	field?: string;
+}
 
 export interface Issue {
 	level: 'error' | 'warning';

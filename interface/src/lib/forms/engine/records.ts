@@ -45,7 +45,13 @@ export interface Submission {
 	clientId: string;
 }
 
-export interface FormListEntry { id: string; version: number; title: string; description: string; subject: 'job' | 'none' }
+export interface FormListEntry {
+	id: string;
+	version: number;
+	title: string;
+	description: string;
+	subject: 'job' | 'none';
+}
 
 const count = (value: unknown, fallback: number) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
 

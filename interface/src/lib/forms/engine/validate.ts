@@ -48,8 +48,7 @@ const TEXT = {
 	repeatMax: (n: number, label: string) => `At most ${n} ${label}s.`
 };
 
-const num = (value: unknown): number | null =>
-	typeof value === 'number' && Number.isFinite(value) ? value : null;
+const num = (value: unknown): number | null => (typeof value === 'number' && Number.isFinite(value) ? value : null);
 
 const blank = (value: unknown) => typeof value !== 'string' || value.trim() === '';
 
@@ -127,8 +126,7 @@ function numericIssues(field: FieldDef, value: number): Found[] {
 }
 
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
-const isDate = (value: unknown): value is string =>
-	typeof value === 'string' && DATE.test(value) && parseUkDateKey(value) !== null;
+const isDate = (value: unknown): value is string => typeof value === 'string' && DATE.test(value) && parseUkDateKey(value) !== null;
 
 export function dateBound(bound: unknown, scope: Scope, merge: MergeContext): string | null {
 	if (bound === 'today') return merge.today;
@@ -150,8 +148,7 @@ function fileIssues(field: FieldDef, answer: unknown): Found[] {
 		return found;
 	}
 	const accept = Array.isArray(field.accept) ? field.accept : [];
-	const allowed = (type: string) =>
-		(accept.includes('pdf') && type === 'application/pdf') || (accept.includes('image') && type.startsWith('image/'));
+	const allowed = (type: string) => (accept.includes('pdf') && type === 'application/pdf') || (accept.includes('image') && type.startsWith('image/'));
 	if (!answer.every((f) => allowed(f.contentType))) {
 		const pdfOnly = accept.includes('pdf') && !accept.includes('image');
 		found.push(error(pdfOnly ? TEXT.pdfOnly : TEXT.fileKind));
@@ -225,7 +222,10 @@ export function fieldIssues(field: FieldDef, answer: unknown, scope: Scope, merg
 	return [];
 }
 
-export interface ValidationResult { errors: Issue[]; warnings: Issue[] }
+export interface ValidationResult {
+	errors: Issue[];
+	warnings: Issue[];
+}
 
 function repeatIssues(section: SectionDef, count: number): string[] {
 	const repeat = section.repeat!;
@@ -275,4 +275,3 @@ export function validateForm(definition: FormDefinition, answers: Answers, merge
 	}
 	return result;
 }
-

@@ -15,13 +15,25 @@ afterEach(() => {
 const context = { today: '2026-09-16', user: {} };
 const footer = createRawSnippet(() => ({ render: () => '<p id="footer">Send to the office</p>' }));
 
-function show(definition: FormDefinition, props: { answers?: Answers; showAll?: boolean; review?: Review | null; serverCheck?: ServerCheck | null; narrow?: boolean } = {}) {
+function show(
+	definition: FormDefinition,
+	props: { answers?: Answers; showAll?: boolean; review?: Review | null; serverCheck?: ServerCheck | null; narrow?: boolean } = {}
+) {
 	vi.stubGlobal('matchMedia', () => ({ matches: props.narrow ?? false, addEventListener() {}, removeEventListener() {} }));
 	const host = document.createElement('main');
 	document.body.append(host);
-	const state = $state({ definition, answers: props.answers ?? {}, context, showAll: props.showAll ?? false, review: props.review ?? null, serverCheck: props.serverCheck ?? null, footer, onanswers: (a: Answers) => {
-		state.answers = a;
-	} });
+	const state = $state({
+		definition,
+		answers: props.answers ?? {},
+		context,
+		showAll: props.showAll ?? false,
+		review: props.review ?? null,
+		serverCheck: props.serverCheck ?? null,
+		footer,
+		onanswers: (a: Answers) => {
+			state.answers = a;
+		}
+	});
 	component = mount(FormRenderer, { target: host, props: state });
 	flushSync();
 	return state;
@@ -33,7 +45,15 @@ const click = (el: Element | undefined) => {
 	flushSync();
 };
 
-const form = (sections: FormDefinition['sections'], extra: Partial<FormDefinition> = {}): FormDefinition => ({ schema: 1, id: 'f', version: 1, title: 'F', roles: [], sections, ...extra });
+const form = (sections: FormDefinition['sections'], extra: Partial<FormDefinition> = {}): FormDefinition => ({
+	schema: 1,
+	id: 'f',
+	version: 1,
+	title: 'F',
+	roles: [],
+	sections,
+	...extra
+});
 const required = (id: string, type = 'text', label = id) => ({ id, type, label, required: true });
 
 describe('form renderer', () => {
@@ -97,7 +117,13 @@ describe('form renderer', () => {
 	});
 
 	it('shows the office’s note and field notes, and the website’s issues once', () => {
-		const review: Review = { status: 'returned', note: 'Photo is blurred', byName: 'Jo', at: '', fieldNotes: [{ path: { section: 's', field: 'serial' }, note: 'Check the digits' }] };
+		const review: Review = {
+			status: 'returned',
+			note: 'Photo is blurred',
+			byName: 'Jo',
+			at: '',
+			fieldNotes: [{ path: { section: 's', field: 'serial' }, note: 'Check the digits' }]
+		};
 		const serverCheck: ServerCheck = {
 			errors: [
 				{ level: 'error', path: { section: 's', field: 'serial' }, message: 'Keep it to 12 characters.' },
@@ -105,7 +131,11 @@ describe('form renderer', () => {
 			],
 			warnings: []
 		};
-		show(form([{ id: 's', title: 'Site', fields: [{ id: 'serial', type: 'text', label: 'Serial', maxLength: 12 }] }]), { answers: { s: { serial: 'ABCDEFGHIJKLMN' } }, review, serverCheck });
+		show(form([{ id: 's', title: 'Site', fields: [{ id: 'serial', type: 'text', label: 'Serial', maxLength: 12 }] }]), {
+			answers: { s: { serial: 'ABCDEFGHIJKLMN' } },
+			review,
+			serverCheck
+		});
 		expect(text()).toContain('The office sent this back (Jo): Photo is blurred');
 		expect(text()).toContain('Office: Check the digits');
 		const issues = [...document.querySelectorAll('.issues li')].map((li) => li.textContent);
@@ -114,7 +144,10 @@ describe('form renderer', () => {
 	});
 
 	it('adds and removes repeat items within their bounds, prefilled', () => {
-		const state = show(form([{ id: 'r', title: 'Rooms', repeat: { min: 1, max: 2, itemLabel: 'Room' }, fields: [{ id: 'by', type: 'text', label: 'By', prefill: 'today' }] }]), { answers: { r: [{}] } });
+		const state = show(
+			form([{ id: 'r', title: 'Rooms', repeat: { min: 1, max: 2, itemLabel: 'Room' }, fields: [{ id: 'by', type: 'text', label: 'By', prefill: 'today' }] }]),
+			{ answers: { r: [{}] } }
+		);
 		expect(button('Remove room 1')).toBeUndefined();
 		click(button('Add a room'));
 		expect(state.answers).toEqual({ r: [{}, { by: '2026-09-16' }] });
@@ -129,14 +162,17 @@ describe('form renderer', () => {
 			input.dispatchEvent(new Event('input', { bubbles: true }));
 			flushSync();
 		};
-		const inputOf = (label: string) => document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent?.startsWith(label))!.htmlFor) as HTMLInputElement;
+		const inputOf = (label: string) =>
+			document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent?.startsWith(label))!.htmlFor) as HTMLInputElement;
 
 		it('a field shown by another (of its section or another), options listed from a repeating section and a date bound read from another field follow it', () => {
 			const definition = form([
 				{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] },
 				{ id: 'a', title: 'Arrival', fields: [{ id: 'gas', type: 'text', label: 'Gas' }] },
 				{
-					id: 's', title: 'Site', fields: [
+					id: 's',
+					title: 'Site',
+					fields: [
 						{ id: 'meter', type: 'text', label: 'Meter', showIf: { field: 'a.gas', op: 'eq', value: 'yes' } },
 						{ id: 'flue', type: 'text', label: 'Flue', showIf: { field: 'meter', op: 'filled' } },
 						{ id: 'where', type: 'select', label: 'Where', optionsFrom: { section: 'r', label: 'name' } },
@@ -161,7 +197,10 @@ describe('form renderer', () => {
 		});
 
 		it('removing an item shows the next item’s answers in its place, not what was typed there', () => {
-			const state = show(form([{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] }]), { answers: { r: [{}, { name: 'Hall' }] } });
+			const state = show(
+				form([{ id: 'r', title: 'Rooms', repeat: { min: 0, max: 3, itemLabel: 'Room' }, fields: [{ id: 'name', type: 'text', label: 'Name' }] }]),
+				{ answers: { r: [{}, { name: 'Hall' }] } }
+			);
 			type(document.querySelector('input')!, 'Loft');
 			expect(state.answers).toEqual({ r: [{ name: 'Loft' }, { name: 'Hall' }] });
 			click(button('Remove room 1'));

@@ -4,8 +4,24 @@
 // field of a long form.
 
 import {
-	answerAt, conditionReferences, dateBound, fieldRequired, fieldShown, isObject, optionsOf, sectionItems, sectionShown,
-	type Answers, type FileRef, type FormDefinition, type Issue, type MergeContext, type Option, type Review, type Scope, type SectionDef
+	answerAt,
+	conditionReferences,
+	dateBound,
+	fieldRequired,
+	fieldShown,
+	isObject,
+	optionsOf,
+	sectionItems,
+	sectionShown,
+	type Answers,
+	type FileRef,
+	type FormDefinition,
+	type Issue,
+	type MergeContext,
+	type Option,
+	type Review,
+	type Scope,
+	type SectionDef
 } from '../engine';
 import type { FieldPath } from '../outbox';
 
@@ -13,10 +29,8 @@ const NO_ISSUES: Issue[] = [];
 const NO_NOTES: string[] = [];
 const NO_OPTIONS: Option[] = [];
 
-const sameIssues = (a: Issue[], b: Issue[]) =>
-	a.length === b.length && a.every((issue, i) => issue.level === b[i].level && issue.message === b[i].message);
-const sameOptions = (a: Option[], b: Option[]) =>
-	a.length === b.length && a.every((option, i) => option.value === b[i].value && option.label === b[i].label);
+const sameIssues = (a: Issue[], b: Issue[]) => a.length === b.length && a.every((issue, i) => issue.level === b[i].level && issue.message === b[i].message);
+const sameOptions = (a: Option[], b: Option[]) => a.length === b.length && a.every((option, i) => option.value === b[i].value && option.label === b[i].label);
 const sameTexts = (a: string[], b: string[]) => a.length === b.length && a.every((text, i) => text === b[i]);
 
 /** Everything one field of one item shows. */
@@ -90,7 +104,14 @@ function readsOutside(section: SectionDef): boolean {
 }
 
 const sameIssueList = (a: Issue[] | undefined, b: Issue[]) =>
-	a !== undefined && a.length === b.length && a.every((issue, i) => issue.level === b[i].level && issue.message === b[i].message && key(issue.path.section, issue.path.index, issue.path.field) === key(b[i].path.section, b[i].path.index, b[i].path.field));
+	a !== undefined &&
+	a.length === b.length &&
+	a.every(
+		(issue, i) =>
+			issue.level === b[i].level &&
+			issue.message === b[i].message &&
+			key(issue.path.section, issue.path.index, issue.path.field) === key(b[i].path.section, b[i].path.index, b[i].path.field)
+	);
 
 export class FormView {
 	/** The sections whose condition holds, in order; replaced only when that list changes. */

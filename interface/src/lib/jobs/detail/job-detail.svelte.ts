@@ -16,7 +16,16 @@ import { endpoints } from '$lib/website/endpoints';
 import { readBookingTask, refusedTickText, TICK_FAILED_TEXT, toggledStatus, type BookingTask } from '../booking-tasks';
 import { checklistToSave, completeTask, shownChecklist, type Checklist } from '../checklist';
 import { listingIsStale, readFilesReply, type CustomerFile, type FilesReply } from '../customer-files';
-import { isDocumentId, jobFromDocument, jobFromStore, readTemplate, readWorkflowState, type DetailJob, type TemplatePhase, type WorkflowState } from '../job-view';
+import {
+	isDocumentId,
+	jobFromDocument,
+	jobFromStore,
+	readTemplate,
+	readWorkflowState,
+	type DetailJob,
+	type TemplatePhase,
+	type WorkflowState
+} from '../job-view';
 import { archiveInfo, type ArchiveInfo } from '$lib/job-records';
 import { joinLibrary, libraryPhotoTitle } from '../library-photos';
 import { acceptsPhotos, maySubmit, phaseList, phaseState, type Phase } from '../phases';

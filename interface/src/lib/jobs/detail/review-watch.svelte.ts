@@ -61,7 +61,10 @@ export class ReviewWatch {
 	#raise(notice: ReviewNotice): void {
 		const id = this.#next++;
 		this.notices = [...this.notices, { ...notice, id }];
-		this.#closers.set(id, this.timers.setTimeout(() => this.dismiss(id), NOTICE_MS));
+		this.#closers.set(
+			id,
+			this.timers.setTimeout(() => this.dismiss(id), NOTICE_MS)
+		);
 	}
 
 	dismiss(id: number): void {

@@ -14,8 +14,7 @@ export interface ReviewNotice {
 }
 
 /** Whether any stage of the local state waits for the office. */
-export const awaitingReview = (state: WorkflowState | null) =>
-	!!state && Object.values(state.stageExecutions).some((stage) => stage.status === 'submitted');
+export const awaitingReview = (state: WorkflowState | null) => !!state && Object.values(state.stageExecutions).some((stage) => stage.status === 'submitted');
 
 /**
  * The outcome of one poll: the remote state replaces the local one, and each

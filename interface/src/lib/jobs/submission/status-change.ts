@@ -24,8 +24,7 @@ const FINISHED = new Set(['completed', 'ready_for_certificate', 'certificate_iss
 /** Whether the card shows at all for a job in `status`. */
 export const statusCardShown = (status: string) => !FINISHED.has(status);
 
-export const statusButton = (status: string): StatusButton | null =>
-	Object.prototype.hasOwnProperty.call(BUTTONS, status) ? BUTTONS[status] : null;
+export const statusButton = (status: string): StatusButton | null => (Object.prototype.hasOwnProperty.call(BUTTONS, status) ? BUTTONS[status] : null);
 
 export interface StatusChangeDeps {
 	ids: SubmissionIds;

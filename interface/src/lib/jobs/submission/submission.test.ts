@@ -13,9 +13,21 @@ const passed = { photoId: 'm1', passed: true, qualityOk: true, relevanceOk: true
 
 describe('reading the office check reply', () => {
 	it.each([
-		[200, { outcome: 'submitted', submissionId: 's1', results: [passed], modelCheck: { suggestion: 'approve', passed: 1, total: 1 } }, { kind: 'submitted', submissionId: 's1', modelCheck: { suggestion: 'approve', passed: 1, total: 1 } }],
-		[200, { outcome: 'submitted', submissionId: 's1', results: [{ photoId: 'm1', passed: 'yes' }] }, { kind: 'unavailable', message: 'The office system gave an answer this app does not understand. Try again.' }],
-		[200, { outcome: 'submitted', submissionId: '', results: [] }, { kind: 'unavailable', message: 'The office system gave an answer this app does not understand. Try again.' }],
+		[
+			200,
+			{ outcome: 'submitted', submissionId: 's1', results: [passed], modelCheck: { suggestion: 'approve', passed: 1, total: 1 } },
+			{ kind: 'submitted', submissionId: 's1', modelCheck: { suggestion: 'approve', passed: 1, total: 1 } }
+		],
+		[
+			200,
+			{ outcome: 'submitted', submissionId: 's1', results: [{ photoId: 'm1', passed: 'yes' }] },
+			{ kind: 'unavailable', message: 'The office system gave an answer this app does not understand. Try again.' }
+		],
+		[
+			200,
+			{ outcome: 'submitted', submissionId: '', results: [] },
+			{ kind: 'unavailable', message: 'The office system gave an answer this app does not understand. Try again.' }
+		],
 		[200, { outcome: 'failed', failCount: 1, results: [{ ...passed, passed: false, issues: ['Blurry', 3] }] }, { kind: 'failed', failCount: 1 }],
 		[200, { outcome: 'failed', failCount: Number.NaN, results: [] }, { kind: 'unavailable' }],
 		[409, { outcome: 'pending_upload', missing: ['m1', 2] }, { kind: 'pending_upload', missing: ['m1'] }],
@@ -32,8 +44,16 @@ describe('reading the office check reply', () => {
 	});
 
 	it('keeps only text issues and a confidence between 0 and 1', () => {
-		const outcome = readCheckReply(200, { outcome: 'failed', failCount: 1, results: [{ ...passed, issues: ['Blurry', 3], confidence: 1.5, qualityOk: 'true' }] });
-		expect(outcome).toEqual({ kind: 'failed', failCount: 1, results: [{ photoId: 'm1', passed: true, qualityOk: false, relevanceOk: true, issues: ['Blurry'], reason: '' }] });
+		const outcome = readCheckReply(200, {
+			outcome: 'failed',
+			failCount: 1,
+			results: [{ ...passed, issues: ['Blurry', 3], confidence: 1.5, qualityOk: 'true' }]
+		});
+		expect(outcome).toEqual({
+			kind: 'failed',
+			failCount: 1,
+			results: [{ photoId: 'm1', passed: true, qualityOk: false, relevanceOk: true, issues: ['Blurry'], reason: '' }]
+		});
 	});
 });
 
@@ -55,7 +75,9 @@ describe('the check request', () => {
 
 	it('tells a time-out from a lost connection', async () => {
 		expect(await sendCheck(request, async () => Promise.reject(new ApiTimeoutError('u', 120_000)))).toEqual({ kind: 'unavailable', message: TIMED_OUT_TEXT });
-		expect(await sendCheck(request, async () => Promise.reject(new TypeError('Failed to fetch')))).toMatchObject({ message: "Couldn't reach the office system. Check your signal and try again." });
+		expect(await sendCheck(request, async () => Promise.reject(new TypeError('Failed to fetch')))).toMatchObject({
+			message: "Couldn't reach the office system. Check your signal and try again."
+		});
 	});
 
 	it('waits 2, 4, 8 and 15 seconds while the office files the photos, then gives the last answer', async () => {
@@ -79,15 +101,24 @@ describe('the upload check', () => {
 		listJobMedia: listed
 	});
 
-	it('counts photos without an upload time after the push, with the push\'s reason', async () => {
-		const check = await checkUploads(['m1'], deps(async () => [mediaFile({ id: 'm1' }), mediaFile({ id: 'm2', uploaded_at: 'x' })]));
+	it("counts photos without an upload time after the push, with the push's reason", async () => {
+		const check = await checkUploads(
+			['m1'],
+			deps(async () => [mediaFile({ id: 'm1' }), mediaFile({ id: 'm2', uploaded_at: 'x' })])
+		);
 		expect(shortfallText(check)).toBe("1 of 1 photo haven't uploaded yet (no signal).");
-		const two = await checkUploads(['m1', 'm2'], deps(async () => [mediaFile({ id: 'm2', uploaded_at: 'x' })], syncStatus({ sync_errors: ['first'] })));
+		const two = await checkUploads(
+			['m1', 'm2'],
+			deps(async () => [mediaFile({ id: 'm2', uploaded_at: 'x' })], syncStatus({ sync_errors: ['first'] }))
+		);
 		expect(shortfallText(two)).toBe("1 of 2 photos haven't uploaded yet (first).");
 	});
 
 	it('counts every photo pending when the listing fails, and nothing with no photos', async () => {
-		const failed = await checkUploads(['m1', 'm2'], deps(async () => Promise.reject('database locked')));
+		const failed = await checkUploads(
+			['m1', 'm2'],
+			deps(async () => Promise.reject('database locked'))
+		);
 		expect(failed).toEqual({ pending: ['m1', 'm2'], total: 2, reason: "couldn't check uploads: database locked" });
 		const none = deps(async () => []);
 		expect(await checkUploads([], none)).toEqual({ pending: [], total: 0, reason: null });
@@ -134,19 +165,35 @@ const failedReply = (failCount: number): Parameters<typeof readCheckReply> => [
 
 describe('validate and submit', () => {
 	it('keeps the id through a time-out and files the phase, writing the default notes', async () => {
-		const deps = submitDeps([[0, null], [200, { outcome: 'submitted', submissionId: 'id1', results: [passed, { ...passed, photoId: 'm2' }] }]]);
+		const deps = submitDeps([
+			[0, null],
+			[200, { outcome: 'submitted', submissionId: 'id1', results: [passed, { ...passed, photoId: 'm2' }] }]
+		]);
 		expect(await validateAndSubmit(phase(), deps)).toMatchObject({ closed: false, title: 'Not checked' });
 		const done = await validateAndSubmit(phase(), deps);
 		expect(deps.check.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id1']);
 		expect(deps.check.mock.calls[0][0].notes).toBe('Pre Install submitted from the solvaro app. 1/1 tasks complete.');
-		expect(done).toMatchObject({ closed: true, notice: 'Pre Install sent to the office for approval. All 2 photo(s) passed the check.', noticeMs: 8000, failCount: 0 });
-		expect(done.closed && done.workflow?.stageExecutions.pre_install).toEqual({ status: 'submitted', submittedAt: new Date(NOW).toISOString(), submittedBy: 'u-sub', notes: 'Sent to the office for approval' });
+		expect(done).toMatchObject({
+			closed: true,
+			notice: 'Pre Install sent to the office for approval. All 2 photo(s) passed the check.',
+			noticeMs: 8000,
+			failCount: 0
+		});
+		expect(done.closed && done.workflow?.stageExecutions.pre_install).toEqual({
+			status: 'submitted',
+			submittedAt: new Date(NOW).toISOString(),
+			submittedBy: 'u-sub',
+			notes: 'Sent to the office for approval'
+		});
 		expect(done.closed && done.workflow?.id).toBe('ws_J1');
 		expect(deps.ids.get('pre_install', 'auto')).toBe('id2');
 	});
 
 	it('draws a new id after the office says the id is in use', async () => {
-		const deps = submitDeps([[409, { outcome: 'not_open', reason: 'That submission id is already in use' }], [0, null]]);
+		const deps = submitDeps([
+			[409, { outcome: 'not_open', reason: 'That submission id is already in use' }],
+			[0, null]
+		]);
 		expect(await validateAndSubmit(phase(), deps)).toMatchObject({ title: 'Not submitted', message: 'That submission id is already in use' });
 		await validateAndSubmit(phase(), deps);
 		expect(deps.check.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id2']);
@@ -155,12 +202,20 @@ describe('validate and submit', () => {
 	it('keeps the id after a first failed check and escalates the second with the issues in the reason', async () => {
 		const deps = submitDeps([failedReply(1), failedReply(2)]);
 		const first = await validateAndSubmit(phase(), deps);
-		expect(first).toMatchObject({ closed: false, title: 'Validation Failed', message: '1 photo(s) failed validation. Please fix the issues and try again. (Attempt 1/2)', failCount: 1 });
+		expect(first).toMatchObject({
+			closed: false,
+			title: 'Validation Failed',
+			message: '1 photo(s) failed validation. Please fix the issues and try again. (Attempt 1/2)',
+			failCount: 1
+		});
 		const workflow = readWorkflowState({ stageExecutions: {} });
 		const second = await validateAndSubmit(phase({ failCount: 1, workflow }), deps);
 		expect(deps.check.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id1']);
 		expect(deps.escalate).toHaveBeenCalledTimes(1);
-		expect(deps.escalate.mock.calls[0][0]).toMatchObject({ reason: 'Auto-escalated after 2 failed validation attempts. Issues: Blurry, No inverter', submissionId: 'id2' });
+		expect(deps.escalate.mock.calls[0][0]).toMatchObject({
+			reason: 'Auto-escalated after 2 failed validation attempts. Issues: Blurry, No inverter',
+			submissionId: 'id2'
+		});
 		expect(second).toMatchObject({ closed: true, notice: 'Pre Install submitted for admin review. 1 photo(s) flagged.' });
 		expect(second.closed && second.workflow?.stageExecutions.pre_install.notes).toBe('Escalated to admin review');
 	});
@@ -169,7 +224,8 @@ describe('validate and submit', () => {
 		const deps = submitDeps([], { uploadCheck: async () => ({ pending: ['m1'], total: 2, reason: 'no signal' }) });
 		expect(await validateAndSubmit(phase(), deps)).toMatchObject({
 			title: 'Photos not uploaded',
-			message: "1 of 2 photos haven't uploaded yet (no signal). The office checks the photos it holds, so the phase stays pending until they upload. Try again when you have signal."
+			message:
+				"1 of 2 photos haven't uploaded yet (no signal). The office checks the photos it holds, so the phase stays pending until they upload. Try again when you have signal."
 		});
 		expect(deps.check).not.toHaveBeenCalled();
 	});
@@ -189,7 +245,10 @@ describe('validate and submit', () => {
 			title: 'Not sent to the office',
 			message: "Validation failed again and the phase couldn't be sent for admin review: offline. Try again."
 		});
-		expect(await validateAndSubmit(phase(), deps)).toMatchObject({ title: 'Photos still being filed', message: "The office system hasn't filed 2 of these photos yet. Wait a minute and submit again." });
+		expect(await validateAndSubmit(phase(), deps)).toMatchObject({
+			title: 'Photos still being filed',
+			message: "The office system hasn't filed 2 of these photos yet. Wait a minute and submit again."
+		});
 	});
 });
 
@@ -209,7 +268,10 @@ describe('skipping the check', () => {
 
 	it('keeps the escalation id when the office did not take it', async () => {
 		const deps = submitDeps([], { escalate: async () => ({ success: false, submissionRecorded: false }) });
-		expect(await skipValidation(phase(), deps)).toMatchObject({ title: 'Not sent to the office', message: 'Not sent for admin review: unknown error. Try again.' });
+		expect(await skipValidation(phase(), deps)).toMatchObject({
+			title: 'Not sent to the office',
+			message: 'Not sent for admin review: unknown error. Try again.'
+		});
 		await skipValidation(phase(), deps);
 		expect(deps.escalate.mock.calls.map(([request]) => request.submissionId)).toEqual(['id1', 'id1']);
 	});
@@ -229,7 +291,10 @@ describe('status changes', () => {
 
 	it('writes nothing when every phase is approved', async () => {
 		const d = deps();
-		expect(await changeStatus('pending_review', job(['approved', 'approved']), d)).toMatchObject({ error: 'Every phase of this job is already approved.', status: null });
+		expect(await changeStatus('pending_review', job(['approved', 'approved']), d)).toMatchObject({
+			error: 'Every phase of this job is already approved.',
+			status: null
+		});
 		expect(d.escalate).not.toHaveBeenCalled();
 		expect(d.writeStatus).not.toHaveBeenCalled();
 	});
@@ -251,7 +316,10 @@ describe('status changes', () => {
 	});
 
 	it('moves other statuses directly', async () => {
-		expect(await changeStatus('in_progress', job([]), deps())).toMatchObject({ status: 'in_progress', success: { text: 'Status updated to in progress', ms: 3000 } });
+		expect(await changeStatus('in_progress', job([]), deps())).toMatchObject({
+			status: 'in_progress',
+			success: { text: 'Status updated to in progress', ms: 3000 }
+		});
 		expect(await changeStatus('in_progress', job([]), deps({ userId: () => null }))).toMatchObject({ error: 'Not logged in' });
 	});
 });

@@ -102,7 +102,11 @@ export async function validateAndSubmit(send: PhaseToSend, deps: SubmitDeps, onC
 		const outcome = await deps.check({ jobId: send.jobId, phase: phase.id, submissionId: deps.ids.get(phase.id, 'auto'), photoIds, notes });
 		switch (outcome.kind) {
 			case 'pending_upload':
-				return stay('Photos still being filed', `The office system hasn't filed ${outcome.missing.length} of these photos yet. Wait a minute and submit again.`, send);
+				return stay(
+					'Photos still being filed',
+					`The office system hasn't filed ${outcome.missing.length} of these photos yet. Wait a minute and submit again.`,
+					send
+				);
 			case 'not_open':
 				if (outcome.idInUse) deps.ids.forget(phase.id, 'auto');
 				return stay('Not submitted', outcome.reason, send);
@@ -113,7 +117,11 @@ export async function validateAndSubmit(send: PhaseToSend, deps: SubmitDeps, onC
 			case 'submitted': {
 				deps.ids.forget(phase.id, 'auto');
 				await manifestQuietly(deps, phase.id);
-				const workflow = withStageSubmitted(send.workflow, send.jobId, phase.id, { by: send.userId, notes: 'Sent to the office for approval', now: deps.now() });
+				const workflow = withStageSubmitted(send.workflow, send.jobId, phase.id, {
+					by: send.userId,
+					notes: 'Sent to the office for approval',
+					now: deps.now()
+				});
 				return {
 					closed: true,
 					notice: `${phase.label} sent to the office for approval. All ${outcome.results.length} photo(s) passed the check.`,

@@ -144,8 +144,7 @@ export class SalesCache {
 
 	/** Fetches again, in the background, every followed key that matches. */
 	revalidateFollowed(match: KeyMatch): void {
-		for (const [key, entry] of this.entries)
-			if (match(key) && entry.followers.size && entry.fetcher) this.fetch(key).catch(() => {});
+		for (const [key, entry] of this.entries) if (match(key) && entry.followers.size && entry.fetcher) this.fetch(key).catch(() => {});
 	}
 
 	refreshAll(): Promise<void> {

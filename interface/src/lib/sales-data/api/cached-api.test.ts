@@ -177,7 +177,12 @@ describe('writes and the cache', () => {
 	it('takes a lead out of the cached pool even when the take loses the race with 409', async () => {
 		const backend = scripted();
 		const api = new CachedSalesApi(backend);
-		backend.handoverPool.mockResolvedValue({ rows: [{ leadId: 'L1', personKey: 'a' }, { leadId: 'L2', personKey: 'b' }] });
+		backend.handoverPool.mockResolvedValue({
+			rows: [
+				{ leadId: 'L1', personKey: 'a' },
+				{ leadId: 'L2', personKey: 'b' }
+			]
+		});
 		await api.handoverPool();
 		backend.takeFromPool.mockRejectedValueOnce(new SalesApiFailure('Taken by Sam', 'invalid', 409));
 		await expect(api.takeFromPool('L1')).rejects.toThrow('Taken by Sam');

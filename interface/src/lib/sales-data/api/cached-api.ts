@@ -39,9 +39,7 @@ function ownerOf(change: StateChange): Owner | null | undefined {
 	const event = change.event;
 	if (event?.type !== 'owner.set') return undefined;
 	const { uid, name } = event.data as { uid?: unknown; name?: unknown };
-	return typeof uid === 'string' && uid
-		? { uid, name: typeof name === 'string' ? name : null, at: event.occurredAt, via: 'set' }
-		: null;
+	return typeof uid === 'string' && uid ? { uid, name: typeof name === 'string' ? name : null, at: event.occurredAt, via: 'set' } : null;
 }
 
 const lastEventOf = (e: SalesEvent): LastEvent => ({
@@ -88,8 +86,7 @@ export class CachedSalesApi implements SalesBackend {
 	personJobs = (key: string) => this.cache.read(salesKeys.personJobs(key), FRESH_MS.person, () => this.backend.personJobs(key));
 	handoverPool = () => this.cache.read(salesKeys.handoverPool(), FRESH_MS.list, () => this.backend.handoverPool());
 	surveys = () => this.cache.read(salesKeys.surveys(), FRESH_MS.list, () => this.backend.surveys());
-	emailBody = (key: string, eventId: string) =>
-		this.cache.read(salesKeys.emailBody(key, eventId), FRESH_MS.never, () => this.backend.emailBody(key, eventId));
+	emailBody = (key: string, eventId: string) => this.cache.read(salesKeys.emailBody(key, eventId), FRESH_MS.never, () => this.backend.emailBody(key, eventId));
 
 	// Straight to the back end.
 	search = (q: string) => this.backend.search(q);
@@ -218,9 +215,7 @@ export class CachedSalesApi implements SalesBackend {
 
 	async sendBulk(body: { templateId: string; channel: string; personKeys: string[] }) {
 		const answer = await this.backend.sendBulk(body);
-		const skipped = new Set(
-			(Array.isArray(answer.skipped) ? answer.skipped : []).map((s) => (isObject(s) ? s.personKey : undefined))
-		);
+		const skipped = new Set((Array.isArray(answer.skipped) ? answer.skipped : []).map((s) => (isObject(s) ? s.personKey : undefined)));
 		const reached = body.personKeys.filter((k) => !skipped.has(k));
 		this.cache.markStale((k) => isList(k) || reached.some((p) => is.person(p)(k) || is.timelines(p)(k)));
 		return answer;
@@ -235,10 +230,13 @@ export class CachedSalesApi implements SalesBackend {
 	async uploadFile(key: string, description: FileDescription, bytes: Uint8Array, progress?: Progress) {
 		const file = await this.backend.uploadFile(key, description, bytes, progress);
 		const own = salesKeys.files(key);
-		this.cache.update((k) => k === own, (data) => {
-			const list = data as { files: PersonFile[] };
-			return { ...list, files: [file, ...list.files.filter((f) => f.id !== file.id)] };
-		});
+		this.cache.update(
+			(k) => k === own,
+			(data) => {
+				const list = data as { files: PersonFile[] };
+				return { ...list, files: [file, ...list.files.filter((f) => f.id !== file.id)] };
+			}
+		);
 		this.cache.markStale((k) => is.fileList(k) && k !== own);
 		return file;
 	}
@@ -404,4 +402,3 @@ export class CachedSalesApi implements SalesBackend {
 		return change;
 	}
 }
-

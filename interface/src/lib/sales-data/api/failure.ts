@@ -5,7 +5,6 @@
 
 import { isObject, textOrNull } from '$lib/records/read';
 
-
 export const SALES_FAILURE_CODES = [
 	'timeout',
 	'network',
@@ -116,8 +115,7 @@ export function answerFailure(path: string, status: number, body: unknown): Sale
 			return new SalesApiFailure("Email reading isn't set up yet", 'email_unavailable', status);
 		if (isFilesPath(rel) && status === 404 && !(isObject(body) && body.error === 'not_found'))
 			return new SalesApiFailure("Files on a person aren't on the website yet", 'files_unavailable', status);
-		if (isCallLogPath(rel) && status === 404 && !structured)
-			return new SalesApiFailure("The call log isn't on the website yet", 'not_deployed', status);
+		if (isCallLogPath(rel) && status === 404 && !structured) return new SalesApiFailure("The call log isn't on the website yet", 'not_deployed', status);
 		if (status === 503) return new SalesApiFailure(SWITCHED_OFF_TEXT, 'switched_off', status);
 		if (isAppointmentRequestPath(rel) && status === 409) {
 			const by = isObject(body) ? (textOrNull(body.by) ?? textOrNull(body.handledBy)) : null;

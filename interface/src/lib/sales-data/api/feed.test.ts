@@ -46,7 +46,7 @@ describe('the change feed', () => {
 		expect(backend.changes).not.toHaveBeenCalled();
 	});
 
-	it('asks from two minutes back, then from the answer\'s now, and refreshes only the people it holds', async () => {
+	it("asks from two minutes back, then from the answer's now, and refreshes only the people it holds", async () => {
 		const { api, backend, feed } = setUp();
 		await api.person('a');
 		await api.people();

@@ -51,9 +51,13 @@ export class ChangeFeed {
 
 	start(): void {
 		if (this.stops.length) return;
-		const poll = setIntervalStop(this.host, () => {
-			if (this.host.attentive()) void this.poll();
-		}, POLL_MS);
+		const poll = setIntervalStop(
+			this.host,
+			() => {
+				if (this.host.attentive()) void this.poll();
+			},
+			POLL_MS
+		);
 		const stale = setIntervalStop(this.host, () => this.api.markListsStale(), LISTS_STALE_MS);
 		const attention = this.host.onAttention(() => void this.poll());
 		this.stops = [poll, stale, attention];

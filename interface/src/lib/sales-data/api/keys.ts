@@ -11,8 +11,7 @@ const person = (key: string) => `people/${enc(key)}`;
 export const salesKeys = {
 	people: (query: PeopleQuery = {}) => cacheKey('people', sentPeopleQuery(query)),
 	person,
-	timeline: (key: string, q: TimelineQuery = {}) =>
-		cacheKey(`${person(key)}/timeline`, { before: q.before, channel: q.channel, limit: q.limit }),
+	timeline: (key: string, q: TimelineQuery = {}) => cacheKey(`${person(key)}/timeline`, { before: q.before, channel: q.channel, limit: q.limit }),
 	needsYou: (view: string) => cacheKey('needs-you', { view }),
 	templates: (channel?: string, personKey?: string) => cacheKey('templates', { channel, personKey }),
 	appointmentRequests: (status: string) => cacheKey('appointment-requests', { status }),

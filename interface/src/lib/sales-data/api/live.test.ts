@@ -98,8 +98,24 @@ describe('reading people', () => {
 describe('failed answers', () => {
 	// [path asked, status, body, code, message, serverCode, screens state after]
 	const cases: [string, number, unknown, string, string, string, string][] = [
-		['/api/solvaro/dialler/policy', 403, { code: 'sip_unavailable', error: 'no' }, 'forbidden', 'Desk phones are not set up on the company line yet. Choose another phone in Settings › Dialler phone.', 'sip_unavailable', 'unknown'],
-		['/api/solvaro/dialler/policy', 409, { code: 'chosen_list_unavailable' }, 'chosen_list_unavailable', "The website isn't calling chosen lists yet (its sales model isn't live), so nothing was rung.", 'chosen_list_unavailable', 'unknown'],
+		[
+			'/api/solvaro/dialler/policy',
+			403,
+			{ code: 'sip_unavailable', error: 'no' },
+			'forbidden',
+			'Desk phones are not set up on the company line yet. Choose another phone in Settings › Dialler phone.',
+			'sip_unavailable',
+			'unknown'
+		],
+		[
+			'/api/solvaro/dialler/policy',
+			409,
+			{ code: 'chosen_list_unavailable' },
+			'chosen_list_unavailable',
+			"The website isn't calling chosen lists yet (its sales model isn't live), so nothing was rung.",
+			'chosen_list_unavailable',
+			'unknown'
+		],
 		['/api/solvaro/dialler/policy', 500, { error: 'Dialler down' }, 'server', 'Dialler down', '', 'unknown'],
 		[`${V2}people/p1/events/e1/email`, 503, null, 'email_unavailable', "Email reading isn't set up yet", '', 'unknown'],
 		[`${V2}people/p1/events/e1/email`, 404, 'Not Found', 'email_unavailable', "Email reading isn't set up yet", '', 'unknown'],
@@ -109,7 +125,15 @@ describe('failed answers', () => {
 		[`${V2}reps`, 503, { error: 'forbidden' }, 'switched_off', "The new sales screens aren't switched on yet on the website", '', 'off'],
 		[`${V2}appointment-requests`, 409, { error: 'invalid', handledBy: 'Priya' }, 'already_handled', 'Already handled by Priya', '', 'unknown'],
 		[`${V2}appointment-requests`, 409, {}, 'already_handled', 'Already handled by someone else', '', 'unknown'],
-		[`${V2}people/p1/messages`, 409, { error: 'recently_contacted', message: 'Sam contacted them a few minutes ago', by: 'Sam', at: 3, reason: 'fresh' }, 'recently_contacted', 'Sam contacted them a few minutes ago', 'fresh', 'unknown'],
+		[
+			`${V2}people/p1/messages`,
+			409,
+			{ error: 'recently_contacted', message: 'Sam contacted them a few minutes ago', by: 'Sam', at: 3, reason: 'fresh' },
+			'recently_contacted',
+			'Sam contacted them a few minutes ago',
+			'fresh',
+			'unknown'
+		],
 		[`${V2}surveys`, 404, null, 'handover_unavailable', "Handing over isn't on the website yet", '', 'unknown'],
 		[`${V2}search`, 404, null, 'not_deployed', "The new sales screens aren't switched on yet on the website", '', 'off'],
 		[`${V2}changes`, 404, null, 'not_deployed', "The new sales screens aren't switched on yet on the website", '', 'unknown'],
@@ -153,7 +177,12 @@ describe('failed answers', () => {
 		const policy = { days: [1, 2], startMinute: 540, endMinute: 1080, retryGapHours: 24, attemptCap: 4, ringSeconds: 25 };
 		website.answer('/api/solvaro/dialler/policy', { body: { hours: 'Mon–Tue 09:00–18:00', policy } }, { body: { hours: 'x' } });
 		await expect(live.callingRules()).resolves.toEqual({
-			days: [1, 2], startMinute: 540, endMinute: 1080, retryGapHours: 24, attemptCap: 4, hours: 'Mon–Tue 09:00–18:00'
+			days: [1, 2],
+			startMinute: 540,
+			endMinute: 1080,
+			retryGapHours: 24,
+			attemptCap: 4,
+			hours: 'Mon–Tue 09:00–18:00'
 		});
 		await expect(live.callingRules()).rejects.toMatchObject({ code: 'server', message: 'The calling rules could not be read' });
 	});
@@ -172,7 +201,7 @@ describe('sending', () => {
 		});
 	});
 
-	it('puts an idempotency key on keyed writes only, the caller\'s when given, and a repeat gets the first answer', async () => {
+	it("puts an idempotency key on keyed writes only, the caller's when given, and a repeat gets the first answer", async () => {
 		const { live } = await signedIn();
 		const key = 'm:07700900001';
 		const first = await live.setStage(key, { stage: 'won' }, { idempotencyKey: 'mine-1' });
@@ -216,7 +245,11 @@ describe('calling', () => {
 		const ids = Array.from({ length: 450 }, (_, i) => `lead-${i}`);
 		const preview = await live.previewCalling(ids);
 		expect(preview.callable).toEqual(ids);
-		expect(sent('/api/solvaro/dialler/queue').slice(1).map((r) => JSON.parse(r.body).leadIds.length)).toEqual([200, 200, 50]);
+		expect(
+			sent('/api/solvaro/dialler/queue')
+				.slice(1)
+				.map((r) => JSON.parse(r.body).leadIds.length)
+		).toEqual([200, 200, 50]);
 	});
 });
 
@@ -230,7 +263,10 @@ describe('uploading a file', () => {
 		const progress: [number, number][] = [];
 		const file = await live.uploadFile('m:07700900001', description, bytes, (a, b) => progress.push([a, b]));
 		expect(file).toMatchObject({ name: 'Plan.pdf', contentType: 'application/pdf' });
-		expect(progress).toEqual([[0, 4], [4, 4]]);
+		expect(progress).toEqual([
+			[0, 4],
+			[4, 4]
+		]);
 		const [upload] = website.sales.uploads;
 		expect([...upload.bytes]).toEqual([...bytes]);
 		expect(upload.headers).toMatchObject({ 'content-type': 'application/pdf', 'x-goog-meta-who': 'admin' });

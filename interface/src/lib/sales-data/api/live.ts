@@ -177,8 +177,7 @@ function readCounts(value: unknown): Record<string, number> {
 
 /** The calling policy as the dialler reads it: an answer without a `policy` object cannot be read. */
 function readPolicy(answer: unknown) {
-	if (!isObject(answer) || !isObject(answer.policy))
-		throw new SalesApiFailure('The calling rules could not be read', 'server', 200);
+	if (!isObject(answer) || !isObject(answer.policy)) throw new SalesApiFailure('The calling rules could not be read', 'server', 200);
 	const rules = readCallingRules({ ...answer.policy, hours: answer.hours });
 	return {
 		days: rules.days,
@@ -302,8 +301,7 @@ export class LiveSalesBackend implements SalesBackend {
 	}
 
 	callActions = (key: string, callId: string) => this.json('callActions', { params: { key, callId } });
-	suggestCallActions = (key: string, callId: string, o?: Keyed) =>
-		this.json('suggestCallActions', { params: { key, callId }, key: o?.idempotencyKey });
+	suggestCallActions = (key: string, callId: string, o?: Keyed) => this.json('suggestCallActions', { params: { key, callId }, key: o?.idempotencyKey });
 	decideCallAction = (key: string, callId: string, actionId: string, body: Json, o?: Keyed) =>
 		this.json('decideCallAction', { params: { key, callId, actionId }, body, key: o?.idempotencyKey });
 	callWithGoTo = (key: string, o?: Keyed) => this.json('callWithGoTo', { params: { key }, key: o?.idempotencyKey });
@@ -455,10 +453,7 @@ export class LiveSalesBackend implements SalesBackend {
 		}
 		const chosen = new Set(leadIds);
 		if (queue.callable.some((id) => !chosen.has(id)))
-			throw new SalesApiFailure(
-				"The website's dialler doesn't take a chosen list yet, so nothing was started (it would have rung other leads)",
-				'server'
-			);
+			throw new SalesApiFailure("The website's dialler doesn't take a chosen list yet, so nothing was started (it would have rung other leads)", 'server');
 		const answer = await this.json('startCalling', { body: { leadIds, autoNext } });
 		return {
 			sessionId: textOrNull(answer.sessionId) ?? '',
@@ -498,8 +493,7 @@ export class LiveSalesBackend implements SalesBackend {
 	}
 
 	createTemplate = async (template: Json) => unwrap(await this.send('createTemplate', { body: template }), 'template');
-	updateTemplate = async (id: string, template: Json) =>
-		unwrap(await this.send('updateTemplate', { params: { id }, body: template }), 'template');
+	updateTemplate = async (id: string, template: Json) => unwrap(await this.send('updateTemplate', { params: { id }, body: template }), 'template');
 
 	async jobs(stage?: string) {
 		return { jobs: rowsOf((await this.json('jobs', { query: { stage } })).jobs, readSalesJob) };

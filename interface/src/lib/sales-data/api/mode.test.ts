@@ -3,23 +3,20 @@ import { get } from 'svelte/store';
 import { tenant, type TenantContext } from '$lib/session';
 import { DEFAULT_BRANDING } from '$lib/session/branding';
 import { CachedSalesApi } from './cached-api';
-import {
-	resetSampleSales,
-	SALES_OVERRIDE_KEY,
-	salesApi,
-	salesMode,
-	salesOverride,
-	salesViewer,
-	setSalesOverride
-} from './mode';
+import { resetSampleSales, SALES_OVERRIDE_KEY, salesApi, salesMode, salesOverride, salesViewer, setSalesOverride } from './mode';
 import { SampleSalesBackend } from '../sample/backend';
 
 const WEBSITE = { websiteUrl: 'https://example.com', salesData: 'live' };
 
 function signIn(role: string, service: unknown = WEBSITE, uid = `u-${role}`) {
 	const context: TenantContext = {
-		tenant_id: 't1', tenant_slug: 'nobody-here', user_id: uid, user_email: `jo.bloggs-${role}@example.com`, user_role: role,
-		branding: DEFAULT_BRANDING, service
+		tenant_id: 't1',
+		tenant_slug: 'nobody-here',
+		user_id: uid,
+		user_email: `jo.bloggs-${role}@example.com`,
+		user_role: role,
+		branding: DEFAULT_BRANDING,
+		service
 	};
 	tenant.set(context);
 }

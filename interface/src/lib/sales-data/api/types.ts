@@ -2,18 +2,7 @@
 // in front of it, and the sample back end all answer these operations with
 // the same records.
 
-import type {
-	AppointmentRequest,
-	CallingRules,
-	MessageTemplate,
-	Person,
-	PersonFile,
-	PersonRow,
-	Rep,
-	SalesEvent,
-	SalesJob,
-	StateChange
-} from '../records';
+import type { AppointmentRequest, CallingRules, MessageTemplate, Person, PersonFile, PersonRow, Rep, SalesEvent, SalesJob, StateChange } from '../records';
 import type { PeopleQuery } from '../vocabulary';
 import { type Json } from '$lib/records/read';
 

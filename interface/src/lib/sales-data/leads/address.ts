@@ -55,10 +55,7 @@ const hostOf = (url: string) => {
 };
 
 /** Where a lead came from: "Meta ad", "Google ad", the campaign source, a referring site, "Website", or null. */
-export function attribution(
-	lead: { source: LeadSource | null; clickIds: LeadRecord['clickIds'] },
-	ownDomain: string | null
-): string | null {
+export function attribution(lead: { source: LeadSource | null; clickIds: LeadRecord['clickIds'] }, ownDomain: string | null): string | null {
 	const s = lead.source;
 	const utm = s?.utm_source?.trim().toLowerCase() ?? '';
 	const medium = s?.utm_medium?.trim().toLowerCase() ?? '';

@@ -54,8 +54,7 @@ const length = (seconds: number) => {
 /** "In · Ann, Bo · talked 2m 05s" */
 export function goToLine(call: GoToCall): string {
 	const staff = call.staff.join(', ');
-	const who =
-		call.direction === 'inbound' ? `In · ${staff || 'nobody'}` : call.direction === 'outbound' ? `Out · ${staff || 'GoTo'}` : staff;
+	const who = call.direction === 'inbound' ? `In · ${staff || 'nobody'}` : call.direction === 'outbound' ? `Out · ${staff || 'GoTo'}` : staff;
 	if (call.talkSeconds !== null) return `${who} · talked ${length(call.talkSeconds)}`;
 	return call.durationSeconds !== null ? `${who} · ${length(call.durationSeconds)}` : who;
 }

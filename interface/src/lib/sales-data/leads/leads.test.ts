@@ -1,7 +1,18 @@
 import { describe, expect, it } from 'vitest';
 import { addressLines, attribution, daysSince, tidyPostcode, ukDate, ukDateTime } from './address';
 import { goToLine, goToOutcomeText, readGoToCall } from './goto';
-import { defaultOwnerFilter, inboxOwnership, leadMatches, searchLeads, matchesOwner, ownerCounts, ownerFiltersFor, ownerGroupLabel, ownerMap, storedOwnerFilter } from './owners';
+import {
+	defaultOwnerFilter,
+	inboxOwnership,
+	leadMatches,
+	searchLeads,
+	matchesOwner,
+	ownerCounts,
+	ownerFiltersFor,
+	ownerGroupLabel,
+	ownerMap,
+	storedOwnerFilter
+} from './owners';
 import { leadFromDocument, priceLines, readVantoryStage } from './record';
 import { chosenSource, inCampaignGroup, sourceColour, sourceCounts, sourceLabel } from './sources';
 import { firstContactWords, leadOwnerLabel, notReachedYet } from './statuses';
@@ -30,7 +41,14 @@ describe('lead records', () => {
 				lastGoToContact: { at: 'soon', direction: 'inbound' },
 				vantoryForwardStatus: 'sent',
 				vantoryLeadNumber: 1042,
-				rawData: { latitude: '51.5', longitude: -0.1, estimatePanels: '10', estimateSource: 'Measured roof (2 faces)', estimatePriceBreakdown: 'panels 4200, battery 3000 (10 kWh)', fbclid: 'F' }
+				rawData: {
+					latitude: '51.5',
+					longitude: -0.1,
+					estimatePanels: '10',
+					estimateSource: 'Measured roof (2 faces)',
+					estimatePriceBreakdown: 'panels 4200, battery 3000 (10 kWh)',
+					fbclid: 'F'
+				}
 			},
 			'quickQuotes'
 		);
@@ -69,14 +87,22 @@ describe('lead records', () => {
 	])('price breakdown %j gives %i lines', (text, count) => expect(priceLines(text)).toHaveLength(count));
 
 	it('reads a Vantory stage, or none when it is not one', () => {
-		expect(readVantoryStage({ kind: 'job', stage: 'Installed', outcome: 'won', via: 'webhook' })).toMatchObject({ kind: 'job', stage: 'Installed', outcome: 'won', via: 'webhook' });
+		expect(readVantoryStage({ kind: 'job', stage: 'Installed', outcome: 'won', via: 'webhook' })).toMatchObject({
+			kind: 'job',
+			stage: 'Installed',
+			outcome: 'won',
+			via: 'webhook'
+		});
 		expect(readVantoryStage({ kind: 'job', outcome: 'won' })).toBeNull();
 		expect(readVantoryStage({ kind: 'deal', stage: 'x', outcome: 'won' })).toBeNull();
 	});
 
 	it('words first contacts, owners and the not-reached mark', () => {
 		expect([firstContactWords('goto_call'), firstContactWords('meeting'), firstContactWords(null)]).toEqual(['first call', 'first meeting', null]);
-		expect([leadOwnerLabel({ uid: 'me', name: 'Me' }, 'me', 'Morvel'), leadOwnerLabel({ uid: 'x', name: null }, 'me', 'Morvel')]).toEqual(['You', 'A Morvel login']);
+		expect([leadOwnerLabel({ uid: 'me', name: 'Me' }, 'me', 'Morvel'), leadOwnerLabel({ uid: 'x', name: null }, 'me', 'Morvel')]).toEqual([
+			'You',
+			'A Morvel login'
+		]);
 		expect([notReachedYet({ status: 'new', reached: false }), notReachedYet({ status: 'new', reached: true })]).toEqual([true, false]);
 	});
 });
@@ -103,7 +129,10 @@ describe('owners, sources and search', () => {
 		expect(ownerCounts(leads, 'me')).toEqual({ mine_or_open: 2, mine: 1, open: 1, all: 4 });
 		expect(leads.map((l) => ownerGroupLabel(l, 'me'))).toEqual(['Mine', 'No owner yet', 'Bo’s leads', 'Another owner’s leads']);
 		expect(matchesOwner(owned('bo'), 'mine_or_open', 'me')).toBe(false);
-		expect([ownerFiltersFor('engineer'), ownerFiltersFor('admin')]).toEqual([['open', 'all'], ['mine_or_open', 'mine', 'open', 'all']]);
+		expect([ownerFiltersFor('engineer'), ownerFiltersFor('admin')]).toEqual([
+			['open', 'all'],
+			['mine_or_open', 'mine', 'open', 'all']
+		]);
 		expect(['sales', 'admin', 'staff'].map((r) => [defaultOwnerFilter(r, 'list'), defaultOwnerFilter(r, 'alerts')])).toEqual([
 			['mine_or_open', 'mine_or_open'],
 			['all', 'mine_or_open'],
@@ -114,13 +143,29 @@ describe('owners, sources and search', () => {
 	it('keeps the owner filter per user, only one the role may use', () => {
 		const storage = new Map([['kowa-leads-owner.me', 'mine']]);
 		const store = { getItem: (k: string) => storage.get(k) ?? null };
-		expect([storedOwnerFilter(store, 'me', 'sales'), storedOwnerFilter(store, 'me', 'staff'), storedOwnerFilter(store, 'you', 'sales')]).toEqual(['mine', null, null]);
+		expect([storedOwnerFilter(store, 'me', 'sales'), storedOwnerFilter(store, 'me', 'staff'), storedOwnerFilter(store, 'you', 'sales')]).toEqual([
+			'mine',
+			null,
+			null
+		]);
 	});
 
 	it('maps owners and inbox items', () => {
-		const map = ownerMap([{ id: 'a', ...owned('me') }, { id: 'b', ...owned(null) }, { id: 'c', ...owned('bo') }]);
-		expect([...map]).toEqual([['a', 'me'], ['c', 'bo']]);
-		expect([inboxOwnership('a', map, 'me'), inboxOwnership('b', map, 'me'), inboxOwnership(null, map, 'me'), inboxOwnership('c', map, 'me')]).toEqual(['mine', 'unowned', 'unowned', 'other']);
+		const map = ownerMap([
+			{ id: 'a', ...owned('me') },
+			{ id: 'b', ...owned(null) },
+			{ id: 'c', ...owned('bo') }
+		]);
+		expect([...map]).toEqual([
+			['a', 'me'],
+			['c', 'bo']
+		]);
+		expect([inboxOwnership('a', map, 'me'), inboxOwnership('b', map, 'me'), inboxOwnership(null, map, 'me'), inboxOwnership('c', map, 'me')]).toEqual([
+			'mine',
+			'unowned',
+			'unowned',
+			'other'
+		]);
 	});
 
 	it('labels, groups and counts sources', () => {
@@ -131,7 +176,11 @@ describe('owners, sources and search', () => {
 			'tv advert'
 		]);
 		expect([sourceColour('chat'), sourceColour('manual'), sourceColour('tv_advert')]).toEqual(['sky', 'gray', 'gray']);
-		expect([inCampaignGroup({ sourceType: 'eco_quotes' }, 'paid'), inCampaignGroup({ sourceType: 'chat' }, 'ours'), inCampaignGroup({ sourceType: 'chat' }, 'paid')]).toEqual([true, true, false]);
+		expect([
+			inCampaignGroup({ sourceType: 'eco_quotes' }, 'paid'),
+			inCampaignGroup({ sourceType: 'chat' }, 'ours'),
+			inCampaignGroup({ sourceType: 'chat' }, 'paid')
+		]).toEqual([true, true, false]);
 		const list = [
 			{ collection: 'leads' as const, sourceType: 'chat' },
 			{ collection: 'leads' as const, sourceType: 'mystery' },

@@ -15,8 +15,7 @@ export type OwnerFilter = (typeof OWNER_FILTERS)[number]['key'];
 /** Sales and admins work leads themselves; the rest see who has them. */
 const worksLeads = (role: string) => isRole(role, 'sales') || isRole(role, 'admin');
 
-export const ownerFiltersFor = (role: string): OwnerFilter[] =>
-	worksLeads(role) ? OWNER_FILTERS.map((f) => f.key) : ['open', 'all'];
+export const ownerFiltersFor = (role: string): OwnerFilter[] => (worksLeads(role) ? OWNER_FILTERS.map((f) => f.key) : ['open', 'all']);
 
 /** The leads list's default, and the layout's lead alerts' default. */
 export const defaultOwnerFilter = (role: string, use: 'list' | 'alerts'): OwnerFilter =>
@@ -58,8 +57,7 @@ export function storedOwnerFilter(storage: Pick<Storage, 'getItem'>, uid: string
 	return ownerFiltersFor(role).find((f) => f === stored) ?? null;
 }
 
-export const storeOwnerFilter = (storage: Pick<Storage, 'setItem'>, uid: string, filter: OwnerFilter) =>
-	storage.setItem(ownerFilterKey(uid), filter);
+export const storeOwnerFilter = (storage: Pick<Storage, 'setItem'>, uid: string, filter: OwnerFilter) => storage.setItem(ownerFilterKey(uid), filter);
 
 /** Lead id → owner uid, for the owned leads of a list. */
 export function ownerMap(leads: readonly Pick<LeadRecord, 'id' | 'owner'>[]): Map<string, string> {
@@ -113,7 +111,7 @@ function searchIndex(leads: readonly Searchable[]): SearchIndex {
 
 /** Marks every lead whose text holds `needle`; a lead found once is skipped past. */
 function markFound(text: string, starts: Int32Array, needle: string, found: Uint8Array) {
-	for (let at = text.indexOf(needle); at >= 0; ) {
+	for (let at = text.indexOf(needle); at >= 0;) {
 		let low = 0;
 		let high = starts.length - 2;
 		while (low < high) {

@@ -308,7 +308,7 @@ export function leadFromDocument(id: string, data: unknown, collection: unknown,
 		crm: CRM_STATUSES.includes(d.vantoryForwardStatus as string)
 			? {
 					status: d.vantoryForwardStatus as string,
-					leadNumber: nonBlank(d.vantoryLeadNumber) ?? (numberIn(d.vantoryLeadNumber)?.toString() ?? null),
+					leadNumber: nonBlank(d.vantoryLeadNumber) ?? numberIn(d.vantoryLeadNumber)?.toString() ?? null,
 					engagementId: nonBlank(d.vantoryEngagementId),
 					error: nonBlank(d.vantoryForwardError),
 					forwardedAt: isoTime(d.vantoryForwardedAt)

@@ -78,11 +78,8 @@ export function sourceCounts(leads: readonly Pick<LeadRecord, 'collection' | 'so
 		const key = listSourceType(lead);
 		counts.set(key, (counts.get(key) ?? 0) + 1);
 	}
-	return [...counts]
-		.map(([key, count]) => ({ key, count }))
-		.sort((a, b) => b.count - a.count || (a.key < b.key ? -1 : a.key > b.key ? 1 : 0));
+	return [...counts].map(([key, count]) => ({ key, count })).sort((a, b) => b.count - a.count || (a.key < b.key ? -1 : a.key > b.key ? 1 : 0));
 }
 
 /** A chosen source that no longer occurs falls back to all. */
-export const chosenSource = (chosen: string, counts: readonly { key: string }[]) =>
-	chosen === 'all' || counts.some((c) => c.key === chosen) ? chosen : 'all';
+export const chosenSource = (chosen: string, counts: readonly { key: string }[]) => (chosen === 'all' || counts.some((c) => c.key === chosen) ? chosen : 'all');

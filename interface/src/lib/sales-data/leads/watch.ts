@@ -13,11 +13,7 @@ import { leadCollectionOf, leadFromDocument, type LeadCollection, type LeadRecor
 import { reasonText } from '$lib/native';
 
 export type LeadWatch =
-	| { state: 'loading' }
-	| { state: 'ready'; lead: LeadRecord }
-	| { state: 'offline' }
-	| { state: 'missing' }
-	| { state: 'error'; message: string };
+	{ state: 'loading' } | { state: 'ready'; lead: LeadRecord } | { state: 'offline' } | { state: 'missing' } | { state: 'error'; message: string };
 
 const browserOffline = () => typeof navigator !== 'undefined' && navigator.onLine === false;
 const leadPath = (collection: LeadCollection, id: string) => `${collection}/${encodeURIComponent(id)}`;

@@ -14,9 +14,7 @@ export const surveyDoer = (h: Handover) => h.to ?? h.claimedBy ?? null;
 /** The handover of an appointment at a given time (optionally one not ended). */
 export function handoverFor(handovers: readonly Handover[], at: string, notEnded = false): Handover | null {
 	const when = instantOf(at);
-	return (
-		handovers.find((h) => instantOf(h.appointment?.at) === when && (!notEnded || !h.appointmentEnded)) ?? null
-	);
+	return handovers.find((h) => instantOf(h.appointment?.at) === when && (!notEnded || !h.appointmentEnded)) ?? null;
 }
 
 export interface Doer {

@@ -31,7 +31,17 @@ describe('the call log', () => {
 			m5: 'rang_back'
 		});
 		expect(calls.map((c) => callResults(c, returned.get(c.id)).join('+'))).toEqual([
-			'missed+rungback', 'answered', 'missed', 'answered', 'missed+waiting', 'missed', 'missed+waiting', 'missed+rungback', 'missed', 'missed', ''
+			'missed+rungback',
+			'answered',
+			'missed',
+			'answered',
+			'missed+waiting',
+			'missed',
+			'missed+waiting',
+			'missed+rungback',
+			'missed',
+			'missed',
+			''
 		]);
 	});
 
@@ -39,7 +49,13 @@ describe('the call log', () => {
 		const figures = callFigures(calls, returned);
 		expect(figures).toEqual({ callsIn: 7, callsOut: 3, answeredIn: 1, missedIn: 6, waiting: 2, rungBack: 2, talkSeconds: 90, medianRingBackSeconds: 1200 });
 		expect(figureTiles(figures).map((t) => `${t.title}: ${t.value}`)).toEqual([
-			'Calls in: 7', 'Calls out: 3', 'Answered: 1 of 7', 'Missed: 6 of 7', 'Waiting for a ring back: 2', 'Talk time: 1 m 30 s', 'Median ring back: 20 m 00 s'
+			'Calls in: 7',
+			'Calls out: 3',
+			'Answered: 1 of 7',
+			'Missed: 6 of 7',
+			'Waiting for a ring back: 2',
+			'Talk time: 1 m 30 s',
+			'Median ring back: 20 m 00 s'
 		]);
 		expect(figureTiles(callFigures([], new Map())).at(-1)?.value).toBe('–');
 	});
@@ -70,7 +86,10 @@ describe('person files', () => {
 		[{ name: 'photo', type: 'image/pjpeg', size: MAX_FILE_BYTES }, null],
 		[{ name: 'big.pdf', type: 'application/pdf', size: MAX_FILE_BYTES + 1 }, 'big.pdf is 25.0 MB; the most a file can be is 25 MB'],
 		[{ name: 'empty.pdf', type: 'application/pdf', size: 0 }, 'empty.pdf is empty'],
-		[{ name: 'notes.txt', type: 'text/plain', size: 10 }, "notes.txt isn't a file the website keeps: it must be a photo (JPEG, PNG or HEIC), a PDF, a Word or Excel document, or a plan (SVG, DXF or ZIP)"]
+		[
+			{ name: 'notes.txt', type: 'text/plain', size: 10 },
+			"notes.txt isn't a file the website keeps: it must be a photo (JPEG, PNG or HEIC), a PDF, a Word or Excel document, or a plan (SVG, DXF or ZIP)"
+		]
 	])('%j: %j', (file, refusal) => expect(fileRefusal(file)).toBe(refusal));
 
 	it('reads survey links, unreadable content as empty', () => {

@@ -54,7 +54,9 @@ describe('bad input', () => {
 	});
 
 	it('folds, views and lists a timeline of junk without throwing', () => {
-		const events = [null, 7, { type: 'call.out', occurredAt: 'never', by: 'x' }, { type: 'stage.set', data: { stage: 42 } }, { type: 'mystery' }].map(readSalesEvent);
+		const events = [null, 7, { type: 'call.out', occurredAt: 'never', by: 'x' }, { type: 'stage.set', data: { stage: 42 } }, { type: 'mystery' }].map(
+			readSalesEvent
+		);
 		const now = Date.parse('2026-09-16T11:00:00Z');
 		const folded = foldTimeline(events, now);
 		const view = salesView({ sales: folded.sales, lastSign: folded.lastSign, hasEmail: false }, now, DEFAULT_WORKING_HOURS);

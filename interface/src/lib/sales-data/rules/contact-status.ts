@@ -8,9 +8,7 @@ export function contactStatuses(s: SalesState): ContactStatus[] {
 	const response = instantOf(s.lastResponseAt);
 	const arrived = instantOf(s.arrivedAt);
 	const replied =
-		!!s.lastSpokeAt ||
-		(response !== null &&
-			(arrived !== null ? response > arrived : !!s.lastResponseChannel && s.lastResponseChannel !== 'web'));
+		!!s.lastSpokeAt || (response !== null && (arrived !== null ? response > arrived : !!s.lastResponseChannel && s.lastResponseChannel !== 'web'));
 	if (replied) return ['replied'];
 	const t = s.tries;
 	const statuses: ContactStatus[] = [];

@@ -16,12 +16,22 @@ const base: HandoverCase = {
 
 describe('handing over', () => {
 	it.each([
-		['an engineer on another’s enquiry', { viewer: { uid: 'me', role: 'engineer' } }, 403, 'Bo is working this enquiry — only sales or the office can hand it over'],
+		[
+			'an engineer on another’s enquiry',
+			{ viewer: { uid: 'me', role: 'engineer' } },
+			403,
+			'Bo is working this enquiry — only sales or the office can hand it over'
+		],
 		['archived', { archived: true, contactStopped: true }, 409, 'This lead is archived; restore it first'],
 		['stopped', { contactStopped: true }, 409, 'They asked not to be contacted'],
 		['closed', { stage: 'won' }, 409, 'Their enquiry is closed; reopen it before handing it over'],
 		['in the pool', { inPool: true }, 409, 'This lead is already waiting for a closer; take it back before handing it over again'],
-		['no owner, and staff cannot own', { owner: null, viewer: { uid: 'me', role: 'staff' } }, 409, 'Nobody owns this enquiry and your login can’t own one. Set its owner first, then hand it over'],
+		[
+			'no owner, and staff cannot own',
+			{ owner: null, viewer: { uid: 'me', role: 'staff' } },
+			409,
+			'Nobody owns this enquiry and your login can’t own one. Set its owner first, then hand it over'
+		],
 		['to oneself', { to: { pool: false, uid: 'me', canOwn: true } }, 400, 'Choose someone else, or put it in the pool'],
 		['to the owner', { to: { pool: false, uid: 'bo', canOwn: true } }, 400, 'Bo already owns this enquiry'],
 		['to someone who cannot own', { to: { pool: false, uid: 'cy', canOwn: false } }, 400, 'That person can’t own enquiries (sales or admin, active)']
@@ -77,7 +87,13 @@ describe('handing over', () => {
 			readRep({ uid: 'off', name: 'Aaron', active: false })
 		];
 		expect(closerChoices(reps, 'me', 'bo').map((r) => r.uid)).toEqual(['al', 'z']);
-		expect(closerChoices(reps.map((r) => ({ ...r, active: false })), 'me', null).map((r) => r.uid)).toEqual(['off', 'al', 'bo', 'z']);
+		expect(
+			closerChoices(
+				reps.map((r) => ({ ...r, active: false })),
+				'me',
+				null
+			).map((r) => r.uid)
+		).toEqual(['off', 'al', 'bo', 'z']);
 	});
 
 	it('words a take that lost the race', () => {
@@ -120,10 +136,16 @@ describe('appointment outcomes', () => {
 
 	it('lists who was told and what was not sent', () => {
 		expect(
-			outcomeFollowOns('no_show', 'Ann S. missed their home appointment at Sun 20 Sep 10:00', [
-				{ name: 'Bo', reached: true },
-				{ name: 'The office', why: ' (nobody owns this enquiry, and general enquiries go to them)', reached: false }
-			], true, slot)
+			outcomeFollowOns(
+				'no_show',
+				'Ann S. missed their home appointment at Sun 20 Sep 10:00',
+				[
+					{ name: 'Bo', reached: true },
+					{ name: 'The office', why: ' (nobody owns this enquiry, and general enquiries go to them)', reached: false }
+				],
+				true,
+				slot
+			)
 		).toEqual([
 			'You recorded it, so you were not sent an alert about it',
 			'Bo was told: Ann S. missed their home appointment at Sun 20 Sep 10:00. On their bell; push sent.',

@@ -82,9 +82,7 @@ export const clashQuestion = (closer: string, name: string, time: string) =>
 /** The closers one may choose: active reps (all when none is), not oneself or the owner, by name. */
 export function closerChoices(reps: readonly Rep[], viewerUid: string, ownerUid: string | null): Rep[] {
 	const active = reps.filter((r) => r.active);
-	return (active.length ? active : reps)
-		.filter((r) => r.uid !== viewerUid && r.uid !== ownerUid)
-		.sort((a, b) => a.name.localeCompare(b.name, 'en-GB'));
+	return (active.length ? active : reps).filter((r) => r.uid !== viewerUid && r.uid !== ownerUid).sort((a, b) => a.name.localeCompare(b.name, 'en-GB'));
 }
 
 export function isWaitingInPool(h: Handover, ownerUid: string | null): boolean {
@@ -122,6 +120,10 @@ export function pooledRow(h: Handover, now: number): string {
 }
 
 export function notePreview(note: string): string {
-	const line = note.split('\n').find((l) => l.trim())?.trim() ?? '';
+	const line =
+		note
+			.split('\n')
+			.find((l) => l.trim())
+			?.trim() ?? '';
 	return line.length > 140 ? `${line.slice(0, 139)}…` : line;
 }

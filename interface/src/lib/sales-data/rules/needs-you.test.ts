@@ -28,17 +28,36 @@ const placed = (p: NeedsYouPerson) => needsYou([p], NOW).map((g) => [g.group, g.
 
 describe('needs you', () => {
 	it.each([
-		['a request over everything else', person('p', [ev('call.missed', '2026-09-16T09:00:00Z')], [{ preferredText: 'Saturday morning', createdAt: '2026-09-16T08:00:00Z' }]),
-			['appointment_requests', 'Appointment request · Saturday morning']],
-		['missed calls', person('p', [tried, ev('call.missed', '2026-09-16T08:00:00Z'), ev('call.missed', '2026-09-16T09:10:00Z')]),
-			['missed_and_waiting', '2 missed calls, last 10:10']],
-		['a message newer than the missed call', person('p', [tried, ev('call.missed', '2026-09-16T08:00:00Z'), ev('message.in', '2026-09-16T09:00:00Z', { channel: 'email', subject: 'Re:   your quote   for the panels on our house roof please', body: 'x' })]),
-			['missed_and_waiting', 'Emailed: "Re: your quote for the panels on our house roof…"']],
-		['an overdue call', person('p', [tried, ev('next_step.set', '2026-09-15T10:05:00Z', { data: { at: '2026-09-16T08:00:00Z', note: 'after school run' } })]),
-			['overdue', 'Call back (was due 09:00) · after school run']],
+		[
+			'a request over everything else',
+			person('p', [ev('call.missed', '2026-09-16T09:00:00Z')], [{ preferredText: 'Saturday morning', createdAt: '2026-09-16T08:00:00Z' }]),
+			['appointment_requests', 'Appointment request · Saturday morning']
+		],
+		[
+			'missed calls',
+			person('p', [tried, ev('call.missed', '2026-09-16T08:00:00Z'), ev('call.missed', '2026-09-16T09:10:00Z')]),
+			['missed_and_waiting', '2 missed calls, last 10:10']
+		],
+		[
+			'a message newer than the missed call',
+			person('p', [
+				tried,
+				ev('call.missed', '2026-09-16T08:00:00Z'),
+				ev('message.in', '2026-09-16T09:00:00Z', { channel: 'email', subject: 'Re:   your quote   for the panels on our house roof please', body: 'x' })
+			]),
+			['missed_and_waiting', 'Emailed: "Re: your quote for the panels on our house roof…"']
+		],
+		[
+			'an overdue call',
+			person('p', [tried, ev('next_step.set', '2026-09-15T10:05:00Z', { data: { at: '2026-09-16T08:00:00Z', note: 'after school run' } })]),
+			['overdue', 'Call back (was due 09:00) · after school run']
+		],
 		['an untouched new lead', person('p', []), ['new', 'New lead · Quick Quote · SW1A 1AA']],
-		['a next step later today', person('p', [tried, ev('next_step.set', '2026-09-15T10:05:00Z', { data: { at: '2026-09-16T15:00:00Z', how: 'text' } })]),
-			['due_today', '16:00 Text']]
+		[
+			'a next step later today',
+			person('p', [tried, ev('next_step.set', '2026-09-15T10:05:00Z', { data: { at: '2026-09-16T15:00:00Z', how: 'text' } })]),
+			['due_today', '16:00 Text']
+		]
 	])('%s', (_, p, expected) => expect(placed(p)).toEqual([expected]));
 
 	it('lists people near expiry whose move it is', () => {
@@ -69,7 +88,11 @@ describe('needs you', () => {
 
 	it('lists the requests beside it, newest first', () => {
 		const r = (id: string, createdAt: string | null, status = 'pending') => readAppointmentRequest({ id, personKey: id, createdAt, status });
-		expect(requestsBesideNeedsYou(null, [r('a', '2026-09-14T10:00:00Z'), r('b', '2026-09-15T10:00:00Z'), r('c', '2026-09-16T10:00:00Z', 'declined')]).map((x) => x.personKey)).toEqual(['b', 'a']);
+		expect(
+			requestsBesideNeedsYou(null, [r('a', '2026-09-14T10:00:00Z'), r('b', '2026-09-15T10:00:00Z'), r('c', '2026-09-16T10:00:00Z', 'declined')]).map(
+				(x) => x.personKey
+			)
+		).toEqual(['b', 'a']);
 		const group = [
 			{ personKey: 'x', requests: [], lastEventAt: '2026-09-16T09:00:00Z' },
 			{ personKey: 'y', requests: [r('y1', '2026-09-15T10:00:00Z'), r('y2', '2026-09-16T10:00:00Z')], lastEventAt: null }

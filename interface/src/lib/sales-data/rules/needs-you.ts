@@ -56,10 +56,7 @@ function waitingWhy(p: NeedsYouPerson): string {
 function placePerson(p: NeedsYouPerson, now: number): { group: NeedsYouGroup; item: NeedsYouItem } | null {
 	const s = p.sales;
 	if (!isOpenStage(s.stage) || s.contactStop) return null;
-	const happenedAt = Math.max(
-		-Infinity,
-		...p.events.filter((e) => e.type !== 'item.dismissed').map((e) => instantOf(e.occurredAt) ?? -Infinity)
-	);
+	const happenedAt = Math.max(-Infinity, ...p.events.filter((e) => e.type !== 'item.dismissed').map((e) => instantOf(e.occurredAt) ?? -Infinity));
 	const counts = (group: NeedsYouGroup) => {
 		const dismissed = instantOf(p.dismissedAt[group]);
 		return dismissed === null || happenedAt > dismissed;

@@ -3,7 +3,6 @@
 
 import { instantOf } from '$lib/time/uk-dates';
 
-
 export interface Ordered<T> {
 	events: readonly T[];
 	/** Each event's time; an unreadable one borrows the time of the event before. */

@@ -23,15 +23,24 @@ describe('the view of a person', () => {
 		['a text this morning', '2026-09-15T14:00:00Z', [ev('message.in', '2026-09-15T09:00:00Z', { channel: 'sms', body: 'hi' })], 'hot', 'Hot: texted 5 h ago'],
 		['a WhatsApp', '2026-09-15T14:00:00Z', [ev('message.in', '2026-09-15T13:00:00Z', { channel: 'whatsapp', body: 'hi' })], 'hot', 'Hot: WhatsApped 1 h ago'],
 		['a missed call', '2026-09-15T14:00:00Z', [ev('call.missed', '2026-09-15T13:58:00Z')], 'hot', 'Hot: rang us 2 min ago'],
-		['a quote two days back', '2026-09-17T10:00:00Z', [
-			ev('call.in', '2026-09-01T10:00:00Z', { by: 'rep' }),
-			ev('quote.sent', '2026-09-15T10:00:00Z')
-		], 'hot', 'Hot: quoted in the last two days'],
-		['three working days of unanswered tries', '2026-09-18T10:00:00Z', [
-			ev('call.in', '2026-09-01T10:00:00Z', { by: 'rep' }),
-			ev('call.out', '2026-09-14T10:00:00Z', { by: 'rep', outcome: 'no_answer' }),
-			ev('message.out', '2026-09-15T10:00:00Z', { by: 'rep', channel: 'sms' })
-		], 'cold', 'Cold: no reply to 2 tries'],
+		[
+			'a quote two days back',
+			'2026-09-17T10:00:00Z',
+			[ev('call.in', '2026-09-01T10:00:00Z', { by: 'rep' }), ev('quote.sent', '2026-09-15T10:00:00Z')],
+			'hot',
+			'Hot: quoted in the last two days'
+		],
+		[
+			'three working days of unanswered tries',
+			'2026-09-18T10:00:00Z',
+			[
+				ev('call.in', '2026-09-01T10:00:00Z', { by: 'rep' }),
+				ev('call.out', '2026-09-14T10:00:00Z', { by: 'rep', outcome: 'no_answer' }),
+				ev('message.out', '2026-09-15T10:00:00Z', { by: 'rep', channel: 'sms' })
+			],
+			'cold',
+			'Cold: no reply to 2 tries'
+		],
 		['nothing for a week and more', '2026-09-15T10:00:00Z', [], 'cold', 'Cold: nothing from them for 14 days'],
 		['a sign last week', '2026-09-15T10:00:00Z', [ev('call.in', '2026-09-10T10:00:00Z', { by: 'rep' })], 'warm', 'Warm: rang in 5 days ago']
 	])('%s reads %s: %s', (_, now, events, intent, reason) => {
@@ -39,22 +48,54 @@ describe('the view of a person', () => {
 	});
 
 	it.each([
-		['four unanswered calls, with e-mail', [1, 2, 3, 4].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })), true,
-			{ at: '2026-09-07T08:00:00.000Z', how: 'email', label: 'Email them', why: '4 calls unanswered; an email may reach them' }],
-		['four unanswered calls, no e-mail', [1, 2, 3, 4].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })), false,
-			{ how: 'whatsapp', label: 'WhatsApp them', why: '4 calls unanswered; a WhatsApp may reach them' }],
-		['two calls, no messages', [1, 2].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })), true,
-			{ at: '2026-09-03T08:00:00.000Z', how: 'text', label: 'Text them', why: '2 calls unanswered; a text may reach them' }],
-		['one call', [ev('call.out', '2026-09-04T10:00:00Z', { by: 'rep', outcome: 'no_answer' })], true,
-			{ at: '2026-09-07T08:00:00.000Z', how: 'call', label: 'Call (2nd try)', why: '1 call unanswered; the next try is due' }],
-		['connected', [ev('call.in', '2026-09-04T10:00:00Z', { by: 'rep' })], true,
-			{ at: '2026-09-08T08:00:00.000Z', how: 'call', label: 'Call to follow up', why: 'Two working days after the last conversation' }],
-		['a survey with no date', [ev('survey.booked', '2026-09-04T10:00:00Z', { data: { kind: 'onsite' } })], true,
-			{ at: '2026-09-05T12:00:00.000Z', how: 'call', label: 'Book the survey date' }],
-		['a quote with no chase', [ev('quote.sent', '2026-09-04T10:00:00Z')], true,
-			{ at: '2026-09-09T08:00:00.000Z', how: 'call', label: 'Chase the quote', why: 'Three working days after the quote' }],
-		['a quote chased since', [ev('quote.sent', '2026-09-01T10:00:00Z'), ev('call.out', '2026-09-04T12:00:00Z', { by: 'rep', outcome: 'no_answer' })], true,
-			{ at: '2026-09-11T12:00:00.000Z', label: 'Chase the quote', why: 'A week after the last chase' }]
+		[
+			'four unanswered calls, with e-mail',
+			[1, 2, 3, 4].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })),
+			true,
+			{ at: '2026-09-07T08:00:00.000Z', how: 'email', label: 'Email them', why: '4 calls unanswered; an email may reach them' }
+		],
+		[
+			'four unanswered calls, no e-mail',
+			[1, 2, 3, 4].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })),
+			false,
+			{ how: 'whatsapp', label: 'WhatsApp them', why: '4 calls unanswered; a WhatsApp may reach them' }
+		],
+		[
+			'two calls, no messages',
+			[1, 2].map((d) => ev('call.out', `2026-09-0${d}T10:00:00Z`, { by: 'rep', outcome: 'no_answer' })),
+			true,
+			{ at: '2026-09-03T08:00:00.000Z', how: 'text', label: 'Text them', why: '2 calls unanswered; a text may reach them' }
+		],
+		[
+			'one call',
+			[ev('call.out', '2026-09-04T10:00:00Z', { by: 'rep', outcome: 'no_answer' })],
+			true,
+			{ at: '2026-09-07T08:00:00.000Z', how: 'call', label: 'Call (2nd try)', why: '1 call unanswered; the next try is due' }
+		],
+		[
+			'connected',
+			[ev('call.in', '2026-09-04T10:00:00Z', { by: 'rep' })],
+			true,
+			{ at: '2026-09-08T08:00:00.000Z', how: 'call', label: 'Call to follow up', why: 'Two working days after the last conversation' }
+		],
+		[
+			'a survey with no date',
+			[ev('survey.booked', '2026-09-04T10:00:00Z', { data: { kind: 'onsite' } })],
+			true,
+			{ at: '2026-09-05T12:00:00.000Z', how: 'call', label: 'Book the survey date' }
+		],
+		[
+			'a quote with no chase',
+			[ev('quote.sent', '2026-09-04T10:00:00Z')],
+			true,
+			{ at: '2026-09-09T08:00:00.000Z', how: 'call', label: 'Chase the quote', why: 'Three working days after the quote' }
+		],
+		[
+			'a quote chased since',
+			[ev('quote.sent', '2026-09-01T10:00:00Z'), ev('call.out', '2026-09-04T12:00:00Z', { by: 'rep', outcome: 'no_answer' })],
+			true,
+			{ at: '2026-09-11T12:00:00.000Z', label: 'Chase the quote', why: 'A week after the last chase' }
+		]
 	])('plans the next step: %s', (_, events, hasEmail, planned) => {
 		expect(viewOf('2026-09-05T12:00:00Z', events, hasEmail).plannedNext).toMatchObject(planned);
 	});

@@ -117,8 +117,7 @@ export function salesView({ sales: s, lastSign, hasEmail }: ViewInput, now: numb
 		clockMs: stopped ? null : clockMs,
 		goesColdInMs: stopped || !untouched || clockMs === null ? null : HOUR_MS - clockMs,
 		expiresInMs: expires === null ? null : expires - now,
-		move:
-			!!s.waitingSince || untouched || (s.stage === 'survey_booked' && surveyAt !== null && surveyAt < now) ? 'ours' : 'theirs',
+		move: !!s.waitingSince || untouched || (s.stage === 'survey_booked' && surveyAt !== null && surveyAt < now) ? 'ours' : 'theirs',
 		plannedNext: plannedNext(s, now, hours, hasEmail)
 	};
 }

@@ -71,32 +71,86 @@ describe('sample analytics', () => {
 			range: '7d',
 			uid: undefined,
 			figures: {
-				newLeads: 3, contacted: 2, speedToFirstContactMs: 40 * MIN, connected: 2, surveysBooked: 2, quotesSent: 1, won: 1, wonValue: 9000,
-				lost: 0, noResponse: 0, reopened: 0, calls: 2, talkSec: 45, messages: 1, automaticSends: 1
+				newLeads: 3,
+				contacted: 2,
+				speedToFirstContactMs: 40 * MIN,
+				connected: 2,
+				surveysBooked: 2,
+				quotesSent: 1,
+				won: 1,
+				wonValue: 9000,
+				lost: 0,
+				noResponse: 0,
+				reopened: 0,
+				calls: 2,
+				talkSec: 45,
+				messages: 1,
+				automaticSends: 1
 			}
 		},
 		{
 			range: 'today',
 			uid: undefined,
 			figures: {
-				newLeads: 2, contacted: 2, speedToFirstContactMs: 20 * MIN, connected: 2, surveysBooked: 0, quotesSent: 0, won: 0, wonValue: 0,
-				lost: 0, noResponse: 0, reopened: 0, calls: 2, talkSec: 45, messages: 1, automaticSends: 1
+				newLeads: 2,
+				contacted: 2,
+				speedToFirstContactMs: 20 * MIN,
+				connected: 2,
+				surveysBooked: 0,
+				quotesSent: 0,
+				won: 0,
+				wonValue: 0,
+				lost: 0,
+				noResponse: 0,
+				reopened: 0,
+				calls: 2,
+				talkSec: 45,
+				messages: 1,
+				automaticSends: 1
 			}
 		},
 		{
 			range: '7d',
 			uid: 'u-me',
 			figures: {
-				newLeads: 1, contacted: 1, speedToFirstContactMs: 60 * MIN, connected: 1, surveysBooked: 2, quotesSent: 1, won: 1, wonValue: 9000,
-				lost: 0, noResponse: 0, reopened: 0, calls: 1, talkSec: 45, messages: 0, automaticSends: 0, assigned: 2
+				newLeads: 1,
+				contacted: 1,
+				speedToFirstContactMs: 60 * MIN,
+				connected: 1,
+				surveysBooked: 2,
+				quotesSent: 1,
+				won: 1,
+				wonValue: 9000,
+				lost: 0,
+				noResponse: 0,
+				reopened: 0,
+				calls: 1,
+				talkSec: 45,
+				messages: 0,
+				automaticSends: 0,
+				assigned: 2
 			}
 		},
 		{
 			range: '30d',
 			uid: 'rep-ann',
 			figures: {
-				newLeads: 1, contacted: 1, speedToFirstContactMs: 20 * MIN, connected: 0, surveysBooked: 0, quotesSent: 0, won: 0, wonValue: 0,
-				lost: 0, noResponse: 0, reopened: 0, calls: 1, talkSec: 0, messages: 1, automaticSends: 0, assigned: 1
+				newLeads: 1,
+				contacted: 1,
+				speedToFirstContactMs: 20 * MIN,
+				connected: 0,
+				surveysBooked: 0,
+				quotesSent: 0,
+				won: 0,
+				wonValue: 0,
+				lost: 0,
+				noResponse: 0,
+				reopened: 0,
+				calls: 1,
+				talkSec: 0,
+				messages: 1,
+				automaticSends: 0,
+				assigned: 1
 			}
 		}
 	])('counts $range for $uid', ({ range, uid, figures }) => {
@@ -106,8 +160,30 @@ describe('sample analytics', () => {
 	it('gives a row per active rep and every stage in the funnel', () => {
 		const answer = sampleAnalytics(PEOPLE, REPS, '7d', NOW);
 		expect(answer.team).toEqual([
-			{ uid: 'u-me', name: 'Mel Viewer', assigned: 2, contacted: 1, calls: 1, talkSec: 45, messages: 0, surveysBooked: 2, won: 1, speedToFirstContactMs: 60 * MIN },
-			{ uid: 'rep-ann', name: 'Ann Sample', assigned: 1, contacted: 1, calls: 1, talkSec: 0, messages: 1, surveysBooked: 0, won: 0, speedToFirstContactMs: 20 * MIN }
+			{
+				uid: 'u-me',
+				name: 'Mel Viewer',
+				assigned: 2,
+				contacted: 1,
+				calls: 1,
+				talkSec: 45,
+				messages: 0,
+				surveysBooked: 2,
+				won: 1,
+				speedToFirstContactMs: 60 * MIN
+			},
+			{
+				uid: 'rep-ann',
+				name: 'Ann Sample',
+				assigned: 1,
+				contacted: 1,
+				calls: 1,
+				talkSec: 0,
+				messages: 1,
+				surveysBooked: 0,
+				won: 0,
+				speedToFirstContactMs: 20 * MIN
+			}
 		]);
 		expect(Object.keys(answer.funnel)).toEqual(STAGES.map((s) => s.key));
 		expect(Object.values(answer.funnel).reduce((a, b) => a + b, 0)).toBe(PEOPLE.length);

@@ -78,7 +78,9 @@ function figures(people: readonly AnalyticsPerson[], from: number, now: number, 
 export function sampleAnalytics(people: readonly AnalyticsPerson[], reps: readonly AnalyticsRep[], range: string, now: number, uid?: string) {
 	const from = rangeStart(range, now);
 	const assignedTo = (rep: string) =>
-		people.flatMap((p) => p.events).filter((e) => e.type === 'owner.set' && e.data.uid === rep && Date.parse(e.occurredAt) >= from && Date.parse(e.occurredAt) <= now).length;
+		people
+			.flatMap((p) => p.events)
+			.filter((e) => e.type === 'owner.set' && e.data.uid === rep && Date.parse(e.occurredAt) >= from && Date.parse(e.occurredAt) <= now).length;
 	const overall = figures(people, from, now, uid);
 	const team = reps
 		.filter((r) => r.active)

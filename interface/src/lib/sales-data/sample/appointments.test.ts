@@ -5,13 +5,23 @@ const NOW = Date.parse('2026-09-16T10:30:00Z');
 const DAY = 86_400_000;
 
 function sample() {
-	const b = new SampleSalesBackend({ viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' }, now: () => NOW, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+	const b = new SampleSalesBackend({
+		viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' },
+		now: () => NOW,
+		delayMs: 0,
+		sleep: async () => {},
+		company: 'Sunny Homes'
+	});
 	const withAppointment = (past: boolean) =>
 		b.world.people.find((p) => {
 			const at = Date.parse(String(p.events.findLast((e) => e.type === 'survey.booked')?.data.at ?? ''));
 			return Number.isFinite(at) && (past ? at < NOW : at > NOW) && !p.events.some((e) => e.type === 'survey.outcome' || e.type === 'quote.sent');
 		})!;
-	const failure = (work: Promise<unknown>) => work.then(() => null, (e) => [e.status, e.serverCode, e.message]);
+	const failure = (work: Promise<unknown>) =>
+		work.then(
+			() => null,
+			(e) => [e.status, e.serverCode, e.message]
+		);
 	return { b, past: withAppointment(true), future: withAppointment(false), failure };
 }
 
@@ -35,7 +45,9 @@ describe('sample appointment outcomes', () => {
 		b.noPushDevice('rep-ann');
 		const change = await b.appointmentOutcome(past.key, { outcome: 'cancelled', by: 'us' });
 		expect(change.followOns?.[0]).toMatchObject({ key: 'rep-ann', status: 'failed' });
-		expect(change.followOns?.[0].text).toMatch(/^Ann Sample was not reached: We cancelled .+\. No phone registered for push\. Tell them yourself, or try again\.$/);
+		expect(change.followOns?.[0].text).toMatch(
+			/^Ann Sample was not reached: We cancelled .+\. No phone registered for push\. Tell them yourself, or try again\.$/
+		);
 		expect((await b.person(past.key)).appointmentProblem).toBe('Ann Sample: No phone registered for push');
 		expect((await b.retryAppointmentOutcome(past.key)).followOns?.[0].status).toBe('failed');
 		b.withoutPush.delete('rep-ann');
@@ -58,10 +70,18 @@ describe('sample appointment outcomes', () => {
 		const { id, at } = (await b.person(future.key)).appointment!;
 		const untouched = b.world.people[0].key;
 		for (const [key, body, expected] of [
-			[future.key, { outcome: 'no_show', appointmentId: id }, [400, '', expect.stringMatching(/^Their appointment is not until .+, so it has not been missed\. Record it as cancelled or moved\.$/)]],
+			[
+				future.key,
+				{ outcome: 'no_show', appointmentId: id },
+				[400, '', expect.stringMatching(/^Their appointment is not until .+, so it has not been missed\. Record it as cancelled or moved\.$/)]
+			],
 			[future.key, { outcome: 'rescheduled', appointmentId: id, newAt: at }, [400, '', 'That is the time it already has']],
 			[future.key, { outcome: 'rescheduled', appointmentId: id }, [400, '', 'newAt: Give the new date and time']],
-			[future.key, { outcome: 'cancelled', appointmentId: 'an-older-one' }, [409, 'no_appointment', 'Their appointment has changed since this was opened; look again']],
+			[
+				future.key,
+				{ outcome: 'cancelled', appointmentId: 'an-older-one' },
+				[409, 'no_appointment', 'Their appointment has changed since this was opened; look again']
+			],
 			[untouched, { outcome: 'cancelled' }, [409, 'no_appointment', 'No appointment is booked for them']]
 		] as const) {
 			expect(await failure(b.appointmentOutcome(key, body))).toEqual(expected);

@@ -7,7 +7,13 @@ const MIN = 60_000;
 
 function backend(role = 'sales', uid = 'u-me') {
 	let now = NOW;
-	const b = new SampleSalesBackend({ viewer: { uid, name: 'Mel Viewer', email: 'mel@example.com', role }, now: () => now, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+	const b = new SampleSalesBackend({
+		viewer: { uid, name: 'Mel Viewer', email: 'mel@example.com', role },
+		now: () => now,
+		delayMs: 0,
+		sleep: async () => {},
+		company: 'Sunny Homes'
+	});
 	return { b, advance: (ms: number) => (now += ms) };
 }
 
@@ -25,7 +31,11 @@ function referenceByBigInt(id: string) {
 	return `Morvel-${out}`;
 }
 
-const failure = (p: Promise<unknown>) => p.then(() => null, (e) => ({ status: e.status, code: e.code, message: e.message }));
+const failure = (p: Promise<unknown>) =>
+	p.then(
+		() => null,
+		(e) => ({ status: e.status, code: e.code, message: e.message })
+	);
 
 describe('the sample company', () => {
 	it('holds 35 people with rising lead ids, phone keys and references', async () => {
@@ -41,7 +51,14 @@ describe('the sample company', () => {
 		}
 		for (const id of ['', 'a', 'lead/1', 'SL-1307', 'ÿ✓']) expect(sampleReference(id)).toBe(referenceByBigInt(id));
 		expect(b.world.templates).toHaveLength(15);
-		expect(b.world.rules.map((r) => r.id)).toEqual(['rule-speed-to-lead', 'rule-still-interested', 'rule-quote-follow-up', 'rule-expiry-rescue', 'rule-last-message', 'rule-expire']);
+		expect(b.world.rules.map((r) => r.id)).toEqual([
+			'rule-speed-to-lead',
+			'rule-still-interested',
+			'rule-quote-follow-up',
+			'rule-expiry-rescue',
+			'rule-last-message',
+			'rule-expire'
+		]);
 		expect(b.world.jobs).toHaveLength(11);
 		expect(b.world.reps).toHaveLength(6);
 		expect(b.telephoneCalls.map((c) => c.id)).toEqual(['goto-sample-1', 'goto-sample-2', 'goto-sample-3', 'goto-sample-4', 'goto-sample-5', 'goto-sample-6']);
@@ -71,7 +88,9 @@ describe('refusals', () => {
 		const key = b.world.people[2].key;
 		b.messageFromPerson(key, 'whatsapp', 'Hello?', 25 * 60);
 		expect(await failure(b.sendMessage(key, { channel: 'whatsapp', body: 'Hi' }))).toEqual({
-			status: 409, code: 'whatsapp_window_closed', message: "WhatsApp's 24-hour window is closed: send an approved template"
+			status: 409,
+			code: 'whatsapp_window_closed',
+			message: "WhatsApp's 24-hour window is closed: send an approved template"
 		});
 		expect(await failure(b.sendMessage(key, { channel: 'whatsapp', body: 'Hi', templateId: 'wa-best-time' }))).toMatchObject({ status: 409 });
 		await expect(b.sendMessage(key, { channel: 'whatsapp', body: 'Hi', templateId: 'wa-follow' })).resolves.toMatchObject({ event: { type: 'message.out' } });
@@ -83,7 +102,9 @@ describe('refusals', () => {
 		const at = (m: number) => new Date(NOW - m * MIN).toISOString();
 		await b.report(key, { kind: 'log', entry: 'no_answer', at: at(20) });
 		expect(await failure(b.report(key, { kind: 'log', entry: 'first_call', at: at(10) }))).toEqual({
-			status: 409, code: 'invalid', message: 'The system already has one at that time'
+			status: 409,
+			code: 'invalid',
+			message: 'The system already has one at that time'
 		});
 		await expect(b.report(key, { kind: 'log', entry: 'first_call', at: at(10), confirmDuplicate: true })).resolves.toMatchObject({
 			event: { type: 'call.out', outcome: 'no_answer', data: { reported: true, via: 'manual' } }
@@ -111,7 +132,9 @@ describe('refusals', () => {
 		expect(changes.personKeys.slice(0, 2)).toEqual([x, y]);
 		expect(changes.now).toBe(new Date(NOW + 2 * MIN - 2 * MIN).toISOString());
 		expect(await failure(b.changes(new Date(NOW - 25 * 60 * MIN).toISOString()))).toEqual({
-			status: 400, code: 'invalid', message: 'since must be an ISO time within the last 24 hours'
+			status: 400,
+			code: 'invalid',
+			message: 'since must be an ISO time within the last 24 hours'
 		});
 		expect(await failure(b.changes('yesterday'))).toMatchObject({ status: 400 });
 	});
@@ -136,25 +159,61 @@ describe('refusals', () => {
 		['an empty message', 'sales', (b) => b.sendMessage(b.world.people[0].key, { channel: 'sms', body: '  ' }), 400, 'Nothing to send'],
 		['a survey without a time', 'sales', (b) => b.setStage(b.world.people[0].key, { stage: 'survey_booked' }), 400, 'A survey needs a kind and a time'],
 		['a lost without a reason', 'sales', (b) => b.setStage(b.world.people[0].key, { stage: 'lost' }), 400, 'Say why'],
-		['cancelling an open enquiry', 'sales', (b) => b.setStage(b.world.people[0].key, { stage: 'cancelled', reason: 'x' }), 400, 'Only a won enquiry can be cancelled'],
+		[
+			'cancelling an open enquiry',
+			'sales',
+			(b) => b.setStage(b.world.people[0].key, { stage: 'cancelled', reason: 'x' }),
+			400,
+			'Only a won enquiry can be cancelled'
+		],
 		['winning a lost one', 'sales', (b) => b.setStage(b.world.people[11].key, { stage: 'won' }), 400, 'Only an open enquiry can be won'],
 		['reopening an open one', 'sales', (b) => b.setStage(b.world.people[0].key, { stage: 'reopen' }), 400, 'It is still open'],
-		['dismissing a new one', 'sales', (b) => b.dismiss(b.world.people[0].key, { group: 'new' }), 400, 'New and expiring clear by contacting them or Keep open, not Dismiss'],
-		['giving back nobody\'s', 'sales', (b) => b.giveBack(b.world.people[0].key), 400, 'Nobody owns them'],
+		[
+			'dismissing a new one',
+			'sales',
+			(b) => b.dismiss(b.world.people[0].key, { group: 'new' }),
+			400,
+			'New and expiring clear by contacting them or Keep open, not Dismiss'
+		],
+		["giving back nobody's", 'sales', (b) => b.giveBack(b.world.people[0].key), 400, 'Nobody owns them'],
 		['reassigning as sales', 'sales', (b) => b.setOwner(b.world.people[0].key, { uid: 'rep-ann' }), 403, 'Only an admin can reassign people'],
 		['reassigning to a stranger', 'admin', (b) => b.setOwner(b.world.people[0].key, { uid: 'rep-zed' }), 400, 'Not one of the sales team'],
-		['claiming another\'s', 'sales', (b) => b.claim(b.world.people[9].key), 409, 'Ann Sample already owns this enquiry'],
-		['acting as an engineer on another\'s', 'engineer', (b) => b.keepOpen(b.world.people[9].key), 403, 'Ann Sample is working this enquiry — ask them or an admin to reassign it'],
-		['a long standing note', 'sales', (b) => b.saveStandingNote(b.world.people[0].key, 'x'.repeat(10_001)), 400, 'text: The note can be 10,000 characters at most'],
-		['undoing a person\'s event', 'sales', (b) => b.undo(b.world.people[0].key, `${b.world.people[0].leadId}:arrived`), 400, 'Only an assistant or automation action can be undone'],
+		["claiming another's", 'sales', (b) => b.claim(b.world.people[9].key), 409, 'Ann Sample already owns this enquiry'],
+		[
+			"acting as an engineer on another's",
+			'engineer',
+			(b) => b.keepOpen(b.world.people[9].key),
+			403,
+			'Ann Sample is working this enquiry — ask them or an admin to reassign it'
+		],
+		[
+			'a long standing note',
+			'sales',
+			(b) => b.saveStandingNote(b.world.people[0].key, 'x'.repeat(10_001)),
+			400,
+			'text: The note can be 10,000 characters at most'
+		],
+		[
+			"undoing a person's event",
+			'sales',
+			(b) => b.undo(b.world.people[0].key, `${b.world.people[0].leadId}:arrived`),
+			400,
+			'Only an assistant or automation action can be undone'
+		],
 		['a second open enquiry', 'sales', (b) => b.newEnquiry(b.world.people[0].key, {}), 400, 'They already have an open enquiry'],
 		['lifting a stop that is not there', 'admin', (b) => b.contactStop(b.world.people[0].key, { lifted: true }), 409, 'They are not marked do not contact'],
 		['lifting a stop as sales', 'sales', (b) => b.contactStop(b.world.people[12].key, { lifted: true }), 403, 'Only an admin can allow contact again'],
 		['texting a stopped person', 'sales', (b) => b.sendMessage(b.world.people[12].key, { channel: 'sms', body: 'Hi' }), 409, 'They asked not to be contacted'],
-		['another rep\'s people', 'sales', (b) => b.people({ ownerUid: 'rep-ann' }), 403, "Only an admin can see another rep's people"],
-		['another rep\'s activity', 'sales', (b) => b.repActivity('rep-ann'), 403, "Only an admin can see another rep's activity"],
+		["another rep's people", 'sales', (b) => b.people({ ownerUid: 'rep-ann' }), 403, "Only an admin can see another rep's people"],
+		["another rep's activity", 'sales', (b) => b.repActivity('rep-ann'), 403, "Only an admin can see another rep's activity"],
 		['the call log as an engineer', 'engineer', (b) => b.calls(), 403, 'The call log is for sales and admins'],
-		['a certificate', 'sales', (b) => b.generateDocument(b.world.people[0].key, { kind: 'certificate' }), 422, "Certificates come from the electrician's test results, not from here"],
+		[
+			'a certificate',
+			'sales',
+			(b) => b.generateDocument(b.world.people[0].key, { kind: 'certificate' }),
+			422,
+			"Certificates come from the electrician's test results, not from here"
+		],
 		['a bulk send without template', 'sales', (b) => b.sendBulk({ templateId: 'nope', channel: 'sms', personKeys: [] }), 400, 'Pick a template'],
 		['starting a session with nobody', 'sales', (b) => b.startCalling([], false), 400, 'Pick someone to call'],
 		['a job that is not there', 'admin', (b) => b.updateJob('JOB-0', { installStage: 'design' }), 404, 'No such job']
@@ -169,10 +228,16 @@ describe('refusals', () => {
 		const { b, advance } = backend('sales');
 		const key = b.world.people[2].key;
 		const { event } = await b.report(key, { kind: 'note', note: 'Rang the office' });
-		expect(await failure(b.removeReport(key, `${b.world.people[2].leadId}:arrived`))).toMatchObject({ status: 403, message: 'Only something logged by hand can be removed' });
+		expect(await failure(b.removeReport(key, `${b.world.people[2].leadId}:arrived`))).toMatchObject({
+			status: 403,
+			message: 'Only something logged by hand can be removed'
+		});
 		expect(await failure(b.removeReport(key, 'nope'))).toMatchObject({ status: 404, message: 'That event is not on this person' });
 		advance(25 * 60 * MIN);
-		expect(await failure(b.removeReport(key, event!.id))).toMatchObject({ status: 403, message: 'Only whoever logged it, or an admin, can remove it, within a day' });
+		expect(await failure(b.removeReport(key, event!.id))).toMatchObject({
+			status: 403,
+			message: 'Only whoever logged it, or an admin, can remove it, within a day'
+		});
 	});
 });
 
@@ -211,14 +276,19 @@ describe('needs you', () => {
 
 describe('contact e-mails and who a note tells', () => {
 	const contactMessages = (b: SampleSalesBackend) =>
-		b.world.people.flatMap((p) => p.events).flatMap((e) => (e.data.contactMessage ? [e.data.contactMessage as { messageId: string; emailStatus: string }] : []));
+		b.world.people
+			.flatMap((p) => p.events)
+			.flatMap((e) => (e.data.contactMessage ? [e.data.contactMessage as { messageId: string; emailStatus: string }] : []));
 
 	it('sends a failed contact e-mail again for an admin only, once, and answers its new status', async () => {
 		const { b } = backend('admin');
 		const failed = contactMessages(b).find((m) => m.emailStatus === 'failed')!;
 		const sent = contactMessages(b).find((m) => m.emailStatus === 'sent')!;
 		const key = b.world.people[0].key;
-		expect(await failure(backend('sales').b.resendContactEmail(key, failed.messageId))).toMatchObject({ status: 403, message: 'Only an admin can send it again' });
+		expect(await failure(backend('sales').b.resendContactEmail(key, failed.messageId))).toMatchObject({
+			status: 403,
+			message: 'Only an admin can send it again'
+		});
 		expect(await failure(b.resendContactEmail(key, 'cm-nope'))).toMatchObject({ status: 404, message: 'No such message' });
 		expect(await failure(b.resendContactEmail(key, sent.messageId))).toMatchObject({ status: 409, message: 'It was emailed already' });
 		expect(await b.resendContactEmail(key, failed.messageId)).toEqual({ emailStatus: 'sent', emailError: null });

@@ -47,22 +47,24 @@ import {
 	type Told
 } from '../rules/appointments';
 import { alertSentence } from '../wording/appointments';
-import { CANNOT_TAKE, clashQuestion, closerChoices, handoverFormProblem, handoverRefusal, isWaitingInPool, NOT_POOLED, ownershipPassesAt, takeAction, takeRaceRefusal } from '../rules/handover';
+import {
+	CANNOT_TAKE,
+	clashQuestion,
+	closerChoices,
+	handoverFormProblem,
+	handoverRefusal,
+	isWaitingInPool,
+	NOT_POOLED,
+	ownershipPassesAt,
+	takeAction,
+	takeRaceRefusal
+} from '../rules/handover';
 import { ownershipPassedText, takenFromPoolNote, TAKEN_NOTE_ACTIVITY } from '../wording/handover';
 import { appointmentTime } from '../wording/times';
 import { approvedOutcome, editedAction, sampleSuggestions, type SuggestedAction } from './call-actions';
 import { alreadyDecided } from '../rules/call-actions';
 import { ENQUIRY_CHANGING_KINDS } from '../wording/call-actions';
-import {
-	sampleReps,
-	samplePeople,
-	sampleRules,
-	sampleTemplates,
-	sampleTelephoneCalls,
-	type SamplePerson,
-	type SampleRep,
-	type SampleViewer
-} from './data';
+import { sampleReps, samplePeople, sampleRules, sampleTemplates, sampleTelephoneCalls, type SamplePerson, type SampleRep, type SampleViewer } from './data';
 import { type Json } from '$lib/records/read';
 
 export const SAMPLE_DELAY_MS = 120;
@@ -118,7 +120,15 @@ export class SampleSalesBackend implements SalesBackend {
 		this.company = options.company ?? 'Sample Solar';
 		const now = this.now();
 		const people = samplePeople(this.viewer, now, this.company);
-		this.world = { people, reps: sampleReps(this.viewer), templates: sampleTemplates(this.company), rules: sampleRules(now), jobs: [], files: [], requests: [] };
+		this.world = {
+			people,
+			reps: sampleReps(this.viewer),
+			templates: sampleTemplates(this.company),
+			rules: sampleRules(now),
+			jobs: [],
+			files: [],
+			requests: []
+		};
 		this.world.jobs = this.sampleJobs(now);
 		this.world.files = this.sampleFiles(now);
 		this.world.requests = this.sampleRequests(now);
@@ -348,8 +358,14 @@ export class SampleSalesBackend implements SalesBackend {
 				canMessage: this.mayContact(p),
 				canAct,
 				canHandOver: canAct && isOpenStage(folded.sales.stage),
-				handoverTo: closerChoices(this.world.reps.map((r) => readRep(r)), this.viewer.uid, folded.owner?.uid ?? null).map(this.peer),
-				appointment: folded.sales.surveyAt ? { id: folded.sales.surveyId ?? '', kind: folded.sales.surveyKind, at: folded.sales.surveyAt, canRecordOutcome: canAct || closing } : null,
+				handoverTo: closerChoices(
+					this.world.reps.map((r) => readRep(r)),
+					this.viewer.uid,
+					folded.owner?.uid ?? null
+				).map(this.peer),
+				appointment: folded.sales.surveyAt
+					? { id: folded.sales.surveyId ?? '', kind: folded.sales.surveyKind, at: folded.sales.surveyAt, canRecordOutcome: canAct || closing }
+					: null,
 				appointmentProblem: this.appointmentProblem(p),
 				survey: closing ? closerSurvey(this.handovers.get(p.key)!, folded.owner) : null,
 				youAreSurveyor: closing
@@ -379,11 +395,11 @@ export class SampleSalesBackend implements SalesBackend {
 			const channel = String(body.channel ?? '');
 			const text = typeof body.body === 'string' ? body.body.trim() : '';
 			if (!text && !body.templateId) fail(400, 'Nothing to send');
-			if (channel === 'note') return this.change(p, this.write(p, 'note', { channel: 'app', body: text, data: { tell: body.tell ?? null, mentions: body.mentions ?? [] } }));
+			if (channel === 'note')
+				return this.change(p, this.write(p, 'note', { channel: 'app', body: text, data: { tell: body.tell ?? null, mentions: body.mentions ?? [] } }));
 			if (!this.mayContact(p)) this.mustAct(p);
 			const folded = this.fold(p);
-			if (folded.sales.contactStop && !this.replyWindows(p).some((w) => w.channel === channel))
-				fail(409, 'They asked not to be contacted', 'contact_stopped');
+			if (folded.sales.contactStop && !this.replyWindows(p).some((w) => w.channel === channel)) fail(409, 'They asked not to be contacted', 'contact_stopped');
 			if (channel === 'whatsapp') {
 				const open = t(folded.whatsappWindowClosesAt) > this.now();
 				const template = this.world.templates.find((x) => x.id === body.templateId);
@@ -394,10 +410,17 @@ export class SampleSalesBackend implements SalesBackend {
 			if (!folded.owner && recent && recent.by.uid !== this.viewer.uid && this.now() - t(recent.occurredAt) < DUPLICATE_WINDOW_MS && !body.override) {
 				const by = firstName(recent.by.name);
 				throw new SalesApiFailure(`${by} contacted them a few minutes ago`, 'recently_contacted', 409, {
-					error: 'recently_contacted', message: `${by} contacted them a few minutes ago`, by, at: recent.occurredAt, channel: recent.channel ?? ''
+					error: 'recently_contacted',
+					message: `${by} contacted them a few minutes ago`,
+					by,
+					at: recent.occurredAt,
+					channel: recent.channel ?? ''
 				});
 			}
-			return this.change(p, this.write(p, 'message.out', { channel, direction: 'out', body: text, subject: body.subject ?? null, data: { attachDocIds: body.attachDocIds ?? [] } }));
+			return this.change(
+				p,
+				this.write(p, 'message.out', { channel, direction: 'out', body: text, subject: body.subject ?? null, data: { attachDocIds: body.attachDocIds ?? [] } })
+			);
 		});
 	}
 
@@ -408,7 +431,13 @@ export class SampleSalesBackend implements SalesBackend {
 				this.mustAct(p);
 				const spoke = body.outcome === 'spoke' || body.outcome === 'answered';
 				const talkSec = spoke ? Math.max(30, typeof body.talkSec === 'number' ? body.talkSec : 60) : 0;
-				const event = this.write(p, 'call.out', { channel: 'phone', direction: 'out', outcome: spoke ? 'answered' : body.outcome, talkSec, body: body.note ?? null });
+				const event = this.write(p, 'call.out', {
+					channel: 'phone',
+					direction: 'out',
+					outcome: spoke ? 'answered' : body.outcome,
+					talkSec,
+					body: body.note ?? null
+				});
 				if (body.nextStep) this.write(p, 'next_step.set', { data: body.nextStep });
 				return this.change(p, event);
 			})
@@ -537,7 +566,10 @@ export class SampleSalesBackend implements SalesBackend {
 	/** The event a hand-logged report becomes. */
 	private reportedEvent(kind: string, entry: string, body: Json): [string, Json] {
 		const words = [body.reason, body.note].filter((x) => typeof x === 'string' && x).join(' · ') || null;
-		const call = (outcome: string): [string, Json] => ['call.out', { channel: 'phone', direction: 'out', outcome, talkSec: outcome === 'answered' ? 60 : 0, body: words }];
+		const call = (outcome: string): [string, Json] => [
+			'call.out',
+			{ channel: 'phone', direction: 'out', outcome, talkSec: outcome === 'answered' ? 60 : 0, body: words }
+		];
 		const stage = (to: string, reason?: string): [string, Json] => ['stage.set', { body: words, data: { stage: to, reason: reason ?? null } }];
 		if (kind === 'log') {
 			if (['first_call', 'second_call', 'third_call', 'fourth_call', 'no_answer'].includes(entry)) return call('no_answer');
@@ -572,8 +604,7 @@ export class SampleSalesBackend implements SalesBackend {
 			if (event.data.reported !== true) fail(403, 'Only something logged by hand can be removed');
 			const allScreens = isAdminRole(this.viewer.role);
 			const recent = this.now() - t(String(event.data.reportedAt ?? event.occurredAt)) <= DAY;
-			if (!recent || !(event.data.reportedBy === this.viewer.uid || allScreens))
-				fail(403, 'Only whoever logged it, or an admin, can remove it, within a day');
+			if (!recent || !(event.data.reportedBy === this.viewer.uid || allScreens)) fail(403, 'Only whoever logged it, or an admin, can remove it, within a day');
 			p.events.splice(at, 1);
 			return this.change(p, this.write(p, 'note', { channel: 'app', body: 'Removed something logged by hand' }));
 		});
@@ -585,7 +616,8 @@ export class SampleSalesBackend implements SalesBackend {
 				const p = this.find(key);
 				if (this.archives.has(p.key)) fail(409, 'This lead is already archived');
 				let event: SalesEvent | undefined;
-				if (isOpenStage(this.fold(p).sales.stage)) event = this.write(p, 'stage.set', { body: 'Archived from Lead records', data: { stage: 'lost', reason: 'other' } });
+				if (isOpenStage(this.fold(p).sales.stage))
+					event = this.write(p, 'stage.set', { body: 'Archived from Lead records', data: { stage: 'lost', reason: 'other' } });
 				const reason = String(body.reason ?? 'other') + (body.note ? ` (${body.note})` : '');
 				this.archives.set(p.key, { leadId: p.leadId, self: false, at: new Date(this.now()).toISOString(), by: this.viewer.name, reason });
 				return this.change(p, event);
@@ -687,7 +719,10 @@ export class SampleSalesBackend implements SalesBackend {
 		const h = this.handovers.get(p.key)!;
 		h.ownerPassedAt = at;
 		if (!isOpenStage(this.fold(p).sales.stage) || this.archives.has(p.key)) return;
-		this.write(p, 'owner.set', { body: ownershipPassedText(closer.name, surveyDone, h.from?.name ?? null), data: { ...closer, handoverId: h.id, atAppointment: true } });
+		this.write(p, 'owner.set', {
+			body: ownershipPassedText(closer.name, surveyDone, h.from?.name ?? null),
+			data: { ...closer, handoverId: h.id, atAppointment: true }
+		});
 	}
 
 	handover(key: string, body: Json, o?: Keyed): Promise<StateChange> {
@@ -698,7 +733,12 @@ export class SampleSalesBackend implements SalesBackend {
 				const appointment = (body.appointment ?? {}) as Json;
 				const to = (body.to ?? {}) as Json;
 				const pool = to.pool === true;
-				const form = { at: typeof appointment.at === 'string' ? appointment.at : null, note: String(body.note ?? ''), pool, toUid: typeof to.uid === 'string' ? to.uid : null };
+				const form = {
+					at: typeof appointment.at === 'string' ? appointment.at : null,
+					note: String(body.note ?? ''),
+					pool,
+					toUid: typeof to.uid === 'string' ? to.uid : null
+				};
 				const problem = handoverFormProblem(form, this.now());
 				if (problem) fail(400, problem);
 				const closer = pool ? null : (this.world.reps.find((r) => r.uid === form.toUid) ?? null);
@@ -728,8 +768,20 @@ export class SampleSalesBackend implements SalesBackend {
 				const keeper = folded.owner ?? this.peer(this.viewer);
 				const kind = appointment.kind === 'virtual' ? 'virtual' : 'onsite';
 				const h: Handover = {
-					id, pool, pooledAt: pool ? now : null, note: form.note.trim(), appointment: { kind, at }, from: this.peer(this.viewer), to: closer ? this.peer(closer) : null,
-					at: now, claimedBy: null, claimedAt: null, ownerStays: { uid: keeper.uid, name: keeper.name ?? '' }, ownerPassedAt: null, appointmentEnded: null, becameOwner
+					id,
+					pool,
+					pooledAt: pool ? now : null,
+					note: form.note.trim(),
+					appointment: { kind, at },
+					from: this.peer(this.viewer),
+					to: closer ? this.peer(closer) : null,
+					at: now,
+					claimedBy: null,
+					claimedAt: null,
+					ownerStays: { uid: keeper.uid, name: keeper.name ?? '' },
+					ownerPassedAt: null,
+					appointmentEnded: null,
+					becameOwner
 				};
 				this.handovers.set(p.key, h);
 				const event = this.write(p, 'survey.booked', { body: h.note, data: { kind, at, handoverId: id } });
@@ -745,9 +797,20 @@ export class SampleSalesBackend implements SalesBackend {
 		const keeper = this.ownerOf(p) ?? rep(fromUid);
 		const now = new Date(this.now()).toISOString();
 		this.handovers.set(p.key, {
-			id: this.newId('handover'), pool: !toUid, pooledAt: toUid ? null : now, note: 'Keen on a battery; ring before going round.', appointment: { kind: 'onsite', at },
-			from: rep(fromUid), to: toUid ? rep(toUid) : null, at: now, claimedBy: null, claimedAt: null, ownerStays: { uid: keeper.uid, name: keeper.name ?? '' },
-			ownerPassedAt: null, appointmentEnded: null, becameOwner: false
+			id: this.newId('handover'),
+			pool: !toUid,
+			pooledAt: toUid ? null : now,
+			note: 'Keen on a battery; ring before going round.',
+			appointment: { kind: 'onsite', at },
+			from: rep(fromUid),
+			to: toUid ? rep(toUid) : null,
+			at: now,
+			claimedBy: null,
+			claimedAt: null,
+			ownerStays: { uid: keeper.uid, name: keeper.name ?? '' },
+			ownerPassedAt: null,
+			appointmentEnded: null,
+			becameOwner: false
 		});
 	}
 
@@ -763,7 +826,19 @@ export class SampleSalesBackend implements SalesBackend {
 			const rows = this.world.people.flatMap((p) => {
 				const h = this.pooled(p);
 				return h
-					? [{ leadId: p.leadId, personKey: p.key, name: p.name, appointment: h.appointment, from: h.from, pooledAt: h.pooledAt, note: h.note, take: takeAction(h, this.viewer.uid), ownerStays: h.ownerStays }]
+					? [
+							{
+								leadId: p.leadId,
+								personKey: p.key,
+								name: p.name,
+								appointment: h.appointment,
+								from: h.from,
+								pooledAt: h.pooledAt,
+								note: h.note,
+								take: takeAction(h, this.viewer.uid),
+								ownerStays: h.ownerStays
+							}
+						]
 					: [];
 			});
 			const when = (r: Json) => [t((r.appointment as Json).at as string), t(r.pooledAt as string)];
@@ -791,7 +866,11 @@ export class SampleSalesBackend implements SalesBackend {
 		h.claimedAt = new Date(this.now()).toISOString();
 		const waited = takingBack ? null : this.now() - t(h.pooledAt ?? h.at);
 		const passesAt = h.appointment ? ownershipPassesAt(h.appointment.at) : null;
-		const event = this.write(p, 'note', { channel: 'app', body: takenFromPoolNote(this.viewer.name, takingBack, waited, passesAt), data: { activity: TAKEN_NOTE_ACTIVITY, handoverId: h.id } });
+		const event = this.write(p, 'note', {
+			channel: 'app',
+			body: takenFromPoolNote(this.viewer.name, takingBack, waited, passesAt),
+			data: { activity: TAKEN_NOTE_ACTIVITY, handoverId: h.id }
+		});
 		return { ...this.change(p, event), handover: structuredClone(h) };
 	}
 
@@ -817,7 +896,18 @@ export class SampleSalesBackend implements SalesBackend {
 	/** Users with no phone registered for push: telling them about an appointment fails. */
 	readonly withoutPush = new Set<string>();
 	/** Per person, the last recorded appointment outcome: its answer, and who was to be told. */
-	private readonly appointmentTells = new Map<string, { surveyId: string; sentence: string; outcome: OutcomeForm['outcome']; at: string | null; told: (Told & { key: string })[]; recorderTold: boolean; answer: StateChange }>();
+	private readonly appointmentTells = new Map<
+		string,
+		{
+			surveyId: string;
+			sentence: string;
+			outcome: OutcomeForm['outcome'];
+			at: string | null;
+			told: (Told & { key: string })[];
+			recorderTold: boolean;
+			answer: StateChange;
+		}
+	>();
 
 	/** Stages a scene: `uid` has no phone registered for push. */
 	noPushDevice(uid: string) {
@@ -844,15 +934,30 @@ export class SampleSalesBackend implements SalesBackend {
 				const surveyId = (s.surveyAt && s.surveyId) || fail(409, NO_APPOINTMENT, 'invalid', 'no_appointment');
 				if (asked && asked !== surveyId) fail(409, APPOINTMENT_CHANGED, 'invalid', 'no_appointment');
 				this.mustActOrClose(p);
-				const outcome = ['cancelled', 'no_show', 'rescheduled'].includes(String(body.outcome)) ? (body.outcome as OutcomeForm['outcome']) : fail(400, 'Pick what happened');
-				const form: OutcomeForm = { outcome, newAt: body.newAt as string | null, nextStep: body.nextStep, reason: body.reason as string | null, note: body.note as string | null };
+				const outcome = ['cancelled', 'no_show', 'rescheduled'].includes(String(body.outcome))
+					? (body.outcome as OutcomeForm['outcome'])
+					: fail(400, 'Pick what happened');
+				const form: OutcomeForm = {
+					outcome,
+					newAt: body.newAt as string | null,
+					nextStep: body.nextStep,
+					reason: body.reason as string | null,
+					note: body.note as string | null
+				};
 				const problem = outcomeFormProblem(form, s.surveyAt, this.now());
 				if (problem) fail(400, problem);
 				const cancelledBy = body.by === 'us' ? 'us' : 'customer';
 				const kind = s.surveyKind;
 				const slot = { at: s.surveyAt, kind, cancelledBy, reason: form.reason ?? null, via: 'app', outcome: outcome === 'rescheduled' ? 'moved' : outcome };
-				const event = this.write(p, 'survey.outcome', { outcome: slot.outcome, body: form.note ?? null, data: { ...slot, ...(outcome === 'rescheduled' ? { newAt: form.newAt } : {}) } });
-				if (outcome === 'rescheduled') this.write(p, 'survey.booked', { data: { kind: body.newKind === 'onsite' || body.newKind === 'virtual' ? body.newKind : kind, at: form.newAt, movedFrom: s.surveyAt } });
+				const event = this.write(p, 'survey.outcome', {
+					outcome: slot.outcome,
+					body: form.note ?? null,
+					data: { ...slot, ...(outcome === 'rescheduled' ? { newAt: form.newAt } : {}) }
+				});
+				if (outcome === 'rescheduled')
+					this.write(p, 'survey.booked', {
+						data: { kind: body.newKind === 'onsite' || body.newKind === 'virtual' ? body.newKind : kind, at: form.newAt, movedFrom: s.surveyAt }
+					});
 				else if (body.nextStep) this.write(p, 'next_step.set', { data: body.nextStep as Json });
 				const h = this.handovers.get(p.key);
 				if (h?.appointment && t(h.appointment.at) === t(s.surveyAt)) h.appointmentEnded = { how: slot.outcome, at: new Date(this.now()).toISOString() };
@@ -984,13 +1089,25 @@ export class SampleSalesBackend implements SalesBackend {
 			if (!event || event.channel !== 'email') fail(404, 'That email is not in the mailbox');
 			const escape = (s: string) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
 			const text = event!.body ?? '';
-			const html = text.split(/\n\s*\n/).map((para) => `<p>${escape(para).replace(/\n/g, '<br>')}</p>`).join('');
+			const html = text
+				.split(/\n\s*\n/)
+				.map((para) => `<p>${escape(para).replace(/\n/g, '<br>')}</p>`)
+				.join('');
 			const cached = this.stored.has(`email|${eventId}`);
 			this.stored.set(`email|${eventId}`, true);
 			const company = `${this.company} <sales@example.com>`;
 			const them = `${p.name} <${p.email}>`;
 			const out = event!.direction === 'out';
-			return { subject: event!.subject ?? '', from: out ? company : them, to: out ? them : company, date: event!.occurredAt, text, html, attachments: [], cached } as Json;
+			return {
+				subject: event!.subject ?? '',
+				from: out ? company : them,
+				to: out ? them : company,
+				date: event!.occurredAt,
+				text,
+				html,
+				attachments: [],
+				cached
+			} as Json;
 		});
 	}
 
@@ -1133,7 +1250,8 @@ export class SampleSalesBackend implements SalesBackend {
 			this.find(key);
 			const at = this.world.files.findIndex((f) => f.id === fileId && f.personKey === key);
 			if (at < 0) fail(404, 'That file is not on them');
-			if (this.world.files[at].createdBy !== this.viewer.uid && !isOfficeRole(this.viewer.role)) fail(403, 'Only whoever put it there, or the office, can delete it');
+			if (this.world.files[at].createdBy !== this.viewer.uid && !isOfficeRole(this.viewer.role))
+				fail(403, 'Only whoever put it there, or the office, can delete it');
 			this.world.files.splice(at, 1);
 		});
 	}
@@ -1177,8 +1295,14 @@ export class SampleSalesBackend implements SalesBackend {
 				people.map((p) => {
 					const row = readPersonRow(rows.get(p.key));
 					return {
-						personKey: p.key, sourceLabel: p.sourceLabel, postcode: p.postcode, sales: row.sales, view: row.view, events: p.events,
-						dismissedAt: this.fold(p).dismissedAt, pendingRequests: pending.filter((r) => r.personKey === p.key)
+						personKey: p.key,
+						sourceLabel: p.sourceLabel,
+						postcode: p.postcode,
+						sales: row.sales,
+						view: row.view,
+						events: p.events,
+						dismissedAt: this.fold(p).dismissedAt,
+						pendingRequests: pending.filter((r) => r.personKey === p.key)
 					};
 				}),
 				this.now()
@@ -1252,11 +1376,22 @@ export class SampleSalesBackend implements SalesBackend {
 				const kind = body.kind === 'onsite' || r.kind === 'onsite' ? 'onsite' : 'virtual';
 				const event = this.write(p, 'survey.booked', { body: `Confirmed their request (${r.words})`, data: { kind, at, requestId: id } });
 				if (!this.ownerOf(p)) this.write(p, 'owner.set', { data: { uid: this.viewer.uid, name: this.viewer.name } });
-				const message = typeof body.message === 'string' && body.message
-					? body.message
-					: `Hi ${firstName(p.name)}, your ${kind === 'onsite' ? 'home survey' : 'video survey'} with ${this.company} is booked for ${new Date(at).toUTCString()}. Reply here if you need to change it.`;
-				this.write(p, 'message.out', { channel: r.channel === 'email' && p.email ? 'email' : r.channel === 'whatsapp' ? 'whatsapp' : 'sms', direction: 'out', body: message });
-				Object.assign(r, { status: 'confirmed', bookedAt: at, handledBy: this.viewer.uid, handledByName: this.viewer.name, handledAt: new Date(this.now()).toISOString() });
+				const message =
+					typeof body.message === 'string' && body.message
+						? body.message
+						: `Hi ${firstName(p.name)}, your ${kind === 'onsite' ? 'home survey' : 'video survey'} with ${this.company} is booked for ${new Date(at).toUTCString()}. Reply here if you need to change it.`;
+				this.write(p, 'message.out', {
+					channel: r.channel === 'email' && p.email ? 'email' : r.channel === 'whatsapp' ? 'whatsapp' : 'sms',
+					direction: 'out',
+					body: message
+				});
+				Object.assign(r, {
+					status: 'confirmed',
+					bookedAt: at,
+					handledBy: this.viewer.uid,
+					handledByName: this.viewer.name,
+					handledAt: new Date(this.now()).toISOString()
+				});
 				return { ...this.change(p, event), personKey: p.key } as StateChange;
 			})
 		);
@@ -1270,7 +1405,8 @@ export class SampleSalesBackend implements SalesBackend {
 				const p = this.find(String(r.personKey));
 				this.mustAct(p);
 				const event = this.write(p, 'note', { channel: 'app', body: `Declined their appointment request (${r.words})` });
-				if (typeof body.message === 'string' && body.message) this.write(p, 'message.out', { channel: r.channel ?? 'sms', direction: 'out', body: body.message });
+				if (typeof body.message === 'string' && body.message)
+					this.write(p, 'message.out', { channel: r.channel ?? 'sms', direction: 'out', body: body.message });
 				Object.assign(r, { status: 'declined', handledBy: this.viewer.uid, handledByName: this.viewer.name, handledAt: new Date(this.now()).toISOString() });
 				return { ...this.change(p, event), personKey: p.key } as StateChange;
 			})
@@ -1286,7 +1422,18 @@ export class SampleSalesBackend implements SalesBackend {
 	/** Stages a scene: a message received from the person. */
 	messageFromPerson(key: string, channel: string, body: string, minutesAgo = 0) {
 		const p = this.find(key);
-		p.events.push(readSalesEvent({ id: this.newId(p.leadId), leadId: p.leadId, type: 'message.in', occurredAt: new Date(this.now() - minutesAgo * MIN).toISOString(), by: { kind: 'customer' }, channel, direction: 'in', body }));
+		p.events.push(
+			readSalesEvent({
+				id: this.newId(p.leadId),
+				leadId: p.leadId,
+				type: 'message.in',
+				occurredAt: new Date(this.now() - minutesAgo * MIN).toISOString(),
+				by: { kind: 'customer' },
+				channel,
+				direction: 'in',
+				body
+			})
+		);
 	}
 
 	// The dialler.
@@ -1351,7 +1498,11 @@ export class SampleSalesBackend implements SalesBackend {
 			if (uid !== this.viewer.uid && !this.isAdmin) fail(403, "Only an admin can see another rep's activity");
 			const rep = this.world.reps.find((r) => r.uid === uid) ?? fail(404, 'No sales rep with that id');
 			const items = this.world.people
-				.flatMap((p) => p.events.filter((e) => e.by.uid === uid && ['call.out', 'call.in', 'message.out'].includes(e.type)).map((e) => ({ ...e, personKey: p.key, name: p.name })))
+				.flatMap((p) =>
+					p.events
+						.filter((e) => e.by.uid === uid && ['call.out', 'call.in', 'message.out'].includes(e.type))
+						.map((e) => ({ ...e, personKey: p.key, name: p.name }))
+				)
 				.sort((a, b) => t(b.occurredAt) - t(a.occurredAt));
 			let from = 0;
 			if (before) {
@@ -1374,7 +1525,8 @@ export class SampleSalesBackend implements SalesBackend {
 	calls(filter: Json = {}) {
 		return this.answer(() => {
 			if (!canOwnEnquiries(this.viewer.role)) fail(403, 'The call log is for sales and admins');
-			return (callLogPage(this.callLog(), filter as CallLogQuery, this.now()) ?? fail(400, 'before must be the nextCursor of the previous page')) as unknown as Json;
+			return (callLogPage(this.callLog(), filter as CallLogQuery, this.now()) ??
+				fail(400, 'before must be the nextCursor of the previous page')) as unknown as Json;
 		});
 	}
 
@@ -1383,14 +1535,17 @@ export class SampleSalesBackend implements SalesBackend {
 	}
 
 	automations = () =>
-		this.answer(() => ({
-			rules: this.world.rules,
-			templates: this.world.templates,
-			sendingHours: { days: [1, 2, 3, 4, 5, 6], startMinute: 540, endMinute: 1140 },
-			caps: { perDay: 1, perWeek: 3 },
-			distribution: { mode: 'would_assign', untouchedHours: 2 },
-			mode: 'shadow'
-		}) as Json);
+		this.answer(
+			() =>
+				({
+					rules: this.world.rules,
+					templates: this.world.templates,
+					sendingHours: { days: [1, 2, 3, 4, 5, 6], startMinute: 540, endMinute: 1140 },
+					caps: { perDay: 1, perWeek: 3 },
+					distribution: { mode: 'would_assign', untouchedHours: 2 },
+					mode: 'shadow'
+				}) as Json
+		);
 
 	createRule = (rule: Json) =>
 		this.answer(() => {
@@ -1410,11 +1565,26 @@ export class SampleSalesBackend implements SalesBackend {
 			const arrivedAt = t(typeof body.arrivedAt === 'string' ? body.arrivedAt : null);
 			if (!Number.isFinite(arrivedAt)) fail(400, 'Say when it arrives');
 			const asked = Array.isArray(body.ruleIds) ? body.ruleIds.map(String) : null;
-			const rules = asked ? asked.map((id) => this.world.rules.find((r) => r.id === id) ?? fail(404, 'No such rule')) : this.world.rules.filter((r) => r.enabled === true);
+			const rules = asked
+				? asked.map((id) => this.world.rules.find((r) => r.id === id) ?? fail(404, 'No such rule'))
+				: this.world.rules.filter((r) => r.enabled === true);
 			const templateBody = (id: string) => this.world.templates.find((x) => x.id === id)?.body ?? null;
-			return { timeline: simulateEnquiry(typeof body.source === 'string' ? body.source : '', arrivedAt, String(body.behaviour ?? 'never_replies'), rules, templateBody) as unknown as Json[] };
+			return {
+				timeline: simulateEnquiry(
+					typeof body.source === 'string' ? body.source : '',
+					arrivedAt,
+					String(body.behaviour ?? 'never_replies'),
+					rules,
+					templateBody
+				) as unknown as Json[]
+			};
 		});
-	automationRuns = (ruleId?: string, limit = 50) => this.answer(() => ({ runs: this.runs().filter((r) => !ruleId || r.ruleId === ruleId).slice(0, limit) }));
+	automationRuns = (ruleId?: string, limit = 50) =>
+		this.answer(() => ({
+			runs: this.runs()
+				.filter((r) => !ruleId || r.ruleId === ruleId)
+				.slice(0, limit)
+		}));
 
 	createTemplate = (template: Json) =>
 		this.answer(() => {
@@ -1460,9 +1630,18 @@ export class SampleSalesBackend implements SalesBackend {
 		});
 		for (const n of [1, 2])
 			jobs.push({
-				id: `VANTORY-${n}`, personKey: `vantory:cust-${900 + n}`, leadId: '', items: [], price: 0, installStage: 'installing',
-				stageAt: new Date(now - n * DAY).toISOString(), createdAt: new Date(now - 40 * DAY).toISOString(),
-				vantoryId: `VW-${900 + n}`, vantoryNumber: `V-${900 + n}`, vantoryStage: 'Install booked', fieldJobId: null
+				id: `VANTORY-${n}`,
+				personKey: `vantory:cust-${900 + n}`,
+				leadId: '',
+				items: [],
+				price: 0,
+				installStage: 'installing',
+				stageAt: new Date(now - n * DAY).toISOString(),
+				createdAt: new Date(now - 40 * DAY).toISOString(),
+				vantoryId: `VW-${900 + n}`,
+				vantoryNumber: `V-${900 + n}`,
+				vantoryStage: 'Install booked',
+				fieldJobId: null
 			});
 		return jobs;
 	}
@@ -1472,8 +1651,17 @@ export class SampleSalesBackend implements SalesBackend {
 		const neighbour = this.world.people[17];
 		const property = `${p.address}|${p.postcode}`;
 		const file = (id: string, owner: SamplePerson, kind: string, name: string, contentType: string, days: number, source: Json | null = null) => ({
-			id, personKey: owner.key, property, kind, name, contentType, size: 120_000 + days * 1000, url: '',
-			createdAt: new Date(now - days * DAY).toISOString(), createdBy: 'rep-ann', source
+			id,
+			personKey: owner.key,
+			property,
+			kind,
+			name,
+			contentType,
+			size: 120_000 + days * 1000,
+			url: '',
+			createdAt: new Date(now - days * DAY).toISOString(),
+			createdBy: 'rep-ann',
+			source
 		});
 		return [
 			file('file-sample-plan', p, 'plan', 'Survey plan.pdf', 'application/pdf', 5, { kind: 'survey', id: 'survey-sample-1', name: 'Sample survey' }),
@@ -1490,8 +1678,16 @@ export class SampleSalesBackend implements SalesBackend {
 		};
 		const [a, b, c] = [this.world.people[21], this.world.people[22], this.world.people[23]];
 		const request = (id: string, p: SamplePerson, words: string, preferredAt: string | null, minutesAgo: number) => ({
-			id, personKey: p.key, leadId: p.leadId, name: p.name, channel: 'whatsapp', kind: 'onsite', words, preferredAt,
-			status: 'pending', createdAt: new Date(now - minutesAgo * MIN).toISOString()
+			id,
+			personKey: p.key,
+			leadId: p.leadId,
+			name: p.name,
+			channel: 'whatsapp',
+			kind: 'onsite',
+			words,
+			preferredAt,
+			status: 'pending',
+			createdAt: new Date(now - minutesAgo * MIN).toISOString()
 		});
 		return [
 			request('req-sample-1', a, 'Weekday afternoon please', nextWeekday(14), 60),
@@ -1503,7 +1699,12 @@ export class SampleSalesBackend implements SalesBackend {
 	private runs(): Json[] {
 		const now = this.now();
 		const run = (n: number, ruleId: string, outcome: string, reason: string | null) => ({
-			id: `run-sample-${n}`, ruleId, outcome, reason, at: new Date(now - n * 30 * MIN).toISOString(), personKey: this.world.people[n].key
+			id: `run-sample-${n}`,
+			ruleId,
+			outcome,
+			reason,
+			at: new Date(now - n * 30 * MIN).toISOString(),
+			personKey: this.world.people[n].key
 		});
 		return [
 			run(1, 'rule-still-interested', 'would_send', null),
@@ -1516,4 +1717,3 @@ export class SampleSalesBackend implements SalesBackend {
 		];
 	}
 }
-

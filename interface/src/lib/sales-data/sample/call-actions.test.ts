@@ -8,12 +8,23 @@ type Action = { id: string; kind: string; state: string | null; whenIso: string 
 type ActionSet = { actions: Action[]; draft?: { channel: string; text: string } };
 
 async function summarisedCall() {
-	const b = new SampleSalesBackend({ viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' }, now: () => NOW, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+	const b = new SampleSalesBackend({
+		viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' },
+		now: () => NOW,
+		delayMs: 0,
+		sleep: async () => {},
+		company: 'Sunny Homes'
+	});
 	const p = b.world.people.find((x) => x.events.some((e) => e.data.callSummary))!;
 	const call = p.events.find((e) => e.data.callSummary)!;
 	const set = (await b.suggestCallActions(p.key, call.id)) as ActionSet;
-	const decide = (kind: string, body: Record<string, unknown>) => b.decideCallAction(p.key, call.id, set.actions.find((a) => a.kind === kind)!.id, body) as Promise<ActionSet>;
-	const failure = (work: Promise<unknown>) => work.then(() => null, (e) => [e.status, e.message]);
+	const decide = (kind: string, body: Record<string, unknown>) =>
+		b.decideCallAction(p.key, call.id, set.actions.find((a) => a.kind === kind)!.id, body) as Promise<ActionSet>;
+	const failure = (work: Promise<unknown>) =>
+		work.then(
+			() => null,
+			(e) => [e.status, e.message]
+		);
 	return { b, p, call, set, decide, failure };
 }
 
@@ -41,7 +52,8 @@ describe('suggested call actions', () => {
 		const answer = await decide(kind, { decision: 'approve', edits: {} });
 		expect(answer.actions.find((a) => a.kind === kind)).toMatchObject({ state: 'approved', outcome });
 		expect(p.events.slice(before).map((e) => e.type)).toEqual(written ? [written] : []);
-		if (kind === 'draft_message') expect(answer.draft).toEqual({ channel: 'sms', text: 'Hi ' + p.name.split(' ')[0] + ', thanks for your time on the phone today. Sunny Homes' });
+		if (kind === 'draft_message')
+			expect(answer.draft).toEqual({ channel: 'sms', text: 'Hi ' + p.name.split(' ')[0] + ', thanks for your time on the phone today. Sunny Homes' });
 		if (kind === 'next_step') expect((await b.person(p.key)).sales.nextStep?.at).toBe('2026-09-17T09:00:00.000Z');
 	});
 

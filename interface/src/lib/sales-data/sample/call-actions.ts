@@ -18,8 +18,20 @@ export interface SuggestedAction extends CallAction {
 const RING_BACK_MINUTE = 10 * 60;
 
 const action = (id: string, fields: Partial<SuggestedAction> & Pick<SuggestedAction, 'kind' | 'text'>): SuggestedAction => ({
-	id, state: null, whoUid: null, whenIso: null, lostReason: null, how: null, whoSaid: null, whenSaid: null, because: null, confidence: 'high',
-	decidedBy: null, decidedAt: null, outcome: null, ...fields
+	id,
+	state: null,
+	whoUid: null,
+	whenIso: null,
+	lostReason: null,
+	how: null,
+	whoSaid: null,
+	whenSaid: null,
+	because: null,
+	confidence: 'high',
+	decidedBy: null,
+	decidedAt: null,
+	outcome: null,
+	...fields
 });
 
 /**
@@ -27,15 +39,33 @@ const action = (id: string, fields: Partial<SuggestedAction> & Pick<SuggestedAct
  * "tomorrow morning"), the summary as a note, a thank-you text drafted, and a
  * to-do for `colleague`.
  */
-export function sampleSuggestions(callId: string, summary: string, firstName: string, company: string, colleague: { uid: string; name: string } | null, now: number): SuggestedAction[] {
+export function sampleSuggestions(
+	callId: string,
+	summary: string,
+	firstName: string,
+	company: string,
+	colleague: { uid: string; name: string } | null,
+	now: number
+): SuggestedAction[] {
 	const ringBack = new Date(nextWorkingDayAt(now, RING_BACK_MINUTE, DEFAULT_WORKING_HOURS, true)).toISOString();
 	const colleagueFirst = colleague?.name.split(/\s+/)[0] ?? null;
 	return [
-		action(`${callId}-1`, { kind: 'next_step', how: 'call', whenIso: ringBack, whenSaid: 'tomorrow morning', text: 'Ring back as agreed', because: 'They asked to be rung back tomorrow morning' }),
+		action(`${callId}-1`, {
+			kind: 'next_step',
+			how: 'call',
+			whenIso: ringBack,
+			whenSaid: 'tomorrow morning',
+			text: 'Ring back as agreed',
+			because: 'They asked to be rung back tomorrow morning'
+		}),
 		action(`${callId}-2`, { kind: 'note', text: summary }),
 		action(`${callId}-3`, { kind: 'draft_message', how: 'sms', text: `Hi ${firstName}, thanks for your time on the phone today. ${company}` }),
 		action(`${callId}-4`, {
-			kind: 'staff_task', whoUid: colleague?.uid ?? null, whoSaid: colleagueFirst, text: 'Look over their roof photos before the survey', confidence: 'medium',
+			kind: 'staff_task',
+			whoUid: colleague?.uid ?? null,
+			whoSaid: colleagueFirst,
+			text: 'Look over their roof photos before the survey',
+			confidence: 'medium',
 			because: colleagueFirst ? `${colleagueFirst} was named on the call` : null
 		})
 	];

@@ -4,9 +4,19 @@ import { readCallLogRow, type CallLogRow } from '../records';
 import { ukDateKey } from '$lib/time/uk-time';
 
 const NOW = Date.parse('2026-09-16T10:30:00Z'); // a Wednesday
-const b = new SampleSalesBackend({ viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' }, now: () => NOW, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+const b = new SampleSalesBackend({
+	viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'sales' },
+	now: () => NOW,
+	delayMs: 0,
+	sleep: async () => {},
+	company: 'Sunny Homes'
+});
 
-type Page = { rows: CallLogRow[]; nextCursor: string | null; strip: { day: { figures: Record<string, number> }; week: unknown; team: { key: string; name: string }[] } | null };
+type Page = {
+	rows: CallLogRow[];
+	nextCursor: string | null;
+	strip: { day: { figures: Record<string, number> }; week: unknown; team: { key: string; name: string }[] } | null;
+};
 const page = async (query: Record<string, unknown> = {}) => {
 	const answer = (await b.calls(query)) as unknown as Page;
 	return { ...answer, rows: answer.rows.map((r) => readCallLogRow(r)) };
@@ -17,7 +27,14 @@ describe('the sample call log', () => {
 	it('joins the telephone calls with the calls on the timelines, newest first, each with its lead and how it was returned', async () => {
 		const { rows } = await page({ limit: 100 });
 		const ids = rows.map((r) => r.id);
-		expect(ids.filter((id) => id.startsWith('goto-'))).toEqual(['goto-sample-1', 'goto-sample-2', 'goto-sample-3', 'goto-sample-5', 'goto-sample-4', 'goto-sample-6']);
+		expect(ids.filter((id) => id.startsWith('goto-'))).toEqual([
+			'goto-sample-1',
+			'goto-sample-2',
+			'goto-sample-3',
+			'goto-sample-5',
+			'goto-sample-4',
+			'goto-sample-6'
+		]);
 		// The people's own calls are there too: a rep's calls out and the missed calls in.
 		expect(rows.some((r) => r.way === 'out' && r.who.kind === 'person' && r.lead?.id === people[3].leadId)).toBe(true);
 		expect(rows.filter((r) => r.lead?.id === people[4].leadId && r.way === 'in').length).toBe(3);

@@ -65,7 +65,8 @@ function fromTelephone(call: TelephoneCall): Base {
 function fromEvent(event: SalesEvent): Base {
 	const answered = event.outcome === 'answered' || event.outcome === 'spoke' || (event.type === 'call.in' && (event.talkSec ?? 0) > 0);
 	const outcome = event.type === 'call.missed' || event.outcome === 'no_answer' ? 'MISSED' : (event.outcome ?? '').toUpperCase();
-	const by = event.by.kind === 'person' && event.by.uid ? { kind: 'person' as const, key: event.by.uid, name: event.by.name ?? '' } : { kind: 'nobody' as const };
+	const by =
+		event.by.kind === 'person' && event.by.uid ? { kind: 'person' as const, key: event.by.uid, name: event.by.name ?? '' } : { kind: 'nobody' as const };
 	return {
 		id: event.id,
 		at: event.occurredAt,

@@ -8,7 +8,13 @@ const NOTE = 'Wants panels and a battery; ring before going round.';
 
 function sample(role = 'sales') {
 	let now = NOW;
-	const b = new SampleSalesBackend({ viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role }, now: () => now, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+	const b = new SampleSalesBackend({
+		viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role },
+		now: () => now,
+		delayMs: 0,
+		sleep: async () => {},
+		company: 'Sunny Homes'
+	});
 	const open = async (ownerUid: string | null) => {
 		for (const p of b.world.people) {
 			const person = await b.person(p.key);
@@ -16,7 +22,11 @@ function sample(role = 'sales') {
 		}
 		throw new Error(`no open person owned by ${ownerUid}`);
 	};
-	const failure = (work: Promise<unknown>) => work.then(() => null, (e) => [e.status, e.serverCode, e.message]);
+	const failure = (work: Promise<unknown>) =>
+		work.then(
+			() => null,
+			(e) => [e.status, e.serverCode, e.message]
+		);
 	const at = (ms: number) => new Date(NOW + ms).toISOString();
 	return { b, open, failure, at, advance: (ms: number) => (now += ms) };
 }
@@ -67,12 +77,20 @@ describe('sample handovers', () => {
 			expect(await failure(b.handover(key, sent))).toEqual(refused);
 		}
 		await b.handover(mine.key, body({ pool: true }));
-		expect(await failure(b.handover(mine.key, body({ uid: 'rep-ann' })))).toEqual([409, '', 'This lead is already waiting for a closer; take it back before handing it over again']);
+		expect(await failure(b.handover(mine.key, body({ uid: 'rep-ann' })))).toEqual([
+			409,
+			'',
+			'This lead is already waiting for a closer; take it back before handing it over again'
+		]);
 		b.takenBy(mine.key, 'rep-ann');
 		expect(await failure(b.takeFromPool(mine.leadId))).toEqual([409, 'already_owned', 'Ann Sample took this one a moment ago']);
 		expect(await failure(b.takeFromPool(anns.leadId))).toEqual([409, 'not_pooled', 'This lead is not waiting in the pool']);
 		const surveyor = sample('surveyor');
-		expect(await surveyor.failure(surveyor.b.takeFromPool(mine.leadId))).toEqual([403, '', 'Only someone who works leads (sales or admin, active) can take one']);
+		expect(await surveyor.failure(surveyor.b.takeFromPool(mine.leadId))).toEqual([
+			403,
+			'',
+			'Only someone who works leads (sales or admin, active) can take one'
+		]);
 	});
 
 	it('asks before giving a closer two appointments within the hour', async () => {

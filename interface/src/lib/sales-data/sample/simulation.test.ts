@@ -7,7 +7,13 @@ const MIN = 60_000;
 const DAY = 1440;
 
 const backend = () =>
-	new SampleSalesBackend({ viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'admin' }, now: () => NOW, delayMs: 0, sleep: async () => {}, company: 'Sunny Homes' });
+	new SampleSalesBackend({
+		viewer: { uid: 'u-me', name: 'Mel Viewer', email: 'mel@example.com', role: 'admin' },
+		now: () => NOW,
+		delayMs: 0,
+		sleep: async () => {},
+		company: 'Sunny Homes'
+	});
 
 /** Each entry as minutes after arrival, its words, and the rule, channel and stage it names. */
 async function played(body: Record<string, unknown>) {
@@ -39,10 +45,22 @@ describe('simulating an enquiry', () => {
 				[10 + 7 * DAY, 'Would close as No response', 'rule-expire', null, 'no_response']
 			]
 		},
-		{ behaviour: 'replies_after_first', ruleIds: undefined, timeline: [arrives, repCalls, speedToLead, stillInterested, [190, 'They reply: every rule stops for them', null, 'sms', 'connected']] },
+		{
+			behaviour: 'replies_after_first',
+			ruleIds: undefined,
+			timeline: [arrives, repCalls, speedToLead, stillInterested, [190, 'They reply: every rule stops for them', null, 'sms', 'connected']]
+		},
 		{ behaviour: 'replies_after_first', ruleIds: [], timeline: [arrives, repCalls, [130, 'They reply: every rule stops for them', null, 'sms', 'connected']] },
-		{ behaviour: 'answers_second_call', ruleIds: undefined, timeline: [arrives, repCalls, speedToLead, [130, 'A rep calls again: they answer', null, 'phone', 'connected']] },
-		{ behaviour: 'whatsapps_us', ruleIds: undefined, timeline: [arrives, [5, 'They WhatsApp us; the assistant answers', null, 'whatsapp', 'connected'], speedToLead] }
+		{
+			behaviour: 'answers_second_call',
+			ruleIds: undefined,
+			timeline: [arrives, repCalls, speedToLead, [130, 'A rep calls again: they answer', null, 'phone', 'connected']]
+		},
+		{
+			behaviour: 'whatsapps_us',
+			ruleIds: undefined,
+			timeline: [arrives, [5, 'They WhatsApp us; the assistant answers', null, 'whatsapp', 'connected'], speedToLead]
+		}
 	])('$behaviour under $ruleIds', async ({ behaviour, ruleIds, timeline }) => {
 		expect(await played({ behaviour, ruleIds })).toEqual(timeline);
 	});
@@ -56,7 +74,11 @@ describe('simulating an enquiry', () => {
 
 	it('refuses an unknown rule and an arrival that is no time', async () => {
 		const b = backend();
-		const failure = (body: Record<string, unknown>) => b.simulate(body).then(() => null, (e) => [e.status, e.message]);
+		const failure = (body: Record<string, unknown>) =>
+			b.simulate(body).then(
+				() => null,
+				(e) => [e.status, e.message]
+			);
 		expect(await failure({ arrivedAt: ARRIVES, behaviour: 'never_replies', ruleIds: ['rule-nope'] })).toEqual([404, 'No such rule']);
 		expect(await failure({ arrivedAt: 'soon', behaviour: 'never_replies' })).toEqual([400, 'Say when it arrives']);
 	});

@@ -40,7 +40,12 @@ export function simulateEnquiry(
 	const timeline: SimulatedEntry[] = [{ at: iso(arrivedAt), what: `Arrives from ${source || 'a form'}`, stage: 'new' }];
 	const fire = (rule: Json, at: number) => {
 		const action = fields(rule.do) as AutomationRule['do'];
-		const entry: SimulatedEntry = { at: iso(at), what: runActionText(action, rule.mode !== 'send'), rule: String(rule.id ?? ''), ruleName: String(rule.name ?? '') };
+		const entry: SimulatedEntry = {
+			at: iso(at),
+			what: runActionText(action, rule.mode !== 'send'),
+			rule: String(rule.id ?? ''),
+			ruleName: String(rule.name ?? '')
+		};
 		if (action.channel) entry.channel = action.channel;
 		const body = typeof rule.using === 'string' ? templateBody(rule.using) : null;
 		if (body !== null) entry.body = body;

@@ -21,8 +21,16 @@ function timelines(): Record<string, SalesEvent[]> {
 	const arrived = (when: string) => ev('lead.arrived', when, { channel: 'web' });
 	return {
 		untouched: [arrived('2026-03-27T17:30:00Z')],
-		missed: [arrived('2026-03-20T10:00:00Z'), ev('call.out', '2026-03-23T10:00:00Z', { by: 'rep', outcome: 'no_answer' }), ev('call.missed', '2026-03-30T08:10:00Z')],
-		spoke: [arrived('2026-03-20T10:00:00Z'), ev('call.out', '2026-03-24T10:00:00Z', { by: 'rep', outcome: 'answered', talkSec: 29 }), ev('call.in', '2026-03-25T10:00:00Z', { by: 'rep' })],
+		missed: [
+			arrived('2026-03-20T10:00:00Z'),
+			ev('call.out', '2026-03-23T10:00:00Z', { by: 'rep', outcome: 'no_answer' }),
+			ev('call.missed', '2026-03-30T08:10:00Z')
+		],
+		spoke: [
+			arrived('2026-03-20T10:00:00Z'),
+			ev('call.out', '2026-03-24T10:00:00Z', { by: 'rep', outcome: 'answered', talkSec: 29 }),
+			ev('call.in', '2026-03-25T10:00:00Z', { by: 'rep' })
+		],
 		quoted: [arrived('2026-02-20T10:00:00Z'), ev('quote.sent', '2026-03-01T12:00:00Z', { data: { price: 7521.6 } }), ev('keep_open', '2026-03-29T12:00:00Z')],
 		stopped: [arrived('2026-03-20T10:00:00Z'), ev('message.in', '2026-03-21T10:00:00Z', { channel: 'sms', body: 'STOP' })],
 		booked: [arrived('2026-03-20T10:00:00Z'), ev('survey.booked', '2026-03-24T10:00:00Z', { data: { kind: 'onsite', at: '2026-03-31T08:00:00Z' } })]
@@ -72,9 +80,11 @@ export function salesAnswers() {
 			})),
 			NOW
 		),
-		holds: folded.map((p) => callHold({ leadId: p.name, phone: '07700 900123', arrivedAt: p.sales.arrivedAt, owner: p.owner, sales: p.sales }, rules, NOW, 'rep')),
-		dialOrder: dialOrder(
-			folded.map((p) => ({ leadId: p.name, phone: '', arrivedAt: p.sales.arrivedAt, owner: null, sales: readSalesState(p.sales) }))
-		).map((p) => p.leadId)
+		holds: folded.map((p) =>
+			callHold({ leadId: p.name, phone: '07700 900123', arrivedAt: p.sales.arrivedAt, owner: p.owner, sales: p.sales }, rules, NOW, 'rep')
+		),
+		dialOrder: dialOrder(folded.map((p) => ({ leadId: p.name, phone: '', arrivedAt: p.sales.arrivedAt, owner: null, sales: readSalesState(p.sales) }))).map(
+			(p) => p.leadId
+		)
 	};
 }

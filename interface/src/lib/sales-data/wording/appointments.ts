@@ -26,8 +26,7 @@ export const REASON_SUGGESTIONS = ['Time no longer suits', 'Changed their mind',
 export const APPOINTMENT_TEXTS = {
 	ringToRebook: 'Ring to rebook',
 	book: 'Book appointment',
-	theirAppointment:
-		'Their appointment: when, what kind and who it is with. Change the time, or record it cancelled or missed',
+	theirAppointment: 'Their appointment: when, what kind and who it is with. Change the time, or record it cancelled or missed',
 	rebook: 'Book it again with a new time, kind or person. This replaces the appointment',
 	whoRecords: 'Whoever owns the enquiry, whoever is doing the appointment, or an admin records what became of it.'
 } as const;
@@ -46,10 +45,7 @@ export function noShowTooEarlyRefusal(at: When): string {
 }
 
 export function recordedText(what: string, oldStage: string, newStage: string): string {
-	const stage =
-		oldStage === newStage
-			? `Stage stays ${stageLabel(newStage)}.`
-			: `Stage moved from ${stageLabel(oldStage)} to ${stageLabel(newStage)}.`;
+	const stage = oldStage === newStage ? `Stage stays ${stageLabel(newStage)}.` : `Stage moved from ${stageLabel(oldStage)} to ${stageLabel(newStage)}.`;
 	return `Recorded: ${what}. ${stage}`;
 }
 
@@ -89,8 +85,7 @@ export function alertSentence(alert: AppointmentAlert): string {
 }
 
 export const notToldText = (problem: string) => `Someone was not told the appointment was cancelled, missed or moved. ${problem}.`;
-export const retryText = (problem: string | null) =>
-	problem === null ? 'They have been told now.' : `Still not told. ${problem}. Tell them yourself.`;
+export const retryText = (problem: string | null) => (problem === null ? 'They have been told now.' : `Still not told. ${problem}. Tell them yourself.`);
 export const theyWereNotTold = (problem: string) => `They were not told: ${problem}`;
 
 /** The line of a `survey.outcome` event. */

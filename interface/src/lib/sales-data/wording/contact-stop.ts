@@ -57,14 +57,11 @@ export function replyWindowShortLine(window: ReplyWindow): string {
 	return `They got in touch: ${did.toLowerCase()} on ${at === null ? '' : `${dayMonthYear(at)} ${clock(at)}`}`.trimEnd();
 }
 
-export const isContactStopped = (person: { contactStop: unknown; contactStopped?: boolean }) =>
-	!!person.contactStop || person.contactStopped === true;
+export const isContactStopped = (person: { contactStop: unknown; contactStopped?: boolean }) => !!person.contactStop || person.contactStopped === true;
 
 /** The reply windows still open, newest first. */
 export function openReplyWindows(windows: readonly ReplyWindow[], now: number): ReplyWindow[] {
-	return windows
-		.filter((w) => (instantOf(w.until) ?? -Infinity) > now)
-		.sort((a, b) => (instantOf(b.at) ?? 0) - (instantOf(a.at) ?? 0));
+	return windows.filter((w) => (instantOf(w.until) ?? -Infinity) > now).sort((a, b) => (instantOf(b.at) ?? 0) - (instantOf(a.at) ?? 0));
 }
 
 /** Whether a person may be messaged on a channel: not stopped, or an open window on it. */

@@ -92,9 +92,7 @@ function messageSummary(event: SalesEvent, words: string): string {
 		return (channel && INBOUND_BY_CHANNEL[channel]) || 'Sent us a message';
 	}
 	if (event.by.kind === 'automation') {
-		const head = event.by.name
-			? `${event.by.name} · automatic`
-			: `Automatic ${(channel && AUTOMATIC_WORD[channel]) || 'message'}`;
+		const head = event.by.name ? `${event.by.name} · automatic` : `Automatic ${(channel && AUTOMATIC_WORD[channel]) || 'message'}`;
 		return withWords(head, words);
 	}
 	if (event.by.kind === 'assistant') return withWords('Assistant replied', words);

@@ -51,8 +51,7 @@ export function handoverStatus(h: Handover): string {
 }
 
 /** "On-site appointment Mon 14 Sep 09:30" */
-export const handoverAppointment = (a: { kind: string; at: string } | null) =>
-	`${handoverKind(a?.kind)} appointment ${appointmentTime(a?.at)}`;
+export const handoverAppointment = (a: { kind: string; at: string } | null) => `${handoverKind(a?.kind)} appointment ${appointmentTime(a?.at)}`;
 
 export function poolRow(h: Handover): string {
 	return h.pool && !h.claimedBy ? `${handoverAppointment(h.appointment)} · handed over by ${h.from?.name ?? ''}`.trimEnd() : '';

@@ -101,10 +101,7 @@ describe('phones', () => {
 
 describe('money and names', () => {
 	it('writes prices and references', () => {
-		expect([jobPrice({ price: 0, items: [] }), jobPrice({ price: 0, items: [{}] })]).toEqual([
-			'Price not recorded',
-			'£0'
-		]);
+		expect([jobPrice({ price: 0, items: [] }), jobPrice({ price: 0, items: [{}] })]).toEqual(['Price not recorded', '£0']);
 		expect([vantoryReference(' #1042 ', 'Installed'), vantoryReference('', 'Installed'), vantoryReference(' ', null)]).toEqual([
 			'Vantory #1042 · Installed',
 			'Vantory · Installed',
@@ -142,9 +139,12 @@ describe('sales words', () => {
 	});
 
 	it('sends the people query with flags as 1 and lists joined', () => {
-		expect(
-			sentPeopleQuery({ filter: 'open', stages: ['new', 'quoted'], contact: [], includeArchived: true, contactStopped: false, q: 'ann' })
-		).toEqual({ filter: 'open', stages: 'new,quoted', includeArchived: 1, q: 'ann' });
+		expect(sentPeopleQuery({ filter: 'open', stages: ['new', 'quoted'], contact: [], includeArchived: true, contactStopped: false, q: 'ann' })).toEqual({
+			filter: 'open',
+			stages: 'new,quoted',
+			includeArchived: 1,
+			q: 'ann'
+		});
 	});
 
 	it.each([
@@ -296,7 +296,9 @@ describe('call log and call actions', () => {
 			'Record a survey booked: on site, Friday (no date set yet), with Jon (not matched to a login)'
 		);
 		expect(callActionSentence({ ...base, kind: 'stage', how: 'lost', lostReason: 'too_expensive' }, staff)).toBe('Mark the enquiry Lost (Too expensive)');
-		expect(callActionSentence({ ...base, kind: 'staff_task', whoUid: 'u1', text: 'Send the quote' }, staff)).toBe("Put a to-do on Ann's Activity: Send the quote");
+		expect(callActionSentence({ ...base, kind: 'staff_task', whoUid: 'u1', text: 'Send the quote' }, staff)).toBe(
+			"Put a to-do on Ann's Activity: Send the quote"
+		);
 		expect(suggestionsFooter('Ann', 0.00123, false)).toBe("Suggested for Ann · $0.0012 · not a customer's call, so only to-dos for staff");
 	});
 

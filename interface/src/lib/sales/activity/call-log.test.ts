@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { readCallLogRow } from '$lib/sales-data/records';
 import { appendPage, mergeFirstPage } from './call-log';
 
-const row = (id: string, minute: number) => readCallLogRow({ id, at: new Date(Date.UTC(2026, 11, 15, 9, minute)).toISOString(), way: 'in', who: { kind: 'nobody' } });
+const row = (id: string, minute: number) =>
+	readCallLogRow({ id, at: new Date(Date.UTC(2026, 11, 15, 9, minute)).toISOString(), way: 'in', who: { kind: 'nobody' } });
 
 describe('call log pages', () => {
 	it('replaces the first 50 rows with a fresh first page and keeps the older ones merged by id', () => {

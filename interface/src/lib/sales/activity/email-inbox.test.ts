@@ -61,7 +61,12 @@ describe('inbox requests', () => {
 		const thread = readThread({
 			key: 'e:a@b.c',
 			lead: { id: 'L1', name: 'Ann', archived: true },
-			thread: [{ at: 'x', message: { id: 'm1', subject: 'Hi', body: 'Hello' } }, { at: 'y', event: { kind: 'take' } }, 7, { at: 'z', event: { id: 'e1', kind: 'take' } }],
+			thread: [
+				{ at: 'x', message: { id: 'm1', subject: 'Hi', body: 'Hello' } },
+				{ at: 'y', event: { kind: 'take' } },
+				7,
+				{ at: 'z', event: { id: 'e1', kind: 'take' } }
+			],
 			senders: [{ id: 'hello', label: 'Hello', email: 'hello@x.co' }]
 		});
 		expect(thread?.lead).toBeNull();
@@ -85,9 +90,30 @@ describe('inbox wording', () => {
 	])('%i ms reads %s', (ms, text) => expect(inboxLength(ms)).toBe(text));
 
 	it('builds the detail line, or falls back to the addresses', () => {
-		const base = { key: 'k', name: '', email: 'a@b.c', phone: '0770', timesWritten: 1, latestMs: null, latestSource: 'email' as const, latestWords: '', mailboxes: [], leadName: '', state: 'replied', waitingSinceMs: null, repliedLine: '', ownerName: '', outcome: '', screenMark: null, screenSummary: '', seen: '' };
+		const base = {
+			key: 'k',
+			name: '',
+			email: 'a@b.c',
+			phone: '0770',
+			timesWritten: 1,
+			latestMs: null,
+			latestSource: 'email' as const,
+			latestWords: '',
+			mailboxes: [],
+			leadName: '',
+			state: 'replied',
+			waitingSinceMs: null,
+			repliedLine: '',
+			ownerName: '',
+			outcome: '',
+			screenMark: null,
+			screenSummary: '',
+			seen: ''
+		};
 		expect(detailLine(base, 0)).toBe('a@b.c · 0770');
-		expect(detailLine({ ...base, state: 'in_hand', waitingSinceMs: 0, ownerName: 'Sam', timesWritten: 3 }, 3 * 60_000)).toBe('waiting 3 min · with Sam · has now written 3 times');
+		expect(detailLine({ ...base, state: 'in_hand', waitingSinceMs: 0, ownerName: 'Sam', timesWritten: 3 }, 3 * 60_000)).toBe(
+			'waiting 3 min · with Sam · has now written 3 times'
+		);
 	});
 
 	it.each<[Record<string, unknown>, string | null]>([

@@ -106,17 +106,7 @@ export interface Mail {
 }
 
 export type InboxErrorCode =
-	| 'timeout'
-	| 'forbidden'
-	| 'network'
-	| 'not_deployed'
-	| 'collision'
-	| 'email_unavailable'
-	| 'unauthorised'
-	| 'server'
-	| 'not_found'
-	| 'invalid'
-	| 'unreadable';
+	'timeout' | 'forbidden' | 'network' | 'not_deployed' | 'collision' | 'email_unavailable' | 'unauthorised' | 'server' | 'not_found' | 'invalid' | 'unreadable';
 
 export class EmailInboxError extends Error {
 	override name = 'EmailInboxError';
@@ -141,7 +131,18 @@ export const INBOX_TEXT = {
 	unreadableEmail: 'The website sent an email the app cannot read'
 };
 
-const KNOWN_CODES: readonly string[] = ['timeout', 'forbidden', 'network', 'not_deployed', 'collision', 'email_unavailable', 'unauthorised', 'server', 'not_found', 'invalid'];
+const KNOWN_CODES: readonly string[] = [
+	'timeout',
+	'forbidden',
+	'network',
+	'not_deployed',
+	'collision',
+	'email_unavailable',
+	'unauthorised',
+	'server',
+	'not_found',
+	'invalid'
+];
 
 const nonBlank = (value: unknown): string | null => (typeof value === 'string' && value.trim() !== '' ? value.trim() : null);
 const source = (value: unknown): 'form' | 'email' => (value === 'form' ? 'form' : 'email');
@@ -232,7 +233,15 @@ function readItem(value: unknown): ThreadItem | null {
 		return {
 			type: 'message',
 			at,
-			message: { id, source: source(m.source), mailbox: text(m.mailbox), subject: text(m.subject), atMs: numOrNull(m.atMs), body: text(m.body), handled: m.handled === true },
+			message: {
+				id,
+				source: source(m.source),
+				mailbox: text(m.mailbox),
+				subject: text(m.subject),
+				atMs: numOrNull(m.atMs),
+				body: text(m.body),
+				handled: m.handled === true
+			},
 			screen
 		};
 	}
@@ -317,7 +326,8 @@ export function emailInboxClient(fetcher: InboxFetch = authorisedFetch) {
 	}
 	const post = (body: unknown, key?: string): ApiInit => ({ method: 'POST', body: JSON.stringify(body), headers: key ? { [IDEMPOTENCY_HEADER]: key } : {} });
 	return {
-		list: (view: string, box: Mailbox) => call(endpoints.emailInbox(view, box === 'both' ? null : box), { method: 'GET' }, readInboxList, INBOX_TEXT.unreadableInbox),
+		list: (view: string, box: Mailbox) =>
+			call(endpoints.emailInbox(view, box === 'both' ? null : box), { method: 'GET' }, readInboxList, INBOX_TEXT.unreadableInbox),
 		thread: (key: string) => call(endpoints.emailThread(key), { method: 'GET' }, readThread, INBOX_TEXT.unreadableThread),
 		reply: (key: string, draft: ReplyDraft, idempotency: string) => {
 			const { anyway, ...rest } = draft;
@@ -325,7 +335,7 @@ export function emailInboxClient(fetcher: InboxFetch = authorisedFetch) {
 			return call(
 				endpoints.emailReply(key),
 				post(body, idempotency),
-				(answer) => (isObject(answer) ? nonBlank(answer.message) ?? 'Email sent' : 'Email sent'),
+				(answer) => (isObject(answer) ? (nonBlank(answer.message) ?? 'Email sent') : 'Email sent'),
 				INBOX_TEXT.unreadableThread
 			);
 		},

@@ -16,7 +16,7 @@ describe('figures read', () => {
 	});
 
 	it.each([
-		['a figures failure as it is', new FiguresError('unavailable', 'These figures aren\'t on the website yet'), 'unavailable'],
+		['a figures failure as it is', new FiguresError('unavailable', "These figures aren't on the website yet"), 'unavailable'],
 		['anything else as a server failure', new TypeError('x is undefined'), 'server']
 	])('holds %s, and a later success clears it', async (_, thrown, kind) => {
 		let fail = true;

@@ -2,7 +2,18 @@ import { describe, expect, it } from 'vitest';
 import { ApiTimeoutError, NOT_SIGNED_IN_TEXT } from '$lib/website/errors';
 import { figuresClient, FIGURES_TEXT, readFigures } from './figures';
 
-const profile = { person: { uid: 'u1', name: 'Ann' }, owned: 10, open: 4, won: 12, lost: 2, conversionPct: 40, thisMonth: { claimed: 3, won: 1 }, lastMonth: { claimed: 2, won: 2 }, streakDays: 3, firstContactMedianMinutes30d: null };
+const profile = {
+	person: { uid: 'u1', name: 'Ann' },
+	owned: 10,
+	open: 4,
+	won: 12,
+	lost: 2,
+	conversionPct: 40,
+	thisMonth: { claimed: 3, won: 1 },
+	lastMonth: { claimed: 2, won: 2 },
+	streakDays: 3,
+	firstContactMedianMinutes30d: null
+};
 const answer = (status: number, body: unknown) => async () => new Response(typeof body === 'string' ? body : JSON.stringify(body), { status });
 
 describe('figures client', () => {
@@ -13,7 +24,15 @@ describe('figures client', () => {
 	});
 
 	it('refuses a whole team answer for one unreadable row', () => {
-		const good = { person: { uid: 'u1', name: 'Ann' }, calls: { made: 1, connected: 1, talkSeconds: 5, answered: 0 }, texts: { sent: 0, received: 0 }, emails: { sent: 0, received: 0 }, meetings: 0, leads: { claimed: 0, medianMinutesToFirstContact: null }, profile: { owned: 0, open: 0, won: 0, lost: 0, conversionPct: null } };
+		const good = {
+			person: { uid: 'u1', name: 'Ann' },
+			calls: { made: 1, connected: 1, talkSeconds: 5, answered: 0 },
+			texts: { sent: 0, received: 0 },
+			emails: { sent: 0, received: 0 },
+			meetings: 0,
+			leads: { claimed: 0, medianMinutesToFirstContact: null },
+			profile: { owned: 0, open: 0, won: 0, lost: 0, conversionPct: null }
+		};
 		expect(readFigures('team', { rows: [good] })).toHaveLength(1);
 		expect(readFigures('team', { rows: [good, { ...good, meetings: '2' }] })).toBeNull();
 	});

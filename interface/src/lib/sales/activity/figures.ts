@@ -200,7 +200,13 @@ const readers = {
 				emails: sentReceived(r.emails),
 				meetings: count(r.meetings),
 				leads: leads(r.leads),
-				profile: { owned: count(profile.owned), open: count(profile.open), won: count(profile.won), lost: count(profile.lost), conversionPct: orNull(profile.conversionPct) }
+				profile: {
+					owned: count(profile.owned),
+					open: count(profile.open),
+					won: count(profile.won),
+					lost: count(profile.lost),
+					conversionPct: orNull(profile.conversionPct)
+				}
 			};
 		});
 	}

@@ -13,7 +13,10 @@ describe('older hub', () => {
 	it('lists the user’s leads e-mailed in the last 30 days with nothing sent since, newest first', () => {
 		const now = Date.parse('2026-12-15T12:00:00Z');
 		const lead = (id: string, owner: string, received: string | null, sent: string | null = null) => ({
-			id, name: id, email: `${id}@x.co`, owner: { uid: owner } as never,
+			id,
+			name: id,
+			email: `${id}@x.co`,
+			owner: { uid: owner } as never,
 			emailContact: { lastReceived: received ? { at: received, mailbox: 'hello' } : null, lastSent: sent ? { at: sent, mailbox: null } : null }
 		});
 		const leads = [

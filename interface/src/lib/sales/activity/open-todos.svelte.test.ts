@@ -44,8 +44,30 @@ function client(list: TodoList, failures: number) {
 describe('a rep’s open to-dos', () => {
 	const list: TodoList = {
 		todos: [
-			{ id: 't1', what: 'Ring Ann back', group: 'Calls', dueAt: null, uid: 'u-other', fromCall: true, leadId: 'L1', leadName: 'Ann Lee', personKey: 'e:ann', addedBy: 'Sam' },
-			{ id: 't2', what: 'Send the quote', group: 'Quotes', dueAt: null, uid: 'u-rep', fromCall: false, leadId: null, leadName: null, personKey: null, addedBy: null }
+			{
+				id: 't1',
+				what: 'Ring Ann back',
+				group: 'Calls',
+				dueAt: null,
+				uid: 'u-other',
+				fromCall: true,
+				leadId: 'L1',
+				leadName: 'Ann Lee',
+				personKey: 'e:ann',
+				addedBy: 'Sam'
+			},
+			{
+				id: 't2',
+				what: 'Send the quote',
+				group: 'Quotes',
+				dueAt: null,
+				uid: 'u-rep',
+				fromCall: false,
+				leadId: null,
+				leadName: null,
+				personKey: null,
+				addedBy: null
+			}
 		],
 		moveTo: [
 			{ uid: 'u-rep', label: 'Rita Rep' },

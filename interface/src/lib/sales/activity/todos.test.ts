@@ -23,7 +23,16 @@ describe('due and short times', () => {
 });
 
 describe('team work rows', () => {
-	const rep = (uid: string, fields: Partial<Record<string, unknown>>) => ({ uid, name: uid, available: false, open: 0, waiting: 0, overdue: 0, contactedToday: 0, ...fields });
+	const rep = (uid: string, fields: Partial<Record<string, unknown>>) => ({
+		uid,
+		name: uid,
+		available: false,
+		open: 0,
+		waiting: 0,
+		overdue: 0,
+		contactedToday: 0,
+		...fields
+	});
 
 	it('keeps reps on today or with work, most waiting, then most open, then by name', () => {
 		const rows = readTeamWork([
@@ -46,10 +55,12 @@ describe('team work rows', () => {
 
 describe('to-do client', () => {
 	const log: { url: string; init: RequestInit }[] = [];
-	const answering = (status: number, body: unknown) => async (url: string, init: RequestInit = {}) => {
-		log.push({ url, init });
-		return new Response(typeof body === 'string' ? body : JSON.stringify(body), { status });
-	};
+	const answering =
+		(status: number, body: unknown) =>
+		async (url: string, init: RequestInit = {}) => {
+			log.push({ url, init });
+			return new Response(typeof body === 'string' ? body : JSON.stringify(body), { status });
+		};
 
 	it('encodes the rep and the to-do in the path and sends the key and target', async () => {
 		log.length = 0;
@@ -60,7 +71,9 @@ describe('to-do client', () => {
 	});
 
 	it('reads a list, leaving out to-dos without an id or text', async () => {
-		const list = await todoClient(answering(200, { todos: [{ id: 'a', what: 'Ring back', dueAt: '2026-12-16T09:00:00Z' }, { id: 'b' }], moveTo: [{ uid: 'u2', label: 'Sam' }, {}] })).read(null);
+		const list = await todoClient(
+			answering(200, { todos: [{ id: 'a', what: 'Ring back', dueAt: '2026-12-16T09:00:00Z' }, { id: 'b' }], moveTo: [{ uid: 'u2', label: 'Sam' }, {}] })
+		).read(null);
 		expect(list.todos.map((t) => [t.id, t.dueAt])).toEqual([['a', Date.parse('2026-12-16T09:00:00Z')]]);
 		expect(list.moveTo).toEqual([{ uid: 'u2', label: 'Sam' }]);
 	});
@@ -74,6 +87,8 @@ describe('to-do client', () => {
 	});
 
 	it('fails with the transport message when no answer came', async () => {
-		await expect(todoClient(async () => Promise.reject(new Error('No reply from the server after 20s'))).done('a', 'k')).rejects.toThrow('No reply from the server after 20s');
+		await expect(todoClient(async () => Promise.reject(new Error('No reply from the server after 20s'))).done('a', 'k')).rejects.toThrow(
+			'No reply from the server after 20s'
+		);
 	});
 });

@@ -71,8 +71,7 @@ function readTarget(value: unknown): MoveTarget | null {
 /** The list in an answer, or null when it holds no list; to-dos that do not read are left out. */
 export function readTodoList(body: unknown): TodoList | null {
 	if (!isObject(body) || !Array.isArray(body.todos)) return null;
-	const kept = <T>(list: unknown, read: (value: unknown) => T | null) =>
-		(Array.isArray(list) ? list : []).map(read).filter((item): item is T => item !== null);
+	const kept = <T>(list: unknown, read: (value: unknown) => T | null) => (Array.isArray(list) ? list : []).map(read).filter((item): item is T => item !== null);
 	return { todos: kept(body.todos, readTodo), moveTo: kept(body.moveTo, readTarget) };
 }
 

@@ -3,16 +3,34 @@ import { readPersonRow } from '$lib/sales-data/records';
 import { actionChannel, badgeText, chipItems, clockColumn, goingColdText, orderFor, snippet, type WorkItem } from './work';
 
 const item = (group: WorkItem['group'], fields: Record<string, unknown> = {}, key = 'p1'): WorkItem => ({
-	row: readPersonRow({ personKey: key, name: key, sales: { stage: 'new', ...(fields.sales as object) }, view: fields.view ?? {}, lastEvent: fields.lastEvent ?? null }),
+	row: readPersonRow({
+		personKey: key,
+		name: key,
+		sales: { stage: 'new', ...(fields.sales as object) },
+		view: fields.view ?? {},
+		lastEvent: fields.lastEvent ?? null
+	}),
 	why: '',
 	group
 });
 
 describe('work rows', () => {
 	it.each<[string, WorkItem, string]>([
-		['waiting after an incoming e-mail replies by e-mail', item('missed_and_waiting', { lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: '2026-12-15T09:00:00Z' } }), 'email'],
-		['waiting after a WhatsApp', item('missed_and_waiting', { lastEvent: { type: 'message.in', channel: 'whatsapp', direction: 'in', occurredAt: '2026-12-15T09:00:00Z' } }), 'whatsapp'],
-		['waiting after a missed call rings', item('missed_and_waiting', { lastEvent: { type: 'call.missed', channel: 'call', occurredAt: '2026-12-15T09:00:00Z' } }), 'call'],
+		[
+			'waiting after an incoming e-mail replies by e-mail',
+			item('missed_and_waiting', { lastEvent: { type: 'message.in', channel: 'email', direction: 'in', occurredAt: '2026-12-15T09:00:00Z' } }),
+			'email'
+		],
+		[
+			'waiting after a WhatsApp',
+			item('missed_and_waiting', { lastEvent: { type: 'message.in', channel: 'whatsapp', direction: 'in', occurredAt: '2026-12-15T09:00:00Z' } }),
+			'whatsapp'
+		],
+		[
+			'waiting after a missed call rings',
+			item('missed_and_waiting', { lastEvent: { type: 'call.missed', channel: 'call', occurredAt: '2026-12-15T09:00:00Z' } }),
+			'call'
+		],
 		['an overdue text step texts', item('overdue', { sales: { nextStep: { at: '2026-12-15T09:00:00Z', how: 'text' } } }), 'text'],
 		['a due survey rings', item('due_today', { sales: { nextStep: { at: '2026-12-15T09:00:00Z', how: 'survey' } } }), 'call'],
 		['a new lead rings', item('new'), 'call']

@@ -42,7 +42,12 @@ export function readWorkItems(body: unknown): WorkItem[] {
 export function readStrip(body: unknown): RepStrip | null {
 	if (!isObject(body) || !isObject(body.strip)) return null;
 	const s = body.strip;
-	return { contactedToday: whole(s.contactedToday), assignedToday: whole(s.assignedToday), surveysThisWeek: whole(s.surveysThisWeek), wonThisMonth: whole(s.wonThisMonth) };
+	return {
+		contactedToday: whole(s.contactedToday),
+		assignedToday: whole(s.assignedToday),
+		surveysThisWeek: whole(s.surveysThisWeek),
+		wonThisMonth: whole(s.wonThisMonth)
+	};
 }
 
 export type ActionChannel = 'call' | 'text' | 'whatsapp' | 'email';
@@ -115,7 +120,11 @@ export function orderFor(chip: Chip, stored: string | null): Order {
 }
 
 const itemTime = (item: WorkItem) =>
-	instantOf(item.row.sales.waitingSince) ?? instantOf(item.row.sales.nextStep?.at) ?? instantOf(item.row.lastEvent?.occurredAt) ?? instantOf(item.row.arrivedAt) ?? 0;
+	instantOf(item.row.sales.waitingSince) ??
+	instantOf(item.row.sales.nextStep?.at) ??
+	instantOf(item.row.lastEvent?.occurredAt) ??
+	instantOf(item.row.arrivedAt) ??
+	0;
 
 /** Items of a chip's list, in the order asked. */
 export function chipItems(items: readonly WorkItem[], chip: Chip, order: Order, excluded: ReadonlySet<string> = new Set()): WorkItem[] {

@@ -71,7 +71,6 @@ export function initialOpen(groups: readonly JobGroup[], remembered: string[] | 
 	return first ? [first.id] : [];
 }
 
-
 /** A made document's link, only when it is https, mailto or tel. */
 export function safeLink(url: unknown): string | null {
 	if (typeof url !== 'string' || !url) return null;

@@ -9,7 +9,16 @@ const job = (id: string, installStage: string) => readSalesJob({ id, installStag
 describe('sales jobs board', () => {
 	it('puts unknown stages only under "Other stages", and leaves that group out when none', () => {
 		const groups = groupJobs([job('j1', 'book_install'), job('j2', 'mystery')]);
-		expect(groups.map((g) => g.id)).toEqual(['deposit_survey', 'book_install', 'install_booked', 'installed', 'check_install', 'certification', 'complete', 'other']);
+		expect(groups.map((g) => g.id)).toEqual([
+			'deposit_survey',
+			'book_install',
+			'install_booked',
+			'installed',
+			'check_install',
+			'certification',
+			'complete',
+			'other'
+		]);
 		expect(groups.at(-1)?.jobs.map((j) => j.id)).toEqual(['j2']);
 		expect(groups.flatMap((g) => g.jobs).map((j) => j.id)).toEqual(['j1', 'j2']);
 		expect(groupJobs([job('j1', 'complete')]).map((g) => g.label)).not.toContain('Other stages');
@@ -91,7 +100,11 @@ describe('installation job form', () => {
 		const bare = sale([]);
 		const form = { ...blankForm(bare), scaffold: 'no' as const, scaffoldNotes: 'north side', measure: 'solar', dno: 'yes' as const };
 		expect(requestBody(bare, form)).toEqual({
-			measure: 'solar', installDate: '', subcontractorId: '', address: '1 Mill Lane', postcode: 'AB1 2CD',
+			measure: 'solar',
+			installDate: '',
+			subcontractorId: '',
+			address: '1 Mill Lane',
+			postcode: 'AB1 2CD',
 			site: { accessNotes: '', scaffold: 'no', scaffoldNotes: '', dno: 'yes' }
 		});
 		const listed = requestBody(sale([{ type: 'heat_pump' }]), { ...form, scaffold: 'yes' });
@@ -100,15 +113,25 @@ describe('installation job form', () => {
 	});
 
 	it('reads the answer as lines', () => {
-		expect(readAnswer({ jobIds: ['f1', 'f2'], created: true, emails: [{ to: 'a@b.c', outcome: 'sent' }] })).toEqual({ jobIds: ['f1', 'f2'], lines: ['2 installation jobs made'] });
+		expect(readAnswer({ jobIds: ['f1', 'f2'], created: true, emails: [{ to: 'a@b.c', outcome: 'sent' }] })).toEqual({
+			jobIds: ['f1', 'f2'],
+			lines: ['2 installation jobs made']
+		});
 		expect(
 			readAnswer({
-				jobIds: ['f1'], created: false, propertyError: 'no UPRN', assignError: 'busy',
+				jobIds: ['f1'],
+				created: false,
+				propertyError: 'no UPRN',
+				assignError: 'busy',
 				emails: [{ outcome: 'no_address' }, { to: 'x@y.z', outcome: 'bounced' }, { outcome: 'weird', error: 'smtp down' }]
 			}).lines
 		).toEqual([
-			'Already made: nothing was changed', 'Property record: no UPRN', 'Not assigned: busy', 'Assignment email: no address on file',
-			'Assignment email not sent to x@y.z: it failed', 'Assignment email not sent: smtp down'
+			'Already made: nothing was changed',
+			'Property record: no UPRN',
+			'Not assigned: busy',
+			'Assignment email: no address on file',
+			'Assignment email not sent to x@y.z: it failed',
+			'Assignment email not sent: smtp down'
 		]);
 		expect(readAnswer({ created: true, emails: 'x' })).toEqual({ jobIds: [], lines: ['0 installation jobs made'] });
 	});

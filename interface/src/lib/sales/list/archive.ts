@@ -21,7 +21,11 @@ export interface ArchivePage {
 	next: string | null;
 }
 
-export async function searchArchive(q: string, after: string | null = null, online = typeof navigator === 'undefined' || navigator.onLine): Promise<ArchivePage> {
+export async function searchArchive(
+	q: string,
+	after: string | null = null,
+	online = typeof navigator === 'undefined' || navigator.onLine
+): Promise<ArchivePage> {
 	if (!online) throw new Error(ARCHIVE_TEXTS.offline);
 	const query = `q=${encodeURIComponent(q)}${after ? `&after=${encodeURIComponent(after)}` : ''}`;
 	let response: Response;

@@ -2,7 +2,16 @@
 // time; a search shows every matching customer and says where the ones
 // outside the tab sit.
 
-import { CUSTOMER_FILTERS, PIPELINE_STAGES, personInFilter, personMatches, vantoryJobLabel, vantoryJobLine, type CustomerFilter, type Person } from '$lib/realtime/person';
+import {
+	CUSTOMER_FILTERS,
+	PIPELINE_STAGES,
+	personInFilter,
+	personMatches,
+	vantoryJobLabel,
+	vantoryJobLine,
+	type CustomerFilter,
+	type Person
+} from '$lib/realtime/person';
 import { addressLines, joinDots, ukDate, ukDateTime } from '$lib/sales-data/leads/address';
 import { acrossFiltersNote, createdBadge, stageBadge, type AgeBadge, type RowCells } from './row-cells';
 
@@ -35,8 +44,7 @@ export function customersView(people: readonly Person[], tab: CustomerFilter, qu
 
 export const CUSTOMER_SEARCH_HINT = 'Searching every customer, whatever the tab.';
 
-export const showMoreLabel = (v: Pick<CustomersView, 'rows' | 'total'>) =>
-	v.total > v.rows.length ? `Show more (${v.total - v.rows.length} left)` : '';
+export const showMoreLabel = (v: Pick<CustomersView, 'rows' | 'total'>) => (v.total > v.rows.length ? `Show more (${v.total - v.rows.length} left)` : '');
 
 const STAGE_COLOURS: Record<string, string> = { lead: 'blue', qualified: 'violet', quoted: 'amber', won: 'green', completed: 'emerald' };
 
@@ -44,7 +52,8 @@ export const pipelineStageLabel = (p: Person) => PIPELINE_STAGES.find((s) => s.i
 export const pipelineStageColour = (p: Person) => STAGE_COLOURS[p.pipelineStage] ?? 'gray';
 
 /** "Archived 2 Sep 2026 · moved away", or '' when not archived. */
-export const archivedLine = (p: Person) => (p.archived ? `Archived${p.archivedAt ? ` ${ukDate(p.archivedAt)}` : ''}${p.archiveReason ? ` · ${p.archiveReason}` : ''}` : '');
+export const archivedLine = (p: Person) =>
+	p.archived ? `Archived${p.archivedAt ? ` ${ukDate(p.archivedAt)}` : ''}${p.archiveReason ? ` · ${p.archiveReason}` : ''}` : '';
 
 export function customerRow(p: Person, now: number): RowCells {
 	const badges = [createdBadge(p.createdAt, now), stageBadge(p.vantory?.since, p.vantory?.stage ?? null, now)].filter((b): b is AgeBadge => b !== null);

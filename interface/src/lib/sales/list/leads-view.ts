@@ -22,8 +22,7 @@ export const STAGE_CHIPS = [
 ] as const;
 export type StageChip = (typeof STAGE_CHIPS)[number]['key'];
 
-export const inStageChip = (status: string, chip: StageChip) =>
-	chip === 'pipeline' ? PIPELINE_STATUSES.includes(status as never) : status === chip;
+export const inStageChip = (status: string, chip: StageChip) => (chip === 'pipeline' ? PIPELINE_STATUSES.includes(status as never) : status === chip);
 
 export interface LeadsChoice {
 	uid: string;
@@ -181,7 +180,9 @@ export function storedGroup(storage: Pick<Storage, 'getItem'>): CampaignGroup {
 /** One lead as a row of the list. */
 export function leadRow(lead: LeadRecord, o: { uid: string; role: string; brand: string; ownDomain: string | null; href: string; now: number }): RowCells {
 	const vantory = canManageLeads(o.role) ? lead.vantoryStage : null;
-	const badges = [createdBadge(lead.createdAt, o.now), vantory ? stageBadge(vantory.since, vantory.stage, o.now) : null].filter((b): b is AgeBadge => b !== null);
+	const badges = [createdBadge(lead.createdAt, o.now), vantory ? stageBadge(vantory.since, vantory.stage, o.now) : null].filter(
+		(b): b is AgeBadge => b !== null
+	);
 	const dialler = readLeadDialler(lead.dialler);
 	return {
 		id: lead.id,

@@ -68,7 +68,13 @@ describe('leads list', () => {
 		const store = (value: string | null) => ({ getItem: () => value });
 		expect(storedGroup(store('paid'))).toBe('paid');
 		expect(storedGroup(store('{"x"'))).toBe('all');
-		expect(storedGroup({ getItem: () => { throw new Error('denied'); } })).toBe('all');
+		expect(
+			storedGroup({
+				getItem: () => {
+					throw new Error('denied');
+				}
+			})
+		).toBe('all');
 	});
 });
 

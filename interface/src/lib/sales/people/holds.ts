@@ -20,8 +20,7 @@ const HEADINGS: Record<string, string> = {
 };
 
 /** A code this app does not know shows the hold's own label, else the code. */
-export const holdHeading = (code: string, label?: string | null): string =>
-	Object.hasOwn(HEADINGS, code) ? HEADINGS[code] : label || code;
+export const holdHeading = (code: string, label?: string | null): string => (Object.hasOwn(HEADINGS, code) ? HEADINGS[code] : label || code);
 
 export interface HeldRow {
 	leadId: string;

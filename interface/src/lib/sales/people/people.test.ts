@@ -89,7 +89,10 @@ describe('dial list', () => {
 	});
 
 	it('adds until it holds 200, and Undo puts cleared keys in front in their order', () => {
-		const full = addKeys({ mode: 'mine', keys: [] }, Array.from({ length: 199 }, (_, i) => `k${i}`));
+		const full = addKeys(
+			{ mode: 'mine', keys: [] },
+			Array.from({ length: 199 }, (_, i) => `k${i}`)
+		);
 		expect(addKeys(full, ['k0', 'x', 'y']).keys.slice(-2)).toEqual(['k198', 'x']);
 		const twelve = Array.from({ length: 12 }, (_, i) => `p${i}`);
 		expect(restoreKeys({ mode: 'mine', keys: ['new'] }, twelve).keys).toEqual([...twelve, 'new']);
@@ -208,11 +211,35 @@ describe('person of a lead', () => {
 
 	it.each([
 		['the lookup', lookups({ personForLead: async () => ({ personKey: 'k1' }) }), 'k1'],
-		['nobody after not_found', lookups({ personForLead: () => Promise.reject(new SalesApiFailure('No', 'not_found', 404)), search: async () => ({ people: [{ personKey: 'x', leadId: 'L1' }] }) }), null],
-		['a search by lead id', lookups({ search: async (q) => ({ people: q === 'L1' ? [{ personKey: 'other', leadId: 'L2' }, { personKey: 'k2', leadId: 'L1' }] : [] }) }), 'k2'],
+		[
+			'nobody after not_found',
+			lookups({
+				personForLead: () => Promise.reject(new SalesApiFailure('No', 'not_found', 404)),
+				search: async () => ({ people: [{ personKey: 'x', leadId: 'L1' }] })
+			}),
+			null
+		],
+		[
+			'a search by lead id',
+			lookups({
+				search: async (q) => ({
+					people:
+						q === 'L1'
+							? [
+									{ personKey: 'other', leadId: 'L2' },
+									{ personKey: 'k2', leadId: 'L1' }
+								]
+							: []
+				})
+			}),
+			'k2'
+		],
 		[
 			'the only person found by the phone',
-			lookups({ leadContact: async () => ({ phone: '07700900001', email: 'a@b.c' }), search: async (q) => ({ people: q === '07700900001' ? [{ personKey: 'k3', leadId: 'L7' }] : [] }) }),
+			lookups({
+				leadContact: async () => ({ phone: '07700900001', email: 'a@b.c' }),
+				search: async (q) => ({ people: q === '07700900001' ? [{ personKey: 'k3', leadId: 'L7' }] : [] })
+			}),
 			'k3'
 		],
 		[

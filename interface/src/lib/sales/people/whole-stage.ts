@@ -39,14 +39,16 @@ export class WholeStages {
 		if (was && (was.loading || this.now() - was.at < WHOLE_STAGE_EVERY_MS)) return;
 		this.reads.set(key, { rows: was?.rows ?? null, error: '', loading: true, at: this.now() });
 		this.changed();
-		void this.readAll(stage, base).then(
-			(rows) => this.reads.set(key, { rows, error: '', loading: false, at: this.now() }),
-			(error) => {
-				const message = reasonText(error);
-				this.reads.set(key, { rows: was?.rows ?? null, error: message, loading: false, at: this.now() });
-				fail(message);
-			}
-		).finally(this.changed);
+		void this.readAll(stage, base)
+			.then(
+				(rows) => this.reads.set(key, { rows, error: '', loading: false, at: this.now() }),
+				(error) => {
+					const message = reasonText(error);
+					this.reads.set(key, { rows: was?.rows ?? null, error: message, loading: false, at: this.now() });
+					fail(message);
+				}
+			)
+			.finally(this.changed);
 	}
 
 	private async readAll(stage: string, base: PeopleQuery): Promise<PersonRow[]> {

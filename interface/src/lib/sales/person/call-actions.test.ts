@@ -1,15 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import {
-	approvalBody,
-	approveAllShown,
-	blocker,
-	dateDoubt,
-	firstPrompt,
-	putOnMine,
-	readSuggestionSet,
-	unmatchedName,
-	type Suggestion
-} from './call-actions';
+import { approvalBody, approveAllShown, blocker, dateDoubt, firstPrompt, putOnMine, readSuggestionSet, unmatchedName, type Suggestion } from './call-actions';
 
 // Tue 15 Sep 2026, 14:00 BST.
 const CALL_AT = Date.UTC(2026, 8, 15, 13, 0);
@@ -19,10 +9,23 @@ const suggestion = (fields: Partial<Suggestion> & Record<string, unknown>): Sugg
 
 describe('reading a suggestion set', () => {
 	it('reads the set bare or wrapped with its footer facts, and keeps known staff when an answer has none', () => {
-		const bare = readSuggestionSet({ actions: [{ id: 'a', kind: 'note', state: 'proposed' }, { kind: 'note' }], staff: [{ uid: 'u1', name: 'Ann Sample' }], askedBy: 'Bo' });
+		const bare = readSuggestionSet({
+			actions: [{ id: 'a', kind: 'note', state: 'proposed' }, { kind: 'note' }],
+			staff: [{ uid: 'u1', name: 'Ann Sample' }],
+			askedBy: 'Bo'
+		});
 		expect(bare.actions.map((a) => [a.id, a.state])).toEqual([['a', null]]);
 		expect(bare.staff).toEqual([{ uid: 'u1', label: 'Ann Sample' }]);
-		const wrapped = readSuggestionSet({ actions: { actions: [{ id: 'b', kind: 'owner', state: 'approved', decided: { by: { name: 'Bo' }, outcome: 'done' } }], costUsd: 0.0123, customersCall: false } }, bare.staff);
+		const wrapped = readSuggestionSet(
+			{
+				actions: {
+					actions: [{ id: 'b', kind: 'owner', state: 'approved', decided: { by: { name: 'Bo' }, outcome: 'done' } }],
+					costUsd: 0.0123,
+					customersCall: false
+				}
+			},
+			bare.staff
+		);
 		expect(wrapped.actions[0]).toMatchObject({ state: 'approved', decidedBy: 'Bo', outcome: 'done' });
 		expect(wrapped).toMatchObject({ costUsd: 0.0123, customersCall: false, staff: bare.staff });
 		const named = readSuggestionSet({ actions: [{ id: 'c', kind: 'note', state: 'approved', decidedBy: { uid: 'u1', name: 'Ann Sample' } }] });

@@ -57,7 +57,9 @@ function readSuggestion(v: Json): Suggestion {
 		whenSaid: nonEmpty(v.whenSaid),
 		because: text(v.because).trim(),
 		whoWhy: text(v.whoWhy).trim(),
-		ambiguous: list(v.ambiguous).map((a) => ({ uid: text(a.uid), label: text(a.label) || text(a.name) })).filter((a) => a.uid),
+		ambiguous: list(v.ambiguous)
+			.map((a) => ({ uid: text(a.uid), label: text(a.label) || text(a.name) }))
+			.filter((a) => a.uid),
 		daySaid: nonEmpty(v.daySaid),
 		outcome: text(v.outcome) || text(decided.outcome),
 		decidedBy: text(v.decidedBy) || text(fields(v.decidedBy).name) || text(fields(decided.by).name) || text(decided.by),
@@ -70,11 +72,15 @@ export function readSuggestionSet(answer: unknown, staffKnown: SuggestionSet['st
 	const a = fields(answer);
 	const wrapped = Array.isArray(a.actions) ? a : fields(a.actions);
 	const staff = Array.isArray(a.staff)
-		? list(a.staff).map((s) => ({ uid: text(s.uid), label: text(s.label).trim() || text(s.name) })).filter((s) => s.uid)
+		? list(a.staff)
+				.map((s) => ({ uid: text(s.uid), label: text(s.label).trim() || text(s.name) }))
+				.filter((s) => s.uid)
 		: staffKnown;
 	const cost = wrapped.costUsd ?? a.costUsd;
 	return {
-		actions: list(wrapped.actions).map(readSuggestion).filter((s) => s.id),
+		actions: list(wrapped.actions)
+			.map(readSuggestion)
+			.filter((s) => s.id),
 		staff,
 		askedBy: text(wrapped.askedBy) || text(a.askedBy),
 		costUsd: typeof cost === 'number' && Number.isFinite(cost) ? cost : null,

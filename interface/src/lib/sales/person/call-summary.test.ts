@@ -8,7 +8,10 @@ describe('a call summary', () => {
 			callSummary: {
 				text: ' They want a battery ',
 				topics: [{ title: 'Battery', detail: '', decided: '10 kWh' }, { title: '', detail: '' }, 'junk'],
-				actions: [{ who: 'Ann', what: 'Send the quote', when: 'Friday' }, { who: 'Jo', what: '' }],
+				actions: [
+					{ who: 'Ann', what: 'Send the quote', when: 'Friday' },
+					{ who: 'Jo', what: '' }
+				],
 				points: ['Home all day', 4, ''],
 				questionsOpen: 'not a list',
 				quality: 'ok'
@@ -30,7 +33,12 @@ describe('a call summary', () => {
 	);
 
 	it.each([
-		['call.in', { talkSec: 125, durationSec: 140, data: { line: 'Sales line' } }, 'ok', 'They rang; Sales line answered · 2m 05s · written by AI from the recording'],
+		[
+			'call.in',
+			{ talkSec: 125, durationSec: 140, data: { line: 'Sales line' } },
+			'ok',
+			'They rang; Sales line answered · 2m 05s · written by AI from the recording'
+		],
 		['call.out', { talkSec: 0, durationSec: 45, data: {} }, 'ok', 'Morvel rang them · 45s · written by AI from the recording'],
 		['call.out', { data: {} }, 'thin', 'Morvel rang them · written by AI from the recording · the recording was short or unclear']
 	])('%s %j reads its footer', (type, fields, quality, footer) => {

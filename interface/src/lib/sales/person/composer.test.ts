@@ -52,9 +52,26 @@ describe('note audience', () => {
 	const a = (fields: Record<string, unknown>) => readAudience({ automatic: [], staff: [], ...fields });
 	it.each([
 		['nobody, one mention', a({}), true, ['Bo'], 'Tells Bo'],
-		['nobody set for the route', a({ empty: 'no_team', route: 'enquiries' }), true, [], 'Tells nobody: nobody owns this enquiry and nobody is set for new enquiries and sales'],
+		[
+			'nobody set for the route',
+			a({ empty: 'no_team', route: 'enquiries' }),
+			true,
+			[],
+			'Tells nobody: nobody owns this enquiry and nobody is set for new enquiries and sales'
+		],
 		['own enquiry', a({ empty: 'self' }), true, [], 'Tells nobody: you own this enquiry'],
-		['the team', a({ automatic: [{ uid: 'a', name: 'Ann', why: 'team' }, { uid: 'c', name: 'Cy', why: 'team' }] }), true, [], 'Tells Ann and Cy (nobody owns this enquiry)'],
+		[
+			'the team',
+			a({
+				automatic: [
+					{ uid: 'a', name: 'Ann', why: 'team' },
+					{ uid: 'c', name: 'Cy', why: 'team' }
+				]
+			}),
+			true,
+			[],
+			'Tells Ann and Cy (nobody owns this enquiry)'
+		],
 		['ticked off', a({ automatic: [{ uid: 'a', name: 'Ann', why: 'owner' }] }), false, [], 'Private: nobody is told'],
 		['ticked off, one mention', a({ automatic: [{ uid: 'a', name: 'Ann', why: 'owner' }] }), false, ['Bo'], 'Only Bo is told'],
 		['ticked, one mention', a({ automatic: [{ uid: 'a', name: 'Ann', why: 'owner' }] }), true, ['Bo'], 'Tells Ann, also Bo']
@@ -63,7 +80,11 @@ describe('note audience', () => {
 	});
 
 	it('finds staff by any word of their name, leaving out those mentioned', () => {
-		const staff = [{ uid: 'a', name: 'Ann Lee' }, { uid: 'b', name: 'Bo Leeds' }, { uid: 'c', name: 'Cy Moss' }];
+		const staff = [
+			{ uid: 'a', name: 'Ann Lee' },
+			{ uid: 'b', name: 'Bo Leeds' },
+			{ uid: 'c', name: 'Cy Moss' }
+		];
 		expect(mentionMatches(staff, 'lee', ['b']).map((p) => p.uid)).toEqual(['a']);
 		expect(mentionMatches(staff, '', []).length).toBe(3);
 	});

@@ -21,13 +21,19 @@ export interface Target {
 	reason: string | null;
 }
 
-export function target(person: Pick<Person, 'email' | 'phone' | 'contactStop' | 'contactStopped' | 'replyWindows'>, channel: ComposeChannel, now: number): Target {
+export function target(
+	person: Pick<Person, 'email' | 'phone' | 'contactStop' | 'contactStopped' | 'replyWindows'>,
+	channel: ComposeChannel,
+	now: number
+): Target {
 	if (channel === 'note') return { ok: true, label: 'Internal note · not sent to them', reason: null };
 	if (isContactStopped(person) && !mayMessageOn(person, channel, now)) {
 		return { ok: false, label: NAMES[channel], reason: 'They asked not to be contacted' };
 	}
 	if (channel === 'email') {
-		return person.email.trim() ? { ok: true, label: `Email to ${person.email.trim()}`, reason: null } : { ok: false, label: 'Email', reason: 'No email address' };
+		return person.email.trim()
+			? { ok: true, label: `Email to ${person.email.trim()}`, reason: null }
+			: { ok: false, label: 'Email', reason: 'No email address' };
 	}
 	if (isUkMobile(person.phone)) return { ok: true, label: `${NAMES[channel]} to ${ukPhoneDisplay(person.phone)}`, reason: null };
 	return { ok: false, label: NAMES[channel], reason: 'No UK mobile number' };

@@ -53,7 +53,11 @@ describe('the hand-over note card', () => {
 
 describe('an appointment outcome answer', () => {
 	it('keeps who was told and how, and takes plain lines', () => {
-		const change = readStateChange({ sales: {}, view: {}, followOns: [{ key: 'owner', status: 'failed', text: 'Ann was not reached' }, 'No reminder will go', { status: 'done' }] });
+		const change = readStateChange({
+			sales: {},
+			view: {},
+			followOns: [{ key: 'owner', status: 'failed', text: 'Ann was not reached' }, 'No reminder will go', { status: 'done' }]
+		});
 		expect(change.followOns).toEqual([
 			{ key: 'owner', status: 'failed', text: 'Ann was not reached' },
 			{ key: '', status: 'none', text: 'No reminder will go' }

@@ -18,7 +18,10 @@ const COLLECTIONS: Record<string, string> = { leads: 'Lead', quickQuotes: 'Quick
 
 export function collectionLabel(collection: string): string {
 	if (COLLECTIONS[collection]) return COLLECTIONS[collection];
-	const words = collection.replace(/([a-z])([A-Z])/g, '$1 $2').replace(/_/g, ' ').toLowerCase();
+	const words = collection
+		.replace(/([a-z])([A-Z])/g, '$1 $2')
+		.replace(/_/g, ' ')
+		.toLowerCase();
 	return words.charAt(0).toUpperCase() + words.slice(1);
 }
 
@@ -97,7 +100,9 @@ export function readPersonJob(value: unknown): PersonJob {
 		opportunity: v.opportunity === true,
 		archived: v.archived === true,
 		link: (to === 'board' || to === 'install' || to === 'record') && text(link?.id) ? { to, id: text(link?.id) } : null,
-		installs: (Array.isArray(v.installs) ? v.installs : []).map((i) => ({ id: text((i as Record<string, unknown>)?.id), ref: text((i as Record<string, unknown>)?.ref) })).filter((i) => i.id)
+		installs: (Array.isArray(v.installs) ? v.installs : [])
+			.map((i) => ({ id: text((i as Record<string, unknown>)?.id), ref: text((i as Record<string, unknown>)?.ref) }))
+			.filter((i) => i.id)
 	};
 }
 
@@ -110,7 +115,9 @@ export function jobHref(job: Pick<PersonJob, 'link'>): string | null {
 
 export function jobDetail(job: PersonJob): string {
 	const at = instantOf(job.stageAt);
-	return [job.ref ? job.what : '', job.source === 'vantory' ? 'Vantory' : 'Website', at === null ? '' : `since ${dayMonthYear(at)}`].filter(Boolean).join(' · ');
+	return [job.ref ? job.what : '', job.source === 'vantory' ? 'Vantory' : 'Website', at === null ? '' : `since ${dayMonthYear(at)}`]
+		.filter(Boolean)
+		.join(' · ');
 }
 
 /** The sale a job's invoice is made for: the key after "sale:", or its board link's id. */

@@ -9,7 +9,7 @@ describe('emailDocument', () => {
 		expect(doc).not.toContain('t.test');
 		expect(doc).toContain('data:image/png;base64,AA');
 		expect(doc).toContain('href="https://ok.test"');
-		expect(doc).toContain("img-src data: cid:");
+		expect(doc).toContain('img-src data: cid:');
 	});
 
 	// CSS reads escapes and comments before it reads a function's name, and

@@ -35,7 +35,11 @@ const KNOWN: [string, AnswerSection, string[]][] = [
 	['Roof pitch (°)', 'estimate', ['roofPitch', 'pitch', 'pitchDegrees', 'solarRoofPitch', 'roofPitchDegrees']],
 	['Roof area (m²)', 'estimate', ['roofArea', 'roofAreaM2', 'solarRoofArea', 'roofAreaMeters2', 'solarMaxArrayAreaMeters2', 'maxArrayAreaMeters2']],
 	['Roof facing', 'estimate', ['roofFacing', 'facing', 'azimuth', 'roofAzimuth', 'azimuthDegrees', 'roofOrientation', 'orientation']],
-	['Sunshine hours per year', 'estimate', ['solarSunshineHoursPerYear', 'sunshineHoursPerYear', 'sunshineHours', 'maxSunshineHoursPerYear', 'solarMaxSunshineHoursPerYear']],
+	[
+		'Sunshine hours per year',
+		'estimate',
+		['solarSunshineHoursPerYear', 'sunshineHoursPerYear', 'sunshineHours', 'maxSunshineHoursPerYear', 'solarMaxSunshineHoursPerYear']
+	],
 	['Imagery quality', 'estimate', ['imageryQuality', 'solarImageryQuality']],
 	['Imagery date', 'estimate', ['imageryDate', 'solarImageryDate']],
 	['Data source', 'estimate', ['dataSource', 'solarDataSource']],
@@ -73,9 +77,7 @@ function unknownPlace(key: string, value: unknown): { label: string; section: An
 	const text = parts.join(' ');
 	const label = text.charAt(0).toUpperCase() + text.slice(1);
 	const looksLikeMore =
-		MORE_WORDS.has(parts[parts.length - 1] ?? '') ||
-		isObject(value) ||
-		(typeof value === 'string' && (ADDRESS.test(value) || TOKEN_LIKE.test(value)));
+		MORE_WORDS.has(parts[parts.length - 1] ?? '') || isObject(value) || (typeof value === 'string' && (ADDRESS.test(value) || TOKEN_LIKE.test(value)));
 	if (looksLikeMore) return { label, section: 'more' };
 	const n = normalise(key);
 	return { label, section: ESTIMATE_HINTS.some((h) => n.includes(h)) ? 'estimate' : 'enquiry' };
@@ -101,7 +103,11 @@ function valueText(key: string, value: unknown): string {
 		if (!printsRaw(key) && value.length <= 15 && PLAIN_DECIMAL.test(value)) return grouped(Number(value));
 		return value;
 	}
-	if (Array.isArray(value)) return value.filter((v) => v !== null && v !== undefined).map((v) => valueText(key, v)).join(', ');
+	if (Array.isArray(value))
+		return value
+			.filter((v) => v !== null && v !== undefined)
+			.map((v) => valueText(key, v))
+			.join(', ');
 	return JSON.stringify(value) ?? '';
 }
 

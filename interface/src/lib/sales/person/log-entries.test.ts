@@ -3,7 +3,15 @@ import { duplicateQuestion, effectLine, logAccess, logPlan, mayRemoveReport, vis
 
 const ids = (access: Parameters<typeof visibleEntries>[0], stage: string, archived = false) => visibleEntries(access, stage, archived).map((e) => e.id);
 const form = (fields: Partial<LogForm> = {}): LogForm => ({
-	note: '', changedAt: null, reason: '', markLost: true, mayMarkLost: true, lostReason: 'other', amount: '', booking: null, ...fields
+	note: '',
+	changedAt: null,
+	reason: '',
+	markLost: true,
+	mayMarkLost: true,
+	lostReason: 'other',
+	amount: '',
+	booking: null,
+	...fields
 });
 
 describe('which log entries show', () => {

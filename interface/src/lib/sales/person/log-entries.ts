@@ -129,9 +129,7 @@ export interface LogForm {
 }
 
 export type LogPlan =
-	| { kind: 'report'; body: Record<string, unknown> }
-	| { kind: 'book'; surveyKind: 'onsite' | 'virtual' }
-	| { kind: 'problem'; message: string };
+	{ kind: 'report'; body: Record<string, unknown> } | { kind: 'book'; surveyKind: 'onsite' | 'virtual' } | { kind: 'problem'; message: string };
 
 /** "£7,500" → 7500; null for anything that is not a number. */
 export function pounds(text: string): number | null {

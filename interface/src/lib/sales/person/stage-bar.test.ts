@@ -21,7 +21,5 @@ describe('the stage bar', () => {
 		['lost', true, false, ['reactivate', 'reopen']],
 		['lost', false, false, ['reopen', 'archive']],
 		['new', false, true, []]
-	])('%s, archived %s, locked %s offers %j', (stage, archived, locked, ids) =>
-		expect(stageExtras(stage, archived, locked).map((e) => e.id)).toEqual(ids)
-	);
+	])('%s, archived %s, locked %s offers %j', (stage, archived, locked, ids) => expect(stageExtras(stage, archived, locked).map((e) => e.id)).toEqual(ids));
 });

@@ -75,7 +75,12 @@ describe('eventText', () => {
 		['an unknown outcome is left out', ev('call.out', at, { by: ann, outcome: 'weird' }), 'Ann Lee rang'],
 		[
 			'a call corrected to a voicemail with no message',
-			ev('call.out', at, { by: ann, outcome: 'voicemail', durationSec: 40, data: { correctedFrom: 'answered', correctedBy: { kind: 'summary' }, leftMessage: false } }),
+			ev('call.out', at, {
+				by: ann,
+				outcome: 'voicemail',
+				durationSec: 40,
+				data: { correctedFrom: 'answered', correctedBy: { kind: 'summary' }, leftMessage: false }
+			}),
 			'Ann Lee rang · 40 s · voicemail, no message left'
 		],
 		['they rang in', ev('call.in', at, { by: ann, talkSec: 30 }), 'They rang in · answered by Ann Lee · 30 s'],
@@ -86,7 +91,11 @@ describe('eventText', () => {
 		['next step cleared', ev('next_step.set', at, { by: me, data: { clear: true } }), 'You cleared the next step'],
 		['owner changed', ev('owner.set', at, { by: me, data: { name: 'Bo', fromName: 'Ann' } }), 'Lead owner changed from Ann to Bo by You'],
 		['owner claimed', ev('owner.set', at, { by: ann, data: { via: 'claim' } }), 'Lead owner: claimed by Ann Lee'],
-		['taken from the pool', ev('owner.set', at, { by: ann, data: { fromPool: true, name: 'Ann', waitedMs: 4_500_000 } }), 'Ann took it from the pool, 1 hour 15 min later'],
+		[
+			'taken from the pool',
+			ev('owner.set', at, { by: ann, data: { fromPool: true, name: 'Ann', waitedMs: 4_500_000 } }),
+			'Ann took it from the pool, 1 hour 15 min later'
+		],
 		['given back', ev('owner.set', at, { by: ann, data: {} }), 'Ann Lee gave them back to the team'],
 		['a handover without a time', ev('handover', at, { by: ann, data: {} }), 'Ann Lee handed this over'],
 		[
@@ -103,9 +112,11 @@ describe('eventText', () => {
 
 describe('reported and message rows', () => {
 	it('reads a reported call and a quote', () => {
-		expect(reportedLine(ev('call.out', at, { outcome: 'no_answer', body: 'rang twice', data: { reported: true, fromPhone: '07700 900123', reportedBy: { name: 'Ann' } } }))).toBe(
-			'Called from mobile (07700 900123): no answer · reported by Ann · rang twice'
-		);
+		expect(
+			reportedLine(
+				ev('call.out', at, { outcome: 'no_answer', body: 'rang twice', data: { reported: true, fromPhone: '07700 900123', reportedBy: { name: 'Ann' } } })
+			)
+		).toBe('Called from mobile (07700 900123): no answer · reported by Ann · rang twice');
 		expect(reportedLine(ev('quote.sent', at, { data: { reported: true, price: 0 } }))).toBe('Quote given · reported');
 	});
 

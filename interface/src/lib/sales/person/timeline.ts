@@ -154,12 +154,7 @@ function correctedWord(e: SalesEvent): string | null {
 
 function callOutText(e: SalesEvent, actor: string): string {
 	const corrected = callCorrection(e) !== null;
-	const length =
-		e.outcome === 'answered'
-			? talkLength(e.talkSec)
-			: corrected
-				? talkLength(numOrNull(e.data.gotoTalkSec) ?? e.durationSec)
-				: '';
+	const length = e.outcome === 'answered' ? talkLength(e.talkSec) : corrected ? talkLength(numOrNull(e.data.gotoTalkSec) ?? e.durationSec) : '';
 	const word = (corrected ? correctedWord(e) : null) ?? CALL_WORDS[e.outcome ?? ''] ?? '';
 	return [actor === 'You' ? 'You rang' : `${actor} rang`, length, word].filter(Boolean).join(' · ');
 }
@@ -378,7 +373,12 @@ export function elsewhereLine(events: readonly SalesEvent[], filter: TimelineFil
 		if (text) parts.push({ at, text });
 	}
 	parts.sort((a, b) => b.at - a.at);
-	return parts.length ? `Elsewhere: ${parts.slice(0, 3).map((p) => p.text).join(' · ')}` : '';
+	return parts.length
+		? `Elsewhere: ${parts
+				.slice(0, 3)
+				.map((p) => p.text)
+				.join(' · ')}`
+		: '';
 }
 
 const GOTO_NOTE_MS = 1_800_000;

@@ -6,10 +6,7 @@ import { clock, instantOf, SHORT_WEEKDAYS, type When } from '$lib/time/uk-dates'
 
 export const WINDOW_MS = 86_400_000;
 
-export type WhatsAppWindow =
-	| { state: 'open'; closesAt: number; leftMs: number }
-	| { state: 'closed'; closesAt: number; agoMs: number }
-	| { state: 'unknown' };
+export type WhatsAppWindow = { state: 'open'; closesAt: number; leftMs: number } | { state: 'closed'; closesAt: number; agoMs: number } | { state: 'unknown' };
 
 export function whatsAppWindow(closesAt: When, now: number): WhatsAppWindow {
 	const at = instantOf(closesAt);

@@ -9,8 +9,19 @@ describe('site card', () => {
 	it('shows each fact only when set, with its units', () => {
 		const full = lead({
 			rawData: {
-				latitude: 51.5, longitude: -0.12, estimatedPrice: 7521.6, systemSizeKwp: 4.2, panelCount: 10, estimatedGenerationKwh: 3900,
-				estimatedAnnualSaving: 612, solarRoofAreaM2: 38.5, solarMaxPanels: 14, orientation: 'South', shading: 'light', roofType: 'Pitched tile', drive_human: '35 min'
+				latitude: 51.5,
+				longitude: -0.12,
+				estimatedPrice: 7521.6,
+				systemSizeKwp: 4.2,
+				panelCount: 10,
+				estimatedGenerationKwh: 3900,
+				estimatedAnnualSaving: 612,
+				solarRoofAreaM2: 38.5,
+				solarMaxPanels: 14,
+				orientation: 'South',
+				shading: 'light',
+				roofType: 'Pitched tile',
+				drive_human: '35 min'
 			}
 		}).enrichment!;
 		expect(siteRows(full)).toEqual([
@@ -48,9 +59,23 @@ describe('estimate card', () => {
 	it('reads a checked, measured estimate with its priced lines', () => {
 		const card = estimateCard(
 			estimate({
-				estimateStatus: 'checked', estimateSource: 'Measured roof (solar API)', estimatePanels: 10, estimateKwp: 4.3, estimateBatteries: 1, estimateBatteryKwh: 5,
-				estimateGenerationKwh: 3900, estimateAnnualSaving: 640, estimatePaybackYears: 9.5, annualBill: 1800, unitRatePence: 24.5, annualUsageKwh: 3600,
-				roofCovering: 'Slate', roofFaces: 2, roofPanelsFit: 16, estimatePrice: 7200, estimatePriceBreakdown: 'panels 4200, battery 3000 (5 kWh)'
+				estimateStatus: 'checked',
+				estimateSource: 'Measured roof (solar API)',
+				estimatePanels: 10,
+				estimateKwp: 4.3,
+				estimateBatteries: 1,
+				estimateBatteryKwh: 5,
+				estimateGenerationKwh: 3900,
+				estimateAnnualSaving: 640,
+				estimatePaybackYears: 9.5,
+				annualBill: 1800,
+				unitRatePence: 24.5,
+				annualUsageKwh: 3600,
+				roofCovering: 'Slate',
+				roofFaces: 2,
+				roofPanelsFit: 16,
+				estimatePrice: 7200,
+				estimatePriceBreakdown: 'panels 4200, battery 3000 (5 kWh)'
 			}),
 			'Solar Match'
 		);
@@ -75,7 +100,10 @@ describe('estimate card', () => {
 	});
 
 	it('marks an unchecked table estimate, says None for no battery and keeps an unreadable breakdown as written', () => {
-		const card = estimateCard(estimate({ estimateStatus: 'expired', estimateSource: 'yield table v2', estimateBatteries: 0, estimatePriceBreakdown: 'panels 4200, extras' }), 'Morvel');
+		const card = estimateCard(
+			estimate({ estimateStatus: 'expired', estimateSource: 'yield table v2', estimateBatteries: 0, estimatePriceBreakdown: 'panels 4200, extras' }),
+			'Morvel'
+		);
 		expect(card.notChecked).toBe(true);
 		expect(card.basis?.chip).toBe('Roof not measured');
 		expect(card.rows).toEqual([{ label: 'Battery', value: 'None' }]);
@@ -98,7 +126,16 @@ describe('Vantory status card', () => {
 
 	it('reads the Vantory stage, its outcome and age; nothing at all for a lead never sent', () => {
 		const status = vantoryStatus(
-			lead({ vantoryStage: { kind: 'opportunity', board: 'Sales', stage: 'Survey booked', outcome: 'in_progress', since: '2026-09-11T09:00:00.000Z', checkedAt: '2026-09-15T08:00:00.000Z' } }),
+			lead({
+				vantoryStage: {
+					kind: 'opportunity',
+					board: 'Sales',
+					stage: 'Survey booked',
+					outcome: 'in_progress',
+					since: '2026-09-11T09:00:00.000Z',
+					checkedAt: '2026-09-15T08:00:00.000Z'
+				}
+			}),
 			NOW
 		);
 		expect(status?.forward).toBeNull();

@@ -82,7 +82,11 @@ export function estimateCard(estimate: Estimate, provider: string): EstimateCard
 					: null;
 	const system = [e.kwp !== null ? `${num(e.kwp)} kWp` : '', e.panels !== null ? plural(e.panels, 'panel', 'panels') : ''].filter(Boolean).join(' · ');
 	const battery =
-		e.batteries === null ? '' : e.batteries === 0 ? 'None' : `${plural(e.batteries, 'module', 'modules')}${e.batteryKwh !== null ? ` · ${num(e.batteryKwh)} kWh` : ''}`;
+		e.batteries === null
+			? ''
+			: e.batteries === 0
+				? 'None'
+				: `${plural(e.batteries, 'module', 'modules')}${e.batteryKwh !== null ? ` · ${num(e.batteryKwh)} kWh` : ''}`;
 	const saving = e.annualSaving !== null ? `${perYear(e.annualSaving)}${e.paybackYears !== null ? ` · pays back in ${num(e.paybackYears)} yrs` : ''}` : '';
 	const bill = e.annualBillPounds !== null ? `${perYear(e.annualBillPounds)}${e.unitRatePence !== null ? ` at ${num(e.unitRatePence)}p/kWh` : ''}` : '';
 	const faces = e.roofFaces !== null ? `${num(e.roofFaces)}${e.panelsFit !== null ? ` · ${num(e.panelsFit)} panels fit` : ''}` : '';
@@ -147,6 +151,11 @@ export function vantoryStatus(lead: Pick<LeadRecord, 'crm' | 'vantoryStage'>, no
 	const summary = `${kind} in Vantory${v.since ? `, at this stage since ${ukDate(v.since)}` : ''}.${v.checkedAt ? ` Checked ${ukDate(v.checkedAt)}.` : ''}`;
 	return {
 		forward,
-		stage: { line: `${v.stage}${v.board ? ` · ${v.board}` : ''}`, outcome: { label: outcome.label, colour: outcome.colour }, age: atThisStage(v.since, now), summary }
+		stage: {
+			line: `${v.stage}${v.board ? ` · ${v.board}` : ''}`,
+			outcome: { label: outcome.label, colour: outcome.colour },
+			age: atThisStage(v.since, now),
+			summary
+		}
 	};
 }

@@ -31,7 +31,13 @@ function show(props: { collection?: string; role?: string; placed?: boolean; lea
 	answer = state;
 	component = mount(SiteSection, {
 		target: document.body,
-		props: { leadId: props.leadId ?? 'L1', collection: props.collection ?? 'quickQuotes', placed: props.placed ?? false, role: props.role ?? 'admin', now: Date.now() }
+		props: {
+			leadId: props.leadId ?? 'L1',
+			collection: props.collection ?? 'quickQuotes',
+			placed: props.placed ?? false,
+			role: props.role ?? 'admin',
+			now: Date.now()
+		}
 	});
 	flushSync();
 	return document.body.textContent ?? '';

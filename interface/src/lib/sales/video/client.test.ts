@@ -17,7 +17,9 @@ describe('call service answers', () => {
 	it('refuses a grant or start answer missing a field as a 502 it did not understand', () => {
 		expect(readGrant(grant).callId).toBe('c1');
 		expect(() => readGrant({ ...grant, cursor: '0' })).toThrow("The server's answer was not understood (grant)");
-		expect(() => readStartedCall(grant)).toThrow(expect.objectContaining({ code: 'unavailable', status: 502, message: "The server's answer was not understood (start)" }));
+		expect(() => readStartedCall(grant)).toThrow(
+			expect.objectContaining({ code: 'unavailable', status: 502, message: "The server's answer was not understood (start)" })
+		);
 	});
 });
 

@@ -120,7 +120,10 @@ const descriptions = (sent: Record<string, unknown>[]) => sent.filter((m) => m.t
 
 describe('connecting', () => {
 	it('waits for the other side, then offers on its own only when the fallback fires (staff 4 s, customer 7 s)', async () => {
-		for (const [role, fallback] of [['staff', 4_000], ['customer', 7_000]] as const) {
+		for (const [role, fallback] of [
+			['staff', 4_000],
+			['customer', 7_000]
+		] as const) {
 			const w = world(role);
 			await w.engine.start();
 			expect(w.states.at(-1)?.[0]).toBe('waiting');
@@ -147,7 +150,7 @@ describe('connecting', () => {
 		w.engine.close();
 	});
 
-	it('when offers cross, staff ignores the customer\'s and the customer answers staff\'s', async () => {
+	it("when offers cross, staff ignores the customer's and the customer answers staff's", async () => {
 		for (const role of ['staff', 'customer'] as const) {
 			const w = world(role);
 			await w.engine.start();
@@ -266,7 +269,7 @@ describe('signalling', () => {
 		w.engine.close();
 	});
 
-	it('ends on the service\'s word: left when the other side went, ended by timeout or a call it no longer knows', async () => {
+	it("ends on the service's word: left when the other side went, ended by timeout or a call it no longer knows", async () => {
 		const cases: [Poll, EngineState][] = [
 			[{ messages: [], ended: { by: 'customer', outcome: 'completed' } }, 'left'],
 			[{ messages: [{ seq: 1, message: { type: 'bye', by: 'timeout', reason: 'timeout' } }] }, 'ended'],
@@ -292,7 +295,10 @@ describe('signalling', () => {
 		await vi.advanceTimersByTimeAsync(1_199);
 		expect(w.sent).toEqual([]);
 		await vi.advanceTimersByTimeAsync(1);
-		expect(w.sent).toEqual([{ type: 'candidate', candidate: { candidate: 'a' } }, { type: 'candidate', candidate: null }]);
+		expect(w.sent).toEqual([
+			{ type: 'candidate', candidate: { candidate: 'a' } },
+			{ type: 'candidate', candidate: null }
+		]);
 
 		w.signalFailures.push(new CallRequestError('invalid', 'gone', 400));
 		w.pc().onicecandidate?.({ candidate: { toJSON: () => ({ candidate: 'b' }) } });
@@ -335,7 +341,9 @@ describe('signalling', () => {
 
 describe('figures', () => {
 	it('reads ICE servers, dropping entries without a URL', () => {
-		expect(readIceServers({ iceServers: [{ urls: [] }, { username: 'u' }, { urls: 'stun:x' }, { urls: ['turn:y'], username: 'u', credential: 'c' }], relay: true })).toEqual({
+		expect(
+			readIceServers({ iceServers: [{ urls: [] }, { username: 'u' }, { urls: 'stun:x' }, { urls: ['turn:y'], username: 'u', credential: 'c' }], relay: true })
+		).toEqual({
 			servers: [{ urls: ['stun:x'] }, { urls: ['turn:y'], username: 'u', credential: 'c' }],
 			relay: true
 		});
@@ -345,7 +353,15 @@ describe('figures', () => {
 		const report = (inBytes: number, outBytes: number, selected: 'transport' | 'flag' | 'nominated') => [
 			...(selected === 'transport' ? [{ id: 't', type: 'transport', selectedCandidatePairId: 'p2' }] : []),
 			{ id: 'p1', type: 'candidate-pair', localCandidateId: 'l1', remoteCandidateId: 'r1', selected: selected === 'flag', currentRoundTripTime: 0.5 },
-			{ id: 'p2', type: 'candidate-pair', localCandidateId: 'l2', remoteCandidateId: 'r1', nominated: selected === 'nominated', state: 'succeeded', currentRoundTripTime: 0.0424 },
+			{
+				id: 'p2',
+				type: 'candidate-pair',
+				localCandidateId: 'l2',
+				remoteCandidateId: 'r1',
+				nominated: selected === 'nominated',
+				state: 'succeeded',
+				currentRoundTripTime: 0.0424
+			},
 			{ id: 'l1', type: 'local-candidate', candidateType: 'host' },
 			{ id: 'l2', type: 'local-candidate', candidateType: 'relay' },
 			{ id: 'r1', type: 'remote-candidate', candidateType: 'srflx' },
@@ -353,7 +369,16 @@ describe('figures', () => {
 			{ id: 'out', type: 'outbound-rtp', bytesSent: outBytes }
 		];
 		const first = summarise(report(0, 0, 'transport'), 1_000, null);
-		expect(first.quality).toEqual({ state: 'connected', path: 'relayed', roundTripMs: 42, width: 1280, height: 720, inKbps: null, outKbps: null, lossPct: 0.3 });
+		expect(first.quality).toEqual({
+			state: 'connected',
+			path: 'relayed',
+			roundTripMs: 42,
+			width: 1280,
+			height: 720,
+			inKbps: null,
+			outKbps: null,
+			lossPct: 0.3
+		});
 		const second = summarise(report(250_000, 125_000, 'flag'), 3_000, first.sample);
 		expect(second.quality).toMatchObject({ path: 'direct', roundTripMs: 500, inKbps: 1000, outKbps: 500 });
 		expect(summarise(report(0, 0, 'nominated'), 0, null).quality.path).toBe('relayed');

@@ -120,7 +120,12 @@ export function readSignal(m: unknown): Signal | null {
 			if (!isObject(c) || typeof c.candidate !== 'string' || !optText(c.sdpMid) || !optNumber(c.sdpMLineIndex) || !optText(c.usernameFragment)) return null;
 			return {
 				type: 'candidate',
-				candidate: { candidate: c.candidate, sdpMid: (c.sdpMid as string) ?? null, sdpMLineIndex: (c.sdpMLineIndex as number) ?? null, usernameFragment: (c.usernameFragment as string) ?? null }
+				candidate: {
+					candidate: c.candidate,
+					sdpMid: (c.sdpMid as string) ?? null,
+					sdpMLineIndex: (c.sdpMLineIndex as number) ?? null,
+					usernameFragment: (c.usernameFragment as string) ?? null
+				}
 			};
 		}
 		case 'quality':
@@ -138,7 +143,11 @@ export function readIceServers(answer: Json): { servers: IceServer[]; relay: boo
 		if (!isObject(s)) continue;
 		const urls = typeof s.urls === 'string' ? [s.urls] : Array.isArray(s.urls) ? s.urls.filter((u): u is string => typeof u === 'string' && !!u) : [];
 		if (!urls.filter(Boolean).length) continue;
-		servers.push({ urls, ...(typeof s.username === 'string' ? { username: s.username } : {}), ...(typeof s.credential === 'string' ? { credential: s.credential } : {}) });
+		servers.push({
+			urls,
+			...(typeof s.username === 'string' ? { username: s.username } : {}),
+			...(typeof s.credential === 'string' ? { credential: s.credential } : {})
+		});
 	}
 	return { servers, relay: answer.relay === true };
 }
@@ -204,7 +213,16 @@ export function summarise(report: { forEach(fn: (value: Json) => void): void }, 
 	};
 }
 
-export const FAILED_QUALITY: Quality = { state: 'failed', path: null, roundTripMs: null, width: null, height: null, inKbps: null, outKbps: null, lossPct: null };
+export const FAILED_QUALITY: Quality = {
+	state: 'failed',
+	path: null,
+	roundTripMs: null,
+	width: null,
+	height: null,
+	inKbps: null,
+	outKbps: null,
+	lossPct: null
+};
 
 export class CallEngine {
 	state: EngineState = 'waiting';
@@ -258,7 +276,10 @@ export class CallEngine {
 
 	private arm(name: string, ms: number, fn: () => void) {
 		this.disarm(name);
-		this.timers.set(name, this.o.clock.setTimeout(() => (this.timers.delete(name), fn()), ms));
+		this.timers.set(
+			name,
+			this.o.clock.setTimeout(() => (this.timers.delete(name), fn()), ms)
+		);
 	}
 	private disarm(name: string) {
 		if (this.timers.has(name)) this.o.clock.clearTimeout(this.timers.get(name));
@@ -375,7 +396,8 @@ export class CallEngine {
 		if (d.type === 'offer') {
 			try {
 				await pc.setLocalDescription();
-				if (pc === this.pc && pc.localDescription) this.send({ type: 'description', description: { type: pc.localDescription.type, sdp: pc.localDescription.sdp } });
+				if (pc === this.pc && pc.localDescription)
+					this.send({ type: 'description', description: { type: pc.localDescription.type, sdp: pc.localDescription.sdp } });
 			} catch (error) {
 				this.problem(`answer not made (${error instanceof Error ? error.name : 'error'})`);
 			}
@@ -491,7 +513,11 @@ export class CallEngine {
 		while (!this.finished) {
 			this.pollAbort = new AbortController();
 			try {
-				const answer = await this.o.service('poll', { peerToken: this.grant.peerToken, after: this.cursor }, { timeoutMs: TIMINGS.pollTimeout, signal: this.pollAbort.signal });
+				const answer = await this.o.service(
+					'poll',
+					{ peerToken: this.grant.peerToken, after: this.cursor },
+					{ timeoutMs: TIMINGS.pollTimeout, signal: this.pollAbort.signal }
+				);
 				if (this.finished) break;
 				if (typeof answer.cursor === 'number') this.cursor = answer.cursor;
 				const messages = Array.isArray(answer.messages) ? answer.messages : [];

@@ -5,7 +5,18 @@
 import { type Json } from '$lib/records/read';
 
 export const CALL_ERROR_CODES = [
-	'bad_request', 'too_large', 'unauthorized', 'forbidden', 'invalid', 'expired', 'full', 'ended', 'limited', 'codes_paused', 'unavailable', 'network'
+	'bad_request',
+	'too_large',
+	'unauthorized',
+	'forbidden',
+	'invalid',
+	'expired',
+	'full',
+	'ended',
+	'limited',
+	'codes_paused',
+	'unavailable',
+	'network'
 ] as const;
 export type CallErrorCode = (typeof CALL_ERROR_CODES)[number];
 
@@ -44,7 +55,8 @@ export const notUnderstood = (what: string) => new CallRequestError('unavailable
 export function callError(status: number, body: unknown): CallRequestError {
 	const b = isJson(body) ? body : {};
 	const own = typeof b.error === 'string' && (CALL_ERROR_CODES as readonly string[]).includes(b.error) ? (b.error as CallErrorCode) : null;
-	const code: CallErrorCode = own ?? (status === 401 ? 'unauthorized' : status === 403 ? 'forbidden' : status === 429 ? 'limited' : status >= 500 ? 'unavailable' : 'bad_request');
+	const code: CallErrorCode =
+		own ?? (status === 401 ? 'unauthorized' : status === 403 ? 'forbidden' : status === 429 ? 'limited' : status >= 500 ? 'unavailable' : 'bad_request');
 	const message = typeof b.message === 'string' && b.message ? b.message : `Request refused (${status})`;
 	return new CallRequestError(code, message, status);
 }
@@ -61,7 +73,15 @@ export function readGrant(value: unknown, what = 'grant'): Grant {
 		typeof v.expiresAtMs === 'number' &&
 		typeof v.otherName === 'string';
 	if (!ok) throw notUnderstood(what);
-	return { callId: v.callId as string, role: v.role as Grant['role'], peerToken: v.peerToken as string, otherPresent: v.otherPresent as boolean, cursor: v.cursor as number, expiresAtMs: v.expiresAtMs as number, otherName: v.otherName as string };
+	return {
+		callId: v.callId as string,
+		role: v.role as Grant['role'],
+		peerToken: v.peerToken as string,
+		otherPresent: v.otherPresent as boolean,
+		cursor: v.cursor as number,
+		expiresAtMs: v.expiresAtMs as number,
+		otherName: v.otherName as string
+	};
 }
 
 export function readStartedCall(value: unknown): StartedCall {

@@ -80,7 +80,10 @@ const FIXES: [test: (ua: string) => boolean, fix: string][] = [
 		'Tap the button at the left of the address bar, choose Website Settings, set Camera and Microphone to Allow, then try again.'
 	],
 	[(ua) => /iPhone|iPad|iPod/.test(ua), 'Open the Settings app, find this browser in the list, switch on Camera and Microphone, then come back and try again.'],
-	[(ua) => /Android/.test(ua) && !/Firefox/.test(ua), 'Tap the icon at the left of the address bar, choose Permissions, allow Camera and Microphone, then try again.'],
+	[
+		(ua) => /Android/.test(ua) && !/Firefox/.test(ua),
+		'Tap the icon at the left of the address bar, choose Permissions, allow Camera and Microphone, then try again.'
+	],
 	[(ua) => /Firefox/.test(ua), 'Click the icon at the left of the address bar, clear the blocked camera and microphone permissions, then try again.'],
 	[
 		(ua) => /Safari/.test(ua) && !/Chrome|Chromium|Edg\//.test(ua),

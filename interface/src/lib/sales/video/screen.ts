@@ -4,8 +4,7 @@
 import type { EngineState, FailReason, Quality } from './engine';
 
 export const LEAVE_TITLE = 'Leave the call screen?';
-export const LEAVE_QUESTION =
-	'The call stays open: they see "Reconnecting" for 30 seconds, and you can come back from the Video button. Hang up ends it.';
+export const LEAVE_QUESTION = 'The call stays open: they see "Reconnecting" for 30 seconds, and you can come back from the Video button. Hang up ends it.';
 
 /** Closing the section asks first while the call is in any of these. */
 export const ASK_BEFORE_LEAVING: readonly string[] = ['joining', 'waiting', 'connecting', 'connected', 'reconnecting'];

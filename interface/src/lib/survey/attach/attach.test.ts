@@ -14,13 +14,24 @@ const file = (format: 'pdf' | 'png' | 'svg', size = 4): PlanFile => ({
 });
 
 function setUp() {
-	const api = new SampleSalesBackend({ viewer: { uid: 'u-admin', name: 'Ada', email: 'ada@example.com', role: 'admin' }, now: () => NOW, delayMs: 0, sleep: async () => {} });
+	const api = new SampleSalesBackend({
+		viewer: { uid: 'u-admin', name: 'Ada', email: 'ada@example.com', role: 'admin' },
+		now: () => NOW,
+		delayMs: 0,
+		sleep: async () => {}
+	});
 	const person = { personKey: api.world.people[4].key, name: api.world.people[4].name };
 	const storage = new Map<string, string>();
 	const store = { getItem: (k: string) => storage.get(k) ?? null, setItem: (k: string, v: string) => void storage.set(k, v) };
 	const request = (fields: Partial<AttachRequest> = {}): AttachRequest => ({
-		api, person, survey: { id: 'survey-1', name: 'Square' }, formats: ['pdf', 'svg'],
-		draw: async () => [file('pdf'), file('png'), file('svg')], storage: store, now: () => NOW, ...fields
+		api,
+		person,
+		survey: { id: 'survey-1', name: 'Square' },
+		formats: ['pdf', 'svg'],
+		draw: async () => [file('pdf'), file('png'), file('svg')],
+		storage: store,
+		now: () => NOW,
+		...fields
 	});
 	const plans = async () => (await api.files(person.personKey)).files.filter((f) => f.kind === 'plan');
 	return { api, person, store, request, plans };

@@ -74,7 +74,13 @@ export async function attachPlan(r: AttachRequest): Promise<AttachResult> {
 		try {
 			const stored = await r.api.uploadFile(
 				r.person.personKey,
-				{ kind: 'plan', name: f.fileName, contentType: f.contentType, size: f.bytes.byteLength, source: { kind: 'survey', id: r.survey.id, name: r.survey.name } },
+				{
+					kind: 'plan',
+					name: f.fileName,
+					contentType: f.contentType,
+					size: f.bytes.byteLength,
+					source: { kind: 'survey', id: r.survey.id, name: r.survey.name }
+				},
 				f.bytes,
 				(bytes) => r.onProgress?.(i + 1, files.length, (done + bytes) / total)
 			);

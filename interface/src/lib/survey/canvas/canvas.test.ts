@@ -11,20 +11,42 @@ describe('the canvas frame', () => {
 	});
 
 	it('grows a large room by 15 % of its larger side and sizes K and the tap tolerance from it', () => {
-		const box = roomViewBox([[0, 0], [10, 0], [10, 4], [0, 4]]);
+		const box = roomViewBox([
+			[0, 0],
+			[10, 0],
+			[10, 4],
+			[0, 4]
+		]);
 		expect(box).toEqual({ x: -1.5, y: -5.5, width: 13, height: 7 });
 		expect(unitK(box)).toBeCloseTo(0.13);
 		expect(tapToleranceM(box)).toBeCloseTo(0.91);
 	});
 
 	it('leaves points that are not finite out of the drawing and the box', () => {
-		expect(pointsText([[0, 0], [Number.NaN, 1], [1, Infinity], [2, 1]])).toBe('0,0 2,-1');
+		expect(
+			pointsText([
+				[0, 0],
+				[Number.NaN, 1],
+				[1, Infinity],
+				[2, 1]
+			])
+		).toBe('0,0 2,-1');
 		expect(roomViewBox([[Number.NaN, 0]])).toEqual({ x: -1, y: -1, width: 2, height: 2 });
 	});
 
 	it('frames the whole plan with labels kept between 0.24 and 0.5', () => {
-		expect(wholePlanFrame([[0, 0], [20, 10]])).toEqual({ box: { x: -2, y: -12, width: 24, height: 14 }, label: 0.5 });
-		expect(wholePlanFrame([[0, 0], [2, 1]]).label).toBe(0.24);
+		expect(
+			wholePlanFrame([
+				[0, 0],
+				[20, 10]
+			])
+		).toEqual({ box: { x: -2, y: -12, width: 24, height: 14 }, label: 0.5 });
+		expect(
+			wholePlanFrame([
+				[0, 0],
+				[2, 1]
+			]).label
+		).toBe(0.24);
 		expect(wholePlanFrame([]).box).toEqual({ x: 0, y: 0, width: 1, height: 1 });
 	});
 });

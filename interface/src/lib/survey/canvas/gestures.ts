@@ -10,16 +10,12 @@ export const DRAG_THRESHOLD_PX = 6;
 
 export type GrabTarget =
 	/** An opening or an emitter: both slide along their wall. */
-	| { kind: 'opening'; item: 'opening' | 'emitter'; itemId: string }
-	| { kind: 'wall'; wallIdx: number }
-	| { kind: 'fixture'; fixtureId: string };
+	{ kind: 'opening'; item: 'opening' | 'emitter'; itemId: string } | { kind: 'wall'; wallIdx: number } | { kind: 'fixture'; fixtureId: string };
 
 type Screen = { x: number; y: number };
 
 export type GestureState =
-	| { kind: 'none' }
-	| { kind: 'pressed'; at: Screen }
-	| { kind: 'drag'; target: GrabTarget; at: Screen; from: PlanPoint; moved: boolean; last: PlanPoint };
+	{ kind: 'none' } | { kind: 'pressed'; at: Screen } | { kind: 'drag'; target: GrabTarget; at: Screen; from: PlanPoint; moved: boolean; last: PlanPoint };
 
 export type Effect =
 	| { kind: 'grab'; item: 'opening' | 'emitter'; itemId: string }
@@ -39,8 +35,7 @@ type Step = { state: GestureState; effects: Effect[] };
 
 export function pointerDown(target: GrabTarget | null, at: Screen, plan: PlanPoint | null): Step {
 	if (!target || !plan) return { state: { kind: 'pressed', at }, effects: [] };
-	const effects: Effect[] =
-		target.kind === 'opening' ? [{ kind: 'grab', item: target.item, itemId: target.itemId }] : [];
+	const effects: Effect[] = target.kind === 'opening' ? [{ kind: 'grab', item: target.item, itemId: target.itemId }] : [];
 	return { state: { kind: 'drag', target, at, from: plan, moved: false, last: plan }, effects };
 }
 
@@ -79,11 +74,6 @@ export function pointerUp(state: GestureState, plan: PlanPoint | null): Step {
 
 export function pointerCancel(state: GestureState): Step {
 	if (state.kind !== 'drag') return { state: IDLE_GESTURE, effects: [] };
-	const cancel: Effect | null =
-		state.target.kind === 'wall'
-			? { kind: 'wallDragCancel' }
-			: state.target.kind === 'opening'
-				? { kind: 'planDragCancel' }
-				: null;
+	const cancel: Effect | null = state.target.kind === 'wall' ? { kind: 'wallDragCancel' } : state.target.kind === 'opening' ? { kind: 'planDragCancel' } : null;
 	return { state: IDLE_GESTURE, effects: cancel ? [cancel] : [] };
 }

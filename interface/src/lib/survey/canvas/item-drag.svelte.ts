@@ -31,9 +31,7 @@ export class ItemDrag {
 		this.target = item;
 		this.ghost = null;
 		this.offsetMm = null;
-		this.editor.select(
-			item.kind === 'opening' ? { kind: 'opening', roomId, openingId: item.id } : { kind: 'radiator', roomId, emitterId: item.id }
-		);
+		this.editor.select(item.kind === 'opening' ? { kind: 'opening', roomId, openingId: item.id } : { kind: 'radiator', roomId, emitterId: item.id });
 	}
 
 	/** The dragged item as the model holds it: its wall and width. */

@@ -3,11 +3,7 @@
 import type { HitResult } from '../types';
 
 export type TapPick =
-	| { kind: 'opening'; id: string }
-	| { kind: 'radiator'; id: string }
-	| { kind: 'fixture'; id: string }
-	| { kind: 'wall'; wallIdx: number }
-	| { kind: 'none' };
+	{ kind: 'opening'; id: string } | { kind: 'radiator'; id: string } | { kind: 'fixture'; id: string } | { kind: 'wall'; wallIdx: number } | { kind: 'none' };
 
 /**
  * First match: the opening when no emitter was hit or the opening is no

@@ -33,8 +33,7 @@ function draw(props: Record<string, unknown>) {
 	return { target, done: () => (unmount(canvas), target.remove()) };
 }
 
-const press = (element: Element | null) =>
-	element?.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, isPrimary: true, pointerId: 1 }));
+const press = (element: Element | null) => element?.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, isPrimary: true, pointerId: 1 }));
 
 describe('the room canvas taps', () => {
 	it('hands a tapped interior corner the wall it starts, and none to the first or last point', () => {
@@ -167,7 +166,7 @@ describe('dragging an opening along its wall', { timeout: 60_000 }, () => {
 });
 
 describe('the room canvas labels', () => {
-	it('sets a side wall\'s length off the wall and centres the others on theirs', () => {
+	it("sets a side wall's length off the wall and centres the others on theirs", () => {
 		const { target, done } = draw({});
 		const lengths = [...target.querySelectorAll('text')].filter((t) => t.textContent?.endsWith(' m'));
 		expect(lengths.map((t) => [t.textContent, t.getAttribute('text-anchor')])).toEqual([

@@ -8,10 +8,7 @@ const rect = (x: number, y: number, w: number, h: number): PlanPoint[] => [
 	[x + w, y + h],
 	[x, y + h]
 ];
-const middle = (points: PlanPoint[]): PlanPoint => [
-	points.reduce((s, [x]) => s + x, 0) / points.length,
-	points.reduce((s, [, y]) => s + y, 0) / points.length
-];
+const middle = (points: PlanPoint[]): PlanPoint => [points.reduce((s, [x]) => s + x, 0) / points.length, points.reduce((s, [, y]) => s + y, 0) / points.length];
 // The same width estimate the drawing makes, with the letters of a wide face.
 const estimate = (text: string, size: number) => [...text].length * 0.62 * size;
 
@@ -33,13 +30,31 @@ describe('a room name on the whole plan', () => {
 
 	it('measures the span through the centre of an L-shaped room, not its bounding box', () => {
 		// An L: 4 m wide along the bottom, the label's row crosses only its 1 m arm.
-		const ell: PlanPoint[] = [[0, 0], [1, 0], [1, 3], [4, 3], [4, 4], [0, 4]];
+		const ell: PlanPoint[] = [
+			[0, 0],
+			[1, 0],
+			[1, 3],
+			[4, 3],
+			[4, 4],
+			[0, 4]
+		];
 		const label = fitRoomLabel('Hall', ell, [0.5, 1.5], 0.45, null);
 		expect(estimate(label.text, label.size)).toBeLessThanOrEqual(0.9);
 	});
 
 	it('leaves the name alone where there is no outline to fit into', () => {
-		expect(fitRoomLabel('Half drawn', [[0, 0], [1, 0]], [0.5, 0], 0.3, null)).toEqual({ text: 'Half drawn', size: 0.3 });
+		expect(
+			fitRoomLabel(
+				'Half drawn',
+				[
+					[0, 0],
+					[1, 0]
+				],
+				[0.5, 0],
+				0.3,
+				null
+			)
+		).toEqual({ text: 'Half drawn', size: 0.3 });
 		const u = rect(0, 0, 3, 3);
 		expect(fitRoomLabel('Yard', u, [5, 5], 0.3, null)).toEqual({ text: 'Yard', size: 0.3 });
 	});

@@ -2,12 +2,7 @@
 // turn buttons, and laser shots turned into edits one after another.
 
 import { get } from 'svelte/store';
-import {
-	reasonText,
-	type SheetTurnOutcome,
-	type ShotOutcome,
-	type ShotRequestInput
-} from '$lib/native';
+import { reasonText, type SheetTurnOutcome, type ShotOutcome, type ShotRequestInput } from '$lib/native';
 import type { LaserShot, LaserStatus, LaserSweep } from '$lib/laser/records';
 import { laserStatus, removeReading, reading as findReading, setOutcome, type ReadingOutcome } from '$lib/laser/store';
 import * as api from '../api';
@@ -40,9 +35,7 @@ export class WallCapture {
 	constructor(private readonly editor: PlanEditor) {}
 
 	/** The decision for the current room, if one is known. */
-	current = $derived.by(() =>
-		this.decision && this.decision.roomId === this.editor.currentRoomId ? this.decision.answer : null
-	);
+	current = $derived.by(() => (this.decision && this.decision.roomId === this.editor.currentRoomId ? this.decision.answer : null));
 
 	/** The turn of the next wall: 0 for a room's first, else the sheet's; null while unknown. */
 	nextTurn = $derived.by(() => {
@@ -300,8 +293,7 @@ export class WallCapture {
 			}
 			case 'set_ceiling': {
 				const roomId = editor.currentRoomId!;
-				if (!(await editor.queue.submitOp({ op: 'set_ceiling_height', room_id: roomId, height_mm: action.mm })))
-					return notMade('the ceiling height');
+				if (!(await editor.queue.submitOp({ op: 'set_ceiling_height', room_id: roomId, height_mm: action.mm }))) return notMade('the ceiling height');
 				if (editor.ceilingRoomId === roomId) editor.ceilingText = formatLength(action.mm, unit);
 				done({ kind: 'ceiling', roomId });
 				this.afterLaserEdit();

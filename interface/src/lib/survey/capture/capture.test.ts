@@ -173,12 +173,7 @@ describe('the sheet as the laser turns ready', { timeout: 60_000 }, () => {
 			editor.capture.followLaser(status);
 			return editor.sheetCollapsed;
 		};
-		expect([follow({ state: 'searching' }), follow(ready('DISTO 1')), follow(ready('DISTO 1')), follow(ready('DISTO 2'))]).toEqual([
-			false,
-			true,
-			false,
-			true
-		]);
+		expect([follow({ state: 'searching' }), follow(ready('DISTO 1')), follow(ready('DISTO 1')), follow(ready('DISTO 2'))]).toEqual([false, true, false, true]);
 		await legs(editor, ['4']);
 		editor.selectWall(0);
 		expect([follow({ state: 'off' }), follow(ready('DISTO 2'))]).toEqual([false, false]);

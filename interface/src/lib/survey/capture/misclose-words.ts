@@ -15,11 +15,7 @@ export function walkLooksFinished(misclose: Misclose | null, room: ModelRoom | u
 	return room.walls.every((wall) => misclose.gap_mm < wall.length_mm);
 }
 
-export function gapChip(
-	misclose: Misclose | null,
-	closed: boolean,
-	finished = true
-): { text: string; band: GapBand } | null {
+export function gapChip(misclose: Misclose | null, closed: boolean, finished = true): { text: string; band: GapBand } | null {
 	if (closed || !misclose || !(misclose.gap_mm > 0)) return null;
 	const ratio = misclose.ratio_denominator ? ` · 1:${misclose.ratio_denominator}` : '';
 	return { text: `Gap ${Math.round(misclose.gap_mm)} mm${ratio}`, band: finished ? misclose.band : 'open' };

@@ -53,9 +53,7 @@ export function outcomeText(readingId: string, outcome: ReadingOutcome, find: Re
 		}
 		case 'remeasured': {
 			const n = find.wallRemeasuredBy(outcome.roomId, readingId);
-			return n === null
-				? `${room(outcome.roomId)}: the wall it re-measured is no longer on the plan`
-				: `${room(outcome.roomId)}, wall ${n} re-measured`;
+			return n === null ? `${room(outcome.roomId)}: the wall it re-measured is no longer on the plan` : `${room(outcome.roomId)}, wall ${n} re-measured`;
 		}
 		case 'ceiling':
 			return `${room(outcome.roomId)}, ceiling`;

@@ -73,8 +73,7 @@ export function turnWords(turn: TurnDecision, wallNumber: number): { text: strin
 		}
 		case 'from_sheet': {
 			if (!turn.laser_could_not) return { text: null, toast: null };
-			const why =
-				turn.laser_could_not === 'shot_had_none' ? 'the laser had lost its direction' : 'the wall before it has no laser direction';
+			const why = turn.laser_could_not === 'shot_had_none' ? 'the laser had lost its direction' : 'the wall before it has no laser direction';
 			return {
 				text: `${dir}, not from the laser`,
 				toast: `Wall ${wallNumber} turned ${dir} as the sheet shows: ${why}. Check that corner; the next turns come from the laser.`

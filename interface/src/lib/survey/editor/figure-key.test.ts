@@ -49,11 +49,9 @@ async function sheetOf(sheet: Component<never>, props: Record<string, unknown>, 
 }
 
 /** The chips under the heading `text`, where its "#" key sits. */
-const under = (text: string) => (target: Element) =>
-	[...target.querySelectorAll('h3')].find((h) => h.textContent?.trim() === text)!.nextElementSibling!;
+const under = (text: string) => (target: Element) => [...target.querySelectorAll('h3')].find((h) => h.textContent?.trim() === text)!.nextElementSibling!;
 /** The row of corner or neighbour `name` in an opening or radiator sheet. */
-const row = (name: string) => (target: Element) =>
-	[...target.querySelectorAll('.os-row')].find((r) => r.querySelector('strong')?.textContent === name)!;
+const row = (name: string) => (target: Element) => [...target.querySelectorAll('.os-row')].find((r) => r.querySelector('strong')?.textContent === name)!;
 
 describe('the figure entry', { timeout: 60_000 }, () => {
 	it('opens on the "#" key, refuses a figure that does not read, sets a good one and closes', async () => {
@@ -91,11 +89,7 @@ describe('the figure entry', { timeout: 60_000 }, () => {
 		expect(shown()).toBe(false);
 		open().dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
 		expect(shown()).toBe(false);
-		const leavings: ((editor: PlanEditor) => unknown)[] = [
-			(e) => e.selectWall(1),
-			(e) => e.setTool('room'),
-			(e) => e.startRoom()
-		];
+		const leavings: ((editor: PlanEditor) => unknown)[] = [(e) => e.selectWall(1), (e) => e.setTool('room'), (e) => e.startRoom()];
 		const back = () => (editor.selectRoom('r'), editor.setTool('measure'), editor.selectWall(0));
 		for (const leave of leavings) {
 			open();
@@ -110,7 +104,17 @@ describe('the figure entry', { timeout: 60_000 }, () => {
 	});
 
 	const door = { op: 'add_opening', wall_idx: 0, kind: 'door', offset_mm: 500, width_mm: 838, sill_mm: 0, head_mm: 1980, style: 'single', opening_id: 'd' };
-	const window = { op: 'add_opening', wall_idx: 0, kind: 'window', offset_mm: 2000, width_mm: 1200, sill_mm: 900, head_mm: 2100, style: 'casement', opening_id: 'w' };
+	const window = {
+		op: 'add_opening',
+		wall_idx: 0,
+		kind: 'window',
+		offset_mm: 2000,
+		width_mm: 1200,
+		sill_mm: 900,
+		head_mm: 2100,
+		style: 'casement',
+		opening_id: 'w'
+	};
 	const radiator = { op: 'add_emitter', wall_idx: 1, offset_mm: 300, kind: 'panel_k2', width_mm: 1200, height_mm: 600, mount_mm: 150, emitter_id: 'e' };
 	const sloping = { op: 'set_ceiling_shape', shape: { kind: 'sloping', eaves_height_mm: null, flat_width_mm: null, slope_wall_idxs: [] } };
 	const roomTool = (e: PlanEditor) => e.setTool('room');

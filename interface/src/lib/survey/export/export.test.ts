@@ -39,10 +39,36 @@ function room(more: Partial<DisplayRoom> = {}): DisplayRoom {
 		],
 		wall_dims: [],
 		opening_ticks: [
-			{ idx: 0, id: 'd1', wall_idx: 0, kind: 'door', from: [0.5, 0], to: [1.338, 0], before_mm: 500, after_mm: 2662, centre_mm: 919, width_mm: 838, outward: [0, -1] }
+			{
+				idx: 0,
+				id: 'd1',
+				wall_idx: 0,
+				kind: 'door',
+				from: [0.5, 0],
+				to: [1.338, 0],
+				before_mm: 500,
+				after_mm: 2662,
+				centre_mm: 919,
+				width_mm: 838,
+				outward: [0, -1]
+			}
 		],
 		opening_clashes: [],
-		emitter_blocks: [{ idx: 0, id: 'e1', wall_idx: 2, kind: 'radiator', from: [3, 3], to: [1.8, 3], before_mm: 1000, width_mm: 1200, after_mm: 1800, centre_mm: 1600, outward: [0, 1] }],
+		emitter_blocks: [
+			{
+				idx: 0,
+				id: 'e1',
+				wall_idx: 2,
+				kind: 'radiator',
+				from: [3, 3],
+				to: [1.8, 3],
+				before_mm: 1000,
+				width_mm: 1200,
+				after_mm: 1800,
+				centre_mm: 1600,
+				outward: [0, 1]
+			}
+		],
 		wall_features: [{ idx: 0, id: 'f1', wall_idx: 1, kind: 'chimney_breast', from: [4, 1], to: [4, 2], depth_mm: 300 }],
 		fixtures: [
 			{
@@ -108,7 +134,21 @@ describe('plan drawing', () => {
 				[2, 2]
 			],
 			wall_labels: [{ at: [Infinity, 0], outward: [0, 1], text: '1 m', mm: 1000 }],
-			emitter_blocks: [{ idx: 0, id: 'e', wall_idx: 0, kind: 'radiator', from: [0, NaN], to: [1, 0], before_mm: 0, width_mm: 1000, after_mm: 0, centre_mm: 500, outward: [0, 1] }]
+			emitter_blocks: [
+				{
+					idx: 0,
+					id: 'e',
+					wall_idx: 0,
+					kind: 'radiator',
+					from: [0, NaN],
+					to: [1, 0],
+					before_mm: 0,
+					width_mm: 1000,
+					after_mm: 0,
+					centre_mm: 500,
+					outward: [0, 1]
+				}
+			]
 		});
 		const lonely = room({ room_id: 'r3', name: 'Lonely', outline: [[1, 1]] });
 		const svg = planSvg(view([broken, lonely]), OPTIONS)!.svg;
@@ -125,7 +165,12 @@ describe('plan drawing', () => {
 		{ what: 'a long name in a cupboard is cut at half size', w: 0.8, h: 0.8, name: 'Airing cupboard', text: 'Airing cup…', size: 0.1 }
 	])('$what', ({ w, h, name, text, size }) => {
 		const bare = { wall_labels: [], opening_ticks: [], emitter_blocks: [], wall_features: [], fixtures: [] };
-		const outline: [number, number][] = [[0, 0], [w, 0], [w, h], [0, h]];
+		const outline: [number, number][] = [
+			[0, 0],
+			[w, 0],
+			[w, h],
+			[0, h]
+		];
 		const svg = planSvg(view([room({ ...bare, name, outline, area_m2: w * h })]), OPTIONS)!.svg;
 		const drawnName = svg.match(/<text [^>]*font-size="([\d.]+)" font-weight="600"[^>]*text-anchor="middle"[^>]*>([^<]*)<\/text>/);
 		expect(drawnName?.[2]).toBe(text);
@@ -154,10 +199,7 @@ describe('plan drawing', () => {
 	it('lays sheets in rows no wider than twice the root of their area', () => {
 		const rooms = ['a', 'b', 'c', 'd'].map((id) => room({ room_id: id, name: id }));
 		const drawing = planSvg(view(rooms), OPTIONS)!;
-		const titles = [...drawing.svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)" font-size="0.23"/g)].map((m) => [
-			Number(m[1]),
-			Number(m[2])
-		]);
+		const titles = [...drawing.svg.matchAll(/<text x="([\d.]+)" y="([\d.]+)" font-size="0.23"/g)].map((m) => [Number(m[1]), Number(m[2])]);
 		// Four 5.364 × 3.963 boxes: the limit is 2√85 ≈ 18.4, so three fit a row (17.292 with two gaps) and one wraps.
 		expect(titles).toEqual([
 			[0.982, 1.31],
@@ -178,11 +220,7 @@ describe('plan file names', () => {
 		['a\\b*c?d"e<f>g|h\u0001i', 'a b c d e f g h i plan'],
 		['Flat 2', 'Flat 2 plan']
 	])('names %j "%s.…"', (name, stem) => {
-		expect(PLAN_FORMATS.map((row) => planFileName(name, row.extension))).toEqual([
-			`${stem}.pdf`,
-			`${stem}.png`,
-			`${stem}.svg`
-		]);
+		expect(PLAN_FORMATS.map((row) => planFileName(name, row.extension))).toEqual([`${stem}.pdf`, `${stem}.png`, `${stem}.svg`]);
 	});
 });
 
@@ -221,9 +259,7 @@ describe('plan PDF', { timeout: 60_000 }, () => {
 		expect([...pdf.slice(start, start + JPEG.length)]).toEqual([...JPEG]);
 		expect(text).toContain(`/Width 4 /Height 3 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length ${JPEG.length}`);
 		// "Ł" is U+0141 and "✓" U+2713: one byte each would cut them, and "(" or "\\" would break a literal string.
-		expect(text).toContain(
-			'/Title <FEFF0046006C0061007400200028003200290020005C0020014100F30064017A0020271300200070006C0061006E>'
-		);
+		expect(text).toContain('/Title <FEFF0046006C0061007400200028003200290020005C0020014100F30064017A0020271300200070006C0061006E>');
 		expect(text).toContain('/Producer <FEFF');
 	});
 

@@ -41,10 +41,7 @@ export function planPdf(jpeg: Uint8Array, width: number, height: number, info: P
 	const objects: (string | Uint8Array)[][] = [
 		['<< /Type /Catalog /Pages 2 0 R >>'],
 		['<< /Type /Pages /Kids [3 0 R] /Count 1 >>'],
-		[
-			`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${page.width} ${page.height}] ` +
-				'/Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>'
-		],
+		[`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ${page.width} ${page.height}] ` + '/Resources << /XObject << /Im1 4 0 R >> >> /Contents 5 0 R >>'],
 		[
 			`<< /Type /XObject /Subtype /Image /Width ${width} /Height ${height} /ColorSpace /DeviceRGB ` +
 				`/BitsPerComponent 8 /Filter /DCTDecode /Length ${jpeg.length} >>\nstream\n`,

@@ -119,10 +119,7 @@ function layOut(sheets: Sheet[], s: Sizes): { placed: Placed[]; width: number; h
 		const box = sheetBounds(sheet);
 		return { sheet, box, w: box.width + 2 * s.c, h: box.height + 2 * s.e + 1.6 * s.t };
 	});
-	const limit = Math.max(
-		...boxes.map((b) => b.w),
-		2 * Math.sqrt(boxes.reduce((sum, b) => sum + b.w * b.h, 0))
-	);
+	const limit = Math.max(...boxes.map((b) => b.w), 2 * Math.sqrt(boxes.reduce((sum, b) => sum + b.w * b.h, 0)));
 	const rows: (typeof boxes)[] = [];
 	for (const b of boxes) {
 		const row = rows[rows.length - 1];
@@ -192,9 +189,7 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 		);
 	}
 	for (const feature of room.wall_features) {
-		out.push(
-			line(feature.from, feature.to, `stroke="${DARK_GREY}" stroke-width="${num(1.2 * w)}" stroke-dasharray="${num(3 * w)} ${num(2.4 * w)}"`)
-		);
+		out.push(line(feature.from, feature.to, `stroke="${DARK_GREY}" stroke-width="${num(1.2 * w)}" stroke-dasharray="${num(3 * w)} ${num(2.4 * w)}"`));
 	}
 	for (const emitter of room.emitter_blocks) {
 		out.push(line(emitter.from, emitter.to, `stroke="${EMITTER}" stroke-width="${num(2.4 * w)}" stroke-opacity="0.8"`));
@@ -232,9 +227,7 @@ function roomSvg(room: DisplayRoom, s: Sizes, unit: LengthUnit): string {
 		)
 	);
 	if (area !== null) {
-		out.push(
-			text(cx, cy + 0.85 * n, area, `font-size="${num(AREA_SHARE * n)}" fill="${MID_GREY}" text-anchor="middle" dominant-baseline="central"`)
-		);
+		out.push(text(cx, cy + 0.85 * n, area, `font-size="${num(AREA_SHARE * n)}" fill="${MID_GREY}" text-anchor="middle" dominant-baseline="central"`));
 	}
 	return out.filter(Boolean).join('\n');
 }

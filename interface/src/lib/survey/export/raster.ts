@@ -50,7 +50,10 @@ export function encodePicture(canvas: HTMLCanvasElement, type: 'image/png' | 'im
 			canvas.toBlob(
 				(blob) => {
 					if (!blob || blob.type !== type) return reject(new Error(SAVED_AS_PICTURE));
-					blob.arrayBuffer().then((buffer) => resolve(new Uint8Array(buffer)), () => reject(new Error(SAVED_AS_PICTURE)));
+					blob.arrayBuffer().then(
+						(buffer) => resolve(new Uint8Array(buffer)),
+						() => reject(new Error(SAVED_AS_PICTURE))
+					);
 				},
 				type,
 				quality

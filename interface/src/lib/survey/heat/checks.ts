@@ -40,9 +40,7 @@ export function checksChip(findings: Findings): string | null {
 }
 
 function where(area: StoreyArea): string {
-	return area.building_part === 0
-		? storeyLabel(area.storey)
-		: `${storeyLabel(area.storey)} · ${buildingPartLabel(area.building_part)}`;
+	return area.building_part === 0 ? storeyLabel(area.storey) : `${storeyLabel(area.storey)} · ${buildingPartLabel(area.building_part)}`;
 }
 
 const ring = (area: StoreyArea) => (area.provisional ? ', from an open ring' : '');
@@ -96,9 +94,7 @@ export function checksList(findings: Findings, rooms: DisplayRoom[]): Check[] {
 					}
 				]
 			: []),
-		...(f.exceeds_rdsap_extension_count === true
-			? [{ heading: 'Export', text: 'More than four extensions. RdSAP carries four.' }]
-			: [])
+		...(f.exceeds_rdsap_extension_count === true ? [{ heading: 'Export', text: 'More than four extensions. RdSAP carries four.' }] : [])
 	];
 }
 
@@ -106,7 +102,5 @@ export function checksList(findings: Findings, rooms: DisplayRoom[]): Check[] {
 export function footprintsLine(findings: Findings): string | null {
 	const prints = list(findings.storey_footprints);
 	if (prints.length < 2) return null;
-	return prints
-		.map((p) => `${storeyLabel(p.storey)}${p.building_part === 0 ? '' : ' ext'} ${p.area_m2.toFixed(1)} m²`)
-		.join(' · ');
+	return prints.map((p) => `${storeyLabel(p.storey)}${p.building_part === 0 ? '' : ' ext'} ${p.area_m2.toFixed(1)} m²`).join(' · ');
 }

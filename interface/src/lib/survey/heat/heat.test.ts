@@ -3,15 +3,7 @@ import { InvokeSession } from '../testing/solvaro-invoke';
 import type { DisplayRoom, ModelRoom, SurveyView } from '../types';
 import { checkCount, checksChip, checksList, footprintsLine } from './checks';
 import { houseHeat, type Findings, type HeatLine, type HouseHeat, type RoomHeat } from './model';
-import {
-	ageBandOps,
-	everyOutsideWallOps,
-	farSideOps,
-	readDecimal,
-	readUValue,
-	regionOps,
-	roomHeatOps
-} from './ops';
+import { ageBandOps, everyOutsideWallOps, farSideOps, readDecimal, readUValue, regionOps, roomHeatOps } from './ops';
 import { roofWording } from './roof-words';
 import {
 	airChangesLine,
@@ -62,7 +54,12 @@ const house = (more: Partial<HouseHeat> = {}): HouseHeat => ({
 	...more
 });
 
-const modelRoom = { openings: [{ id: 'o1', wall_idx: 1 }, { id: 'o2', wall_idx: 3 }] } as unknown as ModelRoom;
+const modelRoom = {
+	openings: [
+		{ id: 'o1', wall_idx: 1 },
+		{ id: 'o2', wall_idx: 3 }
+	]
+} as unknown as ModelRoom;
 
 describe('heat panel words', () => {
 	it.each([
@@ -84,9 +81,7 @@ describe('heat panel words', () => {
 		const needs = (status: string) => line({ element: 'wall', wall_idx: 0 }, { status });
 		expect(roomBadge(roomHeat([counted, noLoss]))).toBe('Complete');
 		expect(roomBadge(roomHeat([counted, needs('needs_u_value')]))).toBe('Leaves out 1 item');
-		expect(roomBadge(roomHeat([needs('needs_far_side'), needs('needs_figures'), needs('some_new_status')]))).toBe(
-			'Leaves out 3 items'
-		);
+		expect(roomBadge(roomHeat([needs('needs_far_side'), needs('needs_figures'), needs('some_new_status')]))).toBe('Leaves out 3 items');
 	});
 
 	it('names what the room still needs, each with the line that sets it', () => {
@@ -155,9 +150,7 @@ describe('heat panel words', () => {
 	});
 
 	it('writes a room`s figures and the whole house', () => {
-		expect(roomFigures(roomHeat([], { w_per_m2: 43.6, fabric_w: 423.4, ventilation_w: 99.8 }))).toBe(
-			'44 W/m² · fabric 423 W · air 100 W'
-		);
+		expect(roomFigures(roomHeat([], { w_per_m2: 43.6, fabric_w: 423.4, ventilation_w: 99.8 }))).toBe('44 W/m² · fabric 423 W · air 100 W');
 		expect(roomFigures(roomHeat([], { w_per_m2: null, fabric_w: 1500, ventilation_w: null }))).toBe('fabric 1,500 W');
 		const one = roomHeat([]);
 		expect(houseFoot(house({ total_w: 523, rooms: [one, one] }))).toBe('Whole house 523 W so far · 2 rooms');
@@ -208,33 +201,21 @@ describe('heat panel operations', () => {
 			}
 		]);
 		// A default temperature is not made stated by choosing a band.
-		expect(ageBandOps(house(), 'D')).toEqual([
-			{ op: 'set_heat_design', external_temp_c: null, external_source: null, age_band: 'D' }
-		]);
+		expect(ageBandOps(house(), 'D')).toEqual([{ op: 'set_heat_design', external_temp_c: null, external_source: null, age_band: 'D' }]);
 	});
 
 	it('keeps a room`s stated figure and leaves a default one unstated', () => {
 		const room = roomHeat([], { air_changes: { value: 1, basis: 'stated' } });
-		expect(roomHeatOps(room, { design_temp_c: 22 })).toEqual([
-			{ op: 'set_room_heat', room_id: 'r1', design_temp_c: 22, air_changes: 1 }
-		]);
-		expect(roomHeatOps(room, { air_changes: null })).toEqual([
-			{ op: 'set_room_heat', room_id: 'r1', design_temp_c: null, air_changes: null }
-		]);
+		expect(roomHeatOps(room, { design_temp_c: 22 })).toEqual([{ op: 'set_room_heat', room_id: 'r1', design_temp_c: 22, air_changes: 1 }]);
+		expect(roomHeatOps(room, { air_changes: null })).toEqual([{ op: 'set_room_heat', room_id: 'r1', design_temp_c: null, air_changes: null }]);
 	});
 
 	it('sets an opening`s far side on its wall, and nothing when the wall is unknown', () => {
 		const opening = line({ element: 'opening', opening_id: 'o2' });
-		expect(farSideOps('r1', opening, 3, 'party')).toEqual([
-			{ op: 'set_wall_adjacency', room_id: 'r1', wall_idx: 3, adjacency: 'party' }
-		]);
+		expect(farSideOps('r1', opening, 3, 'party')).toEqual([{ op: 'set_wall_adjacency', room_id: 'r1', wall_idx: 3, adjacency: 'party' }]);
 		expect(farSideOps('r1', opening, null, 'party')).toEqual([]);
-		expect(farSideOps('r1', line({ element: 'floor' }), null, 'solid')).toEqual([
-			{ op: 'set_floor_type', room_id: 'r1', floor_type: 'solid' }
-		]);
-		expect(farSideOps('r1', line({ element: 'ceiling' }), null, 'unheated')).toEqual([
-			{ op: 'set_ceiling_adjacency', room_id: 'r1', adjacency: 'unheated' }
-		]);
+		expect(farSideOps('r1', line({ element: 'floor' }), null, 'solid')).toEqual([{ op: 'set_floor_type', room_id: 'r1', floor_type: 'solid' }]);
+		expect(farSideOps('r1', line({ element: 'ceiling' }), null, 'unheated')).toEqual([{ op: 'set_ceiling_adjacency', room_id: 'r1', adjacency: 'unheated' }]);
 	});
 
 	it('gives a preset to every outside wall and to nothing else', () => {
@@ -380,11 +361,7 @@ describe('heat panel on the program`s own answers', { timeout: 60_000 }, () => {
 			'9.60 m² · Outside · U 2.10 (indicative)',
 			'423 W'
 		]);
-		expect([watts(room.total_w!), roomFigures(room), roomBadge(room)]).toEqual([
-			'523 W',
-			'44 W/m² · fabric 423 W · air 100 W',
-			'Leaves out 5 items'
-		]);
+		expect([watts(room.total_w!), roomFigures(room), roomBadge(room)]).toEqual(['523 W', '44 W/m² · fabric 423 W · air 100 W', 'Leaves out 5 items']);
 		expect(houseFoot(heat)).toBe('Whole house 523 W so far · 1 room');
 		const findings = view.findings as Findings;
 		expect(checksList(findings, view.display.rooms)).toEqual([

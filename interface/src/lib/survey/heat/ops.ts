@@ -54,10 +54,7 @@ export function ageBandOps(heat: HouseHeat, band: string): SurveyOp[] {
 
 const statedValue = (figure: RoomHeat['design_temp_c']) => (figure.basis === 'stated' ? figure.value : null);
 
-export function roomHeatOps(
-	room: RoomHeat,
-	change: { design_temp_c: number | null } | { air_changes: number | null }
-): SurveyOp[] {
+export function roomHeatOps(room: RoomHeat, change: { design_temp_c: number | null } | { air_changes: number | null }): SurveyOp[] {
 	return [
 		{
 			op: 'set_room_heat',
@@ -86,9 +83,7 @@ const uValueOp = (roomId: string, line: HeatLine, u_value: SurveyOp['u_value']):
 	u_value
 });
 
-export const presetOps = (roomId: string, line: HeatLine, preset: UPreset) => [
-	uValueOp(roomId, line, { w_m2k: preset.w_m2k, preset: preset.id })
-];
+export const presetOps = (roomId: string, line: HeatLine, preset: UPreset) => [uValueOp(roomId, line, { w_m2k: preset.w_m2k, preset: preset.id })];
 
 export const typedUValueOps = (roomId: string, line: HeatLine, w_m2k: number) => [uValueOp(roomId, line, { w_m2k })];
 
@@ -96,9 +91,7 @@ export const clearUValueOps = (roomId: string, line: HeatLine) => [uValueOp(room
 
 /** One preset on every wall line of the room that faces outside. */
 export function everyOutsideWallOps(room: RoomHeat, preset: UPreset): SurveyOp[] {
-	return room.lines
-		.filter((line) => line.target.element === 'wall' && line.faces === 'external')
-		.flatMap((line) => presetOps(room.room_id, line, preset));
+	return room.lines.filter((line) => line.target.element === 'wall' && line.faces === 'external').flatMap((line) => presetOps(room.room_id, line, preset));
 }
 
 /** Whether a line may offer its preset to every outside wall: an outside wall whose preset is this one. */

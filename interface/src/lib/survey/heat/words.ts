@@ -92,12 +92,10 @@ export function roomBadge(room: RoomHeat): string {
 }
 
 export const designTempLine = (room: RoomHeat) =>
-	`${decimal(room.design_temp_c.value)} °C, ` +
-	(room.design_temp_c.basis === 'stated' ? 'set for this room' : 'CIBSE default for the room type');
+	`${decimal(room.design_temp_c.value)} °C, ` + (room.design_temp_c.basis === 'stated' ? 'set for this room' : 'CIBSE default for the room type');
 
 // The marked chip shows the figure itself.
-export const airChangesLine = (room: RoomHeat) =>
-	room.air_changes.basis === 'stated' ? 'set for this room' : 'CIBSE room minimum';
+export const airChangesLine = (room: RoomHeat) => (room.air_changes.basis === 'stated' ? 'set for this room' : 'CIBSE room minimum');
 
 /** A line's key: "w" and the wall, "o" and the opening's id (or index), or the element word. */
 export function lineKey(line: HeatLine): string {
@@ -112,8 +110,7 @@ export function openingWall(line: HeatLine, room: ModelRoom | undefined): number
 	const t = line.target;
 	if (t.element !== 'opening' || !room) return null;
 	const opening =
-		(t.opening_id != null ? room.openings.find((o) => o.id === t.opening_id) : undefined) ??
-		(t.opening_idx != null ? room.openings[t.opening_idx] : undefined);
+		(t.opening_id != null ? room.openings.find((o) => o.id === t.opening_id) : undefined) ?? (t.opening_idx != null ? room.openings[t.opening_idx] : undefined);
 	return opening ? opening.wall_idx : null;
 }
 
@@ -168,8 +165,7 @@ export function houseFoot(heat: HouseHeat): string {
 export const ESTIMATE_NOTE =
 	'Room-by-room estimate (BS EN 12831 shape, CIBSE DHDG 2026 defaults; ventilation at the room minimum, not the airtightness method). The MCS design tool remains the figure of record.';
 
-export const REGION_NOTE =
-	"Regional figures are a starting point, not CIBSE Guide A's figure for the site, which is what the MCS calculator uses.";
+export const REGION_NOTE = "Regional figures are a starting point, not CIBSE Guide A's figure for the site, which is what the MCS calculator uses.";
 
 /** One thing the room's heat loss still needs, and the line whose editor sets it (none: the ceiling height). */
 export interface MissingItem {
@@ -189,6 +185,10 @@ export function missingItems(room: RoomHeat): MissingItem[] {
 	if (farSides.length)
 		items.push({ text: `What ${farSides.length === 1 ? '1 surface faces' : `${farSides.length} surfaces face`}`, lineKey: lineKey(farSides[0]) });
 	const uValues = needing('needs_u_value');
-	if (uValues.length) items.push({ text: `U-value${uValues.length === 1 ? '' : 's'} for ${uValues.length} item${uValues.length === 1 ? '' : 's'}`, lineKey: lineKey(uValues[0]) });
+	if (uValues.length)
+		items.push({
+			text: `U-value${uValues.length === 1 ? '' : 's'} for ${uValues.length} item${uValues.length === 1 ? '' : 's'}`,
+			lineKey: lineKey(uValues[0])
+		});
 	return items;
 }

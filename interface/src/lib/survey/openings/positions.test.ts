@@ -16,9 +16,7 @@ describe('an opening placed from a corner', () => {
 	});
 
 	it('reads a typed 0 as a distance, where a length would not', () => {
-		expect([parseDistance('0', 'm'), parseDistance('0.000', 'm'), parseDistance('0', 'mm'), parseDistance('3.163', 'm')]).toEqual([
-			0, 0, 0, 3163
-		]);
+		expect([parseDistance('0', 'm'), parseDistance('0.000', 'm'), parseDistance('0', 'mm'), parseDistance('3.163', 'm')]).toEqual([0, 0, 0, 3163]);
 		expect([parseDistance('', 'm'), parseDistance('-1', 'm'), parseDistance('.', 'm')]).toEqual([null, null, null]);
 	});
 });
@@ -49,12 +47,7 @@ describe('the openings beside an opening', () => {
 		width_mm,
 		outward: [0, -1]
 	});
-	const wall = [
-		tick('w2', 'window', 2600, 900),
-		tick('d1', 'door', 200, 838),
-		tick('w1', 'window', 1000, 1200),
-		tick('p', 'passage', 900, 900, 1)
-	];
+	const wall = [tick('w2', 'window', 2600, 900), tick('d1', 'door', 200, 838), tick('w1', 'window', 1000, 1200), tick('p', 'passage', 900, 900, 1)];
 
 	it('names them along the wall, numbering a name the wall has twice, with the gap or an overlap', () => {
 		expect(neighbours(wall, 'w1').map(({ name, before, gapMm }) => [name, before, gapMm])).toEqual([

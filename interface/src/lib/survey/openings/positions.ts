@@ -19,11 +19,7 @@ function within(offsetMm: number, widthMm: number, wallMm: number, refusal: stri
 }
 
 /** The offset that puts an item `distanceMm` from a corner to its nearer end. */
-export function offsetFromCorner(
-	corner: 'A' | 'B',
-	distanceMm: number,
-	item: { widthMm: number; wallMm: number; what: string }
-): Placed {
+export function offsetFromCorner(corner: 'A' | 'B', distanceMm: number, item: { widthMm: number; wallMm: number; what: string }): Placed {
 	const offset = corner === 'A' ? distanceMm : item.wallMm - item.widthMm - distanceMm;
 	return within(offset, item.widthMm, item.wallMm, `That puts the ${item.what} past the end of the wall`);
 }

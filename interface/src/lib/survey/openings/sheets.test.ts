@@ -51,7 +51,17 @@ async function sheetOf(sheet: Component<never>, ops: Record<string, unknown>[], 
 }
 
 const door = { op: 'add_opening', wall_idx: 0, kind: 'door', offset_mm: 500, width_mm: 838, sill_mm: 0, head_mm: 1980, style: 'single', opening_id: 'd' };
-const window = { op: 'add_opening', wall_idx: 1, kind: 'window', offset_mm: 900, width_mm: 1200, sill_mm: 900, head_mm: 2100, style: 'casement', opening_id: 'w' };
+const window = {
+	op: 'add_opening',
+	wall_idx: 1,
+	kind: 'window',
+	offset_mm: 900,
+	width_mm: 1200,
+	sill_mm: 900,
+	head_mm: 2100,
+	style: 'casement',
+	opening_id: 'w'
+};
 
 // Every edit runs the real program: allow for a busy machine.
 describe('the opening sheet', { timeout: 60_000 }, () => {

@@ -10,7 +10,12 @@ describe('storeys and parts a room can move to', () => {
 		[[0, 8], 8, [-1, 0, 8]],
 		[[3], 3, [-1, 0, 3, 4]]
 	])('rooms on %j, this one on %d, offer %j', (storeys, own, tiles) => {
-		expect(storeyTiles(storeys.map((storey) => ({ storey })), own)).toEqual(tiles);
+		expect(
+			storeyTiles(
+				storeys.map((storey) => ({ storey })),
+				own
+			)
+		).toEqual(tiles);
 	});
 
 	it.each([
@@ -18,7 +23,12 @@ describe('storeys and parts a room can move to', () => {
 		[[0, 2], 0, { parts: [0, 2], next: 3 }],
 		[[0, 4], 4, { parts: [0, 4], next: null }]
 	])('parts %j, this one %d, offer %j', (parts, own, tiles) => {
-		expect(partTiles(parts.map((building_part) => ({ building_part })), own)).toEqual(tiles);
+		expect(
+			partTiles(
+				parts.map((building_part) => ({ building_part })),
+				own
+			)
+		).toEqual(tiles);
 	});
 });
 
@@ -32,7 +42,14 @@ describe('the join a placement starts from', () => {
 	});
 
 	it('goes through the first doorways on both sides, windows not counting', () => {
-		const own = room('new', [['w', 'window'], ['p', 'passage']], false);
+		const own = room(
+			'new',
+			[
+				['w', 'window'],
+				['p', 'passage']
+			],
+			false
+		);
 		const rooms = [room('a', [['aw', 'window']]), room('b', [['bd', 'door']]), own];
 		expect(startingJoin(own, rooms)).toEqual({ kind: 'door', openingId: 'p', hostRoomId: 'b', hostOpeningId: 'bd' });
 	});

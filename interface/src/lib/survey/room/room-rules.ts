@@ -24,8 +24,7 @@ export function partTiles(rooms: readonly Pick<ModelRoom, 'building_part'>[], ow
 }
 
 export type Join =
-	| { kind: 'door'; openingId: string; hostRoomId: string; hostOpeningId: string }
-	| { kind: 'wall'; wallIdx: number; hostRoomId: string; hostWallIdx: number };
+	{ kind: 'door'; openingId: string; hostRoomId: string; hostOpeningId: string } | { kind: 'wall'; wallIdx: number; hostRoomId: string; hostWallIdx: number };
 
 /** A door or passage: windows join no rooms. */
 export const doorway = (opening: { kind: string }) => opening.kind !== 'window';
@@ -46,18 +45,7 @@ export function startingJoin(room: ModelRoom, rooms: readonly ModelRoom[]): Join
 	return { kind: 'wall', wallIdx: 0, hostRoomId: others[0].id, hostWallIdx: 0 };
 }
 
-export const ROOF_FIELDS = [
-	'structure',
-	'covering',
-	'underlay',
-	'shape',
-	'pitch_deg',
-	'void',
-	'access',
-	'insulation_at',
-	'insulation_mm',
-	'note'
-] as const;
+export const ROOF_FIELDS = ['structure', 'covering', 'underlay', 'shape', 'pitch_deg', 'void', 'access', 'insulation_at', 'insulation_mm', 'note'] as const;
 
 export type RoofField = (typeof ROOF_FIELDS)[number];
 export type Roof = Record<RoofField, string | number | null>;

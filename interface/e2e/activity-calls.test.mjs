@@ -115,7 +115,7 @@ describe('calls tab', () => {
 			await page.getByRole('button', { name: /07700 900111/ }).click();
 			const panel = page.locator('.side');
 			await panel.getByText('No lead carries this number · 1 call').waitFor();
-			await panel.getByText(/Call goes through the company line: it rings them only if they have rung us since, in the last 72 hours\.$/).waitFor();
+			await panel.getByText('Call goes through the company line: it rings them only if they have rung us since, in the last 72 hours.').waitFor();
 			assert.equal(
 				await panel.getByRole('button', { name: 'Call', exact: true }).getAttribute('title'),
 				'Rings your phone from the company line, then puts you through'

@@ -3,7 +3,7 @@
 // side and resolves once the cloud holds the user; `__sales` is then the
 // cached client every sales screen reads through (without the change feed).
 
-import { login, webviewSignedIn } from '$lib/session';
+import { installFeatures, login, webviewSignedIn } from '$lib/session';
 import { CachedSalesApi } from '$lib/sales-data/api/cached-api';
 import { LiveSalesBackend } from '$lib/sales-data/api/live';
 import { until } from '$lib/testing/until';
@@ -14,6 +14,9 @@ declare global {
 		__sales: CachedSalesApi;
 	}
 }
+
+// Only the sales client lives here: no feature starts at sign-in.
+installFeatures([]);
 
 window.__signIn = async (email, password, companyId) => {
 	await login(email, password, companyId);

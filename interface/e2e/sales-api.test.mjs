@@ -39,8 +39,15 @@ describe('the sales client in a browser', () => {
 			},
 			reachable: [website.origin]
 		});
-		await page.goto(`${harness.origin}/`);
-		await page.evaluate(({ email, password }) => window.__signIn(email, password, 'morvel-direct'), { email: own.user_email, password: PASSWORD });
+		try {
+			await page.goto(`${harness.origin}/`);
+			await page.evaluate(({ email, password }) => window.__signIn(email, password, 'morvel-direct'), { email: own.user_email, password: PASSWORD });
+		} catch (error) {
+			// A failed sign-in must not leave the browser and the fake open, or the file never ends.
+			await context.close();
+			await website.close();
+			throw error;
+		}
 		return {
 			page,
 			website,

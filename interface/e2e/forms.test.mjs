@@ -362,7 +362,7 @@ describe('forms', () => {
 				return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
 			};
 			const fits = () => page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth);
-			assert.deepEqual(await serious('main.forms'), []);
+			assert.deepEqual(await serious('#main'), []);
 			assert.ok(await fits());
 			await page.screenshot({ path: `/tmp/forms-list-${width}.png` });
 			await openForm(page);

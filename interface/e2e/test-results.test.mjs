@@ -229,7 +229,7 @@ describe('test results', () => {
 			assert.deepEqual(await serious('main.editor'), [], 'the record');
 			await page.getByRole('link', { name: 'All test results' }).click();
 			await page.getByRole('link', { name: new RegExp(`^tr-axe-${colorScheme} ·`) }).waitFor();
-			assert.deepEqual(await serious('main.test-results'), [], 'the list');
+			assert.deepEqual(await serious('#main'), [], 'the list');
 			await context.close();
 		});
 	}

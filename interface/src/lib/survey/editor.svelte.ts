@@ -156,6 +156,14 @@ export class PlanEditor {
 		this.queue = new EditQueue({ toast, afterHistory: () => this.afterHistory() });
 	}
 
+	/**
+	 * Controls dim only once an edit has lasted into a frame (`queue.shownBusy`),
+	 * but ignore taps from its start, as disabled ones would.
+	 */
+	whenIdle = (act: () => unknown) => (): void => {
+		if (!this.queue.busy) act();
+	};
+
 	// Loading.
 
 	async load(): Promise<void> {

@@ -1,7 +1,7 @@
 // The plan editor page's state: the loaded survey and its queue, the current
 // room, tool and unit, selection and placement, the typed texts, and the
-// page's own actions (starting and stamping rooms, renaming, the ceiling,
-// completing). What the sheet shows is decided in sheet-rules.
+// wiring of the page's own actions to the queue. What the sheet shows is
+// decided in sheet-rules; the moves and outcomes in their own modules.
 
 import { get } from 'svelte/store';
 import { reasonText, type LaserWalkSession } from '$lib/native';
@@ -32,6 +32,23 @@ import {
 	type Selection,
 	type SheetState
 } from './sheet-rules';
+import {
+	afterHistory,
+	detailFieldChosen,
+	detailFieldFilled,
+	fixtureSelection,
+	itemWall,
+	pickedItem,
+	typingEnded,
+	wallLengthRefreshed,
+	wallSelection,
+	withNewRun
+} from './selection-moves';
+import { canGrabItems, canMoveFixture, canSlide, tapRoute, type GateState } from './editor-gates';
+import { ceilingOp, keypadWallLength, nextRoomName, renameOp, TURN_UNKNOWN } from './editor-ops';
+import { statusChange } from './survey-status';
+import { opensOnWholePlan } from './storeys';
+import { EMITTER_FORM, OPENING_FORM, carryForm, ceilingStartText, formsEmitter, type DetailForm } from './detail-forms';
 import { surveyUnit } from './unit.svelte';
 import type { OpeningKind, Tool } from './vocabulary';
 import { DEFAULT_EMITTER_KIND } from './vocabulary';
@@ -90,9 +107,9 @@ export class PlanEditor {
 	heading = $state(90);
 	flipped = $state(false);
 	figureEntry = $state<FigureEntry | null>(null);
-	openingForm = $state({ offset: '', width: '0.826', sill: '0', head: '1.98' });
+	openingForm = $state({ ...OPENING_FORM });
 	openingKind = $state<OpeningKind>('door');
-	emitterForm = $state({ offset: '0.2', width: '1.2', height: '0.6', mount: '0.15' });
+	emitterForm = $state({ ...EMITTER_FORM });
 	emitterKind = $state(DEFAULT_EMITTER_KIND);
 
 	archetypes = $state<Archetype[]>([]);
@@ -119,7 +136,7 @@ export class PlanEditor {
 		keypad: this.keypad,
 		ceilingText: this.ceilingText,
 		openingKind: this.openingKind,
-		detailWidthText: this.tool === 'fittings' ? this.emitterForm.width : this.openingForm.width
+		detailWidthText: this.detailForm().width
 	}));
 	sheetMode = $derived.by(() => sheetMode(this.view, this.sheetState));
 	title = $derived.by(() => sheetTitle(this.sheetMode, this.view, this.sheetState));
@@ -148,7 +165,7 @@ export class PlanEditor {
 			this.queue.applyView(view, false);
 			if (!this.loadedOnce) {
 				this.loadedOnce = true;
-				this.wholePlan = view.display.rooms.filter((room) => room.placed).length > 1;
+				this.wholePlan = opensOnWholePlan(view.display.rooms);
 			}
 			this.loadError = null;
 		} catch (error) {
@@ -200,10 +217,8 @@ export class PlanEditor {
 		this.dropStaleEntry();
 	}
 
-	/** Undo and redo clear the selection; a selected unit stays selected with its entry closed. */
 	private afterHistory(): void {
-		const selection = this.rawSelection;
-		this.rawSelection = selection.kind === 'fixture' ? { ...selection, entry: null } : NO_SELECTION;
+		this.rawSelection = afterHistory(this.rawSelection);
 		this.dropStaleEntry();
 	}
 
@@ -220,13 +235,9 @@ export class PlanEditor {
 		this.roomMenuOpen = false;
 	}
 
-	private nextRoomName(): string {
-		return `Room ${(this.view?.model.rooms.length ?? 0) + 1}`;
-	}
-
 	async startRoom(): Promise<boolean> {
 		const roomId = crypto.randomUUID();
-		if (!(await this.queue.submitOp({ op: 'start_room', room_id: roomId, name: this.nextRoomName() }))) return false;
+		if (!(await this.queue.submitOp({ op: 'start_room', room_id: roomId, name: nextRoomName(this.view) }))) return false;
 		this.makeCurrent(roomId);
 		this.heading = 90;
 		this.flipped = false;
@@ -237,7 +248,7 @@ export class PlanEditor {
 	async stampSquareRoom(): Promise<boolean> {
 		const roomId = crypto.randomUUID();
 		this.roomMenuOpen = false;
-		const edit = api.stampRoomEdit(this.surveyId, roomId, this.nextRoomName(), 4000, 3000);
+		const edit = api.stampRoomEdit(this.surveyId, roomId, nextRoomName(this.view), 4000, 3000);
 		if (!(await this.queue.submitEdit(edit))) return false;
 		this.makeCurrent(roomId);
 		this.sheetCollapsed = false;
@@ -258,16 +269,7 @@ export class PlanEditor {
 	selectWall(wallIdx: number): void {
 		const room = this.room;
 		if (!room || !this.currentRoomId) return;
-		const length = room.walls[wallIdx]?.length_mm;
-		this.select({
-			kind: 'wall',
-			roomId: this.currentRoomId,
-			wallIdx,
-			lengthText: length === undefined ? '' : formatLength(length, this.unit),
-			detailField: 'width',
-			typing: false,
-			run: null
-		});
+		this.select(wallSelection(this.currentRoomId, wallIdx, room.walls[wallIdx]?.length_mm, this.unit));
 	}
 
 	/** The kind a new run starts with: base units, then whichever was chosen last. */
@@ -277,21 +279,7 @@ export class PlanEditor {
 	startRun(wallIdx: number): void {
 		this.setTool('furniture');
 		this.selectWall(wallIdx);
-		const selection = this.rawSelection;
-		if (selection.kind !== 'wall') return;
-		this.rawSelection = {
-			...selection,
-			run: {
-				id: crypto.randomUUID(),
-				kind: this.runKind,
-				lengthText: selection.lengthText,
-				unitWidthText: formatLength(600, this.unit),
-				fromEnd: false,
-				figure: 'length',
-				typing: false,
-				previewCount: null
-			}
-		};
+		this.rawSelection = withNewRun(this.rawSelection, crypto.randomUUID(), this.runKind, this.unit);
 	}
 
 	// Renaming.
@@ -304,30 +292,20 @@ export class PlanEditor {
 
 	async finishRenaming(): Promise<void> {
 		if (!this.renaming) return;
-		const name = this.renameText.trim();
-		const room = this.room;
+		const op = renameOp(this.room, this.renameText);
 		this.renaming = false;
-		if (!room || !name || name === room.name) return;
-		await this.queue.submitOp({ op: 'set_name', room_id: room.id, name });
+		if (op) await this.queue.submitOp(op);
 	}
 
 	// Tools, unit and typing.
 
 	setTool(tool: Tool): void {
 		this.tool = tool;
-		this.endTyping();
+		this.rawSelection = typingEnded(this.rawSelection);
 		this.dropStaleEntry();
 		if (tool === 'room') {
-			const ceiling = this.room?.ceiling_mm;
-			this.ceilingText = ceiling === null || ceiling === undefined ? '' : formatLength(ceiling, this.unit);
+			this.ceilingText = ceilingStartText(this.room, this.unit);
 			this.ceilingRoomId = this.currentRoomId;
-		}
-	}
-
-	private endTyping(): void {
-		const selection = this.rawSelection;
-		if (selection.kind === 'wall') {
-			this.rawSelection = { ...selection, typing: false, run: selection.run && { ...selection.run, typing: false } };
 		}
 	}
 
@@ -338,18 +316,8 @@ export class PlanEditor {
 		const carry = (text: string) => convertLengthText(text, from, unit);
 		this.keypad = carry(this.keypad);
 		this.ceilingText = carry(this.ceilingText);
-		this.openingForm = {
-			offset: carry(this.openingForm.offset),
-			width: carry(this.openingForm.width),
-			sill: carry(this.openingForm.sill),
-			head: carry(this.openingForm.head)
-		};
-		this.emitterForm = {
-			offset: carry(this.emitterForm.offset),
-			width: carry(this.emitterForm.width),
-			height: carry(this.emitterForm.height),
-			mount: carry(this.emitterForm.mount)
-		};
+		this.openingForm = carryForm(this.openingForm, carry);
+		this.emitterForm = carryForm(this.emitterForm, carry);
 		this.rawSelection = carrySelection(this.rawSelection, carry);
 		const entry = this.figureEntry;
 		if (entry && (entry.kind === 'length' || entry.kind === 'distance')) this.figureEntry = { ...entry, text: carry(entry.text) };
@@ -386,19 +354,18 @@ export class PlanEditor {
 	}
 
 	/** The wall-detail form of the tool: the emitter form in fittings, else the opening form. */
-	detailForm(): Record<string, string> {
-		return this.tool === 'fittings' ? this.emitterForm : this.openingForm;
+	detailForm(): DetailForm {
+		return formsEmitter(this.tool) ? this.emitterForm : this.openingForm;
 	}
 
 	fillDetail(field: string, text: string): void {
-		if (this.tool === 'fittings') this.emitterForm = { ...this.emitterForm, [field]: text };
+		if (formsEmitter(this.tool)) this.emitterForm = { ...this.emitterForm, [field]: text };
 		else this.openingForm = { ...this.openingForm, [field]: text };
 	}
 
 	/** The detail field the presets and the keypad fill; typing ends. */
 	setDetailField(field: DetailField, typing = false): void {
-		const selection = this.rawSelection;
-		if (selection.kind === 'wall') this.rawSelection = { ...selection, detailField: field, typing };
+		this.rawSelection = detailFieldChosen(this.rawSelection, field, typing);
 	}
 
 	// Figure entry.
@@ -435,15 +402,10 @@ export class PlanEditor {
 	// Main actions.
 
 	async setCeiling(): Promise<void> {
-		const room = this.room;
-		const mm = parseLength(this.ceilingText, this.unit);
-		if (!room || mm === null) {
-			this.queue.notice({ kind: 'refusal', message: 'Enter the ceiling height first' });
-			return;
-		}
-		if (await this.queue.submitOp({ op: 'set_ceiling_height', room_id: room.id, height_mm: mm })) {
-			if (this.ceilingRoomId === room.id) this.ceilingText = '';
-		}
+		const roomId = this.room?.id;
+		const outcome = ceilingOp(this.room, this.ceilingText, this.unit);
+		if (!outcome.ok) return this.queue.notice({ kind: 'refusal', message: outcome.refusal });
+		if ((await this.queue.submitOp(outcome.value)) && this.ceilingRoomId === roomId) this.ceilingText = '';
 	}
 
 	async saveEditedLength(): Promise<void> {
@@ -461,18 +423,13 @@ export class PlanEditor {
 
 	/** A selected wall's length text after its length changed elsewhere. */
 	refreshWallLength(wallIdx: number): void {
-		const selection = this.rawSelection;
-		const length = this.room?.walls[wallIdx]?.length_mm;
-		if (selection.kind === 'wall' && selection.wallIdx === wallIdx && length !== undefined) {
-			this.rawSelection = { ...selection, lengthText: formatLength(length, this.unit), typing: false };
-		}
+		this.rawSelection = wallLengthRefreshed(this.rawSelection, wallIdx, this.room?.walls[wallIdx]?.length_mm, this.unit);
 	}
 
 	/** A figure for the opening or emitter form's field; typing into that field ends. */
 	fillField(field: string, mm: number): void {
 		this.fillDetail(field, formatLength(mm, this.unit));
-		const selection = this.rawSelection;
-		if (selection.kind === 'wall' && selection.detailField === field) this.rawSelection = { ...selection, typing: false };
+		this.rawSelection = detailFieldFilled(this.rawSelection, field);
 	}
 
 	/** The walk state of a room, all unknown until the room is walked. */
@@ -488,10 +445,7 @@ export class PlanEditor {
 		if (!room) return false;
 		const turn = room.walls.length === 0 ? 0 : (options.turnDeg ?? (await this.capture.refreshDecision())?.turn_deg ?? null);
 		if (turn === null) {
-			this.queue.notice({
-				kind: 'refusal',
-				message: 'The turn into that wall could not be worked out, so it was not added. Try again.'
-			});
+			this.queue.notice({ kind: 'refusal', message: TURN_UNKNOWN });
 			return false;
 		}
 		const kept = this.walkOf(room.id);
@@ -513,12 +467,9 @@ export class PlanEditor {
 	}
 
 	async addKeypadWall(): Promise<void> {
-		const mm = parseLength(this.keypad, this.unit);
-		if (mm === null) {
-			this.queue.notice({ kind: 'refusal', message: 'Enter the wall length first' });
-			return;
-		}
-		await this.addWall(mm, 'keypad');
+		const length = keypadWallLength(this.keypad, this.unit);
+		if (!length.ok) return this.queue.notice({ kind: 'refusal', message: length.refusal });
+		await this.addWall(length.value, 'keypad');
 	}
 
 	// The plan.
@@ -528,27 +479,27 @@ export class PlanEditor {
 	private readonly slides = new RequestSequence();
 	private slideInFlight: Promise<void> | null = null;
 
-	/** A wall slides only in an editable survey, on a closed ring, while no room is being placed. */
-	canSlide = $derived.by(() => this.editable && this.room?.closed != null && this.mode.kind !== 'placingRoom');
+	private gates = $derived.by((): GateState => ({ editable: this.editable, room: this.room, mode: this.mode, sheetMode: this.sheetMode, tool: this.tool }));
+	canSlide = $derived.by(() => canSlide(this.gates));
+	canGrabItems = $derived.by(() => canGrabItems(this.gates));
+	canMoveFixture = $derived.by(() => canMoveFixture(this.gates));
 
 	/** A tap on the plan selects what the native hit test finds there, or clears the selection. */
 	async tapPlan([x, y]: PlanPoint, withinM: number): Promise<void> {
 		const roomId = this.currentRoomId;
-		if (!roomId || this.mode.kind === 'flippingCorners') return;
-		if (this.mode.kind === 'placingRoom') return this.placing.tapWall([x, y], withinM);
-		if (this.mode.kind === 'placing') {
-			if (this.mode.item.kind === 'fixture') return this.units.placeAt([x, y]);
-			return this.openings.placeAt([x, y], withinM);
-		}
+		const route = tapRoute(!!roomId, this.mode);
+		if (route === 'placeRoom') return this.placing.tapWall([x, y], withinM);
+		if (route === 'placeUnit') return this.units.placeAt([x, y]);
+		if (route === 'placeOpening') return this.openings.placeAt([x, y], withinM);
+		if (route !== 'hitTest' || !roomId) return;
 		try {
 			const hit = await api.hitTest(this.surveyId, roomId, x, y, withinM);
 			if (this.currentRoomId !== roomId) return;
 			const pick = pickFromHit(hit, this.tool === 'measure' && this.room?.closed === null);
-			if (pick.kind === 'opening') this.select({ kind: 'opening', roomId, openingId: pick.id });
-			else if (pick.kind === 'radiator') this.select({ kind: 'radiator', roomId, emitterId: pick.id });
+			const item = pickedItem(pick, roomId);
+			if (item) this.select(item);
 			else if (pick.kind === 'fixture') this.selectFixture(pick.id);
 			else if (pick.kind === 'wall') this.chooseWall(pick.wallIdx);
-			else this.select(NO_SELECTION);
 		} catch (error) {
 			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
 		}
@@ -563,24 +514,11 @@ export class PlanEditor {
 	selectFixture(fixtureId: string): void {
 		const roomId = this.currentRoomId;
 		if (!roomId) return;
-		const name = this.room?.fixtures.find((f) => f.fixture_id === fixtureId)?.name ?? '';
-		this.select({ kind: 'fixture', roomId, fixtureId, nextFigure: 'width', entry: null, nameText: name });
+		this.select(fixtureSelection(this.room, roomId, fixtureId));
 	}
 
 	/** The wall of the selected opening or emitter: its ends read A and B. */
-	itemWall = $derived.by(() => {
-		const selection = this.selection;
-		const room = this.room;
-		if (selection.kind === 'opening') return room?.openings.find((o) => o.id === selection.openingId)?.wall_idx ?? null;
-		if (selection.kind === 'radiator') return room?.emitters.find((e) => e.id === selection.emitterId)?.wall_idx ?? null;
-		return null;
-	});
-
-	/** Openings and emitters are grabbed only in an editable survey while nothing is being placed. */
-	canGrabItems = $derived.by(() => this.editable && this.mode.kind === 'idle');
-
-	/** A unit moves on the plan only from its own sheet in an editable survey. */
-	canMoveFixture = $derived.by(() => this.editable && this.sheetMode === 'fixture');
+	itemWall = $derived.by(() => itemWall(this.room, this.selection));
 
 	async moveFixture(fixtureId: string, from: PlanPoint, to: PlanPoint): Promise<void> {
 		const roomId = this.currentRoomId;
@@ -624,15 +562,15 @@ export class PlanEditor {
 	async completeOrReopen(): Promise<void> {
 		const view = this.view;
 		if (this.queue.busy || !view) return;
-		const completing = view.meta.status !== 'complete';
-		if (completing) {
+		const change = statusChange(view.meta.status);
+		if (change.completing) {
 			for (const roomId of ringsToClose(view)) await this.queue.submitOp({ op: 'close_ring', room_id: roomId, method: 'snap' });
 		}
 		this.queue.busy = true;
 		try {
-			await api.setSurveyStatus(this.surveyId, completing ? 'complete' : 'draft');
+			await api.setSurveyStatus(this.surveyId, change.status);
 			this.queue.applyView(checkedView(await api.getSurveyDisplay(this.surveyId)), false);
-			this.queue.notice({ kind: 'confirmation', message: completing ? 'Survey marked complete' : 'Survey reopened' });
+			this.queue.notice({ kind: 'confirmation', message: change.confirmation });
 		} catch (error) {
 			this.queue.notice({ kind: 'refusal', message: reasonText(error) });
 		} finally {

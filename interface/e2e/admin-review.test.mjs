@@ -322,6 +322,10 @@ describe('admin review screens', () => {
 					const { context, page } = await open(path, { storage: { devToolsEnabled: '1' } });
 					await page.setViewportSize({ width, height });
 					await ready(page).waitFor();
+					// The screen slides in; it is measured once it has come to rest.
+					await page.waitForFunction(() =>
+						document.getAnimations().every((a) => a.playState !== 'running' || a.effect?.getComputedTiming().iterations === Infinity)
+					);
 					// Nothing wider than the page, nor cut off inside the screen's own area (the innermost main).
 					const fits = await page.evaluate(() => {
 						const main = [...document.querySelectorAll('main')].at(-1);

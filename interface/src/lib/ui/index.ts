@@ -14,6 +14,7 @@ export { default as LinkButton } from './LinkButton.svelte';
 export { default as List } from './List.svelte';
 export { default as LoadingRows } from './LoadingRows.svelte';
 export { default as Overlay } from './Overlay.svelte';
+export { default as Page } from './Page.svelte';
 export { default as RowButton } from './RowButton.svelte';
 export { default as RowLink } from './RowLink.svelte';
 export { default as Select } from './Select.svelte';

@@ -33,7 +33,7 @@ describe('dialog', () => {
 		flushSync();
 
 		const dialog = document.querySelector('[role="dialog"]')!;
-		expect(dialog.parentElement?.parentElement).toBe(document.body);
+		expect(dialog.parentElement).toBe(document.body);
 		expect(document.getElementById(dialog.getAttribute('aria-labelledby')!)?.textContent).toBe('Rename');
 		const input = dialog.querySelector('input')!;
 		expect(document.activeElement).toBe(input);

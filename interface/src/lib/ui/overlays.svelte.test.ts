@@ -1,4 +1,4 @@
-import { flushSync, mount, unmount, type Component } from 'svelte';
+import { createRawSnippet, flushSync, mount, unmount, type Component } from 'svelte';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { mediaFile } from '$lib/native/mock-replies.js';
 import { mediaStore } from '$lib/media/media-store.svelte';
@@ -9,10 +9,13 @@ import AnalysisPanel from '$lib/gallery/AnalysisPanel.svelte';
 import { DocumentViewer } from '$lib/documents/viewer';
 import RunFileViewer from '$lib/automations/certificates/RunFileViewer.svelte';
 import SettingsScreen from '$lib/settings/SettingsScreen.svelte';
+import Dialog from './Dialog.svelte';
+import Sheet from './Sheet.svelte';
 import OverlayFixture from './OverlayFixture.test.svelte';
 
 const PANEL = { label: 'Solar panel', confidence: 0.9, box_2d: [100, 100, 500, 500] };
 const notAnImage = mediaFile({ mime_type: 'application/pdf' });
+const aField = createRawSnippet(() => ({ render: () => '<input aria-label="Name" />' }));
 
 let shown: ReturnType<typeof mount> | null = null;
 afterEach(() => {
@@ -49,6 +52,8 @@ function press(button: HTMLElement): void {
 
 describe('overlays keep Escape to themselves', () => {
 	it.each([
+		['dialog', () => show(Dialog, { title: 'Rename', children: aField }), '#opener', 'Rename'],
+		['sheet', () => show(Sheet, { title: 'Filters', children: aField }), '#opener', 'Filters'],
 		['media viewer', () => show(MediaViewer, { file: notAnImage }), '#opener', 'roof.jpg'],
 		['picture viewer', () => show(PictureViewer, { url: 'step.png', alt: 'Step one' }), '#opener', 'Step one'],
 		['document viewer', () => show(DocumentViewer, { address: '', title: 'Site rules' }), '#opener', 'Site rules'],

@@ -48,6 +48,7 @@ import { canGrabItems, canMoveFixture, canSlide, tapRoute, type GateState } from
 import { ceilingOp, keypadWallLength, nextRoomName, renameOp, TURN_UNKNOWN } from './editor-ops';
 import { statusChange } from './survey-status';
 import { opensOnWholePlan } from './storeys';
+import { entryInUnit, entryOwner, heldEntry, toggledEntry, type FigureEntry } from './figure-entry';
 import { EMITTER_FORM, OPENING_FORM, carryForm, ceilingStartText, formsEmitter, type DetailForm } from './detail-forms';
 import { surveyUnit } from './unit.svelte';
 import type { OpeningKind, Tool } from './vocabulary';
@@ -72,15 +73,6 @@ const dragOf = ([fromX, fromY]: PlanPoint, [toX, toY]: PlanPoint): Drag => ({
 export type WalkState = LaserWalkSession;
 
 export const EMPTY_WALK: WalkState = { last_bearing_deg: null, room_side: null, picked: null, chosen_hand: null };
-
-export interface FigureEntry {
-	key: string;
-	kind: FigureKind;
-	text: string;
-	/** The room, tool, mode and selection the entry was opened for; it shows only while they hold. */
-	owner: string;
-	apply: (value: number) => boolean | void | Promise<boolean | void>;
-}
 
 export class PlanEditor {
 	readonly queue: EditQueue;
@@ -146,7 +138,7 @@ export class PlanEditor {
 	displayRoom = $derived.by(() => displayRoom(this.view, this.currentRoomId));
 	editable = $derived.by(() => this.view?.editable ?? false);
 	/** The owner of a figure entry: it shows only while this is unchanged. */
-	owner = $derived.by(() => [this.currentRoomId, this.tool, this.sheetMode, selectionKey(this.selection)].join('|'));
+	owner = $derived.by(() => entryOwner(this.currentRoomId, this.tool, this.sheetMode, this.selection));
 	openEntry = $derived.by(() => (this.figureEntry?.owner === this.owner ? this.figureEntry : null));
 
 	constructor(
@@ -155,6 +147,14 @@ export class PlanEditor {
 	) {
 		this.queue = new EditQueue({ toast, afterHistory: () => this.afterHistory() });
 	}
+
+	/**
+	 * Controls dim only once an edit has lasted into a frame (`queue.shownBusy`),
+	 * but ignore taps from its start, as disabled ones would.
+	 */
+	whenIdle = (act: () => unknown) => (): void => {
+		if (!this.queue.busy) act();
+	};
 
 	// Loading.
 
@@ -319,8 +319,7 @@ export class PlanEditor {
 		this.openingForm = carryForm(this.openingForm, carry);
 		this.emitterForm = carryForm(this.emitterForm, carry);
 		this.rawSelection = carrySelection(this.rawSelection, carry);
-		const entry = this.figureEntry;
-		if (entry && (entry.kind === 'length' || entry.kind === 'distance')) this.figureEntry = { ...entry, text: carry(entry.text) };
+		this.figureEntry = entryInUnit(this.figureEntry, carry);
 		this.unit = unit;
 		surveyUnit.set(unit);
 	}
@@ -371,20 +370,16 @@ export class PlanEditor {
 	// Figure entry.
 
 	openFigureEntry(key: string, kind: FigureKind, apply: FigureEntry['apply']): void {
-		if (this.openEntry?.key === key) {
-			this.figureEntry = null;
-			return;
-		}
-		this.figureEntry = { key, kind, text: '', owner: this.owner, apply };
+		this.figureEntry = toggledEntry(this.openEntry, key, kind, this.owner, apply);
 	}
 
 	closeFigureEntry(): void {
 		this.figureEntry = null;
 	}
 
-	/** An entry whose owner changed is gone, so returning to that owner does not bring it back. */
 	private dropStaleEntry(): void {
-		if (this.figureEntry && this.figureEntry.owner !== this.owner) this.figureEntry = null;
+		const held = heldEntry(this.figureEntry, this.owner);
+		if (held !== this.figureEntry) this.figureEntry = held;
 	}
 
 	async applyFigureEntry(): Promise<void> {

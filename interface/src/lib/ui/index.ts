@@ -23,6 +23,8 @@ export { default as RowLink } from './RowLink.svelte';
 export { default as Select } from './Select.svelte';
 export { default as Sheet } from './Sheet.svelte';
 export { default as Spinner } from './Spinner.svelte';
+export { default as SplitPane } from './SplitPane.svelte';
+export { default as Stack } from './Stack.svelte';
 export { default as Switch } from './Switch.svelte';
 export { default as Table } from './Table.svelte';
 export { default as Tabs, type Tab } from './Tabs.svelte';

@@ -128,3 +128,23 @@ describe('tabs and buttons', () => {
 		expect(button.querySelector('.spinner[aria-hidden="true"]')).not.toBeNull();
 	});
 });
+
+describe('split pane', () => {
+	it('shows the pane, a landmark with its bar, only while an item is open, and the close button shuts it', () => {
+		show({ rows: [] });
+		const pane = () => document.querySelector('aside[aria-label="Survey"]');
+		expect(pane()).toBeNull();
+		expect(document.querySelector('#picked')).toBeNull();
+		expect(document.querySelector('section[aria-label="Found"] #pick')).not.toBeNull();
+
+		document.querySelector<HTMLButtonElement>('#pick')!.click();
+		flushSync();
+		expect(pane()?.querySelector('#picked')?.textContent).toBe('flat-2');
+		expect(pane()?.querySelector('a[aria-label="Open full page"]')?.getAttribute('href')).toBe('/surveys/flat-2');
+
+		pane()!.querySelector<HTMLButtonElement>('button[aria-label="Close"]')!.click();
+		flushSync();
+		expect(pane()).toBeNull();
+		expect(document.querySelector('#pick')).not.toBeNull();
+	});
+});

@@ -24,6 +24,7 @@ import { panelState } from './panel-state';
 import { errorText, madeDocument, sentText, videoRefusal, type MadeDocument, type TabId } from './panel-texts';
 import { PersonLoader } from './person-loader.svelte';
 import type { RowAction } from './row-fit';
+import type { StageControls } from './stage-bar';
 import type { TimelineFilter } from './timeline';
 import { whatsAppWindow } from './whatsapp-window';
 
@@ -266,6 +267,22 @@ export class PanelController {
 		this.rereadAfter('Not archived', (k) => salesApi().archive(k, b, { idempotencyKey: idempotencyKey() }), 'Archived');
 	reactivate = () =>
 		this.rereadAfter('Not reactivated', (k) => salesApi().reactivate(k, { idempotencyKey: idempotencyKey() }), 'Reactivated: back on the lists, at New');
+
+	/** What the stage pill and the Details tab's status bar both show and do. */
+	readonly stageControls: StageControls | null = $derived(
+		this.person && this.s
+			? {
+					stage: this.person.sales.stage,
+					closedReason: this.person.sales.closedReason,
+					archivedHere: this.s.archivedHere,
+					locked: !!this.s.lockOwner,
+					busy: this.busy,
+					onstage: this.setStage,
+					onarchive: this.archive,
+					onreactivate: this.reactivate
+				}
+			: null
+	);
 
 	private async rereadAfter(what: string, run: (k: string) => Promise<StateChange>, success: string): Promise<boolean> {
 		if (!(await this.write(what, run, success))) return false;

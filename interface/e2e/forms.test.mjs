@@ -368,7 +368,7 @@ describe('forms', () => {
 			await openForm(page);
 			await page.getByRole('button', { name: 'Send to the office' }).click();
 			await page.getByText('1 thing to fix before it can be sent').waitFor();
-			assert.deepEqual(await serious('main.fill'), []);
+			assert.deepEqual(await serious('#main'), []);
 			assert.ok(await fits());
 			await page.screenshot({ path: `/tmp/forms-fill-${width}.png` });
 			await context.close();

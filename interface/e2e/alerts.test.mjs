@@ -116,7 +116,7 @@ describe('desktop alerts', () => {
 		const bar = page.getByRole('region', { name: 'Last notification' });
 		await bar.waitFor();
 		assert.match(await bar.textContent(), /New lead: Ann Lee — Solar, BS1 4DJ/);
-		const { violations } = await new AxeBuilder({ page }).include('.notification-bar').withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
+		const { violations } = await new AxeBuilder({ page }).include('[aria-label="Last notification"]').withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
 		assert.deepEqual(
 			violations.map((v) => v.id),
 			[]

@@ -53,7 +53,7 @@ describe('sync button and tasks badge', () => {
 		await answer(page, 'full_sync', { ok: fullSyncResult({ pending_uploads: 150, last_sync_at: new Date(Date.now() - 90 * 60_000).toISOString() }) });
 		await button.click();
 		await page.getByRole('status').getByText('150 items are still waiting to upload').waitFor();
-		assert.equal(await button.locator('.count').innerText(), '99+');
+		assert.equal(await button.locator('.ui-count').innerText(), '99+');
 		await button.hover();
 		assert.deepEqual(await tip.locator(':scope > *').allInnerTexts(), ['150 pending', 'Sends photos to the office & refreshes job status', 'Last: 1h ago']);
 		await page.clock.runFor(6000);

@@ -5,7 +5,9 @@
 // Prints "ui-serve: http://127.0.0.1:PORT/" once listening. For browser tests.
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,8 +55,9 @@ int main(int argc, char** argv) {
       policy = argv[i + 1];
   }
 
-  // Low compression: the bytes served are the same at any quality.
-  auto table = ui_pack::build_table(folder, 4);
+  // The fastest quality: the bytes served are the same at any quality, and
+  // every browser test starts its own server.
+  auto table = ui_pack::build_table(folder, 0);
   if (!table) {
     std::fprintf(stderr, "ui-serve: %s\n", table.error().message.c_str());
     return 1;
@@ -73,7 +76,13 @@ int main(int argc, char** argv) {
       return;
     }
     if (!file->csp.empty()) res.set_header("Content-Security-Policy", file->csp);
-    res.set_content(std::move(file->body), file->mime.c_str());
+    // Sent as it is: the library would brotli a plain body at its top quality
+    // for every request, seconds of work for each large script, where the
+    // program's own origin hands the browser the same bytes uncompressed.
+    auto body = std::make_shared<std::string>(std::move(file->body));
+    res.set_content_provider(body->size(), file->mime, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+      return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+    });
   });
   int bound =
       port ? (server.bind_to_port("127.0.0.1", port) ? port : -1) : server.bind_to_any_port("127.0.0.1");

@@ -154,3 +154,23 @@ describe('page', () => {
 		expect([onclick.mock.calls.length, historyBack.mock.calls.length]).toEqual(back?.onclick ? [1, 0] : [0, 1]);
 	});
 });
+
+describe('split pane', () => {
+	it('shows the pane, a landmark with its bar, only while an item is open, and the close button shuts it', () => {
+		show({ rows: [] });
+		const pane = () => document.querySelector('aside[aria-label="Survey"]');
+		expect(pane()).toBeNull();
+		expect(document.querySelector('#picked')).toBeNull();
+		expect(document.querySelector('section[aria-label="Found"] #pick')).not.toBeNull();
+
+		document.querySelector<HTMLButtonElement>('#pick')!.click();
+		flushSync();
+		expect(pane()?.querySelector('#picked')?.textContent).toBe('flat-2');
+		expect(pane()?.querySelector('a[aria-label="Open full page"]')?.getAttribute('href')).toBe('/surveys/flat-2');
+
+		pane()!.querySelector<HTMLButtonElement>('button[aria-label="Close"]')!.click();
+		flushSync();
+		expect(pane()).toBeNull();
+		expect(document.querySelector('#pick')).not.toBeNull();
+	});
+});

@@ -67,7 +67,7 @@ try {
 						});
 						paints.observe({ type: 'element', buffered: true });
 						const observer = new MutationObserver(() => {
-							if (whole === 0 && document.querySelectorAll('main.editor .circuit').length === circuits) whole = performance.now() - start;
+							if (whole === 0 && document.querySelectorAll('#main .circuit').length === circuits) whole = performance.now() - start;
 							done();
 						});
 						observer.observe(document.body, { childList: true, subtree: true });

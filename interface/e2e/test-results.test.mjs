@@ -226,7 +226,7 @@ describe('test results', () => {
 				const { violations } = await new AxeBuilder({ page }).include(screen).withTags(['wcag2a', 'wcag2aa', 'wcag21aa']).analyze();
 				return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').flatMap((v) => v.nodes.map((n) => `${v.id}: ${n.target.join(' ')}`));
 			};
-			assert.deepEqual(await serious('main.editor'), [], 'the record');
+			assert.deepEqual(await serious('#main'), [], 'the record');
 			await page.getByRole('link', { name: 'All test results' }).click();
 			await page.getByRole('link', { name: new RegExp(`^tr-axe-${colorScheme} ·`) }).waitFor();
 			assert.deepEqual(await serious('#main'), [], 'the list');

@@ -4,7 +4,7 @@
 
 import { currentCloudUser } from '$lib/cloud/firebase';
 import { FormsError } from './client';
-import type { SubmissionStatus } from './engine';
+import { TOO_NEW_MESSAGE, type SubmissionStatus } from './engine';
 import type { Draft } from './draft-store';
 import { reasonText } from '$lib/native';
 import { dayMonthClock } from '$lib/time/uk-dates';
@@ -15,11 +15,22 @@ export const SCREEN_TEXT = {
 	cachedForm: 'No signal: this is the copy this phone kept.'
 };
 
+/** The way back from a form or a sent one. */
+export const BACK_TO_FORMS = { href: '/forms', label: 'Back to forms' };
+
 export const STATUS_TONES: Record<SubmissionStatus, 'info' | 'warning' | 'success'> = {
 	submitted: 'info',
 	returned: 'warning',
 	accepted: 'success'
 };
+
+/** Why a form or a sent one did not open: the website's reason, or the screen's own words when it isn't there or there is no signal. */
+export function openFailure(error: unknown, words: { unavailable: string; offline: string }): string {
+	const kind = error instanceof FormsError ? error.kind : 'server';
+	const text = reasonText(error);
+	if (kind === 'unavailable') return text === TOO_NEW_MESSAGE ? text : words.unavailable;
+	return kind === 'offline' ? words.offline : text;
+}
 
 /** A draft that did not send: kept for later without signal or when the website failed, else the website's reason. */
 export function notSentText(error: unknown): string {

@@ -1,10 +1,11 @@
 import { flushSync, mount, unmount } from 'svelte';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import KitFixture from './KitFixture.test.svelte';
+import type { BackTo } from './BackLink.svelte';
 
 let component: ReturnType<typeof mount> | null = null;
 
-function show(props: { rows: string[]; loading?: boolean; error?: string | null }) {
+function show(props: { rows: string[]; loading?: boolean; error?: string | null; back?: BackTo }) {
 	const host = document.createElement('main');
 	document.body.append(host);
 	const state = $state(props);
@@ -126,6 +127,31 @@ describe('tabs and buttons', () => {
 		expect(button.disabled).toBe(true);
 		expect(button.getAttribute('aria-busy')).toBe('true');
 		expect(button.querySelector('.spinner[aria-hidden="true"]')).not.toBeNull();
+	});
+});
+
+describe('page', () => {
+	const onclick = vi.fn();
+	afterEach(() => vi.restoreAllMocks());
+	it.each<[string, BackTo | undefined, { tag: string; label: string; href: string | null } | null]>([
+		['no way back', undefined, null],
+		['a known place', { label: 'Back to jobs', href: '/jobs' }, { tag: 'A', label: 'Back to jobs', href: '/jobs' }],
+		["the caller's own way", { label: 'Back to the lead', onclick }, { tag: 'BUTTON', label: 'Back to the lead', href: null }],
+		["the browser's history", {}, { tag: 'BUTTON', label: 'Back', href: null }]
+	])('shows the arrow back before the title and the badge beside it: %s', (_, back, expected) => {
+		const historyBack = vi.spyOn(history, 'back').mockImplementation(() => {});
+		onclick.mockClear();
+		show({ rows: [], back });
+		const header = document.querySelector('.ui-page > header')!;
+		expect(header.querySelector('h1')?.textContent).toBe('Survey');
+		expect(header.querySelector('#badge')?.textContent).toBe('3 rooms');
+		const arrow = header.querySelector<HTMLElement>('.ui-back');
+		if (!expected) return expect(arrow).toBeNull();
+		expect(arrow).toBe(header.firstElementChild);
+		expect({ tag: arrow!.tagName, label: arrow!.getAttribute('aria-label'), href: arrow!.getAttribute('href') }).toEqual(expected);
+		if (expected.tag !== 'BUTTON') return;
+		arrow!.click();
+		expect([onclick.mock.calls.length, historyBack.mock.calls.length]).toEqual(back?.onclick ? [1, 0] : [0, 1]);
 	});
 });
 

@@ -10,6 +10,8 @@ export default defineConfig({
 		environment: 'happy-dom',
 		setupFiles: ['src/lib/native/mock.setup.ts'],
 		restoreMocks: true,
+		// One window per worker (the setup file starts each file afresh).
+		isolate: false,
 		// The survey and documented-reply cases start the program (its sanitizer
 		// build); with two test runs on one machine that alone can outlast the
 		// 5 s and 10 s defaults.

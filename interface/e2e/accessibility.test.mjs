@@ -631,6 +631,18 @@ const SCREENS = [
 	{ screen: 'test results, a record', path: '/test-results/tr-axe-1', role: 'engineer', ready: heading('Supply and earthing') }
 ];
 
+const rolePageKey = ({ role, storage, documents, commands }) => JSON.stringify([role, storage, documents, commands]);
+
+/** The rows, those that share a role page together in the place of their first; the rest stay where they are. */
+function byRolePage(rows) {
+	const groups = new Map();
+	for (const row of rows) {
+		const key = row.role ? rolePageKey(row) : Symbol(row.screen);
+		groups.set(key, [...(groups.get(key) ?? []), row]);
+	}
+	return [...groups.values()].flat();
+}
+
 /** Tabs from the top of the page until `name` has focus; fails if it never does or shows no ring. */
 async function tabTo(page, name) {
 	await page.evaluate(() => document.activeElement instanceof HTMLElement && document.activeElement.blur());
@@ -687,6 +699,7 @@ for (const colorScheme of colorSchemes) {
 		});
 		after(async () => {
 			await session?.context.close();
+			await shared?.context.close();
 			await harness?.close();
 			await website?.close();
 			native?.close();
@@ -707,45 +720,80 @@ for (const colorScheme of colorSchemes) {
 			return page;
 		}
 
-		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of SCREENS) {
+		/**
+		 * One page for the rows of a role and seed, in turn, moved from screen
+		 * to screen as the page's own links do. It is loaded afresh where the
+		 * last row opened something on it, or where the router would keep the
+		 * screen it shows; a row that fails leaves the next a new page.
+		 */
+		let shared;
+		async function rolePage(row, to) {
+			const { role, storage, documents, commands } = row;
+			const key = rolePageKey(row);
+			if (shared?.key !== key) {
+				await shared?.context.close();
+				shared = undefined;
+				const own = authSession(role);
+				const cloud = cloudScript([role], {
+					documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents },
+					restoredUser: { uid: own.user_id, email: own.user_email }
+				});
+				const { context, page } = await harness.newPage({
+					colorScheme,
+					...signedIn(own, { cloud, storage }),
+					bridge: { http: { 'https://morvelenergy.co.uk': website.origin }, commands },
+					reachable: [website.origin]
+				});
+				shared = { key, context, page, reload: true };
+			}
+			const { page } = shared;
+			if (shared.reload || new URL(page.url()).pathname === new URL(to, harness.origin).pathname) {
+				await page.goto(harness.origin + '/');
+				await page.waitForURL(/\/(activity|dashboard|awaiting-approval)$/);
+			}
+			shared.reload = false;
+			await clientGo(page, to);
+			return page;
+		}
+
+		async function leaveRolePage() {
+			await shared?.context.close();
+			shared = undefined;
+		}
+
+		for (const { screen, path, signedOut, storage, role, documents, commands, ready, act, primary } of byRolePage(SCREENS)) {
 			it(screen, async () => {
 				const to = path.replace(':survey', () => surveyId);
 				let context;
 				let page;
-				if (signedOut) {
-					({ context, page } = await harness.newPage({
-						colorScheme,
-						native: nativeSession,
-						nativeArg: { sessions: [authSession('engineer')], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect] },
-						cloud: cloudScript(['engineer']),
-						storage
-					}));
-					await page.goto(harness.origin + to);
-				} else if (role) {
-					const own = authSession(role);
-					const cloud = cloudScript([role], {
-						documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents },
-						restoredUser: { uid: own.user_id, email: own.user_email }
-					});
-					({ context, page } = await harness.newPage({
-						colorScheme,
-						...signedIn(own, { cloud, storage }),
-						bridge: { http: { 'https://morvelenergy.co.uk': website.origin }, commands },
-						reachable: [website.origin]
-					}));
-					await page.goto(harness.origin + '/');
-					await page.waitForURL(/\/(activity|dashboard|awaiting-approval)$/);
-					await clientGo(page, to);
-				} else {
-					page = await signedInPage();
-					await clientGo(page, to);
+				try {
+					if (signedOut) {
+						({ context, page } = await harness.newPage({
+							colorScheme,
+							native: nativeSession,
+							nativeArg: { sessions: [authSession('engineer')], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect] },
+							cloud: cloudScript(['engineer']),
+							storage
+						}));
+						await page.goto(harness.origin + to);
+					} else if (role) {
+						page = await rolePage({ role, storage, documents, commands }, to);
+						if (act) shared.reload = true;
+					} else {
+						page = await signedInPage();
+						await clientGo(page, to);
+					}
+					await act?.(page);
+					await ready(page).waitFor();
+					await fadesSettled(page);
+					assert.deepEqual(await seriousViolations(page), [], to);
+					if (primary) await tabTo(page, primary);
+				} catch (error) {
+					if (role) await leaveRolePage();
+					throw error;
+				} finally {
+					await context?.close();
 				}
-				await act?.(page);
-				await ready(page).waitFor();
-				await fadesSettled(page);
-				assert.deepEqual(await seriousViolations(page), [], to);
-				if (primary) await tabTo(page, primary);
-				await context?.close();
 			});
 		}
 	});

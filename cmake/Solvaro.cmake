@@ -105,6 +105,32 @@ function(solvaro_program_heap target)
   endif()
 endfunction()
 
+# Gives each NAME="path" definition to those of the target's own sources that
+# name it, not to the whole target: a checkout's path in every file's flags
+# would keep the compiler cache from serving a clone made elsewhere. A source
+# that starts to name one is found at the next `cmake --preset`.
+#   solvaro_path_definitions(<target> NAME="value" ...)
+function(solvaro_path_definitions target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(definition IN LISTS ARGN)
+    string(REGEX MATCH "^[A-Za-z0-9_]+" name "${definition}")
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} OUTPUT_VARIABLE file)
+      if(NOT EXISTS ${file})
+        continue()
+      endif()
+      file(STRINGS ${file} naming REGEX "${name}" LIMIT_COUNT 1)
+      if(naming)
+        set_property(SOURCE ${file} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${definition}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # A module's test suite: one GoogleTest program, labelled by module.
 #   solvaro_tests(<module> SOURCES a.cpp ... LIBRARIES lib ...)
 function(solvaro_tests module)
@@ -119,7 +145,7 @@ function(solvaro_tests module)
   solvaro_warnings(${target})
   solvaro_program_heap(${target})
   # Fixture files are found from here: __FILE__ is relative under ccache.
-  target_compile_definitions(${target} PRIVATE TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  solvaro_path_definitions(${target} TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # One ctest entry per suite: a process per case costs more than the cases.
   add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES LABELS ${name})

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -85,6 +86,15 @@ class HttpPluginTest : public ::testing::Test {
     const Outcome response = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
     if (!response) return core::fail(response.error());
     return core::json::parse(*response);
+  }
+
+  // The server counts a request once its answer is out, so a test that holds
+  // the answers to `expected` requests waits for the count to catch up.
+  int requests_after(int expected) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (requests_seen_ < expected && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return requests_seen_;
   }
 
   httplib::Server server_;
@@ -186,7 +196,7 @@ TEST_F(HttpPluginTest, SendsRawBytesAsTheBodyUnderTheSameChecks) {
   const Outcome sent = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
   ASSERT_TRUE(sent) << sent.error();
   EXPECT_EQ(stored_, bytes);
-  const int seen = requests_seen_;
+  const int seen = requests_after(1);
 
   struct Case {
     std::string config;
@@ -290,7 +300,7 @@ TEST_F(HttpPluginTest, UnreadBodiesShareOneBudgetThatReadingGivesBack) {
     ASSERT_TRUE(response) << i << ": " << response.error().message;
     kept.push_back(response->find("rid")->as_u64());
   }
-  const int seen = requests_seen_;
+  const int seen = requests_after(64);
   const auto refused_65th = fetch(1000);
   ASSERT_FALSE(refused_65th);
   EXPECT_EQ(refused_65th.error().message, budget_text);

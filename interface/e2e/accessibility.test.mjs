@@ -699,7 +699,7 @@ for (const colorScheme of colorSchemes) {
 		});
 		after(async () => {
 			await session?.context.close();
-			await shared?.context.close();
+			await leaveRolePage();
 			await harness?.close();
 			await website?.close();
 			native?.close();
@@ -731,8 +731,7 @@ for (const colorScheme of colorSchemes) {
 			const { role, storage, documents, commands } = row;
 			const key = rolePageKey(row);
 			if (shared?.key !== key) {
-				await shared?.context.close();
-				shared = undefined;
+				await leaveRolePage();
 				const own = authSession(role);
 				const cloud = cloudScript([role], {
 					documents: { ...OFFICE_DOCUMENTS, [`users/${own.user_id}`]: { role }, ...documents },

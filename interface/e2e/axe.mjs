@@ -42,7 +42,7 @@ async function finisher(context) {
 }
 
 export async function seriousViolations(page, include) {
-	const reads = await frameReads(page.mainFrame(), include ? { include: [include], exclude: [] } : { include: [], exclude: [] });
+	const reads = await frameReads(page.mainFrame(), { include: include ? [include] : [], exclude: [] });
 	const blank = await finisher(page.context());
 	const { violations } = await blank.evaluate(({ reads, options }) => window.axe.finishRun(JSON.parse(reads), options), {
 		reads: JSON.stringify(reads),

@@ -62,6 +62,22 @@ describe('signed-in layout', () => {
 		await sales.context.close();
 	});
 
+	it("colours the page with a company's own style written against the theme's properties", async () => {
+		const session = authSession('engineer');
+		const css = '.ui-page h1 { color: var(--brand-primary); border-bottom: 3px solid var(--color-danger); }';
+		const { context, page } = await harness.newPage(signedIn({ ...session, branding: { ...session.branding, custom_css: css } }));
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		const heading = page.locator('.ui-page h1').first();
+		await heading.waitFor();
+		// The branded firm's theme: brand green and danger red.
+		assert.deepEqual(await heading.evaluate((h) => [getComputedStyle(h).color, getComputedStyle(h).borderBottomColor]), [
+			'rgb(34, 197, 94)',
+			'rgb(239, 68, 68)'
+		]);
+		await context.close();
+	});
+
 	it('says why the data cannot load, as text, when the page’s cloud sign-in fails', async () => {
 		const cloud = cloudScript(['sales']);
 		cloud.projects['halvern-v3'].accounts[0].error = '<img src=x onerror=window.hit=1>';

@@ -1,12 +1,19 @@
-// A colour set as the kit's colour properties (`--ui-*`), the one set every
-// component and screen reads. Whatever colours a theme or a company brings,
-// text reaches 4.5:1 on every background of the set and on the window, white
-// text reaches 4.5:1 on every fill, and control edges and focus rings 3:1.
+// A colour set as the page's properties: the theme's own names (which a
+// company's style may use too) and the kit's `--ui-*` colours made from them.
+// The kit's plain colours are the theme's (tokens.css points them there); the
+// ones written here are made readable: whatever colours a theme or a company
+// brings, text reaches 4.5:1 on every background of the set and on the window,
+// white text reaches 4.5:1 on every fill, and control edges and focus rings 3:1.
 
 import { contrast, onFill, readable } from '$lib/ui/contrast';
 import { WINDOW_DARK, WINDOW_LIGHT, type ColourSet } from './tables';
 
 const HEX = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i;
+
+/** Whether `value` is a colour as themes keep them: `#rgb` or `#rrggbb`. */
+export function isHexColour(value: unknown): value is string {
+	return typeof value === 'string' && HEX.test(value);
+}
 
 /** The backgrounds text of `set` is written on. */
 function backgrounds(set: ColourSet): string[] {
@@ -36,24 +43,43 @@ function fill(set: ColourSet, colour: string): string {
 
 /** `set` with every value that is no colour (a half-typed hex, a company's odd value) taken from `fallback`. */
 export function colourSet(set: ColourSet, fallback: ColourSet): ColourSet {
-	const whole = { ...set };
+	const whole = { ...fallback };
 	for (const key of Object.keys(fallback) as (keyof ColourSet)[]) {
-		if (typeof whole[key] !== 'string' || !HEX.test(whole[key])) whole[key] = fallback[key];
+		if (isHexColour(set[key])) whole[key] = set[key];
 	}
 	return whole;
 }
 
-/** The kit's colour properties for `set` (whose values are all colours). */
+/** The theme's colour properties for `set`, each its value as it stands. */
+export function rootColours(set: ColourSet): Record<string, string> {
+	return {
+		'--brand-primary': set.brandPrimary,
+		'--brand-secondary': set.brandSecondary,
+		'--brand-accent': set.brandAccent,
+		'--bg-primary': set.bgPrimary,
+		'--bg-secondary': set.bgSecondary,
+		'--bg-elevated': set.bgElevated,
+		'--bg-hover': set.bgHover,
+		'--text-primary': set.textPrimary,
+		'--text-secondary': set.textSecondary,
+		'--text-muted': set.textMuted,
+		'--border-color': set.borderColor,
+		'--border-hover': set.borderHover,
+		'--color-success': set.success,
+		'--color-warning': set.warning,
+		'--color-danger': set.danger,
+		'--color-info': set.info,
+		'--background': set.bgPrimary,
+		'--foreground': set.textPrimary
+	};
+}
+
+/** The kit's readable colour properties for `set` (whose values are all colours). */
 export function kitColours(set: ColourSet): Record<string, string> {
 	const accent = fill(set, set.brandPrimary);
 	const danger = fill(set, set.danger);
 	return {
-		'--ui-page': set.bgSecondary,
-		'--ui-surface': set.bgElevated,
-		'--ui-surface-sunken': set.bgHover,
-		'--ui-text': set.textPrimary,
 		'--ui-text-muted': readableIn(set, set.textSecondary),
-		'--ui-border': set.borderHover,
 		'--ui-border-strong': readableIn(set, set.textMuted, 3),
 		'--ui-focus': readableIn(set, set.info, 3),
 		'--ui-accent': accent,

@@ -4,7 +4,7 @@
 import { derived, get, readable as readableStore, writable, type Readable } from 'svelte/store';
 import { setNativeTheme } from '$lib/native';
 import { readJson, readKey, writeKey } from './storage';
-import { colourSet, kitColours } from './kit-colours';
+import { colourSet, kitColours, rootColours } from './kit-colours';
 import { BASE_DARK, BASE_LIGHT, BRANDED_THEME_ID, DEFAULT_PRESET, PRESETS, providerTheme, type ColourSet, type ColourTheme } from './tables';
 
 export type ColourMode = 'light' | 'dark' | 'system';
@@ -33,9 +33,14 @@ function isColourTheme(value: unknown): value is ColourTheme {
 	);
 }
 
+/** `theme` holding only colours: a value that is none (kept by an older version, say) comes from the base sets. */
+function coloursOnly(theme: ColourTheme): ColourTheme {
+	return { name: theme.name, light: colourSet(theme.light, BASE_LIGHT), dark: colourSet(theme.dark, BASE_DARK) };
+}
+
 function storedCustomTheme(): ColourTheme | null {
 	const value = readJson(CUSTOM_KEY, 'custom theme');
-	return isColourTheme(value) ? value : null;
+	return isColourTheme(value) ? coloursOnly(value) : null;
 }
 
 const systemQuery = () => (typeof window !== 'undefined' && window.matchMedia ? window.matchMedia('(prefers-color-scheme: dark)') : null);
@@ -96,7 +101,7 @@ export function choosePreset(preset: ColourTheme): void {
 }
 
 export function saveCustomTheme(theme: ColourTheme): void {
-	customTheme.set(theme);
+	customTheme.set(coloursOnly(theme));
 	activeThemeName.set(CUSTOM_NAME);
 }
 
@@ -106,7 +111,7 @@ let shown: ColourSet = BASE_LIGHT;
 function writeColours(set: ColourSet, dark: boolean): void {
 	shown = colourSet(set, dark ? BASE_DARK : BASE_LIGHT);
 	const root = document.documentElement;
-	for (const [property, value] of Object.entries(kitColours(shown))) root.style.setProperty(property, value);
+	for (const [property, value] of Object.entries({ ...rootColours(shown), ...kitColours(shown) })) root.style.setProperty(property, value);
 }
 
 export function applyColours(set: ColourSet, dark: boolean): void {
@@ -140,15 +145,15 @@ export function applyProviderTheme(id: string): void {
 	root.dataset.provider = id;
 	applyColours(dark ? theme.dark : theme.light, dark);
 	const properties: [string, string][] = [
-		['--ui-sidebar', theme.sidebar.background],
-		['--ui-sidebar-hover', theme.sidebar.backgroundHover],
-		['--ui-sidebar-active', theme.sidebar.backgroundActive],
-		['--ui-sidebar-text', theme.sidebar.text],
-		['--ui-sidebar-text-muted', theme.sidebar.textMuted],
-		['--ui-sidebar-border', theme.sidebar.border],
-		['--ui-glass', dark ? theme.glass.backgroundDark : theme.glass.background],
+		['--sidebar-bg', theme.sidebar.background],
+		['--sidebar-bg-hover', theme.sidebar.backgroundHover],
+		['--sidebar-bg-active', theme.sidebar.backgroundActive],
+		['--sidebar-text', theme.sidebar.text],
+		['--sidebar-text-muted', theme.sidebar.textMuted],
+		['--sidebar-border', theme.sidebar.border],
+		['--glass-bg', dark ? theme.glass.backgroundDark : theme.glass.background],
 		['--glass-blur', theme.glass.blur],
-		['--ui-glass-border', dark ? theme.glass.borderDark : theme.glass.border],
+		['--glass-border', dark ? theme.glass.borderDark : theme.glass.border],
 		['--glass-shadow', theme.glass.shadow],
 		['--radius-sm', theme.radius.sm],
 		['--radius-md', theme.radius.md],

@@ -1,5 +1,6 @@
 import { get } from 'svelte/store';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import type { ColourSet } from './tables';
 
 afterEach(() => {
 	localStorage.clear();
@@ -23,52 +24,128 @@ const SHADOW_MD = '0 4px 6px -1px rgba(0, 0, 0, 0.1), 0 2px 4px -1px rgba(0, 0, 
 const REST: Record<string, Record<'light' | 'dark', Record<string, string>>> = {
 	morvel: {
 		light: {
-			'--ui-sidebar': '#0f172a',
-			'--ui-sidebar-text': '#f8fafc',
-			'--ui-glass': 'rgba(255, 255, 255, 0.8)',
+			'--sidebar-bg': '#0f172a',
+			'--sidebar-text': '#f8fafc',
+			'--glass-bg': 'rgba(255, 255, 255, 0.8)',
 			'--glass-blur': '8px',
-			'--ui-glass-border': 'rgba(255, 255, 255, 0.2)',
+			'--glass-border': 'rgba(255, 255, 255, 0.2)',
 			'--glass-shadow': '0 4px 6px -1px rgba(0, 0, 0, 0.1)',
 			'--radius-sm': '0.375rem',
 			'--radius-xl': '1rem',
 			'--shadow-md': SHADOW_MD
 		},
-		dark: { '--ui-glass': 'rgba(0, 0, 0, 0.4)', '--ui-glass-border': 'rgba(255, 255, 255, 0.1)' }
+		dark: { '--glass-bg': 'rgba(0, 0, 0, 0.4)', '--glass-border': 'rgba(255, 255, 255, 0.1)' }
 	},
 	vantory: {
-		light: { '--ui-sidebar-text': '#FFFFFF', '--ui-glass': 'rgba(255, 255, 255, 0.7)', '--glass-blur': '10px', '--glass-shadow': SHADOW_MD },
-		dark: { '--ui-glass': 'rgba(30, 41, 59, 0.7)', '--ui-glass-border': 'rgba(51, 65, 85, 0.3)' }
+		light: { '--sidebar-text': '#FFFFFF', '--glass-bg': 'rgba(255, 255, 255, 0.7)', '--glass-blur': '10px', '--glass-shadow': SHADOW_MD },
+		dark: { '--glass-bg': 'rgba(30, 41, 59, 0.7)', '--glass-border': 'rgba(51, 65, 85, 0.3)' }
 	},
 	generic: {
 		light: {
-			'--ui-sidebar': '#1F2937',
+			'--sidebar-bg': '#1F2937',
 			'--radius-sm': '0.25rem',
 			'--radius-xl': '0.75rem',
 			'--radius-full': '9999px',
 			'--shadow-md': '0 4px 6px -1px rgba(0, 0, 0, 0.1)',
 			'--shadow-xl': '0 20px 25px -5px rgba(0, 0, 0, 0.1)'
 		},
-		dark: { '--ui-glass': 'rgba(31, 41, 55, 0.8)', '--ui-glass-border': 'rgba(55, 65, 81, 0.3)' }
+		dark: { '--glass-bg': 'rgba(31, 41, 55, 0.8)', '--glass-border': 'rgba(55, 65, 81, 0.3)' }
 	}
 };
 
-/** Every kit colour property on the page now. */
+/** Every colour property the theme writes, as on the page now. */
 async function written(): Promise<Record<string, string>> {
-	const { kitColours } = await import('./kit-colours');
+	const { kitColours, rootColours } = await import('./kit-colours');
 	const { BASE_LIGHT } = await import('./tables');
-	return Object.fromEntries(Object.keys(kitColours(BASE_LIGHT)).map((name) => [name, css(name)]));
+	return Object.fromEntries([...Object.keys(rootColours(BASE_LIGHT)), ...Object.keys(kitColours(BASE_LIGHT))].map((name) => [name, css(name)]));
 }
+
+/** What writes each colour property: its key in a colour set, and the kit's readable colours for it. */
+async function colours(set: ColourSet): Promise<Record<string, string>> {
+	const { kitColours, rootColours } = await import('./kit-colours');
+	return { ...rootColours(set), ...kitColours(set) };
+}
+
+// Each root property a company's style may use: the colour set's key it
+// carries, and its value once the Vantory theme is applied in light mode.
+const ROOT: [string, keyof ColourSet | null, string][] = [
+	['--brand-primary', 'brandPrimary', '#0EA5E9'],
+	['--brand-secondary', 'brandSecondary', '#0284C7'],
+	['--brand-accent', 'brandAccent', '#38BDF8'],
+	['--bg-primary', 'bgPrimary', '#F8FAFC'],
+	['--bg-secondary', 'bgSecondary', '#FFFFFF'],
+	['--bg-elevated', 'bgElevated', '#FFFFFF'],
+	['--bg-hover', 'bgHover', '#F1F5F9'],
+	['--text-primary', 'textPrimary', '#0F172A'],
+	['--text-secondary', 'textSecondary', '#475569'],
+	['--text-muted', 'textMuted', '#94A3B8'],
+	['--border-color', 'borderColor', '#E2E8F0'],
+	['--border-hover', 'borderHover', '#CBD5E1'],
+	['--color-success', 'success', '#10B981'],
+	['--color-warning', 'warning', '#F59E0B'],
+	['--color-danger', 'danger', '#EF4444'],
+	['--color-info', 'info', '#0EA5E9'],
+	['--background', 'bgPrimary', '#F8FAFC'],
+	['--foreground', 'textPrimary', '#0F172A'],
+	['--sidebar-bg', null, '#0F172A'],
+	['--sidebar-bg-hover', null, '#1E293B'],
+	['--sidebar-bg-active', null, '#334155'],
+	['--sidebar-text', null, '#FFFFFF'],
+	['--sidebar-text-muted', null, '#94A3B8'],
+	['--sidebar-border', null, '#1E293B'],
+	['--glass-bg', null, 'rgba(255, 255, 255, 0.7)'],
+	['--glass-blur', null, '10px'],
+	['--glass-border', null, 'rgba(255, 255, 255, 0.2)'],
+	['--glass-shadow', null, SHADOW_MD],
+	['--radius-sm', null, '0.375rem'],
+	['--radius-md', null, '0.5rem'],
+	['--radius-lg', null, '0.75rem'],
+	['--radius-xl', null, '1rem'],
+	['--radius-full', null, '9999px'],
+	['--shadow-sm', null, '0 1px 2px 0 rgba(0, 0, 0, 0.05)'],
+	['--shadow-md', null, SHADOW_MD],
+	['--shadow-lg', null, '0 10px 15px -3px rgba(0, 0, 0, 0.1), 0 4px 6px -2px rgba(0, 0, 0, 0.05)'],
+	['--shadow-xl', null, '0 20px 25px -5px rgba(0, 0, 0, 0.1), 0 10px 10px -5px rgba(0, 0, 0, 0.04)']
+];
+
+describe('root properties', () => {
+	const read = () => Object.fromEntries(ROOT.map(([name]) => [name, css(name)]));
+
+	it('applyColours writes each colour property from its key in the set', async () => {
+		const theme = await load();
+		const { BASE_LIGHT } = await import('./tables');
+		// A distinct colour for every key, so no property can pass by reading another.
+		const keys = Object.keys(BASE_LIGHT) as (keyof typeof BASE_LIGHT)[];
+		const set = Object.fromEntries(keys.map((key, i) => [key, `#0000${(i + 16).toString(16)}`])) as typeof BASE_LIGHT;
+		theme.applyColours(set, false);
+		const wanted = Object.fromEntries(ROOT.map(([name, key]) => [name, key ? set[key] : '']));
+		expect(read()).toEqual(wanted);
+	});
+
+	it('applyProviderTheme writes every property it names', async () => {
+		const theme = await load({ 'theme-mode': 'light' });
+		theme.applyProviderTheme('vantory');
+		expect(read()).toEqual(Object.fromEntries(ROOT.map(([name, , value]) => [name, value])));
+	});
+
+	it('applyBranding writes the company’s three colours over the theme', async () => {
+		const theme = await load({ 'theme-mode': 'light' });
+		const { applyBranding, DEFAULT_BRANDING } = await import('$lib/session/branding');
+		theme.applyProviderTheme('vantory');
+		applyBranding({ ...DEFAULT_BRANDING, primary_color: '#123456', secondary_color: '#654321', accent_color: '#abcdef' });
+		const wanted = Object.fromEntries(ROOT.map(([name, , value]) => [name, value]));
+		expect(read()).toEqual({ ...wanted, '--brand-primary': '#123456', '--brand-secondary': '#654321', '--brand-accent': '#abcdef' });
+	});
+});
 
 describe('provider themes', () => {
 	for (const id of Object.keys(REST)) {
 		for (const mode of ['light', 'dark'] as const) {
 			it(`${id} in ${mode} mode writes the kit's colours for its set, and its shapes`, async () => {
 				const theme = await load({ 'theme-mode': mode });
-				const { kitColours } = await import('./kit-colours');
 				const provider = (await import('./tables')).providerTheme(id);
 				theme.applyProviderTheme(id);
-				expect(await written()).toEqual(kitColours(provider[mode]));
-				expect(css('--ui-surface')).toBe(provider[mode].bgElevated);
+				expect(await written()).toEqual(await colours(provider[mode]));
 				for (const [name, value] of Object.entries(REST[id][mode])) expect([name, css(name)]).toEqual([name, value]);
 				expect(document.documentElement.dataset).toMatchObject({ provider: id, theme: mode });
 				expect(localStorage.getItem('provider-theme')).toBe(id);
@@ -79,7 +156,7 @@ describe('provider themes', () => {
 	it('gives an unknown id the branded firm’s look', async () => {
 		const theme = await load();
 		theme.applyProviderTheme('nobody');
-		expect(css('--ui-sidebar')).toBe('#0f172a');
+		expect(css('--sidebar-bg')).toBe('#0f172a');
 	});
 });
 
@@ -87,15 +164,14 @@ describe('colours on the page', () => {
 	it('shows a chosen preset on the kit, and a company’s brand over the theme', async () => {
 		const theme = await load({ 'theme-mode': 'light' });
 		const { PRESETS } = await import('./tables');
-		const { kitColours } = await import('./kit-colours');
 		const ocean = PRESETS.find((preset) => preset.name === 'Ocean')!;
 		const stop = theme.startTheme();
 		const before = css('--ui-accent');
 		theme.choosePreset(ocean);
-		expect(await written()).toEqual(kitColours(ocean.light));
+		expect(await written()).toEqual(await colours(ocean.light));
 		expect(css('--ui-accent')).not.toBe(before);
 		theme.applyBrandColours('#7c3aed', '#5b21b6', '#a78bfa');
-		expect([css('--ui-accent-text'), css('--ui-surface')]).toEqual(['#7c3aed', '#ffffff']);
+		expect([css('--ui-accent-text'), css('--bg-elevated')]).toEqual(['#7c3aed', '#ffffff']);
 		stop();
 	});
 
@@ -103,7 +179,7 @@ describe('colours on the page', () => {
 		const theme = await load({ 'theme-mode': 'dark' });
 		const { BASE_DARK } = await import('./tables');
 		theme.applyColours({ ...BASE_DARK, brandPrimary: '#12', textPrimary: 'rgb(1, 2, 3)' }, true);
-		expect([css('--ui-accent-text'), css('--ui-text')]).toEqual(['#22c55e', '#f8fafc']);
+		expect([css('--ui-accent-text'), css('--text-primary')]).toEqual(['#22c55e', '#f8fafc']);
 		theme.applyBrandColours('green', '#0ea5e9', '#06b6d4');
 		expect(css('--ui-accent-text')).toBe('#22c55e');
 		expect(css('--ui-accent-strong')).not.toBe(css('--ui-accent'));

@@ -1,35 +1,51 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
-import { kitColours } from '$lib/theme/kit-colours';
+import { kitColours, rootColours } from '$lib/theme/kit-colours';
 import { BASE_DARK, BASE_LIGHT, DEFAULT_PRESET, PRESETS, PROVIDER_THEMES, WINDOW_DARK, WINDOW_LIGHT, type ColourSet } from '$lib/theme/tables';
 import { contrast, readable } from './contrast';
 
 // Vitest runs in the interface folder and hands CSS imports over empty.
 const css = readFileSync('src/lib/ui/tokens.css', 'utf8');
 
-/** The colour properties of one block of tokens.css (`:root {` or `:root.dark {`). */
+/** The custom properties of one block of tokens.css (`:root {` or `:root.dark {`), values as written. */
 function block(selector: string): Record<string, string> {
 	const start = css.slice(css.indexOf(`${selector} {`));
 	const body = start.slice(0, start.indexOf('}'));
-	return Object.fromEntries([...body.matchAll(/(--ui-[\w-]+):\s*(#[0-9a-f]+);/g)].map((m) => [m[1], m[2]]));
+	return Object.fromEntries([...body.matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((m) => [m[1], m[2]]));
+}
+
+/** The kit's plain colours: each names the theme property it is. */
+const PLAIN = Object.fromEntries(
+	Object.entries(block(':root')).flatMap(([name, value]) => {
+		const alias = /^var\((--[\w-]+)\)$/.exec(value);
+		return alias ? [[name, alias[1]]] : [];
+	})
+);
+
+/** Every kit colour for `set`: the readable ones as the theme writes them, the plain ones through their theme property. */
+function kitTokens(set: ColourSet): Record<string, string> {
+	const theme = rootColours(set);
+	return { ...kitColours(set), ...Object.fromEntries(Object.entries(PLAIN).map(([name, to]) => [name, theme[to]])) };
 }
 
 describe('colour tokens', () => {
 	it.each([
-		['light', ':root', DEFAULT_PRESET.light, PROVIDER_THEMES[0].sidebar],
-		['dark', ':root.dark', DEFAULT_PRESET.dark, PROVIDER_THEMES[0].sidebar]
-	] as const)('the %s defaults are what the theme writes for the default preset', (_, selector, set, sidebar) => {
-		const sidebarTokens = {
-			'--ui-sidebar': sidebar.background,
-			'--ui-sidebar-hover': sidebar.backgroundHover,
-			'--ui-sidebar-active': sidebar.backgroundActive,
-			'--ui-sidebar-text': sidebar.text,
-			'--ui-sidebar-text-muted': sidebar.textMuted,
-			'--ui-sidebar-border': sidebar.border
-		};
-		const defaults = block(selector);
-		expect(defaults).toMatchObject(kitColours(set));
-		if (selector === ':root') expect(defaults).toMatchObject(sidebarTokens);
+		['light', ':root', DEFAULT_PRESET.light],
+		['dark', ':root.dark', DEFAULT_PRESET.dark]
+	] as const)('the %s defaults are what the theme writes for the default preset', (_, selector, set) => {
+		const sidebar = PROVIDER_THEMES[0].sidebar;
+		// Prettier writes hex in lower case; the tables keep some in upper.
+		const lower = (values: Record<string, string>) => Object.fromEntries(Object.entries(values).map(([name, value]) => [name, value.toLowerCase()]));
+		const defaults = lower({ ...block(':root'), ...block(selector) });
+		expect(defaults).toMatchObject(lower({ ...rootColours(set), ...kitColours(set) }));
+		expect(defaults).toMatchObject({
+			'--sidebar-bg': sidebar.background,
+			'--sidebar-bg-hover': sidebar.backgroundHover,
+			'--sidebar-bg-active': sidebar.backgroundActive,
+			'--sidebar-text': sidebar.text,
+			'--sidebar-text-muted': sidebar.textMuted,
+			'--sidebar-border': sidebar.border
+		});
 	});
 });
 
@@ -69,7 +85,7 @@ const PAIRS: [string, string, number][] = [
 ];
 
 describe.each(SETS)('the %s colours', (name, set) => {
-	const tokens = kitColours(set);
+	const tokens = kitTokens(set);
 	const window = name.endsWith('dark') ? WINDOW_DARK : WINDOW_LIGHT;
 	const colour = (name: string) => (name.startsWith('#') ? name : name === 'window' ? window : tokens[`--ui-${name}`]);
 

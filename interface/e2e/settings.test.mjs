@@ -163,6 +163,37 @@ describe('settings', () => {
 		await context.close();
 	});
 
+	it('keeps only colours in a custom theme: a stored style stays out of the swatch, and a typed one is refused', async () => {
+		const planted = 'red; position: fixed; inset: 0; background-image: url(https://example.test/x.png)';
+		const stored = { name: 'Custom', light: { brandPrimary: planted, brandSecondary: '#16a34a' }, dark: { brandPrimary: planted } };
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect], signedIn: authSession('engineer') },
+			cloud: cloudScript(['engineer']),
+			storage: { 'active-theme-name': 'Custom', 'custom-theme': JSON.stringify(stored) }
+		});
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		await clientGo(page, '/settings/theme');
+		const custom = page.getByRole('button', { name: 'Custom', exact: true });
+		const swatches = () =>
+			custom.locator('.swatch').evaluateAll((spans) => spans.map((span) => `${getComputedStyle(span).position} ${getComputedStyle(span).backgroundColor}`));
+		// The planted value gave way to the base colour.
+		assert.deepEqual(await swatches(), ['static rgb(34, 197, 94)', 'static rgb(22, 163, 74)']);
+
+		await page.getByRole('button', { name: '+ Create Custom' }).click();
+		await page.getByLabel('Secondary Color hex').fill('#fff; position: fixed');
+		await page.getByRole('button', { name: 'Save Theme' }).click();
+		await page.getByRole('alert').getByText("Secondary Color isn't a colour: write it as #rgb or #rrggbb, such as #22c55e.").waitFor();
+		assert.equal(await page.getByRole('button', { name: 'Save Theme' }).count(), 1, 'the editor stays open with what was typed');
+		assert.deepEqual(JSON.parse(await page.evaluate(() => localStorage.getItem('custom-theme'))), stored);
+		await page.getByLabel('Secondary Color hex').fill('#abc');
+		await page.getByRole('button', { name: 'Save Theme' }).click();
+		await page.getByText(/^Custom • /).waitFor();
+		assert.deepEqual(await swatches(), ['static rgb(34, 197, 94)', 'static rgb(170, 187, 204)']);
+		await context.close();
+	});
+
 	it("puts a chosen preset on the kit's buttons across the app", async () => {
 		const { context, page } = await harness.newPage({
 			native: nativeSession,

@@ -107,7 +107,7 @@ describe('forms', () => {
 		);
 		assert.deepEqual(await storedFiles(page), ['back.jpg']);
 
-		await page.getByRole('link', { name: 'Back to forms' }).click();
+		await page.getByRole('link', { name: '‹ Forms', exact: true }).click();
 		// Until the list has drawn, the kept-drafts heading is absent too: wait for the fake to hear the send first.
 		await arrived('SN-A');
 		await page.getByRole('heading', { name: 'On this phone' }).waitFor({ state: 'detached' });
@@ -132,7 +132,7 @@ describe('forms', () => {
 		await page.getByText(KEPT).waitFor();
 		website.forms.cutReplies = false;
 		assert.equal((await draftsOn(page))[0].queued, true);
-		await page.getByRole('link', { name: 'Back to forms' }).click();
+		await page.getByRole('link', { name: '‹ Forms', exact: true }).click();
 		await page
 			.getByRole('link', { name: /^Site check.*With the office/ })
 			.first()
@@ -151,7 +151,7 @@ describe('forms', () => {
 		await fillIn(page, 'SN-C', ['meter'], { offline: context });
 		await page.getByRole('button', { name: 'Send to the office' }).click();
 		await page.getByText(KEPT).waitFor();
-		await page.getByRole('link', { name: 'Back to forms' }).click();
+		await page.getByRole('link', { name: '‹ Forms', exact: true }).click();
 		await page.getByText('Waiting for signal').waitFor();
 		// The page itself comes from this machine: reloading needs the loopback, so from here only the website is cut off.
 		const website_ = `${website.origin}/**`;
@@ -178,7 +178,7 @@ describe('forms', () => {
 		// Cut off before the list asks again.
 		const website_ = `${website.origin}/**`;
 		await page.route(website_, (route) => route.abort('internetdisconnected'));
-		await page.getByRole('link', { name: 'Back to forms' }).click();
+		await page.getByRole('link', { name: '‹ Forms', exact: true }).click();
 		await page.getByText('No signal: these are the forms this phone kept.').waitFor();
 		await openForm(page);
 		await page.getByText('No signal: this is the copy this phone kept.').waitFor();
@@ -212,6 +212,7 @@ describe('forms', () => {
 		});
 		await page.getByText('Office: Check the digits').waitFor();
 		await page.getByText('The serial looks short.').waitFor();
+		assert.equal(await page.getByRole('link', { name: '‹ Forms', exact: true }).getAttribute('href'), '/forms');
 		assert.equal(await page.getByLabel('Meter serial').inputValue(), 'E17');
 		assert.equal(await page.getByLabel('Meter serial').isEditable(), true);
 		await context.close();

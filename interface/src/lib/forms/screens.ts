@@ -16,7 +16,7 @@ export const SCREEN_TEXT = {
 };
 
 /** The way back from a form or a sent one. */
-export const BACK_TO_FORMS = { href: '/forms', label: 'Back to forms' };
+export const BACK_TO_FORMS = { href: '/forms', text: '‹ Forms' };
 
 export const STATUS_TONES: Record<SubmissionStatus, 'info' | 'warning' | 'success'> = {
 	submitted: 'info',

@@ -157,6 +157,25 @@ describe('activity page', () => {
 		}
 	});
 
+	// The older hub's title and tabs by role: roles that manage leads get Activity with its tabs.
+	const FOR_LEADS = ['For you', 'Your activity', 'Team inbox', 'Messages'];
+	for (const [role, title, tabs] of [
+		['staff', 'Activity', FOR_LEADS],
+		['manager', 'Activity', FOR_LEADS],
+		['engineer', 'Messages', []]
+	]) {
+		it(`titles the older hub "${title}" for ${role}, with ${tabs.length ? 'its tabs' : 'no tabs'}`, async () => {
+			website.hub.counts = hubCounts();
+			const { context, page } = await open('/activity', { role });
+			try {
+				await page.getByRole('heading', { level: 1, name: title, exact: true }).waitFor();
+				assert.deepEqual(await page.getByRole('tablist', { name: 'Activity' }).getByRole('tab').allInnerTexts(), tabs);
+			} finally {
+				await context.close();
+			}
+		});
+	}
+
 	it('lists requests first, replies to a request with its suggested words, answers an e-mail by e-mail, stores the order and finds words in messages', async () => {
 		website.hub.counts = hubCounts();
 		website.sales.seed(3);

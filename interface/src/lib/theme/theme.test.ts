@@ -115,8 +115,8 @@ describe('root properties', () => {
 		const theme = await load();
 		const { BASE_LIGHT } = await import('./tables');
 		// A distinct colour for every key, so no property can pass by reading another.
-		const keys = Object.keys(BASE_LIGHT) as (keyof typeof BASE_LIGHT)[];
-		const set = Object.fromEntries(keys.map((key, i) => [key, `#0000${(i + 16).toString(16)}`])) as typeof BASE_LIGHT;
+		const keys = Object.keys(BASE_LIGHT) as (keyof ColourSet)[];
+		const set: ColourSet = Object.fromEntries(keys.map((key, i) => [key, `#0000${(i + 16).toString(16)}`])) as Record<keyof ColourSet, string>;
 		theme.applyColours(set, false);
 		const wanted = Object.fromEntries(ROOT.map(([name, key]) => [name, key ? set[key] : '']));
 		expect(read()).toEqual(wanted);

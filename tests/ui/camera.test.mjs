@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdir, readdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { describe, it } from 'node:test';
+import { IN_VIEW } from './in-view.mjs';
 import { startSignedIn } from './signed-in.mjs';
 
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
@@ -61,6 +62,13 @@ describe('camera in the real window', () => {
 			await page.shows('Take GPS-stamped compliance photos');
 			await page.press(START);
 			await window.until(`const v = document.querySelector('video'); return v && v.readyState >= 2 && v.videoWidth > 0;`, 'the preview to play', 60_000);
+			// On a 1366×768 screen the preview, the job picker and Take Photo are all in view at once, above the bottom bar.
+			const cuts = await window.run(`${IN_VIEW}
+				document.querySelector('main').scrollTop = 0;
+				const take = [...document.querySelectorAll('button')].find((b) => b.innerText.trim() === 'Take Photo');
+				return [cutOff(document.querySelector('section[aria-label="Camera preview"]')), cutOff(document.querySelector('[aria-labelledby="camera-job"]')), cutOff(take)];`);
+			await window.saveScreenshot('camera-preview.png');
+			assert.deepEqual(cuts, [null, null, null]);
 			await page.press('Take Photo');
 			await page.shows('Photo Saved');
 			await page.shows('This Session (1)');

@@ -1,10 +1,11 @@
-// The person panel in the real window: a sales user opens one person full
-// screen, saves a note, opens a formatted e-mail (no remote image loads) and
+// The person panel in the real window: a sales user opens one person beside
+// the list (whole on a 1366×768 screen), then full screen, saves a note, opens a formatted e-mail (no remote image loads) and
 // finds the window cannot make video calls (nothing is started). Needs
 // SOLVARO_PROGRAM, SOLVARO_FAKES and SOLVARO_SCREENSHOTS.
 
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { IN_VIEW } from './in-view.mjs';
 import { startSignedIn, WEBSITE_HOSTS } from './signed-in.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 
@@ -20,7 +21,7 @@ const WORLD = {
 const KEY = 'm:07700900401';
 
 describe('the person panel in the real window', () => {
-	it('shows the chat, saves a note, keeps remote images out of a formatted e-mail and cannot start a video call', async () => {
+	it('fits the pane beside the list, shows the chat, saves a note, keeps remote images out of a formatted e-mail and cannot start a video call', async () => {
 		const road = await startSignedIn(programs, WORLD, { user: SALES });
 		try {
 			const { window, page, website } = road;
@@ -35,7 +36,21 @@ describe('the person panel in the real window', () => {
 				html: `<p>The roof faces south</p><img src="https://${WEBSITE_HOSTS[0]}/pixel.png" alt="pixel">`, attachments: []
 			});
 			// As a link in the page goes: a reload would start the app again at its home.
-			await window.run(`const link = document.createElement('a'); link.href = '/people/${encodeURIComponent(KEY)}'; document.body.append(link); link.click(); link.remove(); return true;`);
+			const follow = (href) =>
+				window.run(`const link = document.createElement('a'); link.href = ${JSON.stringify(href)}; document.body.append(link); link.click(); link.remove(); return true;`);
+			// Beside the list on a 1366×768 screen the pane is whole, its note box above the bottom bar.
+			await follow('/people?owner=all');
+			await page.pressOn(`document.querySelector('ul[aria-label="People"] li button.open')`, 'Nia North in the list');
+			await page.until(`return document.querySelector('aside[aria-label="Person"]')?.innerText.includes('Enquiry arrived · Website form');`, 'the pane’s chat');
+			const cuts = await window.run(`${IN_VIEW}
+				document.querySelector('main').scrollTop = 0;
+				const pane = document.querySelector('aside[aria-label="Person"]');
+				return [cutOff(pane), cutOff(pane.querySelector('textarea[aria-label="Note message"]'))];`);
+			await window.saveScreenshot('people-pane.png');
+			assert.deepEqual(cuts, [null, null]);
+
+			await follow(`/people/${encodeURIComponent(KEY)}`);
+			await page.until(`return location.pathname !== '/people' && !document.querySelector('aside[aria-label="Person"]');`, 'the person’s own page');
 			await page.shows('Enquiry arrived · Website form');
 
 			const spot = (selector, what) => page.until(`return centre(document.querySelector(${JSON.stringify(selector)}));`, what);

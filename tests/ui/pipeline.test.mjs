@@ -9,6 +9,7 @@ import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { describe, it } from 'node:test';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
+import { IN_VIEW, SETTLED } from './in-view.mjs';
 import { startSignedIn } from './signed-in.mjs';
 
 const run = promisify(execFile);
@@ -84,7 +85,20 @@ describe('pipeline screens in the real window', () => {
 
 			await go(page, '/sales-jobs');
 			await page.shows('Customer JOB-7');
+			await page.until(SETTLED, 'the board to come to rest');
+			// On a 1366×768 screen every stage's column is whole, nothing scrolls sideways, with the detail open or not.
+			const board = `${IN_VIEW}
+				const columns = document.querySelector('.columns');
+				const cut = [...columns.querySelectorAll('section')].map((column) => { column.scrollIntoView({ block: 'nearest' }); return cutOff(column); }).filter(Boolean);
+				return { cut, sideways: columns.scrollWidth > columns.clientWidth || document.querySelector('main').scrollWidth > document.querySelector('main').clientWidth };`;
+			const alone = await window.run(board);
+			await window.saveScreenshot('sales-jobs-board.png');
+			assert.deepEqual(alone, { cut: [], sideways: false });
 			await page.until(`const b = [...document.querySelectorAll('.columns button.card')].find((x) => x.innerText.includes('Customer JOB-7')); if (!b) return false; b.click(); return true;`, 'the job card');
+			await page.shows('Install stage');
+			const withDetail = await window.run(board);
+			await window.saveScreenshot('sales-jobs-detail.png');
+			assert.deepEqual(withDetail, { cut: [], sideways: false });
 			await page.press('Book install');
 			await page.shows('JOB-7 moved to Book install');
 			await page.until(

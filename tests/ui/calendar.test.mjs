@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
+import { IN_VIEW, SETTLED } from './in-view.mjs';
 import { startSignedOut } from './signed-in.mjs';
 
 /** Resolves once the page has painted two more frames, so a screenshot shows what the page holds. */
@@ -33,6 +34,17 @@ describe('calendar in the real window', () => {
 			const { window, page } = road;
 			await window.run(`const link = document.createElement('a'); link.href = '/calendar'; document.body.append(link); link.click(); link.remove(); return true;`);
 			await page.shows('Hart survey');
+			await page.until(SETTLED, 'the calendar to come to rest');
+			// On a 1366×768 screen the week's cards are whole and show all their words.
+			const cards = await window.run(`${IN_VIEW}
+				return [...document.querySelectorAll('.slot .card')].map((card) => {
+					card.scrollIntoView({ block: 'nearest' });
+					return [card.querySelector('strong').innerText, cutOff(card), spills(card)];
+				});`);
+			assert.deepEqual(cards, [
+				['Hart survey', null, false],
+				['Roof array', null, false]
+			]);
 
 			await road.page.pressOn(`document.querySelector('button[aria-label="Confirm Hana Hart\\'s appointment"]')`, 'the request’s Confirm');
 			await page.shows("The confirmation they're sent");

@@ -8,6 +8,8 @@ afterEach(() => {
 });
 
 async function load(storage: Record<string, string> = {}, systemDark = false) {
+	// Files share the window: start from a root without another file's properties.
+	document.documentElement.removeAttribute('style');
 	for (const [key, value] of Object.entries(storage)) localStorage.setItem(key, value);
 	vi.spyOn(window, 'matchMedia').mockImplementation(
 		(query: string) => ({ matches: systemDark, media: query, addEventListener() {}, removeEventListener() {} }) as unknown as MediaQueryList

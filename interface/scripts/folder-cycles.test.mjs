@@ -1,36 +1,13 @@
 // The folder cycle check on small trees written for each case.
 
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { after, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { cycles, folderGraph } from './folder-cycles.mjs';
+import { runOn, tree } from './source-trees.mjs';
 
 const script = fileURLToPath(new URL('./folder-cycles.mjs', import.meta.url));
-const trees = [];
-after(() => trees.forEach((tree) => rmSync(tree, { recursive: true, force: true })));
-
-/** A root holding `files` (path → text). */
-function tree(files) {
-	const root = mkdtempSync(join(tmpdir(), 'folder-cycles-'));
-	trees.push(root);
-	for (const [path, text] of Object.entries(files)) {
-		mkdirSync(dirname(join(root, path)), { recursive: true });
-		writeFileSync(join(root, path), text);
-	}
-	return root;
-}
-
-const run = (root) => {
-	try {
-		return { code: 0, out: execFileSync('node', [script, root], { encoding: 'utf8', stdio: 'pipe' }) };
-	} catch (error) {
-		return { code: error.status, out: error.stderr };
-	}
-};
+const run = (root) => runOn(script, root);
 
 // Layers: session at the bottom, jobs on it, screens on top.
 const layered = {

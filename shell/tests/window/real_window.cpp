@@ -222,13 +222,15 @@ TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
                        R"(;
     return [
       await settle(b.invoke('plugin:os|platform')),
-      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin'}, new Uint8Array([1, 0, 255]))),
       await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/exports/a.bin'}).then(Array.from)),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
       await settle(b.invoke('plugin:fs|read_file', {path: data + '/exports/a.bin'})),
       await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/solvaro.db'})),
     ];)");
   EXPECT_EQ(results,
-            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 2, 255]},
+            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 0, 255]},
+                            {"err": "Command write_file refused: it takes the file's bytes as its body"},
                             {"err": "Command read_file refused: its answer is raw bytes"},
                             {"err": "forbidden path: )" + (w.data / "solvaro.db").string() + R"("}])"));
 }

@@ -472,26 +472,59 @@ PermissionRequest permission_request(WebKitPermissionRequest* request) {
   return {};
 }
 
-// Counts the frames inside the page, at any depth, that could ask for a
-// permission: of another origin (their document cannot be read from here)
-// and not sandboxed without scripts; a frame whose element cannot be found
-// (in a shadow tree, say) counts too. It runs in a world of its own, which
-// the page's scripts cannot change.
+// Every frame, at any depth and wherever its element sits (a closed shadow
+// root, which the window's list of frames does not reach, included), makes
+// itself known to the top frame as its document starts, before any script
+// of its own. It runs in a world of its own, which the page's scripts can
+// neither see nor change; its messages stop here, unseen by the page's
+// listeners, and one forged by the page can only count one frame more.
+constexpr const char* kFrameRegistry = R"js(
+if (window === top) {
+  const frames = new Set();
+  const waiting = new Map();
+  addEventListener('message', (e) => {
+    if (e.data === 'solvaro:frame' && e.source && e.source !== window) frames.add(e.source);
+    else if (e.source === window && waiting.has(e.data)) waiting.get(e.data)();
+    else return;
+    e.stopImmediatePropagation();
+  }, true);
+  // The frames still there once every message posted before now has
+  // arrived: posted messages keep their order.
+  globalThis.solvaroFrames = async () => {
+    const mark = 'solvaro:frames:' + Math.random();
+    await new Promise((resolve) => { waiting.set(mark, resolve); postMessage(mark, '*'); });
+    waiting.delete(mark);
+    for (const win of frames) if (win.closed) frames.delete(win);
+    return frames;
+  };
+} else {
+  top.postMessage('solvaro:frame', '*');
+}
+)js";
+
+// Counts the frames that could ask for a permission: of another origin
+// (their document cannot be read from here), among those the window lists
+// at any depth and those the registry above knows, less those whose
+// element, found through readable documents and open shadow roots,
+// sandboxes them without scripts. A frame in a closed shadow root cannot be
+// found, and counts.
 constexpr const char* kCountForeignFrames = R"js(
-const count = (win) => {
-  let found = 0;
-  for (let i = 0; i < win.length; i++) {
-    const child = win[i];
-    let readable = false;
-    try { readable = !!child.document; } catch { readable = false; }
-    if (readable) { found += count(child); continue; }
-    const element = [...win.document.querySelectorAll('iframe, frame')].find((e) => e.contentWindow === child);
-    const scriptless = !!element && element.hasAttribute('sandbox') && !element.sandbox.contains('allow-scripts');
-    if (!scriptless) found++;
+const readable = (win) => { try { return !!win.document; } catch { return false; } };
+const frames = new Set();
+const listed = (win) => { for (let i = 0; i < win.length; i++) readable(win[i]) ? listed(win[i]) : frames.add(win[i]); };
+listed(window);
+for (const win of await globalThis.solvaroFrames()) if (!readable(win)) frames.add(win);
+const scriptless = new Set();
+const look = (root) => {
+  for (const e of root.querySelectorAll('*')) {
+    if (e.shadowRoot) look(e.shadowRoot);
+    if (!e.contentWindow || (e.localName !== 'iframe' && e.localName !== 'frame')) continue;
+    if (e.localName === 'iframe' && e.hasAttribute('sandbox') && !e.sandbox.contains('allow-scripts')) scriptless.add(e.contentWindow);
+    if (readable(e.contentWindow)) look(e.contentWindow.document);
   }
-  return found;
 };
-return count(window);
+look(document);
+return [...frames].filter((win) => !scriptless.has(win)).length;
 )js";
 constexpr const char* kPermissionWorld = "solvaro-permissions";
 
@@ -654,6 +687,11 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   WebKitUserScript* script =
       webkit_user_script_new(impl.shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  script = webkit_user_script_new_for_world(kFrameRegistry, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPermissionWorld, nullptr,
+                                            nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 #ifdef SOLVARO_TESTS

@@ -353,28 +353,61 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
 }
 
 // WebKitGTK does not say which frame asks for a permission: a frame of
-// another origin, delegated the position, is refused, and the app's page is
+// another origin, delegated the position, is refused wherever it sits (in
+// the document, or inside an open or a closed shadow root, which the
+// window's own list of frames does not reach), and the app's page is
 // allowed again once that frame is gone. (The camera goes through the same
 // decision, but a window driven over WebDriver answers camera requests
 // itself, so the position stands in for it here.)
 TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
-  auto r = w.run(
-      "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
-      "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
-      "  {timeout: 3000}));"
-      "const own = await ask();"
-      "const f = document.createElement('iframe');"
-      "f.allow = 'geolocation';"
-      "const foreign = await new Promise((resolve) => {"
-      "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
-      "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
-      "  document.body.appendChild(f);"
-      "  setTimeout(() => resolve('the frame never answered'), 8000);"
-      "});"
-      "f.remove();"
-      "return {own, foreign, after: await ask()};",
-      json::array({w.foreign_port}));
-  EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
+  for (const std::string_view home : {"document.body", "shadow('open')", "shadow('closed')"}) {
+    SCOPED_TRACE(home);
+    w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
+    auto r = w.run(
+        "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
+        "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
+        "  {timeout: 3000}));"
+        "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});"
+        "const own = await ask();"
+        "const f = document.createElement('iframe');"
+        "f.allow = 'geolocation';"
+        "const foreign = await new Promise((resolve) => {"
+        "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
+        "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
+        "  (" + std::string(home) + ").appendChild(f);"
+        "  setTimeout(() => resolve('the frame never answered'), 8000);"
+        "});"
+        "f.remove();"
+        "return {own, foreign, after: await ask()};",
+        json::array({w.foreign_port}));
+    EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
+  }
+}
+
+// A frame of another origin sandboxed without scripts cannot ask, so it does
+// not stop the app's page, as long as its element can be seen: one inside a
+// closed shadow root might run scripts for all anyone can tell.
+TEST_F(RealWindow, AScriptlessFrameStopsThePageOnlyWhereItCannotBeSeen) {
+  for (const auto& [home, own] : {std::pair<std::string_view, std::string_view>{"document.body", "allowed"},
+                                  {"shadow('open')", "allowed"},
+                                  {"shadow('closed')", "refused"}}) {
+    SCOPED_TRACE(home);
+    w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
+    auto r = w.run(
+        "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});"
+        "const f = document.createElement('iframe');"
+        "f.sandbox = '';"
+        "await new Promise((resolve) => {"
+        "  f.onload = resolve;"
+        "  f.src = `http://127.0.0.1:${a[0]}/frame.html`;"
+        "  (" + std::string(home) + ").appendChild(f);"
+        "});"
+        "return await new Promise((resolve) => navigator.geolocation.getCurrentPosition("
+        "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
+        "  {timeout: 3000}));",
+        json::array({w.foreign_port}));
+    EXPECT_EQ(r, json(own));
+  }
 }
 
 TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {

@@ -472,60 +472,9 @@ PermissionRequest permission_request(WebKitPermissionRequest* request) {
   return {};
 }
 
-// Every frame, at any depth and wherever its element sits (a closed shadow
-// root, which the window's list of frames does not reach, included), makes
-// itself known to the top frame as its document starts, before any script
-// of its own. It runs in a world of its own, which the page's scripts can
-// neither see nor change; its messages stop here, unseen by the page's
-// listeners, and one forged by the page can only count one frame more.
-constexpr const char* kFrameRegistry = R"js(
-if (window === top) {
-  const frames = new Set();
-  const waiting = new Map();
-  addEventListener('message', (e) => {
-    if (e.data === 'solvaro:frame' && e.source && e.source !== window) frames.add(e.source);
-    else if (e.source === window && waiting.has(e.data)) waiting.get(e.data)();
-    else return;
-    e.stopImmediatePropagation();
-  }, true);
-  // The frames still there once every message posted before now has
-  // arrived: posted messages keep their order.
-  globalThis.solvaroFrames = async () => {
-    const mark = 'solvaro:frames:' + Math.random();
-    await new Promise((resolve) => { waiting.set(mark, resolve); postMessage(mark, '*'); });
-    waiting.delete(mark);
-    for (const win of frames) if (win.closed) frames.delete(win);
-    return frames;
-  };
-} else {
-  top.postMessage('solvaro:frame', '*');
-}
-)js";
-
-// Counts the frames that could ask for a permission: of another origin
-// (their document cannot be read from here), among those the window lists
-// at any depth and those the registry above knows, less those whose
-// element, found through readable documents and open shadow roots,
-// sandboxes them without scripts. A frame in a closed shadow root cannot be
-// found, and counts.
-constexpr const char* kCountForeignFrames = R"js(
-const readable = (win) => { try { return !!win.document; } catch { return false; } };
-const frames = new Set();
-const listed = (win) => { for (let i = 0; i < win.length; i++) readable(win[i]) ? listed(win[i]) : frames.add(win[i]); };
-listed(window);
-for (const win of await globalThis.solvaroFrames()) if (!readable(win)) frames.add(win);
-const scriptless = new Set();
-const look = (root) => {
-  for (const e of root.querySelectorAll('*')) {
-    if (e.shadowRoot) look(e.shadowRoot);
-    if (!e.contentWindow || (e.localName !== 'iframe' && e.localName !== 'frame')) continue;
-    if (e.localName === 'iframe' && e.hasAttribute('sandbox') && !e.sandbox.contains('allow-scripts')) scriptless.add(e.contentWindow);
-    if (readable(e.contentWindow)) look(e.contentWindow.document);
-  }
-};
-look(document);
-return [...frames].filter((win) => !scriptless.has(win)).length;
-)js";
+// The page's frames that could ask for a permission, counted by the script
+// packed from ui/frames.js, which runs in every frame in a world of its own.
+constexpr const char* kCountForeignFrames = "return await solvaroForeignFrames();";
 constexpr const char* kPermissionWorld = "solvaro-permissions";
 
 // A request waiting for the count of the page's frames.
@@ -608,16 +557,21 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), data);
 }
 
-std::string load_shim(const std::string& token) {
-  const auto* file = find_file(packed::shell_page_scripts(), "/bridge.js");
-  // The shim is packed from the source tree at build time; its absence is a build fault.
+// A script of ui/, packed from the source tree at build time; its absence is a build fault.
+std::string page_script(const char* name) {
+  const auto* file = find_file(packed::shell_page_scripts(), name);
   g_assert(file != nullptr);
   auto source = brotli_decompress(file->brotli);
   g_assert(source.has_value());
-  auto at = source->find(kTokenPlaceholder);
+  return *std::move(source);
+}
+
+std::string load_shim(const std::string& token) {
+  std::string source = page_script("/bridge.js");
+  auto at = source.find(kTokenPlaceholder);
   g_assert(at != std::string::npos);
-  source->replace(at, kTokenPlaceholder.size(), token);
-  return *source;
+  source.replace(at, kTokenPlaceholder.size(), token);
+  return source;
 }
 
 #ifdef SOLVARO_TESTS
@@ -689,7 +643,8 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
-  script = webkit_user_script_new_for_world(kFrameRegistry, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+  const std::string frames = page_script("/frames.js");
+  script = webkit_user_script_new_for_world(frames.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPermissionWorld, nullptr,
                                             nullptr);
   webkit_user_content_manager_add_script(content, script);

@@ -352,6 +352,21 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
       << "the foreign frame must load and try";
 }
 
+// Runs `body` on a freshly loaded app page with the foreign origin's port as
+// a[0], after `ask` (the page's position request, answered "allowed" or
+// "refused": an allowed one may still find no position) and `shadow` (a new
+// element's shadow root of a mode).
+json on_fresh_page_asking(World& w, const std::string& body) {
+  w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
+  return w.run(
+      "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
+      "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
+      "  {timeout: 3000}));"
+      "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});" +
+          body,
+      json::array({w.foreign_port}));
+}
+
 // WebKitGTK does not say which frame asks for a permission: a frame of
 // another origin, delegated the position, is refused wherever it sits (in
 // the document, or inside an open or a closed shadow root, which the
@@ -362,24 +377,18 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
 TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
   for (const std::string_view home : {"document.body", "shadow('open')", "shadow('closed')"}) {
     SCOPED_TRACE(home);
-    w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
-    auto r = w.run(
-        "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
-        "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
-        "  {timeout: 3000}));"
-        "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});"
-        "const own = await ask();"
-        "const f = document.createElement('iframe');"
-        "f.allow = 'geolocation';"
-        "const foreign = await new Promise((resolve) => {"
-        "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
-        "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
-        "  (" + std::string(home) + ").appendChild(f);"
-        "  setTimeout(() => resolve('the frame never answered'), 8000);"
-        "});"
-        "f.remove();"
-        "return {own, foreign, after: await ask()};",
-        json::array({w.foreign_port}));
+    auto r = on_fresh_page_asking(
+        w, "const own = await ask();"
+           "const f = document.createElement('iframe');"
+           "f.allow = 'geolocation';"
+           "const foreign = await new Promise((resolve) => {"
+           "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
+           "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
+           "  (" + std::string(home) + ").appendChild(f);"
+           "  setTimeout(() => resolve('the frame never answered'), 8000);"
+           "});"
+           "f.remove();"
+           "return {own, foreign, after: await ask()};");
     EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
   }
 }
@@ -392,21 +401,15 @@ TEST_F(RealWindow, AScriptlessFrameStopsThePageOnlyWhereItCannotBeSeen) {
                                   {"shadow('open')", "allowed"},
                                   {"shadow('closed')", "refused"}}) {
     SCOPED_TRACE(home);
-    w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
-    auto r = w.run(
-        "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});"
-        "const f = document.createElement('iframe');"
-        "f.sandbox = '';"
-        "await new Promise((resolve) => {"
-        "  f.onload = resolve;"
-        "  f.src = `http://127.0.0.1:${a[0]}/frame.html`;"
-        "  (" + std::string(home) + ").appendChild(f);"
-        "});"
-        "return await new Promise((resolve) => navigator.geolocation.getCurrentPosition("
-        "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
-        "  {timeout: 3000}));",
-        json::array({w.foreign_port}));
-    EXPECT_EQ(r, json(own));
+    EXPECT_EQ(on_fresh_page_asking(w, "const f = document.createElement('iframe');"
+                                      "f.sandbox = '';"
+                                      "await new Promise((resolve) => {"
+                                      "  f.onload = resolve;"
+                                      "  f.src = `http://127.0.0.1:${a[0]}/frame.html`;"
+                                      "  (" + std::string(home) + ").appendChild(f);"
+                                      "});"
+                                      "return await ask();"),
+              json(own));
   }
 }
 

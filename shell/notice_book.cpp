@@ -52,7 +52,8 @@ std::function<void(const std::string&)> NoticeBook::action(ServiceId service_id)
 }
 
 void NoticeBook::closed(ServiceId service_id) {
-  if (auto id = by_service_id_.find(service_id); id != by_service_id_.end()) forget(entries_.find(id->second));
+  if (auto id = by_service_id_.find(service_id); id != by_service_id_.end())
+    forget(entries_.find(id->second));
 }
 
 std::optional<ServiceId> NoticeBook::close(NoticeId id) {

@@ -24,8 +24,8 @@ constexpr gint32 kServiceExpiry = -1;  // the desktop decides how long a notice 
 struct Notices {
   GDBusConnection* bus = nullptr;
   bool connecting = false;
-  bool ready = false;        // connected, and the capabilities known
-  bool body_markup = true;   // until the service says otherwise: escaping is the safe guess
+  bool ready = false;       // connected, and the capabilities known
+  bool body_markup = true;  // until the service says otherwise: escaping is the safe guess
   std::vector<std::pair<NoticeId, DesktopNotice>> waiting;
   NoticeBook book;
 };
@@ -87,9 +87,9 @@ void send(NoticeId id, const DesktopNotice& notice) {
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
   const std::string body = notices().body_markup ? notice_body_markup(notice.body) : notice.body;
-  GVariant* parameters =
-      g_variant_new("(susssasa{sv}i)", valid_utf8(notice.app_name).c_str(), 0u, "",
-                    valid_utf8(notice.title).c_str(), valid_utf8(body).c_str(), &actions, &hints, kServiceExpiry);
+  GVariant* parameters = g_variant_new("(susssasa{sv}i)", valid_utf8(notice.app_name).c_str(), 0u, "",
+                                       valid_utf8(notice.title).c_str(), valid_utf8(body).c_str(), &actions,
+                                       &hints, kServiceExpiry);
   g_dbus_connection_call(notices().bus, kService, kPath, kInterface, "Notify", parameters,
                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr, on_notified,
                          new NoticeId(id));
@@ -126,12 +126,14 @@ void on_capabilities(GObject* bus, GAsyncResult* result, gpointer) {
       const char** capabilities = nullptr;
       g_variant_get(reply, "(^a&s)", &capabilities);
       all.body_markup = false;
-      for (const char** c = capabilities; *c != nullptr; ++c) all.body_markup |= std::string_view(*c) == "body-markup";
+      for (const char** c = capabilities; *c != nullptr; ++c)
+        all.body_markup |= std::string_view(*c) == "body-markup";
       g_free(capabilities);
     } else {
       g_dbus_error_strip_remote_error(error);
-      core::logger("shell")->warn("the notification service did not tell what it reads, so bodies go escaped: {}",
-                                  core::log_text(error->message));
+      core::logger("shell")->warn(
+          "the notification service did not tell what it reads, so bodies go escaped: {}",
+          core::log_text(error->message));
     }
     all.ready = true;
     for (auto& [id, notice] : std::exchange(all.waiting, {})) send(id, notice);
@@ -157,8 +159,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_action, nullptr, nullptr);
     g_dbus_connection_signal_subscribe(bus, kService, kInterface, "NotificationClosed", kPath, nullptr,
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_closed, nullptr, nullptr);
-    g_dbus_connection_call(bus, kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
-                           G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr, on_capabilities, nullptr);
+    g_dbus_connection_call(bus, kService, kPath, kInterface, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr,
+                           on_capabilities, nullptr);
   });
   if (error != nullptr) g_error_free(error);
 }

@@ -645,8 +645,8 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   webkit_user_script_unref(script);
   const std::string frames = page_script("/frames.js");
   script = webkit_user_script_new_for_world(frames.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPermissionWorld, nullptr,
-                                            nullptr);
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPermissionWorld,
+                                            nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 #ifdef SOLVARO_TESTS

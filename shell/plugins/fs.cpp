@@ -76,7 +76,8 @@ void FsPlugin::invoke_for_bytes(std::string_view command, std::string args_json,
   run(command, std::move(args_json), std::move(reply), AnswerForm::bytes);
 }
 
-void FsPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply) {
+void FsPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body,
+                                Reply reply) {
   if (command != kWriteFile) return CommandHandler::invoke_with_body(command, {}, {}, std::move(reply));
   auto started = threads_.start(
       [this, args_json = std::move(args_json), body = std::move(body), reply](std::stop_token) {
@@ -97,7 +98,8 @@ void FsPlugin::run(std::string_view command, std::string args_json, Reply reply,
   };
   // A file's bytes never travel as JSON: they are the call's body.
   if (command == kWriteFile) {
-    return reply(std::unexpected(fmt::format("Command {} refused: it takes the file's bytes as its body", command)));
+    return reply(
+        std::unexpected(fmt::format("Command {} refused: it takes the file's bytes as its body", command)));
   }
   auto started = threads_.start(
       [this, command = std::string(command), args_json = std::move(args_json), reply, wanted](std::stop_token) {

@@ -30,7 +30,8 @@ class FsPlugin final : public CommandHandler {
   // {path, options?: {recursive?}} → null; read_dir {path} → entries.
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
   void invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) override;
-  void invoke_with_body(std::string_view command, std::string args_json, std::string body, Reply reply) override;
+  void invoke_with_body(std::string_view command, std::string args_json, std::string body,
+                        Reply reply) override;
 
  private:
   using Payload = core::json::Payload;

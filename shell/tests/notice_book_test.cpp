@@ -12,9 +12,10 @@ namespace {
 struct Heard {
   std::vector<std::string> said;
   NoticeEvents events(const std::string& name) {
-    return {.shown = [this, name](core::Result<void> shown) {
-              said.push_back(name + (shown ? " shown" : " failed: " + shown.error().message));
-            },
+    return {.shown =
+                [this, name](core::Result<void> shown) {
+                  said.push_back(name + (shown ? " shown" : " failed: " + shown.error().message));
+                },
             .action = [this, name](const std::string& key) { said.push_back(name + " " + key); }};
   }
 };
@@ -42,7 +43,8 @@ TEST(NoticeBook, FollowsANoticeFromItsShowingToItsClosing) {
   book.closed(7);
   EXPECT_FALSE(book.action(7));
   EXPECT_EQ(book.size(), 0u);
-  EXPECT_EQ(heard.said, (std::vector<std::string>{"early shown", "late failed: the desktop said no", "early default"}));
+  EXPECT_EQ(heard.said,
+            (std::vector<std::string>{"early shown", "late failed: the desktop said no", "early default"}));
 }
 
 // A desktop that never reports a notice closed: the book keeps the newest

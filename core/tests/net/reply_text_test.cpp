@@ -19,14 +19,17 @@ TEST(CappedReplyText, ReplacesWhatIsNotReadableTextAndCutsOnACharacter) {
       {"", ""},
       {std::string("no\0body", 7), "no" + replaced + "body"},
       {std::string(3, '\0'), replaced + replaced + replaced},
-      {"Caf\xe9 M\xfcller \xa3" "5", "Caf" + replaced + " M" + replaced + "ller " + replaced + "5"},
+      {"Caf\xe9 M\xfcller \xa3"
+       "5",
+       "Caf" + replaced + " M" + replaced + "ller " + replaced + "5"},
       {"caf\xc3\xa9 \xff!", "caf\xc3\xa9 " + replaced + "!"},
       {"cost 5" + euro.substr(0, 2), "cost 5" + replaced},
       {std::string(kReplyTextLimit, 'x'), std::string(kReplyTextLimit, 'x')},
       // A euro sign the limit cuts, and one that would sit across the mark.
       {std::string(kReplyTextLimit - 1, 'x') + euro, std::string(kReplyTextLimit - 3, 'x') + "\u2026"},
       {std::string(kReplyTextLimit - 4, 'x') + euro + euro, std::string(kReplyTextLimit - 4, 'x') + "\u2026"},
-      {std::string(kReplyTextLimit - 2, '\0'), [&] {
+      {std::string(kReplyTextLimit - 2, '\0'),
+       [&] {
          std::string s;
          for (std::size_t i = 0; i < (kReplyTextLimit - 3) / 3; ++i) s += replaced;
          return s + "\u2026";

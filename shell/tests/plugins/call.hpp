@@ -42,8 +42,8 @@ inline std::optional<Outcome> call(CommandHandler& plugin, std::string_view comm
 }
 
 // A call with raw bytes beside its arguments.
-inline std::optional<Outcome> call_with_body(CommandHandler& plugin, std::string_view command, std::string args,
-                                             std::string body) {
+inline std::optional<Outcome> call_with_body(CommandHandler& plugin, std::string_view command,
+                                             std::string args, std::string body) {
   return answer_of([&](Reply reply) {
     plugin.invoke_with_body(command, std::move(args), std::move(body), std::move(reply));
   });

@@ -148,7 +148,8 @@ TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
     EXPECT_EQ(run(c.command, c.args), refused(c.message)) << c.args;
   }
   EXPECT_EQ(call_with_body(*plugin_, "write_file", "{}", "x"),
-            refused("invalid args `path` for command `write_file`: command write_file missing required key path"));
+            refused("invalid args `path` for command `write_file`: command write_file missing required key "
+                    "path"));
   EXPECT_EQ(call_with_body(*plugin_, "read_text_file", path_arg(target), "x"),
             refused("Command read_text_file refused: it takes no body"));
   EXPECT_FALSE(fs::exists(target));

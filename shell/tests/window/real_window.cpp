@@ -222,7 +222,8 @@ TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
                        R"(;
     return [
       await settle(b.invoke('plugin:os|platform')),
-      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin'}, new Uint8Array([1, 0, 255]))),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin'},
+                            Uint8Array.of(1, 0, 255))),
       await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/exports/a.bin'}).then(Array.from)),
       await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
       await settle(b.invoke('plugin:fs|read_file', {path: data + '/exports/a.bin'})),
@@ -352,19 +353,20 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
       << "the foreign frame must load and try";
 }
 
-// Runs `body` on a freshly loaded app page with the foreign origin's port as
-// a[0], after `ask` (the page's position request, answered "allowed" or
-// "refused": an allowed one may still find no position) and `shadow` (a new
-// element's shadow root of a mode).
-json on_fresh_page_asking(World& w, const std::string& body) {
+// Runs `body` on a freshly loaded app page, with the foreign origin's port as
+// a[0], `ask` (the page's position request, answered "allowed" or "refused":
+// an allowed one may still find no position) and `home`, where a frame goes:
+// the document's body for "document", else a new shadow root of that mode.
+json on_fresh_page_asking(World& w, std::string_view home, std::string_view body) {
   w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
   return w.run(
       "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
       "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
       "  {timeout: 3000}));"
-      "const shadow = (mode) => document.body.appendChild(document.createElement('div')).attachShadow({mode});" +
-          body,
-      json::array({w.foreign_port}));
+      "const home = a[1] === 'document' ? document.body"
+      "  : document.body.appendChild(document.createElement('div')).attachShadow({mode: a[1]});" +
+          std::string(body),
+      json::array({w.foreign_port, home}));
 }
 
 // WebKitGTK does not say which frame asks for a permission: a frame of
@@ -375,20 +377,20 @@ json on_fresh_page_asking(World& w, const std::string& body) {
 // decision, but a window driven over WebDriver answers camera requests
 // itself, so the position stands in for it here.)
 TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
-  for (const std::string_view home : {"document.body", "shadow('open')", "shadow('closed')"}) {
+  for (const std::string_view home : {"document", "open", "closed"}) {
     SCOPED_TRACE(home);
-    auto r = on_fresh_page_asking(
-        w, "const own = await ask();"
-           "const f = document.createElement('iframe');"
-           "f.allow = 'geolocation';"
-           "const foreign = await new Promise((resolve) => {"
-           "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
-           "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
-           "  (" + std::string(home) + ").appendChild(f);"
-           "  setTimeout(() => resolve('the frame never answered'), 8000);"
-           "});"
-           "f.remove();"
-           "return {own, foreign, after: await ask()};");
+    auto r = on_fresh_page_asking(w, home, R"(
+      const own = await ask();
+      const f = document.createElement('iframe');
+      f.allow = 'geolocation';
+      const foreign = await new Promise((resolve) => {
+        addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });
+        f.src = `http://127.0.0.1:${a[0]}/position.html`;
+        home.appendChild(f);
+        setTimeout(() => resolve('the frame never answered'), 8000);
+      });
+      f.remove();
+      return {own, foreign, after: await ask()};)");
     EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
   }
 }
@@ -397,18 +399,19 @@ TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
 // not stop the app's page, as long as its element can be seen: one inside a
 // closed shadow root might run scripts for all anyone can tell.
 TEST_F(RealWindow, AScriptlessFrameStopsThePageOnlyWhereItCannotBeSeen) {
-  for (const auto& [home, own] : {std::pair<std::string_view, std::string_view>{"document.body", "allowed"},
-                                  {"shadow('open')", "allowed"},
-                                  {"shadow('closed')", "refused"}}) {
+  for (const auto& [home, own] : {std::pair<std::string_view, std::string_view>{"document", "allowed"},
+                                  {"open", "allowed"},
+                                  {"closed", "refused"}}) {
     SCOPED_TRACE(home);
-    EXPECT_EQ(on_fresh_page_asking(w, "const f = document.createElement('iframe');"
-                                      "f.sandbox = '';"
-                                      "await new Promise((resolve) => {"
-                                      "  f.onload = resolve;"
-                                      "  f.src = `http://127.0.0.1:${a[0]}/frame.html`;"
-                                      "  (" + std::string(home) + ").appendChild(f);"
-                                      "});"
-                                      "return await ask();"),
+    EXPECT_EQ(on_fresh_page_asking(w, home, R"(
+      const f = document.createElement('iframe');
+      f.sandbox = '';
+      await new Promise((resolve) => {
+        f.onload = resolve;
+        f.src = `http://127.0.0.1:${a[0]}/frame.html`;
+        home.appendChild(f);
+      });
+      return await ask();)"),
               json(own));
   }
 }

@@ -17,6 +17,8 @@ run: deps
 # their programs are built), with address randomisation off for the run: TSan
 # cannot map its shadow memory under the wider randomisation of newer kernels.
 # Builds, fuzzers and suites run as many at once as the machine has cores.
+# The ci build compiles every benchmark too (only `make bench` runs them), so
+# a change that breaks one fails here.
 # Only a browser or window test that fails runs once more (scripts/ctest.sh).
 test: deps
 	@bash scripts/plain-build-check.sh

@@ -162,8 +162,9 @@ function(solvaro_bench name)
   add_executable(${name}_bench ${ARG_SOURCES})
   target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
   solvaro_warnings(${name}_bench)
-  # The program's memory settings, so the figures are the program's.
-  target_sources(${name}_bench PRIVATE $<TARGET_OBJECTS:core_program_memory>)
+  # The program's memory settings, so the figures are the program's (linked
+  # directly, so its objects come with the library they need).
+  target_link_libraries(${name}_bench PRIVATE core_program_memory)
   if(NOT ARG_OWN_HEAP)
     solvaro_program_heap(${name}_bench)
   endif()

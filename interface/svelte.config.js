@@ -22,6 +22,11 @@ export default {
 		// The deployment's settings file, replaceable when the build is configured.
 		alias: {
 			$deployment: resolve(process.env.SOLVARO_INTERFACE_SETTINGS ?? fileURLToPath(new URL('deployment.json', import.meta.url)))
+		},
+		// The benchmarks' page entries are checked with the interface, so a
+		// rename breaks the check where it happens, not `make bench` later.
+		typescript: {
+			config: (config) => ({ ...config, include: [...config.include, '../bench/**/*.ts'] })
 		}
 	}
 };

@@ -16,6 +16,8 @@ function measure({ count, runs }) {
 	const answer = bench.needsYouAnswer(count);
 	const shown = bench.callRows(count);
 	const fresh = bench.callRows(50, -5);
+	// Five calls are new; the rest of the fresh page was shown already.
+	const whole = new Set([...shown, ...fresh].map((row) => row.id)).size;
 	const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
 	const work = [];
 	const merge = [];
@@ -28,7 +30,7 @@ function measure({ count, runs }) {
 		start = performance.now();
 		const merged = bench.mergeFirstPage(shown, fresh);
 		merge.push(performance.now() - start);
-		if (merged.length !== count) throw new Error('the call log was not merged whole');
+		if (merged.length !== whole) throw new Error('the call log was not merged whole');
 	}
 	return { workMs: median(work), mergeMs: median(merge) };
 }

@@ -1,8 +1,11 @@
 // What the live-data benchmark drives: the page's subscriptions over a port
 // whose listeners the benchmark feeds by hand, and the stores they fill.
+import { alertOutlets } from '../src/lib/alerts';
+import { callingOutlets } from '../src/lib/calls/live';
 import { installMockCloud } from '../src/lib/cloud/mock-cloud.js';
 import { initializeFirebase, signInWithCredentials } from '../src/lib/cloud/firebase';
 import type { CloudQuerySnapshot } from '../src/lib/cloud/port';
+import { jobsOutlets } from '../src/lib/job-records/lifecycle';
 import { initSolvaroSubscriptions, watchCustomers } from '../src/lib/realtime/subscriptions';
 import { jobs, leadIndex, salesCustomers } from '../src/lib/realtime/stores';
 
@@ -22,7 +25,8 @@ export async function start(): Promise<Record<string, (snapshot: CloudQuerySnaps
 	port.onDoc = () => () => {};
 	await initializeFirebase({ apiKey: 'k', authDomain: 'bench.test', projectId: 'bench', storageBucket: 'bench.test' });
 	await signInWithCredentials('admin@bench.test', 'pw');
-	await initSolvaroSubscriptions('u-admin', 'bench', 'admin@bench.test', 'admin');
+	// What a sign-in hands on, as the page's lifecycle does.
+	await initSolvaroSubscriptions('u-admin', 'bench', 'admin@bench.test', 'admin', { ...alertOutlets, ...callingOutlets, ...jobsOutlets });
 	watchCustomers();
 	return handlers;
 }

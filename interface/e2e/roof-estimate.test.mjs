@@ -102,8 +102,8 @@ describe('roof designer: estimate for a lead', () => {
 		const save = calls.find((c) => c.command === 'plugin:dialog|save');
 		assert.equal(save.args.options.defaultPath, 'Solar estimate 14 Elm Close.pdf');
 		const write = calls.find((c) => c.command === 'plugin:fs|write_file');
-		assert.equal(write.args.path, picked);
-		await writeFile(picked, Buffer.from(write.args.data));
+		assert.deepEqual(write.args, { path: picked });
+		await writeFile(picked, Buffer.from(write.body));
 		await promisify(execFile)('qpdf', ['--check', picked]);
 		const exported = website.estimator.exports.at(-1);
 		assert.deepEqual([exported.panels, exported.batteries, exported.annualBillPounds, exported.shown.lit.length], [12, 0, 2000, 12]);

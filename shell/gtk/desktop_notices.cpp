@@ -2,9 +2,10 @@
 
 #include <gio/gio.h>
 
-#include <map>
 #include <memory>
+#include <string_view>
 
+#include "core/base/log.hpp"
 #include "shell/callback_guard.hpp"
 #include "shell/notice_markup.hpp"
 
@@ -17,21 +18,16 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 constexpr int kDefaultTimeout = -1;    // D-Bus's own, 25 s
 constexpr gint32 kServiceExpiry = -1;  // the desktop decides how long a notice shows
 
-struct Entry {
-  NoticeEvents events;
-  guint32 service_id = 0;  // 0 until the service answers
-  bool close_asked = false;
-};
-
 // Every notice from its showing to its closing. The connection comes once,
-// asynchronously; notices shown before it is there wait for it.
+// then the service's capabilities, both asynchronously; notices shown before
+// both are there wait for them.
 struct Notices {
   GDBusConnection* bus = nullptr;
   bool connecting = false;
+  bool ready = false;       // connected, and the capabilities known
+  bool body_markup = true;  // until the service says otherwise: escaping is the safe guess
   std::vector<std::pair<NoticeId, DesktopNotice>> waiting;
-  std::map<NoticeId, Entry> entries;
-  std::map<guint32, NoticeId> by_service_id;
-  NoticeId last = 0;
+  NoticeBook book;
 };
 
 // Never destroyed: an answer may still arrive while the program ends.
@@ -49,15 +45,11 @@ std::string valid_utf8(const std::string& text) {
 }
 
 // Ends the entry and tells its owner it was not shown.
-void not_shown(NoticeId id, std::string why) {
-  auto entry = notices().entries.find(id);
-  if (entry == notices().entries.end()) return;
-  auto shown = std::move(entry->second.events.shown);
-  notices().entries.erase(entry);
-  if (shown) shown(core::fail(std::move(why)));
+void not_shown(NoticeId id, const std::string& why) {
+  if (auto shown = notices().book.failed(id)) shown(core::fail(why));
 }
 
-void close_on_service(guint32 service_id) {
+void close_on_service(ServiceId service_id) {
   // No callback: sent without waiting for any answer.
   g_dbus_connection_call(notices().bus, kService, kPath, kInterface, "CloseNotification",
                          g_variant_new("(u)", service_id), nullptr, G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout,
@@ -73,14 +65,13 @@ void on_notified(GObject* bus, GAsyncResult* result, gpointer data) {
       g_dbus_error_strip_remote_error(error);
       return not_shown(*id, error->message);
     }
-    auto entry = notices().entries.find(*id);
-    if (entry == notices().entries.end()) return;
     guint32 service_id = 0;
     g_variant_get(reply, "(u)", &service_id);
-    entry->second.service_id = service_id;
-    notices().by_service_id[service_id] = *id;
-    if (entry->second.close_asked) close_on_service(service_id);
-    if (auto shown = std::move(entry->second.events.shown)) shown({});
+    auto taken = notices().book.taken(*id, service_id);
+    if (!taken) return;
+    if (taken->close_now) close_on_service(service_id);
+    if (taken->let_go) close_on_service(*taken->let_go);
+    if (taken->shown) taken->shown({});
   });
   if (reply != nullptr) g_variant_unref(reply);
   if (error != nullptr) g_error_free(error);
@@ -95,45 +86,60 @@ void send(NoticeId id, const DesktopNotice& notice) {
   }
   GVariantBuilder hints;
   g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-  GVariant* parameters = g_variant_new(
-      "(susssasa{sv}i)", valid_utf8(notice.app_name).c_str(), 0u, "", valid_utf8(notice.title).c_str(),
-      valid_utf8(notice_body_markup(notice.body)).c_str(), &actions, &hints, kServiceExpiry);
+  const std::string body = notices().body_markup ? notice_body_markup(notice.body) : notice.body;
+  GVariant* parameters = g_variant_new("(susssasa{sv}i)", valid_utf8(notice.app_name).c_str(), 0u, "",
+                                       valid_utf8(notice.title).c_str(), valid_utf8(body).c_str(), &actions,
+                                       &hints, kServiceExpiry);
   g_dbus_connection_call(notices().bus, kService, kPath, kInterface, "Notify", parameters,
                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr, on_notified,
                          new NoticeId(id));
 }
 
-// The entry the service's id in a signal names, if it is one of ours.
-Entry* entry_of(GVariant* parameters, const char* type, guint32& service_id) {
-  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE(type))) return nullptr;
-  g_variant_get_child(parameters, 0, "u", &service_id);
-  auto id = notices().by_service_id.find(service_id);
-  if (id == notices().by_service_id.end()) return nullptr;
-  auto entry = notices().entries.find(id->second);
-  return entry == notices().entries.end() ? nullptr : &entry->second;
-}
-
 void on_action(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                gpointer) {
   guard_callback("a notice's action", [&] {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
     guint32 service_id = 0;
-    Entry* entry = entry_of(parameters, "(us)", service_id);
-    if (entry == nullptr || !entry->events.action) return;
     const char* key = nullptr;
-    g_variant_get_child(parameters, 1, "&s", &key);
-    auto action = entry->events.action;  // may close, or show another
-    action(key);
+    g_variant_get(parameters, "(u&s)", &service_id, &key);
+    // A copy: the handler may close this notice, or show another.
+    if (auto action = notices().book.action(service_id)) action(key);
   });
 }
 
 void on_closed(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
                gpointer) {
   guard_callback("a notice's closing", [&] {
+    if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
     guint32 service_id = 0;
-    if (entry_of(parameters, "(uu)", service_id) == nullptr) return;
-    auto id = notices().by_service_id.extract(service_id);
-    notices().entries.erase(id.mapped());
+    g_variant_get_child(parameters, 0, "u", &service_id);
+    notices().book.closed(service_id);
   });
+}
+
+void on_capabilities(GObject* bus, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
+  guard_callback("the notification service's capabilities", [&] {
+    Notices& all = notices();
+    if (reply != nullptr) {
+      const char** capabilities = nullptr;
+      g_variant_get(reply, "(^a&s)", &capabilities);
+      all.body_markup = false;
+      for (const char** c = capabilities; *c != nullptr; ++c)
+        all.body_markup |= std::string_view(*c) == "body-markup";
+      g_free(capabilities);
+    } else {
+      g_dbus_error_strip_remote_error(error);
+      core::logger("shell")->warn(
+          "the notification service did not tell what it reads, so bodies go escaped: {}",
+          core::log_text(error->message));
+    }
+    all.ready = true;
+    for (auto& [id, notice] : std::exchange(all.waiting, {})) send(id, notice);
+  });
+  if (reply != nullptr) g_variant_unref(reply);
+  if (error != nullptr) g_error_free(error);
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer) {
@@ -142,10 +148,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
   guard_callback("the session bus", [&] {
     Notices& all = notices();
     all.connecting = false;
-    auto waiting = std::exchange(all.waiting, {});
     if (bus == nullptr) {
       // The next notice tries again.
-      for (auto& [id, notice] : waiting)
+      for (auto& [id, notice] : std::exchange(all.waiting, {}))
         not_shown(id, std::string("the desktop's notification service is not available: ") + error->message);
       return;
     }
@@ -154,7 +159,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_action, nullptr, nullptr);
     g_dbus_connection_signal_subscribe(bus, kService, kInterface, "NotificationClosed", kPath, nullptr,
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_closed, nullptr, nullptr);
-    for (auto& [id, notice] : waiting) send(id, notice);
+    g_dbus_connection_call(bus, kService, kPath, kInterface, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr,
+                           on_capabilities, nullptr);
   });
   if (error != nullptr) g_error_free(error);
 }
@@ -163,14 +170,13 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
 
 NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
   Notices& all = notices();
-  const NoticeId id = ++all.last;
-  all.entries.emplace(id, Entry{.events = std::move(events)});
-  if (all.bus != nullptr) {
+  const NoticeId id = all.book.add(std::move(events));
+  if (all.ready) {
     send(id, notice);
     return id;
   }
   all.waiting.emplace_back(id, std::move(notice));
-  if (!all.connecting) {
+  if (all.bus == nullptr && !all.connecting) {
     all.connecting = true;
     g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
   }
@@ -178,10 +184,7 @@ NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
 }
 
 void close_desktop_notice(NoticeId id) {
-  auto entry = notices().entries.find(id);
-  if (entry == notices().entries.end()) return;
-  if (entry->second.service_id != 0) return close_on_service(entry->second.service_id);
-  entry->second.close_asked = true;
+  if (auto service_id = notices().book.close(id)) close_on_service(*service_id);
 }
 
 }  // namespace shell::gtk

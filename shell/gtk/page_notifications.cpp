@@ -33,11 +33,12 @@ void show(WebKitNotification* page_notification) {
                            .body = body != nullptr ? body : "",
                            .actions = {{kNoticeClick, "Open"}}},
                           {.shown =
-                               [](core::Result<void> shown) {
-                                 if (!shown) {
-                                   core::logger("shell")->warn("A page notification could not be shown: {}",
-                                                               core::log_text(shown.error().message));
-                                 }
+                               [held](core::Result<void> shown) {
+                                 if (shown) return;
+                                 core::logger("shell")->warn("A page notification could not be shown: {}",
+                                                             core::log_text(shown.error().message));
+                                 // The page hears it closed: WebKit has no word for a failure.
+                                 webkit_notification_close(held.get());
                                },
                            .action =
                                [held](const std::string& key) {
@@ -50,7 +51,7 @@ void show(WebKitNotification* page_notification) {
 
 gboolean on_show_notification(WebKitWebView*, WebKitNotification* page_notification, gpointer) {
   guard_callback("a page notification", [&] { show(page_notification); });
-  // Ours from here on: a failure to show it is logged, as the answer comes later.
+  // Ours from here on: a failure to show it is logged and closes it, as the answer comes later.
   return TRUE;
 }
 

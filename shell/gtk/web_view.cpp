@@ -472,27 +472,9 @@ PermissionRequest permission_request(WebKitPermissionRequest* request) {
   return {};
 }
 
-// Counts the frames inside the page, at any depth, that could ask for a
-// permission: of another origin (their document cannot be read from here)
-// and not sandboxed without scripts; a frame whose element cannot be found
-// (in a shadow tree, say) counts too. It runs in a world of its own, which
-// the page's scripts cannot change.
-constexpr const char* kCountForeignFrames = R"js(
-const count = (win) => {
-  let found = 0;
-  for (let i = 0; i < win.length; i++) {
-    const child = win[i];
-    let readable = false;
-    try { readable = !!child.document; } catch { readable = false; }
-    if (readable) { found += count(child); continue; }
-    const element = [...win.document.querySelectorAll('iframe, frame')].find((e) => e.contentWindow === child);
-    const scriptless = !!element && element.hasAttribute('sandbox') && !element.sandbox.contains('allow-scripts');
-    if (!scriptless) found++;
-  }
-  return found;
-};
-return count(window);
-)js";
+// The page's frames that could ask for a permission, counted by the script
+// packed from ui/frames.js, which runs in every frame in a world of its own.
+constexpr const char* kCountForeignFrames = "return await solvaroForeignFrames();";
 constexpr const char* kPermissionWorld = "solvaro-permissions";
 
 // A request waiting for the count of the page's frames.
@@ -575,16 +557,21 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_web_view), data);
 }
 
-std::string load_shim(const std::string& token) {
-  const auto* file = find_file(packed::shell_page_scripts(), "/bridge.js");
-  // The shim is packed from the source tree at build time; its absence is a build fault.
+// A script of ui/, packed from the source tree at build time; its absence is a build fault.
+std::string page_script(const char* name) {
+  const auto* file = find_file(packed::shell_page_scripts(), name);
   g_assert(file != nullptr);
   auto source = brotli_decompress(file->brotli);
   g_assert(source.has_value());
-  auto at = source->find(kTokenPlaceholder);
+  return *std::move(source);
+}
+
+std::string load_shim(const std::string& token) {
+  std::string source = page_script("/bridge.js");
+  auto at = source.find(kTokenPlaceholder);
   g_assert(at != std::string::npos);
-  source->replace(at, kTokenPlaceholder.size(), token);
-  return *source;
+  source.replace(at, kTokenPlaceholder.size(), token);
+  return source;
 }
 
 #ifdef SOLVARO_TESTS
@@ -654,6 +641,12 @@ core::Result<void> create_web_view(Shell::Impl& impl) {
   WebKitUserScript* script =
       webkit_user_script_new(impl.shim.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  const std::string frames = page_script("/frames.js");
+  script = webkit_user_script_new_for_world(frames.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kPermissionWorld,
+                                            nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 #ifdef SOLVARO_TESTS

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "core/base/read_file.hpp"
 #include "core/base/unique_fd.hpp"
@@ -26,6 +25,7 @@ namespace fs = std::filesystem;
 using core::json::arg;
 
 constexpr std::string_view kPlugin = "fs";
+constexpr std::string_view kWriteFile = "write_file";
 
 struct MkdirOptions {
   bool recursive = false;
@@ -53,7 +53,7 @@ core::Result<std::string> read_bytes(const fs::path& path) {
   return std::move(*bytes);
 }
 
-core::Result<void> write_bytes(const fs::path& path, const std::vector<std::uint8_t>& data) {
+core::Result<void> write_bytes(const fs::path& path, std::string_view data) {
   const core::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!file) return std::unexpected(io_failure("open file", path, errno));
   std::size_t done = 0;
@@ -76,15 +76,31 @@ void FsPlugin::invoke_for_bytes(std::string_view command, std::string args_json,
   run(command, std::move(args_json), std::move(reply), AnswerForm::bytes);
 }
 
+void FsPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body,
+                                Reply reply) {
+  if (command != kWriteFile) return CommandHandler::invoke_with_body(command, {}, {}, std::move(reply));
+  auto started = threads_.start(
+      [this, args_json = std::move(args_json), body = std::move(body), reply](std::stop_token) {
+        auto args = read_payload(args_json);
+        if (!args) return reply(std::unexpected(args.error().message));
+        reply(answer(write_file(kWriteFile, *args, body)));
+      });
+  if (!started) reply(std::unexpected(started.error().message));
+}
+
 void FsPlugin::run(std::string_view command, std::string args_json, Reply reply, AnswerForm wanted) {
   static constexpr Route<FsPlugin> kRoutes[] = {
       {"exists", &FsPlugin::exists},
       {"read_file", &FsPlugin::read_file, AnswerForm::bytes},
       {"read_text_file", &FsPlugin::read_text_file},
-      {"write_file", &FsPlugin::write_file},
       {"mkdir", &FsPlugin::mkdir},
       {"read_dir", &FsPlugin::read_dir},
   };
+  // A file's bytes never travel as JSON: they are the call's body.
+  if (command == kWriteFile) {
+    return reply(
+        std::unexpected(fmt::format("Command {} refused: it takes the file's bytes as its body", command)));
+  }
   auto started = threads_.start(
       [this, command = std::string(command), args_json = std::move(args_json), reply, wanted](std::stop_token) {
         route(*this, kPlugin, kRoutes, command, args_json, reply, wanted);
@@ -117,12 +133,10 @@ core::Result<std::string> FsPlugin::read_text_file(std::string_view command, con
   return json(std::move(text));
 }
 
-core::Result<std::string> FsPlugin::write_file(std::string_view command, const Payload& args) {
-  // The data is read before the path is checked, so a malformed call fails
-  // on its arguments whatever its path.
-  const auto data = TRY(arg<std::vector<std::uint8_t>>(command, "data", args));
+core::Result<std::string> FsPlugin::write_file(std::string_view command, const Payload& args,
+                                               std::string_view bytes) {
   const fs::path path = TRY(checked_path(command, args, acl::Access::Write));
-  TRY(write_bytes(path, data));
+  TRY(write_bytes(path, bytes));
   return json(nullptr);
 }
 

@@ -25,11 +25,13 @@ class FsPlugin final : public CommandHandler {
       : guard_(guard), threads_(64, std::move(spawn)) {}
 
   // exists {path} → bool; read_file {path} → the file's raw bytes (answered
-  // in bytes only); read_text_file {path} → text; write_file {path, data:
-  // numbers} → null; mkdir {path, options?: {recursive?}} → null; read_dir
-  // {path} → entries.
+  // in bytes only); read_text_file {path} → text; write_file {path} with the
+  // file's raw bytes as the call's body (taken that way only) → null; mkdir
+  // {path, options?: {recursive?}} → null; read_dir {path} → entries.
   void invoke(std::string_view command, std::string args_json, Reply reply) override;
   void invoke_for_bytes(std::string_view command, std::string args_json, Reply reply) override;
+  void invoke_with_body(std::string_view command, std::string args_json, std::string body,
+                        Reply reply) override;
 
  private:
   using Payload = core::json::Payload;
@@ -40,7 +42,7 @@ class FsPlugin final : public CommandHandler {
   core::Result<std::string> exists(std::string_view command, const Payload& args);
   core::Result<std::string> read_file(std::string_view command, const Payload& args);
   core::Result<std::string> read_text_file(std::string_view command, const Payload& args);
-  core::Result<std::string> write_file(std::string_view command, const Payload& args);
+  core::Result<std::string> write_file(std::string_view command, const Payload& args, std::string_view bytes);
   core::Result<std::string> mkdir(std::string_view command, const Payload& args);
   core::Result<std::string> read_dir(std::string_view command, const Payload& args);
 

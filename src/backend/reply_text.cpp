@@ -31,7 +31,8 @@ std::string error_text_from_body(std::string_view body, std::string_view fallbac
     }
     return std::string(fallback);
   }
-  if (!trimmed.empty() && trimmed.size() <= 300 && trimmed.front() != '<') return std::string(trimmed);
+  if (!trimmed.empty() && trimmed.size() <= 300 && trimmed.front() != '<')
+    return core::net::capped_reply_text(trimmed);
   return std::string(fallback);
 }
 

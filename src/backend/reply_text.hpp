@@ -7,9 +7,9 @@
 namespace solvaro::backend {
 
 // One readable sentence from a failed reply's body: a JSON "message",
-// "error.message" or "error" text (capped as core::net::capped_reply_text
-// caps it), else a short plain-text body (1 to 300 bytes, not markup), else
-// `fallback`. Always trimmed.
+// "error.message" or "error" text, else a short plain-text body (1 to 300
+// bytes, not markup), else `fallback`. Always trimmed, and made readable as
+// core::net::capped_reply_text makes every failure text.
 std::string error_text_from_body(std::string_view body, std::string_view fallback);
 
 }  // namespace solvaro::backend

@@ -11,6 +11,7 @@
 #include "core/base/url.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
+#include "core/net/reply_text.hpp"
 #include "solvaro/backend/reply_text.hpp"
 
 namespace solvaro::gcs {
@@ -59,7 +60,7 @@ std::string form_value(std::string_view text) {
 std::string refusal_text(const core::net::Response& response) {
   if (auto body = core::json::parse(response.body); body && body->is_object()) {
     if (const auto* description = body->find("error_description"); description && description->is_string()) {
-      return response.status_text() + ": " + std::string(description->as_string());
+      return response.status_text() + ": " + core::net::capped_reply_text(description->as_string());
     }
   }
   return response.status_text() + ": " + backend::error_text_from_body(response.body, "no details");

@@ -3,8 +3,12 @@
 // and "body: <body>" (line breaks and backslashes escaped as \n and \\); a
 // moment later the service reports a click on the body (the "default"
 // action) and then closes the notification, as a desktop does.
+// GetCapabilities prints "capabilities asked" and answers "actions" and
+// "body", and "body-markup" too with "--body-markup" (a service that reads
+// the body as markup).
 // With "--never-answer SUMMARY" a Notify with that summary is never answered,
-// as by a hung desktop: it prints "pending: <summary>" instead.
+// as by a hung desktop: it prints "pending: <summary>" instead; with
+// "--refuse SUMMARY" it fails with a D-Bus error and prints "refused: <summary>".
 // Prints "fake-notifications: ready" once it owns the service's name.
 #include <gio/gio.h>
 
@@ -38,8 +42,10 @@ constexpr const char* kIntrospection = R"(
   </interface>
 </node>)";
 
-// The summary of the notices never answered, if any.
+// The summaries of the notices never answered and refused, if any.
 const char* g_never_answer = nullptr;
+const char* g_refuse = nullptr;
+bool g_body_markup = false;
 
 std::string one_line(std::string_view text) {
   std::string out;
@@ -71,7 +77,9 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
   static guint32 last_id = 0;
   const std::string_view name(method);
   if (name == "GetCapabilities") {
-    const char* caps[] = {"actions", "body", nullptr};
+    std::printf("capabilities asked\n");
+    std::fflush(stdout);
+    const char* caps[] = {"actions", "body", g_body_markup ? "body-markup" : nullptr, nullptr};
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
   } else if (name == "GetServerInformation") {
     g_dbus_method_invocation_return_value(
@@ -85,6 +93,13 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
       std::printf("pending: %s\n", summary);
       std::fflush(stdout);
       return;  // the invocation's reference is never given back: no answer, no error
+    }
+    if (g_refuse != nullptr && std::string_view(summary) == g_refuse) {
+      std::printf("refused: %s\n", summary);
+      std::fflush(stdout);
+      g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
+                                                 "too many notifications");
+      return;
     }
     guint32 id = ++last_id;
     std::printf("shown: %s\nbody: %s\n", summary, one_line(body).c_str());
@@ -116,7 +131,19 @@ void on_name_lost(GDBusConnection*, const char* name, gpointer loop) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string_view(argv[1]) == "--never-answer") g_never_answer = argv[2];
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view option(argv[i]);
+    if (option == "--body-markup") {
+      g_body_markup = true;
+    } else if (option == "--never-answer" && i + 1 < argc) {
+      g_never_answer = argv[++i];
+    } else if (option == "--refuse" && i + 1 < argc) {
+      g_refuse = argv[++i];
+    } else {
+      std::fprintf(stderr, "fake-notifications: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
   GError* error = nullptr;
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kIntrospection, &error);
   if (info == nullptr) {

@@ -1,6 +1,8 @@
 // The desktop's notification service for a window test (fake_notifications on
 // the private session bus): it shows and clicks every notification, except
-// one whose summary is `neverAnswer`, which it keeps unanswered like a hung desktop.
+// one whose summary is `neverAnswer`, which it keeps unanswered like a hung
+// desktop, and one whose summary is `refuse`, which it refuses. With
+// `bodyMarkup` it says it reads bodies as markup.
 
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
@@ -9,21 +11,25 @@ import { createInterface } from 'node:readline';
 /**
  * The desktop's notification service; `shown` lists the summaries it showed,
  * `bodies` their bodies as the service read them, `pending` the summaries it
- * never answered.
- * @param {{ neverAnswer?: string }} [options]
+ * never answered, `refused` those it refused; `capabilityAsks` counts the
+ * questions for its capabilities.
+ * @param {{ neverAnswer?: string, refuse?: string, bodyMarkup?: boolean }} [options]
  */
-export async function startNotifications({ neverAnswer } = {}) {
-	const args = neverAnswer ? ['--never-answer', neverAnswer] : [];
+export async function startNotifications({ neverAnswer, refuse, bodyMarkup = false } = {}) {
+	const args = [...(neverAnswer ? ['--never-answer', neverAnswer] : []), ...(refuse ? ['--refuse', refuse] : []), ...(bodyMarkup ? ['--body-markup'] : [])];
 	const service = spawn(process.env.SOLVARO_FAKE_NOTIFICATIONS, args, { stdio: ['ignore', 'pipe', 'inherit'] });
 	const shown = [];
 	const bodies = [];
 	const pending = [];
-	const lists = { 'shown: ': shown, 'body: ': bodies, 'pending: ': pending };
+	const refused = [];
+	let capabilityAsks = 0;
+	const lists = { 'shown: ': shown, 'body: ': bodies, 'pending: ': pending, 'refused: ': refused };
 	const lines = createInterface({ input: service.stdout });
 	await new Promise((resolve, reject) => {
 		service.on('exit', (code) => reject(new Error(`notification service ended (${code})`)));
 		lines.on('line', (line) => {
 			if (line === 'fake-notifications: ready') resolve();
+			if (line === 'capabilities asked') capabilityAsks++;
 			for (const [prefix, list] of Object.entries(lists)) {
 				if (!line.startsWith(prefix)) continue;
 				const text = line.slice(prefix.length);
@@ -35,6 +41,10 @@ export async function startNotifications({ neverAnswer } = {}) {
 		shown,
 		bodies,
 		pending,
+		refused,
+		get capabilityAsks() {
+			return capabilityAsks;
+		},
 		async close() {
 			service.removeAllListeners('exit');
 			service.kill('SIGTERM');

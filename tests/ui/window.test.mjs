@@ -17,12 +17,15 @@ import { APP_ORIGIN, startProgram } from './program.mjs';
 const LIGHT = '#f2efe8';
 // The desktop never answers a notice with this title, as a hung desktop would not.
 const HUNG = 'Hung notice';
+// The desktop refuses a notice with this title.
+const REFUSED = 'Refused notice';
 
 describe('the real window', () => {
 	let notifications;
 	let window;
 	before(async () => {
-		notifications = await startNotifications({ neverAnswer: HUNG });
+		// A desktop that reads notice bodies as markup, as most do.
+		notifications = await startNotifications({ neverAnswer: HUNG, refuse: REFUSED, bodyMarkup: true });
 		window = await startProgram(process.env.SOLVARO_PROGRAM);
 	});
 	after(async () => {
@@ -107,6 +110,20 @@ describe('the real window', () => {
 		assert.ok(after.answeredMs < 5000, `the page call waited ${after.answeredMs} ms behind the hung notice`);
 		assert.equal(after.actionId, 'tap');
 		assert.ok(notifications.shown.includes('Still heard'));
+		assert.equal(notifications.capabilityAsks, 1, 'what the desktop reads is asked once');
+	});
+
+	it('tells the page of a notice the desktop refused, through the plugin and through the page’s own notifications', async () => {
+		const told = await window.run(`
+			const plugin = await window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: '${REFUSED}' } }).then(() => 'shown', (e) => e);
+			const page = await new Promise((resolve) => {
+				const notice = new Notification('${REFUSED}', { body: 'from the page' });
+				notice.onclose = () => resolve('closed');
+				setTimeout(() => resolve('still open'), 10000);
+			});
+			return { plugin, page };`);
+		assert.deepEqual(told, { plugin: 'too many notifications', page: 'closed' });
+		assert.deepEqual(notifications.refused, [REFUSED, REFUSED]);
 	});
 
 	it('routes inside the window: an unknown path shows the error page; signed out, a redirect keeps its query and ends on the sign-in page', async () => {
@@ -137,6 +154,26 @@ describe('the real window', () => {
 			'the sign-in page'
 		);
 		assert.ok(addresses.includes('/activity?x=1&tab=calls'), JSON.stringify(addresses));
+	});
+});
+
+describe('a desktop that shows notice bodies as plain text', () => {
+	let notifications;
+	let window;
+	before(async () => {
+		notifications = await startNotifications();
+		window = await startProgram(process.env.SOLVARO_PROGRAM);
+	});
+	after(async () => {
+		await window?.close();
+		await notifications?.close();
+	});
+
+	it('gets the body as it was written', async () => {
+		await window.until('return !!window.__SOLVARO__;', 'the bridge');
+		await window.run(`await window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: 'New lead', body: 'Smith & Sons <sales@smith.example>' } }); return true;`);
+		assert.deepEqual(notifications.bodies, ['Smith & Sons <sales@smith.example>']);
+		assert.equal(notifications.capabilityAsks, 1);
 	});
 });
 

@@ -9,14 +9,36 @@
 namespace core::net {
 namespace {
 
-TEST(CappedReplyText, ShortBodiesStandAsTheyAreWithBadBytesReplaced) {
+// Every failure text is made here: what the page's bridge refuses (bytes
+// that are not UTF-8, NUL) never reaches it, and a cut never splits a character.
+TEST(CappedReplyText, ReplacesWhatIsNotReadableTextAndCutsOnACharacter) {
+  const std::string euro = "\xe2\x82\xac";
+  const std::string replaced = "\xef\xbf\xbd";
   const std::pair<std::string, std::string> cases[] = {
       {R"({"error":{"message":"INVALID_ID_TOKEN"}})", R"({"error":{"message":"INVALID_ID_TOKEN"}})"},
       {"", ""},
-      {"caf\xc3\xa9 \xff!", "caf\xc3\xa9 \xef\xbf\xbd!"},
+      {std::string("no\0body", 7), "no" + replaced + "body"},
+      {std::string(3, '\0'), replaced + replaced + replaced},
+      {"Caf\xe9 M\xfcller \xa3"
+       "5",
+       "Caf" + replaced + " M" + replaced + "ller " + replaced + "5"},
+      {"caf\xc3\xa9 \xff!", "caf\xc3\xa9 " + replaced + "!"},
+      {"cost 5" + euro.substr(0, 2), "cost 5" + replaced},
       {std::string(kReplyTextLimit, 'x'), std::string(kReplyTextLimit, 'x')},
+      // A euro sign the limit cuts, and one that would sit across the mark.
+      {std::string(kReplyTextLimit - 1, 'x') + euro, std::string(kReplyTextLimit - 3, 'x') + "\u2026"},
+      {std::string(kReplyTextLimit - 4, 'x') + euro + euro, std::string(kReplyTextLimit - 4, 'x') + "\u2026"},
+      {std::string(kReplyTextLimit - 2, '\0'),
+       [&] {
+         std::string s;
+         for (std::size_t i = 0; i < (kReplyTextLimit - 3) / 3; ++i) s += replaced;
+         return s + "\u2026";
+       }()},
   };
-  for (const auto& [body, text] : cases) EXPECT_EQ(capped_reply_text(body), text) << body.substr(0, 40);
+  for (const auto& [body, text] : cases) {
+    EXPECT_EQ(capped_reply_text(body), text) << body.substr(0, 40);
+    EXPECT_TRUE(is_valid_utf8(capped_reply_text(body)));
+  }
 }
 
 // Whatever the body, the text is valid UTF-8 of at most the limit, its whole

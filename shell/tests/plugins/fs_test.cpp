@@ -15,6 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::call;
+using testing::call_with_body;
 using testing::ok;
 using testing::refused;
 
@@ -36,11 +37,12 @@ class FsPluginTest : public ::testing::Test {
   }
 
   std::string path_arg(const fs::path& path) const { return R"({"path":")" + path.string() + R"("})"; }
-  std::string write_arg(const fs::path& path, std::string data) const {
-    return R"({"path":")" + path.string() + R"(","data":)" + data + "}";
-  }
   std::optional<Outcome> run(std::string_view command, std::string args) {
     return call(*plugin_, command, args);
+  }
+  // write_file, the bytes as the call's body.
+  std::optional<Outcome> write(const fs::path& path, std::string bytes) {
+    return call_with_body(*plugin_, "write_file", path_arg(path), std::move(bytes));
   }
   // read_file, answered in bytes.
   std::optional<Outcome> read(const fs::path& path) {
@@ -104,22 +106,23 @@ TEST_F(FsPluginTest, RefusesPathsOutsideTheScopeAndTheProgramsState) {
 }
 
 TEST_F(FsPluginTest, WritesOnlyInTheWriteFoldersAndTouchesNothingElse) {
-  EXPECT_EQ(run("write_file", write_arg(data_ / "exports/plan.pdf", "[37,80,68,70]")), ok("null"));
-  EXPECT_EQ(run("read_text_file", path_arg(data_ / "exports/plan.pdf")), ok("\"%PDF\""));
+  const std::string pdf("%PDF-1.7\n\x00\xff\xe2\x80", 13);
+  EXPECT_EQ(write(data_ / "exports/plan.pdf", pdf), ok("null"));
+  EXPECT_EQ(read(data_ / "exports/plan.pdf"), ok(pdf));
   struct stat info {};
   ASSERT_EQ(::stat((data_ / "exports/plan.pdf").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   for (const fs::path& path :
        {data_ / "notes.txt", data_ / "solvaro.db", dir_.path / "home/report.pdf", data_ / "new.txt"}) {
-    EXPECT_EQ(run("write_file", write_arg(path, "[1]")), refused("forbidden path: " + path.string())) << path;
+    EXPECT_EQ(write(path, "x"), refused("forbidden path: " + path.string())) << path;
   }
   EXPECT_FALSE(fs::exists(data_ / "new.txt"));
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
 
   // A symlink planted in a write folder is not followed out of it.
   fs::create_symlink(data_ / "notes.txt", data_ / "exports/link.txt");
-  EXPECT_FALSE(run("write_file", write_arg(data_ / "exports/link.txt", "[1]"))->has_value());
+  EXPECT_FALSE(write(data_ / "exports/link.txt", "x")->has_value());
   EXPECT_EQ(run("read_text_file", path_arg(data_ / "notes.txt")), ok("\"héllo\""));
 }
 
@@ -135,16 +138,20 @@ TEST_F(FsPluginTest, ArgumentErrorsNameTheKeyAndTheCommand) {
                 "invalid args `path` for command `exists`: command exists missing required key path"},
            Case{"read_text_file", R"({"path":7})",
                 "invalid args `path` for command `read_text_file`: invalid type: integer `7`, expected a string"},
-           Case{"write_file", write_arg(target, "[1,256]"),
-                "invalid args `data` for command `write_file`: invalid value: integer `256`, expected u8"},
-           Case{"write_file", path_arg(target),
-                "invalid args `data` for command `write_file`: command write_file missing required key data"},
+           // A file's bytes are the call's body, never a list of numbers.
+           Case{"write_file", R"({"path":")" + target.string() + R"(","data":[1,2]})",
+                "Command write_file refused: it takes the file's bytes as its body"},
            Case{"mkdir", R"({"path":"x","options":{"recursive":"yes"}})",
                 "invalid args `options` for command `mkdir`: invalid type: string \"yes\", expected a "
                 "boolean"},
        }) {
     EXPECT_EQ(run(c.command, c.args), refused(c.message)) << c.args;
   }
+  EXPECT_EQ(call_with_body(*plugin_, "write_file", "{}", "x"),
+            refused("invalid args `path` for command `write_file`: command write_file missing required key "
+                    "path"));
+  EXPECT_EQ(call_with_body(*plugin_, "read_text_file", path_arg(target), "x"),
+            refused("Command read_text_file refused: it takes no body"));
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(run("remove", path_arg(target)), refused("Command plugin:fs|remove not found"));
 }
@@ -174,9 +181,9 @@ TEST_F(FsPluginTest, APathPickedInADialogBecomesWritable) {
   DialogPlugin dialog(picker, *guard_);
 
   const std::string target = picker.answer.string();
-  EXPECT_EQ(run("write_file", write_arg(picker.answer, "[110]")), refused("forbidden path: " + target));
+  EXPECT_EQ(write(picker.answer, "n"), refused("forbidden path: " + target));
   EXPECT_EQ(call(dialog, "save", "{}"), ok("\"" + target + "\""));
-  EXPECT_EQ(run("write_file", write_arg(picker.answer, "[110]")), ok("null"));
+  EXPECT_EQ(write(picker.answer, "n"), ok("null"));
   EXPECT_EQ(run("read_text_file", path_arg(picker.answer)), ok("\"n\""));
 }
 

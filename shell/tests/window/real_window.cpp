@@ -222,13 +222,16 @@ TEST_F(RealWindow, PagePluginsAnswerWithinTheirScopes) {
                        R"(;
     return [
       await settle(b.invoke('plugin:os|platform')),
-      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin'},
+                            Uint8Array.of(1, 0, 255))),
       await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/exports/a.bin'}).then(Array.from)),
+      await settle(b.invoke('plugin:fs|write_file', {path: data + '/exports/a.bin', data: [1, 2, 255]})),
       await settle(b.invoke('plugin:fs|read_file', {path: data + '/exports/a.bin'})),
       await settle(b.invokeBytes('plugin:fs|read_file', {path: data + '/solvaro.db'})),
     ];)");
   EXPECT_EQ(results,
-            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 2, 255]},
+            json::parse(R"([{"ok": "linux"}, {"ok": null}, {"ok": [1, 0, 255]},
+                            {"err": "Command write_file refused: it takes the file's bytes as its body"},
                             {"err": "Command read_file refused: its answer is raw bytes"},
                             {"err": "forbidden path: )" + (w.data / "solvaro.db").string() + R"("}])"));
 }
@@ -350,29 +353,67 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
       << "the foreign frame must load and try";
 }
 
+// Runs `body` on a freshly loaded app page, with the foreign origin's port as
+// a[0], `ask` (the page's position request, answered "allowed" or "refused":
+// an allowed one may still find no position) and `home`, where a frame goes:
+// the document's body for "document", else a new shadow root of that mode.
+json on_fresh_page_asking(World& w, std::string_view home, std::string_view body) {
+  w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
+  return w.run(
+      "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
+      "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
+      "  {timeout: 3000}));"
+      "const home = a[1] === 'document' ? document.body"
+      "  : document.body.appendChild(document.createElement('div')).attachShadow({mode: a[1]});" +
+          std::string(body),
+      json::array({w.foreign_port, home}));
+}
+
 // WebKitGTK does not say which frame asks for a permission: a frame of
-// another origin, delegated the position, is refused, and the app's page is
+// another origin, delegated the position, is refused wherever it sits (in
+// the document, or inside an open or a closed shadow root, which the
+// window's own list of frames does not reach), and the app's page is
 // allowed again once that frame is gone. (The camera goes through the same
 // decision, but a window driven over WebDriver answers camera requests
 // itself, so the position stands in for it here.)
 TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
-  auto r = w.run(
-      "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
-      "  () => resolve('allowed'), (e) => resolve(e.code === e.PERMISSION_DENIED ? 'refused' : 'allowed'),"
-      "  {timeout: 3000}));"
-      "const own = await ask();"
-      "const f = document.createElement('iframe');"
-      "f.allow = 'geolocation';"
-      "const foreign = await new Promise((resolve) => {"
-      "  addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });"
-      "  f.src = `http://127.0.0.1:${a[0]}/position.html`;"
-      "  document.body.appendChild(f);"
-      "  setTimeout(() => resolve('the frame never answered'), 8000);"
-      "});"
-      "f.remove();"
-      "return {own, foreign, after: await ask()};",
-      json::array({w.foreign_port}));
-  EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
+  for (const std::string_view home : {"document", "open", "closed"}) {
+    SCOPED_TRACE(home);
+    auto r = on_fresh_page_asking(w, home, R"(
+      const own = await ask();
+      const f = document.createElement('iframe');
+      f.allow = 'geolocation';
+      const foreign = await new Promise((resolve) => {
+        addEventListener('message', (e) => { if (e.data && e.data.position) resolve(e.data.position); });
+        f.src = `http://127.0.0.1:${a[0]}/position.html`;
+        home.appendChild(f);
+        setTimeout(() => resolve('the frame never answered'), 8000);
+      });
+      f.remove();
+      return {own, foreign, after: await ask()};)");
+    EXPECT_EQ(r, json({{"own", "allowed"}, {"foreign", "refused"}, {"after", "allowed"}})) << r.dump();
+  }
+}
+
+// A frame of another origin sandboxed without scripts cannot ask, so it does
+// not stop the app's page, as long as its element can be seen: one inside a
+// closed shadow root might run scripts for all anyone can tell.
+TEST_F(RealWindow, AScriptlessFrameStopsThePageOnlyWhereItCannotBeSeen) {
+  for (const auto& [home, own] : {std::pair<std::string_view, std::string_view>{"document", "allowed"},
+                                  {"open", "allowed"},
+                                  {"closed", "refused"}}) {
+    SCOPED_TRACE(home);
+    EXPECT_EQ(on_fresh_page_asking(w, home, R"(
+      const f = document.createElement('iframe');
+      f.sandbox = '';
+      await new Promise((resolve) => {
+        f.onload = resolve;
+        f.src = `http://127.0.0.1:${a[0]}/frame.html`;
+        home.appendChild(f);
+      });
+      return await ask();)"),
+              json(own));
+  }
 }
 
 TEST_F(RealWindow, MainViewNeverLeavesTheOriginAndHandsAddressesOn) {

@@ -162,18 +162,10 @@ class Listener {
     if (!accepting_ && acceptor_.is_open()) accept();
   }
 
-  // A connection gets the idle time-out for its first byte, then the read
-  // time-out for its request line; the time-out that runs out closes it.
+  // A connection has the request time-out from its accept for its whole
+  // request line, however it trickles in; running out closes it.
   void serve(const std::shared_ptr<Connection>& connection) {
-    close_after(connection, times_.idle_timeout);
-    connection->socket.async_wait(tcp::socket::wait_read, [this, connection](std::error_code error) {
-      if (error) return finished();
-      read_request(connection);
-    });
-  }
-
-  void read_request(const std::shared_ptr<Connection>& connection) {
-    close_after(connection, times_.read_timeout);
+    close_after(connection, times_.request_timeout);
     asio::async_read_until(connection->socket, asio::dynamic_buffer(connection->bytes, kRequestLimit), '\n',
                            [this, connection](std::error_code error, std::size_t) {
                              connection->timer.cancel();
@@ -216,7 +208,7 @@ class Listener {
     if (query->code) callback = OAuthCallback{*std::move(query->code), std::move(query->state)};
     const std::string_view page = callback ? kSuccessResponse : kFailureResponse;
     reply(
-        connection, page, times_.read_timeout,
+        connection, page, times_.answer_linger,
         [this, callback = std::move(callback)]() mutable {
           if (callback) hand_over_->send(*std::move(callback));
         },

@@ -1,8 +1,8 @@
 // The loopback listener that receives the browser's return from a Google
 // sign-in, and the waiter that tells the page. The listener, on 127.0.0.1
-// only, answers every connection on its own (a silent one is dropped after
-// the idle time-out, a slow one after the read time-out, anything but a GET
-// of the callback path gets a 404, a
+// only, answers every connection on its own (one that has not sent its
+// request line within the request time-out of its accept is dropped,
+// anything but a GET of the callback path gets a 404, a
 // callback carrying another state than the sign-in's gets the failure page),
 // at most kMaxConnections at a time, until the first GET of the callback path
 // with the expected state: that one gets the success or the failure page and
@@ -40,12 +40,14 @@ extern const std::string_view kFailureResponse;
 extern const std::string_view kNotFoundResponse;
 
 struct ListenerTimes {
-  std::chrono::milliseconds deadline = std::chrono::seconds(300);     // of the listener and of the waiter
-  std::chrono::milliseconds read_timeout = std::chrono::seconds(5);  // per connection, for its request line
-  // Per connection, for its first byte: a browser sends its request as soon
-  // as it connects, so a connection held open silently is let go early and
-  // a flood of them cannot keep the real return waiting in the queue.
-  std::chrono::milliseconds idle_timeout = std::chrono::milliseconds(200);
+  std::chrono::milliseconds deadline = std::chrono::seconds(300);  // of the listener and of the waiter
+  // Per connection, for its whole request line, counted from its accept: a
+  // browser sends its request as soon as it connects, so a connection held
+  // open silently or fed a byte at a time is let go early and a flood of
+  // them cannot keep the real return waiting in the queue.
+  std::chrono::milliseconds request_timeout = std::chrono::milliseconds(200);
+  // After the page that ends the wait: how long the browser gets to read it.
+  std::chrono::milliseconds answer_linger = std::chrono::seconds(5);
 };
 
 // Connections served at once; further ones wait in the system's queue, so a

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "core/base/guarded.hpp"
+#include "solvaro/auth/session_guard.hpp"
+#include "solvaro/command/command.hpp"
 #include "solvaro/database/admin_task_queries.hpp"
 #include "solvaro/database/database.hpp"
-#include "solvaro/jobs/job_workflow_commands.hpp"
-#include "solvaro/jobs/review_commands.hpp"
+#include "solvaro/jobs/jobs_command_table.hpp"
 
 namespace solvaro::jobs {
 namespace {

@@ -5,7 +5,6 @@
 #include <fmt/format.h>
 
 #include "core/base/url.hpp"
-#include "core/base/utf8.hpp"
 #include "core/json/reader.hpp"
 #include "core/net/client.hpp"
 #include "solvaro/auth/session_freshness.hpp"
@@ -61,10 +60,8 @@ core::Result<core::json::Value> send_ai_request(auth::SignInState& state, const 
       .body_limit = kReplyLimit});
   if (!response) return std::unexpected(core::net::to_error(response.error()).context("Gemini proxy request failed"));
   if (!response->success()) {
-    // A reason that is not UTF-8 reaches the page with its bad bytes replaced.
-    return core::fail(fmt::format(
-        "AI analysis was refused ({}): {}", response->status,
-        core::replace_invalid_utf8(backend::error_text_from_body(response->body, "no reason was given"))));
+    return core::fail(fmt::format("AI analysis was refused ({}): {}", response->status,
+                                  backend::error_text_from_body(response->body, "no reason was given")));
   }
   auto reply = core::json::parse(response->body);
   if (!reply) return core::fail("Failed to parse Gemini response: " + reply.error().message);

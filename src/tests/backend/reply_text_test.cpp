@@ -12,7 +12,10 @@ namespace {
 
 TEST(ErrorTextFromBody, PicksTheFirstNonEmptyMessageElseAShortPlainBody) {
   const std::string exactly300(300, 'x');
-  const std::pair<std::string, std::string_view> cases[] = {
+  const std::string replaced = "\xef\xbf\xbd";
+  std::string latin300_replaced;
+  for (int i = 0; i < 300; ++i) latin300_replaced += replaced;
+  const std::pair<std::string, std::string> cases[] = {
       {R"({"message":"  Quota exceeded "})", "Quota exceeded"},
       {R"({"message":"first","error":"second"})", "first"},
       {R"({"message":"  ","error":" fallback text "})", "fallback text"},
@@ -31,6 +34,12 @@ TEST(ErrorTextFromBody, PicksTheFirstNonEmptyMessageElseAShortPlainBody) {
       {"", "HTTP 403"},
       {" \t\n ", "HTTP 403"},
       {R"({"message": broken)", R"({"message": broken)"},
+      // Whatever the body holds, the text is UTF-8 without NUL.
+      {std::string("Bad\0gateway", 11), "Bad" + replaced + "gateway"},
+      {"Caf\xe9 closed", "Caf" + replaced + " closed"},
+      {std::string(300, '\xe9'), latin300_replaced},
+      {R"({"message":"a\u0000b"})", "a" + replaced + "b"},
+      {R"({"error":{"message":"Caf\u00e9 \u0000"}})", "Caf\xc3\xa9 " + replaced},
   };
   for (const auto& [body, out] : cases) EXPECT_EQ(error_text_from_body(body, "HTTP 403"), out) << body;
 }

@@ -95,15 +95,17 @@ describe('plugin wrappers', () => {
 		expect(bridge.calls).toEqual([{ command, args }]);
 	});
 
-	it('reads file bytes as raw bytes and writes them as a number array', async () => {
+	it('reads and writes file bytes as raw bytes, never as a list of numbers', async () => {
 		const bridge = installMockBridge(window, {
 			commands: { 'plugin:fs|read_file': { ok: [0, 255, 7] }, 'plugin:fs|write_file': { ok: null } }
 		});
 		expect(await fs.readFile('/x')).toEqual(new Uint8Array([0, 255, 7]));
-		await fs.writeFile('/y', new Uint8Array([1, 2]));
+		await fs.writeFile('/y', new Uint8Array([1, 2, 255]));
 		expect(bridge.calls).toEqual([
 			{ command: 'plugin:fs|read_file', args: { path: '/x' }, answer: 'bytes' },
-			{ command: 'plugin:fs|write_file', args: { path: '/y', data: [1, 2] } }
+			{ command: 'plugin:fs|write_file', args: { path: '/y' }, body: new Uint8Array([1, 2, 255]) }
 		]);
+		// As the shell does, the mock refuses a write whose bytes are not the body.
+		await expect(invoke('plugin:fs|write_file', { path: '/y', data: [1] })).rejects.toBe("Command write_file refused: it takes the file's bytes as its body");
 	});
 });

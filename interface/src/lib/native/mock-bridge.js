@@ -94,6 +94,8 @@ export function installMockBridge(target, script = {}) {
 
 	/** The shell's commands that answer in raw bytes. */
 	const bytesCommands = new Set(['plugin:fs|read_file', 'plugin:http|fetch_read_body']);
+	/** The shell's commands that take their bytes only as the call's body. */
+	const bodyCommands = new Set(['plugin:fs|write_file']);
 	/** @param {unknown} value @returns {Uint8Array} */
 	function asBytes(value) {
 		if (value instanceof Uint8Array) return value;
@@ -132,6 +134,9 @@ export function installMockBridge(target, script = {}) {
 		invoke(command, args, body) {
 			control.calls.push(body === undefined ? { command, args } : { command, args, body });
 			if (bytesCommands.has(command)) return Promise.reject(`Command ${command.split('|')[1]} refused: its answer is raw bytes`);
+			if (bodyCommands.has(command) && body === undefined) {
+				return Promise.reject(`Command ${command.split('|')[1]} refused: it takes the file's bytes as its body`);
+			}
 			return answerOf(command, args, body);
 		},
 		/** @param {string} command @param {unknown} args */

@@ -88,7 +88,8 @@ export const fs = {
 	exists: (path: string) => call<boolean>('fs', 'exists', { path }),
 	readTextFile: (path: string) => call<string>('fs', 'read_text_file', { path }),
 	readFile: (path: string) => callBytes('fs', 'read_file', { path }),
-	writeFile: (path: string, data: Uint8Array) => call<null>('fs', 'write_file', { path, data: Array.from(data) })
+	/** The bytes cross as the call's body, as they are, never as JSON. */
+	writeFile: (path: string, data: Uint8Array) => call<null>('fs', 'write_file', { path }, data)
 };
 
 /** Apple sign-in exists on Apple platforms only; elsewhere the call is refused. */

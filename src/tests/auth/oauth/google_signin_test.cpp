@@ -154,7 +154,7 @@ class GoogleSignInTest : public ::testing::Test {
   testing::EventLog events_;
   GoogleSignIn google_{.pending = std::make_shared<PendingOAuthSlot>(),
                        .events = events_.relay(),
-                       .times = {.deadline = 60s, .read_timeout = 5s}};
+                       .times = {.deadline = 60s}};
   static inline test_support::TransportedCloud* net_ = nullptr;
 };
 

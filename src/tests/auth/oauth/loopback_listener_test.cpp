@@ -39,7 +39,7 @@ struct Running {
   CallbackAttempt attempt;
 };
 Running started(EventLog& events, std::string state,
-                ListenerTimes times = {.deadline = 120s, .read_timeout = 5s},
+                ListenerTimes times = {.deadline = 120s},
                 std::chrono::milliseconds wait = 120s) {
   auto listener = start_callback_listener(times, std::move(state));
   EXPECT_TRUE(listener) << listener.error().message;
@@ -124,9 +124,9 @@ TEST(LoopbackListener, StraysGetNotFoundAndNeitherEndNorStallTheWait) {
   EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
 }
 
-TEST(LoopbackListener, DropsASilentConnectionAfterItsReadTimeOut) {
+TEST(LoopbackListener, DropsAConnectionWithoutAWholeRequestLineAfterItsTimeOut) {
   EventLog events;
-  const Running listener = started(events, "", {.deadline = 120s, .read_timeout = 200ms, .idle_timeout = 200ms});
+  const Running listener = started(events, "", {.deadline = 120s, .request_timeout = 200ms});
   const std::uint16_t port = listener.port;
   const Peer silent(port);
   EXPECT_EQ(silent.receive_all(), "");  // closed unanswered
@@ -150,7 +150,7 @@ TEST(LoopbackListener, ReadsTheRequestLineToItsFirst4096Bytes) {
 TEST(LoopbackListener, ClosesItsPortAtTheDeadlineAndTheWaiterReportsTheTimeout) {
   EventLog events;
   // The waiter would wait far longer: the listener's end is what wakes it.
-  const Running listener = started(events, "", {.deadline = 300ms, .read_timeout = 5s}, 120s);
+  const Running listener = started(events, "", {.deadline = 300ms}, 120s);
   EXPECT_EQ(events.next(), kTimedOut);
   EXPECT_EQ(round_trip(listener.port, "GET /oauth/callback?code=late HTTP/1.1\r\n"), "<refused>");
   EXPECT_TRUE(events.untaken().empty()) << "one event only";
@@ -171,7 +171,7 @@ TEST(LoopbackListener, AStoppedSignInClosesItsPortAndTellsThePageNothing) {
 // flood of them must not leave the program unable to open files.
 TEST(LoopbackListener, AFloodOfIdleConnectionsLeavesTheProgramItsFiles) {
   EventLog events;
-  const Running listener = started(events, "s1", {.deadline = 120s, .read_timeout = 300ms});
+  const Running listener = started(events, "s1", {.deadline = 120s});
   constexpr std::size_t kFlood = 100;
   std::size_t open_now = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++open_now;
@@ -199,22 +199,29 @@ TEST(LoopbackListener, AFloodOfIdleConnectionsLeavesTheProgramItsFiles) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
 }
 
-// Connections held open without a word, as a local program could hold
-// them for the whole sign-in: each is let go after the short idle time-out,
-// so the browser's return, queued behind them all, is answered promptly.
-TEST(LoopbackListener, TheRealReturnIsAnsweredPromptlyWhileIdleConnectionsAreHeld) {
-  EventLog events;
-  const Running listener = started(events, "s1", {.deadline = 120s});
-  std::vector<std::unique_ptr<Peer>> idle;
-  for (int i = 0; i < 200; ++i) {
-    idle.push_back(std::make_unique<Peer>(listener.port));
-    ASSERT_TRUE(idle.back()->connected()) << i;
+// Connections that never finish a request line, as a local program could
+// hold them for the whole sign-in: each is let go the request time-out after
+// its accept, however it trickles, so the browser's return, queued behind
+// 200 of them (three turns of the listener's slots), is answered promptly.
+TEST(LoopbackListener, TheRealReturnIsAnsweredPromptlyBehindConnectionsThatNeverSendARequestLine) {
+  for (const std::string_view sent : {"", "G", "GET /oauth/callback?code=forged&state=s1"}) {
+    SCOPED_TRACE(sent);
+    EventLog events;
+    const Running listener = started(events, "s1", {.deadline = 120s});
+    std::vector<std::unique_ptr<Peer>> crowd;
+    for (int i = 0; i < 200; ++i) {
+      crowd.push_back(std::make_unique<Peer>(listener.port));
+      ASSERT_TRUE(crowd.back()->connected()) << i;
+      crowd.back()->send(sent);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(round_trip(listener.port, "GET /oauth/callback?code=c1&state=s1 HTTP/1.1\r\n\r\n"),
+              kSuccessResponse);
+    // Far below the 15 s a fresh time-out for each byte would let them hold it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
+    for (const auto& peer : crowd) EXPECT_EQ(peer->receive_all(), "") << "closed unanswered";
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(round_trip(listener.port, "GET /oauth/callback?code=c1&state=s1 HTTP/1.1\r\n\r\n"),
-            kSuccessResponse);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-  EXPECT_EQ(events.next(), (Event{"oauth-callback", R"({"code":"c1","state":"s1"})"}));
 }
 
 TEST(LoopbackListener, TheWaiterGivesUpOnItsOwnDeadline) {

@@ -21,7 +21,7 @@ packages=(
   webp netpbm mate-backgrounds
   libglib2.0-bin at-spi2-core libatspi2.0-dev xdotool xclip
   imagemagick libjpeg-turbo-progs libavif-bin
-  rapidjson-dev nlohmann-json3-dev
+  rapidjson-dev nlohmann-json3-dev libsimdjson-dev
   iproute2 util-linux
 )
 

@@ -1,13 +1,14 @@
-// Parse and write throughput of core/json against RapidJSON (DOM) and
-// nlohmann-json on three documents of different shapes (job records, a
+// Parse and write throughput of core/json against simdjson (DOM), RapidJSON
+// (DOM) and nlohmann-json on three documents of different shapes (job records, a
 // Firestore-style reply, a survey journal), reported as ratios at the end
-// with the heap each parsed document holds. The two libraries are used here
-// only; the program never links them.
+// with the heap each parsed document holds. The other libraries are used
+// here only; the program never links them.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <simdjson.h>
 
 #include <malloc.h>
 
@@ -212,6 +213,17 @@ const std::map<std::string, std::function<bool(const std::string&)>> kParsers = 
        benchmark::DoNotOptimize(value);
        return !value.is_discarded();
      }},
+    // simdjson as it is meant to be used: one parser kept across documents,
+    // and the text padded once, outside the timed rounds.
+    {"simdjson",
+     [](const std::string& text) {
+       static simdjson::dom::parser parser;
+       static std::map<const std::string*, simdjson::padded_string> padded;
+       auto [at, _] = padded.try_emplace(&text, text);
+       auto value = parser.parse(at->second);
+       benchmark::DoNotOptimize(value);
+       return value.error() == simdjson::SUCCESS;
+     }},
 };
 
 void parse(benchmark::State& state, const Document& document, const std::string& library) {
@@ -311,7 +323,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       fmt::print("{}: {:.2f}x\n", label, b->second / a->second);
     };
     for (const Document& document : kDocuments) {
-      for (const char* other : {"rapidjson", "nlohmann"}) {
+      for (const char* other : {"simdjson", "rapidjson", "nlohmann"}) {
         ratio(fmt::format("parse_solvaro/{}", document.name), fmt::format("parse_{}/{}", other, document.name),
               fmt::format("parse {} throughput, core/json vs {}", document.name, other));
       }

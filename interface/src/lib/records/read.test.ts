@@ -5,15 +5,15 @@ import { fields, hasText, isFiniteNumber, isObject, items, nonBlank, nonEmpty, n
 const odd = [undefined, null, 0, 42, Number.NaN, Number.POSITIVE_INFINITY, true, false, [], ['a'], {}, { a: 1 }] as const;
 
 describe('reading records from outside', () => {
-	it.each<[string, (value: unknown) => unknown, [unknown, unknown][], unknown]>([
-		['text', text, [['', ''], [' a ', ' a ']], ''],
-		['trimmed', trimmed, [['', ''], [' a \n', 'a']], ''],
-		['textOrNull', textOrNull, [['', ''], [' ', ' ']], null],
-		['nonEmpty', nonEmpty, [['', null], [' ', ' '], ['a', 'a']], null],
-		['nonBlank', nonBlank, [['', null], [' \t', null], [' a ', ' a ']], null],
-		['hasText', hasText, [['', false], [' ', false], ['a', true]], false]
-	])('%s reads texts and nothing else', (_, read, cases, otherwise) => {
-		for (const [value, expected] of cases) expect(read(value)).toEqual(expected);
+	it.each<[string, (value: unknown) => unknown, Record<string, unknown>, unknown]>([
+		['text', text, { '': '', ' a ': ' a ' }, ''],
+		['trimmed', trimmed, { '': '', ' a \n': 'a' }, ''],
+		['textOrNull', textOrNull, { '': '', ' ': ' ' }, null],
+		['nonEmpty', nonEmpty, { '': null, ' ': ' ', a: 'a' }, null],
+		['nonBlank', nonBlank, { '': null, ' \t': null, ' a ': ' a ' }, null],
+		['hasText', hasText, { '': false, ' ': false, a: true }, false]
+	])('%s reads texts and nothing else', (_, read, readings, otherwise) => {
+		for (const [value, expected] of Object.entries(readings)) expect(read(value)).toEqual(expected);
 		for (const value of odd) expect(read(value)).toEqual(otherwise);
 	});
 

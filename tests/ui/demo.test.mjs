@@ -23,8 +23,8 @@ const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLV
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** The demo, its program started with the stand-in camera, signed in as `user`. */
-async function signedInDemo(user) {
+/** The demo, its program started with the stand-in camera, signed in as `user`; his first screen is kept as `demo-<who>-first.png`. */
+async function signedInDemo(user, who) {
 	const { world, launched: window } = await startDemo({
 		fakes: programs.fakes,
 		launch: (env) =>
@@ -36,6 +36,7 @@ async function signedInDemo(user) {
 	const page = stepsOn(window);
 	try {
 		await signInAs(page, user);
+		await window.saveScreenshot(`demo-${who}-first.png`);
 	} catch (error) {
 		await window.close();
 		await world.close();
@@ -144,7 +145,7 @@ async function until(check, what, limitMs = 60_000) {
 
 describe('the demo in the real window', () => {
 	it('lets the office into every page, opens at a size the screen holds, and reads back a logged call and its next step', async () => {
-		const demo = await signedInDemo(OFFICE);
+		const demo = await signedInDemo(OFFICE, 'office');
 		try {
 			const { window, page, world } = demo;
 			const rect = await window.rect({});
@@ -203,7 +204,7 @@ describe('the demo in the real window', () => {
 	});
 
 	it('lets the field engineer into every page, shows him his own team and his survey', async () => {
-		const demo = await signedInDemo(FIELD);
+		const demo = await signedInDemo(FIELD, 'field');
 		try {
 			const { window, page } = demo;
 			await go(window, '/dashboard');
@@ -234,7 +235,7 @@ describe('the demo in the real window', () => {
 	});
 
 	it('lets the subcontractor into his own work only; his photo question opens over the window and the office approves his phase', async () => {
-		const demo = await signedInDemo(SUBCONTRACTOR);
+		const demo = await signedInDemo(SUBCONTRACTOR, 'subcontractor');
 		try {
 			const { window, page, world } = demo;
 			await go(window, '/dashboard');

@@ -39,17 +39,18 @@ export function calendarRoutes() {
 		blocksFailed: false,
 		/** Surveys with no time; null as when the website could not read them. */
 		untimed: /** @type {any[] | null} */ ([]),
-		caps: /** @type {Record<string, unknown>} */ ({ me: '', sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true }),
+		/** What the user may see; without a `me` of its own, the caller is "me". */
+		caps: /** @type {Record<string, unknown>} */ ({ sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true }),
 		/** Answer 404, as a website without the calendar route. */
 		missing: false,
 		requests: /** @type {any[]} */ ([]),
 		/** Every confirm or decline done: {id, action, body}. */
 		answers: /** @type {{ id: string, action: string, body: any }[]} */ ([]),
 		/**
-		 * @param {{ method: string, path: string, headers: Record<string, unknown>, body: string }} request
+		 * @param {{ method: string, path: string, headers: Record<string, unknown>, body: string, caller?: { uid: string } | null }} request
 		 * @returns {null | { status: number, body?: unknown }}
 		 */
-		handle({ method, path, headers, body }) {
+		handle({ method, path, headers, body, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			if (url.pathname === CALENDAR && method === 'GET') {
 				if (routes.missing) return { status: 404, body: {} };
@@ -71,7 +72,7 @@ export function calendarRoutes() {
 						blocksFailed: routes.blocksFailed,
 						untimed: routes.untimed,
 						readAt: new Date().toISOString(),
-						caps: routes.caps
+						caps: { me: caller?.uid ?? '', ...routes.caps }
 					}
 				};
 			}

@@ -4,7 +4,8 @@
 // version-4 UUID and a second submission with it answers the first; answers
 // still naming "pending:" files are refused (422 with a check); a resubmit on
 // an old revision is stale (409). Scripts drop the n-th upload's PUT, or record
-// submissions and cut their replies.
+// submissions and cut their replies. The office sees every submission, anyone
+// else only those he sent (`submittedBy`; one without it is everybody's).
 
 import { createHash } from 'node:crypto';
 
@@ -87,7 +88,7 @@ export function formsRoutes({ uploadOrigin }) {
 		 * Answers a forms request, or null when the path is none of ours.
 		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
 		 */
-		handle(/** @type {{ method: string, path: string, body: string }} */ { method, path, body }) {
+		handle(/** @type {{ method: string, path: string, body: string, caller?: import('./fake-website.mjs').Caller | null }} */ { method, path, body, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			if (!url.pathname.startsWith(BASE)) return null;
 			const rest = url.pathname.slice(BASE.length).split('/').filter(Boolean).map(decodeURIComponent);
@@ -116,10 +117,11 @@ export function formsRoutes({ uploadOrigin }) {
 				routes.uploads.set(token, { name: sent.name, contentType: sent.contentType, size: sent.size, path, sha256: null });
 				return { status: 200, body: { uploadUrl: `${routes.uploadOrigin}/form-files/${token}`, file: { path } } };
 			}
+			const visible = (/** @type {any} */ s) => !caller || caller.office || !s.submittedBy || s.submittedBy === caller.uid;
 			if (rest[0] === 'submissions') {
-				if (rest.length === 1 && method === 'GET') return { status: 200, body: { submissions: [...routes.submissions.values()].map(listed) } };
+				if (rest.length === 1 && method === 'GET') return { status: 200, body: { submissions: [...routes.submissions.values()].filter(visible).map(listed) } };
 				const submission = routes.submissions.get(rest[1]);
-				if (!submission) return { status: 404, body: { error: 'Not found' } };
+				if (!submission || !visible(submission)) return { status: 404, body: { error: 'Not found' } };
 				if (method === 'GET') return { status: 200, body: { submission, definition: routes.definitions.get(submission.formId) } };
 				if (rest[2] === 'review' && method === 'POST') {
 					if (submission.status !== 'submitted') return { status: 409, body: { error: 'It was reviewed meanwhile.' } };
@@ -152,7 +154,8 @@ export function formsRoutes({ uploadOrigin }) {
 						title: definition.title,
 						clientId: sent.clientId,
 						subject: sent.subject ? { kind: 'job', ...(routes.jobs.get(sent.subject.jobNumber) ?? {}), jobNumber: sent.subject.jobNumber } : { kind: 'none' },
-						answers: sent.answers
+						answers: sent.answers,
+						...(caller ? { submittedBy: caller.uid } : {})
 					});
 				}
 				if (routes.cutReplies) return { status: 0, drop: true };

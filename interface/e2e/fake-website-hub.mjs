@@ -2,7 +2,9 @@
 // counts, the call inbox (read and marked) and the team service. Team
 // requests without "X-Team-Notices: emailed" are refused (400) before any
 // scripted answer. Tests set the counts, inbox items and team records, and
-// read back the marks and messages the page sent.
+// read back the marks and messages the page sent. A world of several users
+// gives each his own counts, inbox and team (`users`), as the website
+// answers each colleague with his own.
 
 const HUB_COUNTS = '/api/solvaro/v2/hub-counts';
 const INBOX = '/api/solvaro/inbox';
@@ -59,14 +61,13 @@ const json = (body) => {
 	}
 };
 
-export function hubRoutes() {
-	const routes = {
+/** What one colleague is answered: his counts, inbox and team; `fields` replace the defaults. */
+export function hubView(/** @type {Record<string, unknown>} */ fields = {}) {
+	return {
 		/** The answer of the counts route. */
 		counts: /** @type {unknown} */ (hubCounts()),
 		/** The inbox's items and counts; `waiting` null sends none. */
 		inbox: { items: /** @type {any[]} */ ([]), waiting: /** @type {any} */ ({ call: 0, text: 0, message: 0, total: 0 }), stopsRead: false },
-		/** Every inbox mark the page posted. */
-		marks: /** @type {unknown[]} */ ([]),
 		/** The signed-in colleague and the others, by group. */
 		me: { uid: 'u-me', name: 'Jo Bloggs', canCall: true, callWhy: '', extension: '201' },
 		people: /** @type {any[]} */ ([]),
@@ -76,6 +77,20 @@ export function hubRoutes() {
 		threads: /** @type {Map<string, any[]>} */ (new Map()),
 		/** The e-mail senders' answer. */
 		senders: { senders: [{ key: 'office', address: 'office@example.com', name: 'The office' }], default: 'office', replyTo: '' },
+		...fields
+	};
+}
+
+/** @typedef {ReturnType<typeof hubView>} HubView */
+
+export function hubRoutes() {
+	const routes = {
+		// Whoever the world does not name in `users` is answered from these.
+		...hubView(),
+		/** Each world user's own view, by uid. */
+		users: /** @type {Map<string, HubView>} */ (new Map()),
+		/** Every inbox mark the page posted. */
+		marks: /** @type {unknown[]} */ ([]),
 		/** Every team write: {path, body}. */
 		teamWrites: /** @type {{ path: string, body: unknown }[]} */ ([]),
 
@@ -90,86 +105,88 @@ export function hubRoutes() {
 
 		/**
 		 * Answers a hub, inbox or team request, or null when the path is none of ours.
-		 * @param {{ method: string, path: string, body: string }} request
+		 * @param {{ method: string, path: string, body: string, caller?: { uid: string } | null }} request
 		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
 		 */
-		handle({ method, path, body }) {
+		handle({ method, path, body, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			const bare = url.pathname;
-			if (bare === HUB_COUNTS && method === 'GET') return { status: 200, body: routes.counts };
-			if (bare === INBOX) return inbox(method, body);
-			if (bare === TEAM || bare.startsWith(TEAM + '/')) return team(method, bare.slice(TEAM.length), body);
+			/** @type {HubView} */
+			const view = (caller && routes.users.get(caller.uid)) || routes;
+			if (bare === HUB_COUNTS && method === 'GET') return { status: 200, body: view.counts };
+			if (bare === INBOX) return inbox(view, method, body);
+			if (bare === TEAM || bare.startsWith(TEAM + '/')) return team(view, method, bare.slice(TEAM.length), body);
 			return null;
 		}
 	};
 
-	function inbox(/** @type {string} */ method, /** @type {string} */ body) {
-		if (method === 'GET') return { status: 200, body: routes.inbox };
+	function inbox(/** @type {HubView} */ view, /** @type {string} */ method, /** @type {string} */ body) {
+		if (method === 'GET') return { status: 200, body: view.inbox };
 		const mark = json(body);
 		if (method !== 'POST' || !mark || typeof mark.id !== 'string' || !['call', 'text', 'message'].includes(mark.kind)) {
 			return { status: 400, body: { error: 'bad_mark' } };
 		}
 		routes.marks.push(mark);
-		if (mark.handled === true || mark.calledBack === true) routes.inbox.items = routes.inbox.items.filter((item) => item.id !== mark.id);
+		if (mark.handled === true || mark.calledBack === true) view.inbox.items = view.inbox.items.filter((item) => item.id !== mark.id);
 		return { status: 200, body: { ok: true } };
 	}
 
-	function directory() {
-		const groups = Object.entries(GROUP_LABELS).map(([key, label]) => ({ key, label, people: routes.people.filter((p) => p.group === key) }));
-		return { me: routes.me, groups, recording: 'Calls between colleagues are recorded.' };
+	function directory(/** @type {HubView} */ view) {
+		const groups = Object.entries(GROUP_LABELS).map(([key, label]) => ({ key, label, people: view.people.filter((p) => p.group === key) }));
+		return { me: view.me, groups, recording: 'Calls between colleagues are recorded.' };
 	}
 
-	function thread(/** @type {string} */ uid) {
-		const other = routes.people.find((p) => p.uid === uid);
+	function thread(/** @type {HubView} */ view, /** @type {string} */ uid) {
+		const other = view.people.find((p) => p.uid === uid);
 		return {
 			thread: {
 				id: `thread-${uid}`,
 				people: [
-					{ uid: routes.me.uid, name: routes.me.name },
+					{ uid: view.me.uid, name: view.me.name },
 					{ uid, name: other?.name ?? uid }
 				],
-				messages: routes.threads.get(uid) ?? [],
+				messages: view.threads.get(uid) ?? [],
 				nextBefore: null,
 				waitingOn: null,
 				waitingSince: null,
 				canWrite: Boolean(other),
-				reader: routes.me.uid
+				reader: view.me.uid
 			}
 		};
 	}
 
-	function team(/** @type {string} */ method, /** @type {string} */ rest, /** @type {string} */ text) {
+	function team(/** @type {HubView} */ view, /** @type {string} */ method, /** @type {string} */ rest, /** @type {string} */ text) {
 		const body = json(text);
 		if (body === null) return { status: 400, body: { error: 'not_json' } };
-		if (method === 'GET' && rest === '') return { status: 200, body: directory() };
-		if (method === 'GET' && rest === '/waiting') return { status: 200, body: { waiting: { problems: [], ...routes.waiting } } };
-		if (method === 'GET' && rest === '/email') return { status: 200, body: routes.senders };
+		if (method === 'GET' && rest === '') return { status: 200, body: directory(view) };
+		if (method === 'GET' && rest === '/waiting') return { status: 200, body: { waiting: { problems: [], ...view.waiting } } };
+		if (method === 'GET' && rest === '/email') return { status: 200, body: view.senders };
 		if (method !== 'POST' && !(method === 'GET' && rest.startsWith('/messages/'))) return { status: 405, body: { error: 'method' } };
 		const message = /^\/messages\/([^/]+)(\/done|\/retry)?$/.exec(rest);
 		if (message) {
 			const uid = decodeURIComponent(message[1]);
-			if (!routes.people.some((p) => p.uid === uid)) return { status: 404, body: { error: 'That person could not be found' } };
+			if (!view.people.some((p) => p.uid === uid)) return { status: 404, body: { error: 'That person could not be found' } };
 			if (method === 'POST') routes.teamWrites.push({ path: rest, body });
 			if (method === 'POST' && !message[2]) {
-				const list = routes.threads.get(uid) ?? [];
+				const list = view.threads.get(uid) ?? [];
 				list.push({
 					id: `m-${list.length + 1}`,
-					from: routes.me.uid,
-					fromName: routes.me.name,
+					from: view.me.uid,
+					fromName: view.me.name,
 					to: uid,
 					text: String(body.text ?? ''),
 					at: new Date().toISOString(),
 					readAt: null,
 					notify: { status: 'sent', error: null, email: null, pending: false }
 				});
-				routes.threads.set(uid, list);
+				view.threads.set(uid, list);
 			}
-			return { status: 200, body: thread(uid) };
+			return { status: 200, body: thread(view, uid) };
 		}
 		routes.teamWrites.push({ path: rest, body });
 		if (rest === '/call') return { status: 200, body: { ok: true, message: 'Ringing your phone first', hint: null } };
 		if (rest === '/email') {
-			const to = routes.people.find((p) => p.uid === body.uid)?.email ?? String(body.uid ?? '');
+			const to = view.people.find((p) => p.uid === body.uid)?.email ?? String(body.uid ?? '');
 			return { status: 200, body: { ok: true, to, recorded: true, problem: null } };
 		}
 		if (/^\/calls\/[^/]+\/todo$/.test(rest)) {

@@ -2,13 +2,15 @@
 // booking task, and the office's photo check of a phase. The check holds each
 // submission id's job, phase, photos and outcome: the same request again gets
 // the same outcome and is never counted twice, new photos are a new attempt,
-// and an id of another phase or one already filed is refused as in use.
+// and an id of another phase or one already filed is refused as in use. A
+// phase that passes is filed for the office's review (`file`), once.
 
 const FILES = /^\/api\/solvaro\/jobs\/([^/]+)\/files$/;
 const TASKS = /^\/api\/solvaro\/jobs\/([^/]+)\/tasks$/;
 const CHECK = /^\/api\/solvaro\/jobs\/([^/]+)\/phases\/([^/]+)\/validate$/;
 
-export function jobRoutes() {
+/** @param {{ file?: (submission: Record<string, unknown>) => void }} [options] */
+export function jobRoutes({ file = () => {} } = {}) {
 	/** @type {Map<string, { jobId: string, phase: string, photos: string, outcome: { status: number, body: any } }>} */
 	const submissions = new Map();
 	/** @type {Map<string, number>} */
@@ -29,10 +31,10 @@ export function jobRoutes() {
 		/** Failed checks counted per job and phase. */
 		attempts,
 		/**
-		 * @param {{ method: string, path: string, headers: Record<string, any>, body: string }} request
+		 * @param {{ method: string, path: string, headers: Record<string, any>, body: string, caller?: { uid: string } | null }} request
 		 * @returns {null | { status: number, body?: unknown }}
 		 */
-		handle({ method, path, headers, body }) {
+		handle({ method, path, headers, body, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			const files = FILES.exec(url.pathname);
 			if (files && method === 'GET') {
@@ -49,11 +51,11 @@ export function jobRoutes() {
 				return { status: 200, body: { taskSummary: { total: 0, done: 0 } } };
 			}
 			const check = CHECK.exec(url.pathname);
-			if (check && method === 'POST') return routes.check(decodeURIComponent(check[1]), decodeURIComponent(check[2]), headers, body);
+			if (check && method === 'POST') return routes.check(decodeURIComponent(check[1]), decodeURIComponent(check[2]), headers, body, caller?.uid ?? '');
 			return null;
 		},
-		/** @param {string} jobId @param {string} phase @param {Record<string, any>} headers @param {string} body */
-		check(jobId, phase, headers, body) {
+		/** @param {string} jobId @param {string} phase @param {Record<string, any>} headers @param {string} body @param {string} [by] the sender's uid */
+		check(jobId, phase, headers, body, by = '') {
 			if (headers['x-solvaro-phase-check'] !== 'submitted') return { status: 400, body: { error: 'not_a_check', message: 'The request is not a phase check' } };
 			let sent;
 			try {
@@ -85,10 +87,21 @@ export function jobRoutes() {
 			const key = `${jobId}/${phase}`;
 			let outcome;
 			if (results.every((result) => result.passed)) {
-				outcome = {
-					status: 200,
-					body: { outcome: 'submitted', submissionId, results, modelCheck: { suggestion: 'approve', passed: results.length, total: results.length } }
-				};
+				const modelCheck = { suggestion: 'approve', passed: results.length, total: results.length };
+				outcome = { status: 200, body: { outcome: 'submitted', submissionId, results, modelCheck } };
+				const at = new Date().toISOString();
+				file({
+					id: submissionId,
+					jobId,
+					phase,
+					status: 'submitted',
+					submittedBy: by,
+					submittedAt: at,
+					mediaFileIds: photoIds,
+					notes: notes ?? '',
+					modelCheck: { ...modelCheck, model: 'gemini-2.5-flash', checkedAt: at },
+					photoChecks: results.map(({ photoId, passed, issues, reason }) => ({ photoId, passed, issues, reason }))
+				});
 			} else {
 				attempts.set(key, (attempts.get(key) ?? 0) + 1);
 				outcome = { status: 200, body: { outcome: 'failed', failCount: attempts.get(key), results } };

@@ -2,7 +2,10 @@
 // with the website's rules: saves and submissions name the revision they
 // were made on (409 when it is not the current one), nothing changes once
 // submitted (423), a photo is taken only for a board already saved (400),
-// and photos arrive as raw image bytes with their Content-Type.
+// and photos arrive as raw image bytes with their Content-Type. The office
+// sees every request ("?mine=1": those assigned to the caller); anyone else
+// only those assigned to him (`assigneeUid`; a request without one is
+// everybody's).
 
 import { createHash } from 'node:crypto';
 
@@ -47,23 +50,28 @@ export function testResultsRoutes() {
 		},
 		/**
 		 * Answers a test-results request, or null when the path is none of ours.
-		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string, bytes: Buffer }} request
+		 * @param {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string, bytes: Buffer, caller?: import('./fake-website.mjs').Caller | null }} request
 		 * @returns {null | { status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string }}
 		 */
-		handle({ method, path, headers, body, bytes }) {
+		handle({ method, path, headers, body, bytes, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			const match = BASE.exec(url.pathname);
 			if (!match) return null;
+			const office = !caller || caller.office;
+			const own = (/** @type {any} */ record) => !record.assigneeUid || record.assigneeUid === caller?.uid;
 			if (!match[1]) {
 				if (method !== 'GET') return { status: 405, body: { error: 'method' } };
-				const items = [...routes.records.values()].map((record) => {
-					const { values, photos, check, faultNote, reopenReason, canEdit, canReopen, revision, ...item } = record;
-					return item;
-				});
+				const mine = url.searchParams.get('mine') === '1' || !office;
+				const items = [...routes.records.values()]
+					.filter((record) => !caller || !mine || own(record))
+					.map((record) => {
+						const { values, photos, check, faultNote, reopenReason, canEdit, canReopen, revision, assigneeUid, ...item } = record;
+						return item;
+					});
 				return { status: 200, body: { items } };
 			}
 			const record = routes.records.get(decodeURIComponent(match[1]));
-			if (!record) return { status: 404, body: { error: 'not_found' } };
+			if (!record || !(office || own(record))) return { status: 404, body: { error: 'not_found' } };
 			const sent = body ? JSON.parse(body) : null;
 			const locked = record.status === 'submitted';
 			switch (`${method} ${match[2] ?? ''}`) {

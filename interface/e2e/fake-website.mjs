@@ -12,8 +12,10 @@
 // real program reaches it at the real host names through its test transport.
 // With `cloudUser: { project, uid }` (or `uids`, for a world of several users)
 // the bearer is checked before any scripted answer: only the cloud fake's ID
-// token of such a user passes (that user's newest generation seen; his older
-// ones are retired), or a token `accept` names.
+// token of such a user passes, or a token `accept` names. As the company's
+// service, it takes every token of his it is shown, the older ones too: the
+// cloud fake's tokens never expire within a run. Given each user's role
+// (`roles`), the routes answer each caller with what is his to see.
 
 import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
@@ -105,8 +107,12 @@ async function makeCertificates(dir, hosts) {
 	return { cert, key: privateKey, caFile: join(dir, 'ca.pem') };
 }
 
+/** Roles the company's service answers as the office: they see everybody's requests and forms. */
+const OFFICE_ROLES = new Set(['sales', 'staff', 'manager', 'admin', 'super_admin']);
+
 /**
- * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid?: string, uids?: string[] }, uploadOrigin?: string }} [options]
+ * @typedef {{ uid: string, office: boolean }} Caller the world user a request's token names
+ * @param {{ requiredHeader?: string, tls?: { hosts: string[] }, cloudUser?: { project: string, uid?: string, uids?: string[], roles?: Record<string, string> }, uploadOrigin?: string }} [options]
  */
 export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, cloudUser, uploadOrigin = 'https://uploads.morvelenergy.co.uk' } = {}) {
 	/** @type {{ method: string, path: string, headers: Record<string, string | string[] | undefined>, body: string }[]} */
@@ -116,13 +122,12 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	const scripted = new Map();
 	/** @type {Set<import('node:http').ServerResponse>} */
 	const held = new Set();
-	/** @type {Map<string, number>} the newest token generation seen, per user */
-	const newestGeneration = new Map();
 	const cloudUids = new Set(cloudUser ? (cloudUser.uids ?? [cloudUser.uid]) : []);
 	let refusing = false;
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const sales = salesRoutes();
+	const reviews = reviewRoutes();
 	const fake = {
 		requests,
 		origin: '',
@@ -145,10 +150,10 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		pipeline: pipelineRoutes(),
 		/** The quick estimate for a lead. */
 		estimator: estimatorRoutes(),
-		/** A job's customer files, booking-task ticks and the office's phase check. */
-		jobs: jobRoutes(),
+		/** A job's customer files, booking-task ticks and the office's phase check, which files a passed phase for review. */
+		jobs: jobRoutes({ file: (/** @type {any} */ submission) => reviews.submissions.push(submission) }),
 		/** Phase submissions, their review and job assignment. */
-		reviews: reviewRoutes(),
+		reviews,
 		/** The standard bottom bar, certificate runs and reviews, the backlog and managed forms. */
 		automations: automationRoutes(),
 		/** Quotes (stored once per idempotency key), the product list, large-system pricing and the lead chart. */
@@ -183,19 +188,15 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		}
 	};
 
-	/** Whether `token` is a cloud user's current ID token ("fake-id.<project>.<uid>.<generation>"). */
-	function currentCloudToken(/** @type {string} */ token) {
-		if (!cloudUser) return false;
+	/** The world user whose cloud ID token ("fake-id.<project>.<uid>.<generation>") `token` is, or null. @returns {Caller | null} */
+	function cloudCaller(/** @type {string | undefined} */ token) {
+		if (!cloudUser || !token) return null;
 		const prefix = `fake-id.${cloudUser.project}.`;
-		const match = token.startsWith(prefix) ? /^(.+)\.(\d+)$/.exec(token.slice(prefix.length)) : null;
-		if (!match || !cloudUids.has(match[1])) return false;
-		const generation = Number(match[2]);
-		if (generation < (newestGeneration.get(match[1]) ?? -1)) return false;
-		newestGeneration.set(match[1], generation);
-		return true;
+		const uid = token.startsWith(prefix) ? /^(.+)\.\d+$/.exec(token.slice(prefix.length))?.[1] : undefined;
+		return uid !== undefined && cloudUids.has(uid) ? { uid, office: OFFICE_ROLES.has(cloudUser.roles?.[uid] ?? '') } : null;
 	}
 	/** @param {string | undefined} token */
-	const accepted = (token) => Boolean(token) && (currentCloudToken(/** @type {string} */ (token)) || fake.accept(/** @type {string} */ (token)));
+	const accepted = (token) => Boolean(token) && (cloudCaller(token) !== null || fake.accept(/** @type {string} */ (token)));
 
 	/** @param {import('node:http').ServerResponse} response @param {number} status @param {unknown} body @param {Record<string, string>} [headers] */
 	const reply = (response, status, body, headers = {}) => {
@@ -256,7 +257,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		}
 		if (next) return reply(response, next.status ?? 200, next.body, next.headers);
 		if (!cloudUser && !accepted(token)) return unauthorised(response);
-		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes };
+		const asked = { method: request.method ?? '', path, headers: request.headers, body, bytes, caller: cloudCaller(token) };
 		/** @type {{ status: number, body?: unknown, drop?: boolean, bytes?: Buffer, contentType?: string, headers?: Record<string, string> } | null} */
 		const routed = await ((await fake.posts.handle(asked)) ??
 			fake.tutorials.handle(asked) ??

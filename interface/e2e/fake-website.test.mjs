@@ -1,6 +1,7 @@
 // The fake web service's TLS mode as other tools see it: curl and openssl
 // trust it at the named hosts with its CA only, and the cloud user's bearer
-// is checked before any scripted answer.
+// is checked before any scripted answer; in a world of several users each is
+// answered with his own.
 
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
@@ -8,6 +9,7 @@ import { once } from 'node:events';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
 import { startFakeWebsite } from './fake-website.mjs';
+import { colleague, hubView } from './fake-website-hub.mjs';
 
 const HOST = 'morvelenergy.co.uk';
 const run = promisify(execFile);
@@ -48,20 +50,20 @@ describe('the fake web service over TLS', () => {
 		assert.deepEqual(JSON.parse(other.body), { scripted: 'again' });
 	});
 
-	it('refuses a retired, foreign or missing bearer before the scripted answer, and keeps serving', async () => {
+	it('refuses a foreign or missing bearer before the scripted answer, and keeps serving', async () => {
 		website.answer('/api/solvaro/x', { status: 200, body: { scripted: true } });
-		for (const token of ['fake-id.acme-cloud.u-1.2', 'fake-id.acme-cloud.u-2.9', 'fake-id.other.u-1.9', 'fake-id.acme-cloud.u-1.x', 'native-access']) {
+		for (const token of ['fake-id.acme-cloud.u-2.9', 'fake-id.other.u-1.9', 'fake-id.acme-cloud.u-1.x', 'native-access']) {
 			assert.equal((await ask(token)).status, 401, token);
 		}
 		assert.equal((await curl(...at(HOST), '-H', 'X-Morvel-App: 1', `https://${HOST}/api/solvaro/x`)).status, 401);
-		// A newer generation passes and retires the one before it; a token the test names passes too.
+		// A newer generation passes and leaves the one before it valid, as the service keeps every unexpired token; a token the test names passes too.
 		assert.deepEqual(JSON.parse((await ask('fake-id.acme-cloud.u-1.4')).body), { scripted: true });
-		assert.equal((await ask('fake-id.acme-cloud.u-1.3')).status, 401);
+		assert.equal((await ask('fake-id.acme-cloud.u-1.3')).status, 200);
 		website.accept = (token) => token === 'native-access';
 		assert.deepEqual(JSON.parse((await ask('native-access')).body), { ok: true });
 	});
 
-	it('accepts every user of a world, each retiring only his own older tokens', async () => {
+	it('accepts every token of every user of a world, the older ones too', async () => {
 		const world = await startFakeWebsite({ cloudUser: { project: 'acme-cloud', uids: ['u-1', 'u-2.b'] } });
 		try {
 			const status = async (/** @type {string} */ token) =>
@@ -79,7 +81,53 @@ describe('the fake web service over TLS', () => {
 			]) {
 				seen.push(await status(token));
 			}
-			assert.deepEqual(seen, [200, 200, 200, 200, 401, 401, 401, 401]);
+			assert.deepEqual(seen, [200, 200, 200, 200, 200, 200, 401, 401]);
+		} finally {
+			await world.close();
+		}
+	});
+
+	it("answers each user of a world with his own team, requests, forms and calendar, and files a passed phase for the office's review", async () => {
+		const roles = { 'u-office': 'admin', 'u-field': 'engineer', 'u-sub': 'subcontractor' };
+		const world = await startFakeWebsite({ cloudUser: { project: 'acme-cloud', uids: Object.keys(roles), roles } });
+		try {
+			const as = async (/** @type {string} */ uid, /** @type {string} */ path, /** @type {RequestInit} */ init = {}) => {
+				const headers = { 'X-Morvel-App': '1', 'X-Team-Notices': 'emailed', Authorization: `Bearer fake-id.acme-cloud.${uid}.1`, ...init.headers };
+				return (await fetch(`${world.origin}${path}`, { ...init, headers })).json();
+			};
+			world.hub.users.set(
+				'u-field',
+				hubView({ me: { uid: 'u-field', name: 'Finn Walsh' }, people: [colleague('u-office', 'Olivia Grant', { group: 'office' })] })
+			);
+			assert.deepEqual([(await as('u-field', '/api/solvaro/team')).me.name, (await as('u-sub', '/api/solvaro/team')).me.name], ['Finn Walsh', 'Jo Bloggs']);
+
+			world.testResults.add({ id: 'tr-field', assigneeUid: 'u-field' });
+			world.testResults.add({ id: 'tr-sub', assigneeUid: 'u-sub' });
+			const requests = async (/** @type {string} */ uid, query = '') =>
+				(await as(uid, `/api/solvaro/test-results${query}`)).items.map((/** @type {any} */ item) => item.id);
+			assert.deepEqual(
+				[await requests('u-office'), await requests('u-office', '?mine=1'), await requests('u-field'), await requests('u-sub')],
+				[['tr-field', 'tr-sub'], [], ['tr-field'], ['tr-sub']]
+			);
+			assert.equal((await as('u-sub', '/api/solvaro/test-results/tr-field')).error, 'not_found');
+
+			world.forms.addSubmission({ id: 'sent-by-field', formId: 'site-check', title: 'Site check', submittedBy: 'u-field' });
+			const sent = async (/** @type {string} */ uid) => (await as(uid, '/api/solvaro/forms/submissions')).submissions.map((/** @type {any} */ s) => s.id);
+			assert.deepEqual([await sent('u-office'), await sent('u-field'), await sent('u-sub')], [['sent-by-field'], ['sent-by-field'], []]);
+
+			assert.equal((await as('u-sub', '/api/solvaro/v2/calendar?from=2026-12-14&to=2026-12-20')).caps.me, 'u-sub');
+
+			const check = await as('u-sub', '/api/solvaro/jobs/BW-1046/phases/pre_install/validate', {
+				method: 'POST',
+				headers: { 'Content-Type': 'application/json', 'X-Solvaro-Phase-Check': 'submitted' },
+				body: JSON.stringify({ submissionId: 'ps-1', photoIds: ['m-1'] })
+			});
+			assert.equal(check.outcome, 'submitted');
+			const waiting = (await as('u-office', '/api/solvaro/phase-submissions')).submissions;
+			assert.deepEqual(
+				waiting.map((/** @type {any} */ s) => [s.id, s.jobId, s.phase, s.status, s.submittedBy, s.mediaFileIds]),
+				[['ps-1', 'BW-1046', 'pre_install', 'submitted', 'u-sub', ['m-1']]]
+			);
 		} finally {
 			await world.close();
 		}

@@ -56,7 +56,9 @@ describe('desktop alerts in the real window', () => {
 		const road = await startSignedIn(programs, WORLD, { user: SALES });
 		try {
 			const { window } = road;
-			await access(join(window.home, 'config', 'autostart', 'Solvaro.desktop'));
+			// Sign-in writes the entry after it is through, not before the page shows.
+			const entry = join(window.home, 'config', 'autostart', 'Solvaro.desktop');
+			await eventually(() => access(entry).then(() => true, () => false), true, 'the autostart entry');
 			await window.until(
 				"return window.__SOLVARO_CLOUD_MOCK__.calls.some(([name, d]) => name === 'onQuery' && d === 'lead_index');",
 				'the lead index listener'
@@ -71,7 +73,8 @@ describe('desktop alerts in the real window', () => {
 			);
 			await eventually(async () => notifications.shown.includes('New lead'), true, 'the notification');
 			await window.until("return location.pathname + location.search === '/people?lead=L1';", 'the clicked lead');
-			await new Promise((r) => setTimeout(r, 1000));
+			// The People screen has looked the lead up (this world's sales side does not know him): the click is handled.
+			await road.page.shows("That lead's person wasn't found");
 			assert.equal(await window.run("return document.querySelector('[aria-label=\"Last notification\"]') === null;"), true);
 			await eventually(trayTitle, 'Solvaro: 1 new lead', 'the tray with the lead');
 			await mkdir(process.env.SOLVARO_SCREENSHOTS, { recursive: true });

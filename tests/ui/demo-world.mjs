@@ -9,13 +9,36 @@ import { promisify } from 'node:util';
 import { certificateRun, sentBoardCheck } from '../../interface/e2e/fake-website-automations.mjs';
 import { salesRow } from '../../interface/e2e/fake-website-sales.mjs';
 import { appointmentRequest } from '../../interface/e2e/fake-website-calendar.mjs';
-import { colleague, hubCounts } from '../../interface/e2e/fake-website-hub.mjs';
+import { colleague, hubCounts, hubView } from '../../interface/e2e/fake-website-hub.mjs';
 import { inboxPerson } from '../../interface/e2e/fake-website-activity.mjs';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
+import { makePng } from './png.mjs';
 
-export const OFFICE = { uid: 'demo-office', email: 'office@brightwell.test', password: 'office-demo-1', role: 'admin' };
-export const FIELD = { uid: 'demo-field', email: 'field@brightwell.test', password: 'field-demo-1', role: 'engineer' };
-export const SUBCONTRACTOR = { uid: 'demo-sub', email: 'sub@brightwell.test', password: 'sub-demo-1', role: 'subcontractor' };
+// Each a person, so the screens that greet or name him read as they would for real staff.
+export const OFFICE = { uid: 'demo-office', name: 'Olivia Grant', email: 'olivia.grant@brightwell.test', password: 'office-demo-1', role: 'admin' };
+export const FIELD = { uid: 'demo-field', name: 'Finn Walsh', email: 'finn.walsh@brightwell.test', password: 'field-demo-1', role: 'engineer' };
+export const SUBCONTRACTOR = { uid: 'demo-sub', name: 'Dan Cole', email: 'dan@coleheating.test', password: 'sub-demo-1', role: 'subcontractor' };
+
+/**
+ * A cloud photo of BW-1042, drawn here and carried in its address: the web
+ * view loads pictures itself, so a cloud host the fakes stand in for would
+ * never answer it.
+ * @param {'roof' | 'inverter'} subject
+ */
+function demoPhoto(subject) {
+	const roof = (x, y) => {
+		if (y < 40 + x / 4) return [150 + (y >> 1), 200 + (y >> 2), 240];
+		// Two rows of panels on the tiles, their frames light.
+		const panel = x > 30 && x < 130 && y > 76 && y < 110 && (x - 30) % 25 > 1 && (y - 76) % 17 > 1;
+		return panel ? [25, 40, 90] : [120, 60, 50];
+	};
+	const inverter = (x, y) => {
+		if (x > 50 && x < 110 && y > 20 && y < 100) return x > 65 && x < 95 && y > 35 && y < 50 ? [40, 160, 90] : [235, 235, 230];
+		return [200, 180, 150];
+	};
+	const picture = makePng(160, 120, subject === 'roof' ? roof : inverter);
+	return `data:image/png;base64,${picture.toString('base64')}`;
+}
 
 /** @type {import('./signed-in.mjs').World} */
 export const DEMO_WORLD = {
@@ -112,19 +135,19 @@ export const DEMO_WORLD = {
 		},
 		// The field user's jobs: one under way, one booked.
 		'jobs/BW-1042': {
-			customerName: 'Ella Ember', installationType: 'solar', status: 'in_progress', address: '7 Orchard Row', postcode: 'BR1 4XY',
+			reference: 'BW-1042', customerName: 'Ella Ember', installationType: 'solar', status: 'in_progress', address: '7 Orchard Row', postcode: 'BR1 4XY',
 			customerPhone: '07700 900104', customerEmail: 'ella.ember@example.com', assignedSubcontractorId: FIELD.uid,
 			scheduledDate: '2026-12-08T08:00:00.000Z', createdAt: '2026-11-20T09:00:00.000Z', notes: 'South-facing roof; battery in the garage.'
 		},
 		'jobs/BW-1038': {
-			customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
+			reference: 'BW-1038', customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
 			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
 		},
 		// The subcontractor's job: its phases go to the office through the photo check.
-		'users/demo-sub': { role: 'subcontractor', firstName: 'Sol', lastName: 'Sub', email: SUBCONTRACTOR.email, trade: 'ashp', approvalStatus: 'approved', completedJobs: 5 },
-		'subcontractors/demo-sub': { fullName: 'Sol Sub', trades: ['ashp'], approvalStatus: 'approved' },
+		'users/demo-sub': { role: 'subcontractor', firstName: 'Dan', lastName: 'Cole', email: SUBCONTRACTOR.email, trade: 'ashp', approvalStatus: 'approved', completedJobs: 5 },
+		'subcontractors/demo-sub': { fullName: SUBCONTRACTOR.name, companyName: 'Cole Heating', trades: ['ashp'], approvalStatus: 'approved' },
 		'jobs/BW-1046': {
-			customerName: 'Hugo Hill', installationType: 'heat_pump', status: 'in_progress', address: '9 Beech Walk', postcode: 'BR5 3HW',
+			reference: 'BW-1046', customerName: 'Hugo Hill', installationType: 'heat_pump', status: 'in_progress', address: '9 Beech Walk', postcode: 'BR5 3HW',
 			customerPhone: '07700 900146', assignedSubcontractorId: SUBCONTRACTOR.uid, scheduledDate: '2026-12-14T08:00:00.000Z',
 			createdAt: '2026-12-01T09:00:00.000Z', notes: 'Unit on the side wall; the customer works from home.'
 		},
@@ -133,11 +156,11 @@ export const DEMO_WORLD = {
 		// The gallery's cloud view of BW-1042: two of its photos the office already holds.
 		'pending_uploads/demo-upload-1': {
 			jobId: 'BW-1042', phase: 'pre_install', filename: 'SOLAR_PIC_P_20261201_101500.jpg', status: 'verified', createdAt: '2026-12-01T10:15:00.000Z',
-			downloadUrl: 'https://files.brightwell.test/bw-1042/roof.jpg', uploadedBy: FIELD.uid
+			downloadUrl: demoPhoto('roof'), uploadedBy: FIELD.uid
 		},
 		'pending_uploads/demo-upload-2': {
 			jobId: 'BW-1042', phase: 'mid_install', filename: 'SOLAR_PIC_M_20261202_141000.jpg', status: 'pending', createdAt: '2026-12-02T14:10:00.000Z',
-			downloadUrl: 'https://files.brightwell.test/bw-1042/inverter.jpg', uploadedBy: FIELD.uid
+			downloadUrl: demoPhoto('inverter'), uploadedBy: FIELD.uid
 		},
 		'push_feed/demo-office': {
 			items: [{ id: 'demo-push-1', kind: 'staff_message', title: 'Team', body: 'Survey notes are in for 7 Orchard Row', at: '2026-12-02T15:00:00.000Z', data: { from: 'demo-field' } }]
@@ -194,21 +217,7 @@ function demoTask(taskType, priority, title, description) {
  * }} website
  */
 export function seedDemoWebsite(website) {
-	website.hub.counts = hubCounts({
-		comms: { conversations: 3, chips: { requests: 1, waiting: 1, missed: 1, texts: 1 }, calls: 1, emailInbox: 2, stamps: { conversations: 1 } },
-		bell: {
-			rows: [
-				{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: 'Finn Field' }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
-				{ kind: 'callbacks', label: 'Calls to return', count: 1 },
-				{ kind: 'inbox', label: 'Conversations waiting', count: 2, waiting: 1, href: '/admin/inbox?chip=requests' }
-			]
-		}
-	});
-	website.hub.inbox = {
-		items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
-		waiting: { call: 0, text: 1, message: 0, total: 1 },
-		stopsRead: false
-	};
+	seedDemoTeams(website.hub);
 	website.sales.people.push(
 		salesRow(104, { name: 'Ella Ember', postcode: 'BR1 4XY', address: '7 Orchard Row', email: 'ella.ember@example.com' }),
 		salesRow(105, { name: 'Farid Finch', postcode: 'BR2 6PL', address: '3 Mill Lane', sales: { stage: 'connected' } }),
@@ -220,17 +229,17 @@ export function seedDemoWebsite(website) {
 		}),
 		salesRow(612, {
 			leadId: 'demo-lead-2', name: 'Ivo Ince', postcode: 'BR4 9CD', address: '', source: 'facebook_ads', sourceLabel: 'Facebook Ads',
-			arrivedAt: '2026-12-02T14:30:00.000Z', owner: { uid: OFFICE.uid, name: 'Office Demo' }
+			arrivedAt: '2026-12-02T14:30:00.000Z', owner: { uid: OFFICE.uid, name: OFFICE.name }
 		})
 	);
 	// The people page: a lead waiting for a closer, a survey booked with the user, and a text template for a whole stage.
 	website.people.pool.push({
 		leadId: 'lead-107', personKey: 'm:07700900107', name: 'Holly Heath', appointment: { kind: 'virtual', at: '2026-12-18T10:00:00.000Z' },
-		from: { name: 'Office Demo' }, pooledAt: '2026-12-14T09:00:00.000Z', note: 'Wants a battery quote too', take: 'take'
+		from: { name: OFFICE.name }, pooledAt: '2026-12-14T09:00:00.000Z', note: 'Wants a battery quote too', take: 'take'
 	});
 	website.people.surveys.push({
 		leadId: 'lead-108', personKey: 'm:07700900108', name: 'Ian Ives', appointment: { kind: 'onsite', at: '2026-12-17T14:00:00.000Z' },
-		owner: { name: 'Office Demo' }, from: { name: 'Office Demo' }, note: 'Side gate code 4411'
+		owner: { name: OFFICE.name }, from: { name: OFFICE.name }, note: 'Side gate code 4411'
 	});
 	website.people.templates.push({ id: 'demo-bulk-1', name: 'Still interested?', channel: 'sms', body: 'Hi {first_name}, are you still looking at solar for your home?' });
 	// Won sales on the jobs board, and a saved text template for the lead composer.
@@ -244,14 +253,14 @@ export function seedDemoWebsite(website) {
 	website.calls.phone = { ...website.calls.phone, phone: '07700 900321' };
 	website.calls.queue.push(
 		{ id: 'demo-lead-1', name: 'Hana Hart', status: 'new', postcode: 'BR1 2AB', sourceType: 'google_ads', owner: null },
-		{ id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call', postcode: 'BR4 9CD', sourceType: 'facebook_ads', owner: { uid: OFFICE.uid, name: 'Office Demo' } }
+		{ id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call', postcode: 'BR4 9CD', sourceType: 'facebook_ads', owner: { uid: OFFICE.uid, name: OFFICE.name } }
 	);
 	// Ella's conversation for the person panel (/people/m%3A07700900104).
 	website.sales.events.set('m:07700900104', [
 		{ id: 'demo-ella-1', type: 'lead.arrived', occurredAt: '2026-12-01T09:10:00.000Z', by: { kind: 'system' }, channel: 'web', body: 'Solar quote request' },
-		{ id: 'demo-ella-2', type: 'call.out', occurredAt: '2026-12-01T10:02:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, channel: 'call', outcome: 'answered', talkSec: 312 },
+		{ id: 'demo-ella-2', type: 'call.out', occurredAt: '2026-12-01T10:02:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: OFFICE.name }, channel: 'call', outcome: 'answered', talkSec: 312 },
 		{ id: 'demo-ella-3', type: 'message.in', occurredAt: '2026-12-01T12:40:00.000Z', by: { kind: 'customer' }, channel: 'sms', body: 'Thanks! Thursday morning works for the survey.' },
-		{ id: 'demo-ella-4', type: 'note', occurredAt: '2026-12-01T12:45:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: 'Office Demo' }, body: 'South-facing roof, wants a battery too.' }
+		{ id: 'demo-ella-4', type: 'note', occurredAt: '2026-12-01T12:45:00.000Z', by: { kind: 'person', uid: OFFICE.uid, name: OFFICE.name }, body: 'South-facing roof, wants a battery too.' }
 	]);
 	website.subcontractors.addApplication({
 		submission: {
@@ -260,7 +269,7 @@ export function seedDemoWebsite(website) {
 			certifications: [{ type: 'gas_safe', reference: '556677', expiry: '2027-05-31' }, { type: 'mcs_certification' }]
 		}
 	});
-	website.subcontractors.addApplication({ status: 'declined', reviewedBy: 'Office Demo', notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
+	website.subcontractors.addApplication({ status: 'declined', reviewedBy: OFFICE.name, notes: 'No insurance documents', submission: { companyName: 'Quick Fix', contactName: 'Al Quick' } });
 	for (const id of ['demo-sub-1', 'demo-sub-2', 'demo-sub-3']) website.subcontractors.known.add(id);
 	website.estimator.leadAddress = '21 Hayes Road, Bromley BR1 2AB';
 	// The mid-install phase of BW-1050 waits for the office; Priya's assignments reach her by e-mail.
@@ -271,6 +280,7 @@ export function seedDemoWebsite(website) {
 	});
 	website.reviews.subcontractors['demo-sub-1'] = { name: 'Priya Heat', email: 'priya@heat.test' };
 	website.reviews.subcontractors['demo-sub-2'] = { name: 'Tom Sparks' };
+	website.reviews.subcontractors[SUBCONTRACTOR.uid] = { name: SUBCONTRACTOR.name, email: SUBCONTRACTOR.email };
 	website.roof.subjects['demo-lead-1'] = { address: '21 Hayes Road, Bromley BR1 2AB', name: 'Hana Hart', lat: 51.3957412, lng: 0.0178623 };
 	website.roof.customers.push({ id: 'demo-customer-1', name: 'Ella Ember', address: '7 Orchard Row', postcode: 'BR1 4XY' });
 	website.roof.subjects['demo-customer-1'] = { address: '7 Orchard Row, Bromley BR1 4XY', name: 'Ella Ember', lat: 51.4012345, lng: 0.0201234 };
@@ -281,7 +291,7 @@ export function seedDemoWebsite(website) {
 	};
 	website.testResults.add({
 		id: 'tr-demo-1', jobNumber: 'BW-1042', address: '7 Orchard Row', postcode: 'BR1 4XY', jobType: 'Consumer unit change',
-		assigneeName: 'Field Demo', issues: { errors: 1, warnings: 0 }, revision: 2,
+		assigneeUid: FIELD.uid, assigneeName: FIELD.name, issues: { errors: 1, warnings: 0 }, revision: 2,
 		values: {
 			testDate: '2026-09-15',
 			supply: { earthing: 'TN-C-S', phases: '1', polarityConfirmed: 'yes', ipfKa: '1.2', ze: '0.19', supplyDeviceBs: '1361', supplyDeviceRatingA: '100', mainSwitchLocation: 'Hall cupboard' },
@@ -292,7 +302,12 @@ export function seedDemoWebsite(website) {
 	});
 	website.testResults.add({
 		id: 'tr-demo-2', kind: 'napit-meiwc', jobNumber: 'BW-1038', address: '3 Mill Lane', postcode: 'BR2 6PL', jobType: 'Extra socket',
-		assigneeName: 'Field Demo', status: 'submitted', submittedAt: '2026-09-12T15:20:00.000Z', canEdit: false, canReopen: true
+		assigneeUid: FIELD.uid, assigneeName: FIELD.name, status: 'submitted', submittedAt: '2026-09-12T15:20:00.000Z', canEdit: false, canReopen: true
+	});
+	// The subcontractor's own request: the heat pump's new supply at BW-1046.
+	website.testResults.add({
+		id: 'tr-demo-3', kind: 'napit-meiwc', jobNumber: 'BW-1046', address: '9 Beech Walk', postcode: 'BR5 3HW', jobType: 'Heat pump supply',
+		assigneeUid: SUBCONTRACTOR.uid, assigneeName: SUBCONTRACTOR.name
 	});
 	// Forms: one to fill in, and a sent one the office returned with a note.
 	website.forms.addForm({
@@ -305,6 +320,7 @@ export function seedDemoWebsite(website) {
 	});
 	website.forms.addSubmission({
 		id: 'sub-demo-1', formId: 'site-check', title: 'Site check', status: 'returned', clientId: '',
+		submittedBy: FIELD.uid,
 		subject: { kind: 'job', jobNumber: 'BW-1042', address: '7 Orchard Row' },
 		answers: { site: { meter: 'E17Z 0451', safe: true } },
 		review: { status: 'returned', note: 'The meter serial looks short: check it.', byName: 'Office', fieldNotes: [{ path: { section: 'site', field: 'meter' }, note: 'Check the digits' }] }
@@ -312,7 +328,10 @@ export function seedDemoWebsite(website) {
 	// A board check an electrician sent, waiting for the office's review.
 	const boardCheck = sentBoardCheck();
 	website.forms.addForm(boardCheck.definition);
-	website.forms.addSubmission({ ...boardCheck.submission, subject: { kind: 'job', jobNumber: 'BW-1038', customerName: 'Farid Finch', address: '12 Quay Street', postcode: 'BR2 7QS' }, submittedByName: 'Priya Heat' });
+	website.forms.addSubmission({
+		...boardCheck.submission, subject: { kind: 'job', jobNumber: 'BW-1038', customerName: 'Farid Finch', address: '12 Quay Street', postcode: 'BR2 7QS' },
+		submittedBy: 'demo-sub-1', submittedByName: 'Priya Heat'
+	});
 	// Certificates the website is making: one waiting for review, one held up, one done.
 	website.automations.runs = [
 		{ ...certificateRun(1), jobNumber: 'BW-1042', title: 'Solar PV and battery', address: '7 Orchard Row' },
@@ -342,44 +361,82 @@ export function seedDemoWebsite(website) {
 			{ id: 'course-induction', title: 'New starter induction', description: 'Your first week.', startHere: true, stages: [{ title: 'Day one', tutorialIds: ['tut-safety', 'tut-app'] }, { title: 'On the tools', tutorialIds: ['tut-trv'] }] }
 		]
 	};
-	// The team: the office user, three colleagues, a thread with the field user and a call summary waiting.
-	website.hub.me = { uid: OFFICE.uid, name: 'Olivia Office', canCall: true, callWhy: '', extension: '201' };
-	website.hub.people = [
-		colleague(FIELD.uid, 'Finn Field', { role: 'engineer', group: 'engineers', unread: 1, waitingOnMe: true, email: FIELD.email }),
-		colleague('demo-sales-1', 'Sam Seller', { group: 'sales', extension: '205', email: 'sam@brightwell.test' }),
-		colleague('demo-sub-1', 'Priya Heat', { role: 'subcontractor', group: 'subcontractors', email: null, callable: false, callWhy: 'Subcontractors are called on their own phones' })
-	];
-	const note = (status) => ({ status, error: null, email: null, pending: false });
-	website.hub.threads.set(FIELD.uid, [
-		{ id: 'demo-m-1', from: OFFICE.uid, fromName: 'Olivia Office', to: FIELD.uid, text: 'Can you send the roof photos for BW-1042?', at: '2026-12-02T09:10:00.000Z', readAt: '2026-12-02T09:20:00.000Z', notify: note('sent') },
-		{ id: 'demo-m-2', from: FIELD.uid, fromName: 'Finn Field', to: OFFICE.uid, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', at: '2026-12-02T15:00:00.000Z', readAt: null, notify: note('sent') }
-	]);
-	website.hub.senders = { senders: [{ key: 'office', address: 'office@brightwell.test', name: 'Brightwell Homes' }], default: 'office', replyTo: OFFICE.email };
-	website.hub.waiting = {
-		count: 2,
-		items: [
-			{ kind: 'message', id: 'demo-w-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: 'Finn Field' }, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', unread: 1 },
-			{
-				kind: 'call', id: 'demo-call-1', at: '2026-12-01T11:30:00.000Z', with: { uid: 'demo-sales-1', name: 'Sam Seller' }, text: 'Battery upgrade for Ella Ember',
-				points: ['She wants the battery fitted with the panels', 'Survey booked for next week'],
-				actions: [{ index: 0, who: 'You', what: 'Send the revised quote', when: 'Friday', added: false }]
-			}
-		]
-	};
 	// Quotes for the office's people, and the figures of the sales team.
 	website.quotes.quotes.unshift(
 		{ id: 'demo-q-1', customerName: 'Ella Ember', createdAt: '2026-12-03T10:00:00.000Z', createdByName: 'Sam Seller', status: 'viewed', notes: 'Battery fitted with the panels.', validUntil: '2027-01-02T10:00:00.000Z',
 			lines: [{ description: 'Solar panel 430 W', quantity: 12, unitPrice: 185, total: 2220 }, { description: 'Battery 5 kWh', quantity: 1, unitPrice: 2150.5, total: 2150.5 }], total: 4370.5 },
-		{ id: 'demo-q-2', customerName: 'Grace Gale', createdAt: '2026-12-01T14:00:00.000Z', createdByName: 'Olivia Office', status: 'draft', notes: '', validUntil: '',
+		{ id: 'demo-q-2', customerName: 'Grace Gale', createdAt: '2026-12-01T14:00:00.000Z', createdByName: OFFICE.name, status: 'draft', notes: '', validUntil: '',
 			lines: [{ description: 'Solar panel 430 W', quantity: 8, unitPrice: 185, total: 1480 }], total: 1480 }
 	);
 	website.quotes.analytics.team = [
 		{ uid: 'demo-sales-1', name: 'Sam Seller', assigned: 9, contacted: 7, calls: 12, talkSec: 2520, messages: 5, surveysBooked: 2, won: 1, speedToFirstContactMs: 540_000 },
-		{ uid: OFFICE.uid, name: 'Olivia Office', assigned: 3, contacted: 3, calls: 4, talkSec: 600, messages: 2, surveysBooked: 1, won: 0, speedToFirstContactMs: 1_200_000 }
+		{ uid: OFFICE.uid, name: OFFICE.name, assigned: 3, contacted: 3, calls: 4, talkSec: 600, messages: 2, surveysBooked: 1, won: 0, speedToFirstContactMs: 1_200_000 }
 	];
 	website.quotes.teamWork = [{ uid: 'demo-sales-1', name: 'Sam Seller', available: true, open: 6, waiting: 2, overdue: 1, contactedToday: 4 }];
 	seedDemoActivity(website.activity);
 	seedDemoCalendar(website.calendar);
+}
+
+/**
+ * Each user's own team, as the website answers each colleague: the office
+ * has a thread with the field engineer, his call summary and the hub's
+ * counts and inbox; the engineer has the same thread from his side; the
+ * subcontractor reaches the office and the engineer, and nothing waits.
+ * @param {ReturnType<typeof import('../../interface/e2e/fake-website-hub.mjs').hubRoutes>} hub
+ */
+function seedDemoTeams(hub) {
+	const note = (status) => ({ status, error: null, email: null, pending: false });
+	const officeAndField = [
+		{ id: 'demo-m-1', from: OFFICE.uid, fromName: OFFICE.name, to: FIELD.uid, text: 'Can you send the roof photos for BW-1042?', at: '2026-12-02T09:10:00.000Z', readAt: '2026-12-02T09:20:00.000Z', notify: note('sent') },
+		{ id: 'demo-m-2', from: FIELD.uid, fromName: FIELD.name, to: OFFICE.uid, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', at: '2026-12-02T15:00:00.000Z', readAt: null, notify: note('sent') }
+	];
+	const firm = (replyTo) => ({ senders: [{ key: 'office', address: 'office@brightwell.test', name: 'Brightwell Homes' }], default: 'office', replyTo });
+	const me = (user, extension) => ({ uid: user.uid, name: user.name, canCall: true, callWhy: '', extension });
+	const office = colleague(OFFICE.uid, OFFICE.name, { role: 'admin', group: 'office', extension: '201', email: OFFICE.email });
+	const field = colleague(FIELD.uid, FIELD.name, { role: 'engineer', group: 'engineers', extension: '207', email: FIELD.email });
+	const sales = colleague('demo-sales-1', 'Sam Seller', { group: 'sales', extension: '205', email: 'sam@brightwell.test' });
+	const subcontractor = (uid, name) =>
+		colleague(uid, name, { role: 'subcontractor', group: 'subcontractors', email: null, callable: false, callWhy: 'Subcontractors are called on their own phones' });
+	hub.users.set(
+		OFFICE.uid,
+		hubView({
+			counts: hubCounts({
+				comms: { conversations: 3, chips: { requests: 1, waiting: 1, missed: 1, texts: 1 }, calls: 1, emailInbox: 2, stamps: { conversations: 1 } },
+				bell: {
+					rows: [
+						{ kind: 'teamMessages', label: 'Messages from the team', count: 1, threads: [{ id: 'demo-thread-1', with: { uid: FIELD.uid, name: FIELD.name }, lastText: 'Survey notes are in for 7 Orchard Row' }] },
+						{ kind: 'callbacks', label: 'Calls to return', count: 1 },
+						{ kind: 'inbox', label: 'Conversations waiting', count: 2, waiting: 1, href: '/admin/inbox?chip=requests' }
+					]
+				}
+			}),
+			inbox: {
+				items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
+				waiting: { call: 0, text: 1, message: 0, total: 1 },
+				stopsRead: false
+			},
+			me: me(OFFICE, '201'),
+			people: [{ ...field, unread: 1, waitingOnMe: true }, sales, subcontractor('demo-sub-1', 'Priya Heat'), subcontractor(SUBCONTRACTOR.uid, SUBCONTRACTOR.name)],
+			threads: new Map([[FIELD.uid, officeAndField]]),
+			senders: firm(OFFICE.email),
+			waiting: {
+				count: 2,
+				items: [
+					{ kind: 'message', id: 'demo-w-1', at: '2026-12-02T15:00:00.000Z', with: { uid: FIELD.uid, name: FIELD.name }, text: 'Survey notes are in for 7 Orchard Row; photos after lunch.', unread: 1 },
+					{
+						kind: 'call', id: 'demo-call-1', at: '2026-12-01T11:30:00.000Z', with: { uid: 'demo-sales-1', name: 'Sam Seller' }, text: 'Battery upgrade for Ella Ember',
+						points: ['She wants the battery fitted with the panels', 'Survey booked for next week'],
+						actions: [{ index: 0, who: 'You', what: 'Send the revised quote', when: 'Friday', added: false }]
+					}
+				]
+			}
+		})
+	);
+	hub.users.set(
+		FIELD.uid,
+		hubView({ me: me(FIELD, '207'), people: [office, sales, subcontractor(SUBCONTRACTOR.uid, SUBCONTRACTOR.name)], threads: new Map([[OFFICE.uid, officeAndField]]), senders: firm(FIELD.email) })
+	);
+	hub.users.set(SUBCONTRACTOR.uid, hubView({ me: me(SUBCONTRACTOR, null), people: [office, field], senders: firm(SUBCONTRACTOR.email) }));
 }
 
 /**
@@ -391,13 +448,13 @@ export function seedDemoWebsite(website) {
 function seedDemoCalendar(calendar) {
 	const noon = new Date().setUTCHours(12, 0, 0, 0);
 	const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
-	calendar.caps = { me: OFFICE.uid, sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true };
+	calendar.caps = { sources: ['survey', 'install', 'visit', 'booking', 'todo'], salesOn: true };
 	calendar.items.push(
-		{ id: 'demo-cal-1', source: 'survey', type: 'home_survey', title: 'Hana Hart', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: OFFICE.uid, name: 'Office Demo' }], address: '21 Hayes Road, Bromley', postcode: 'BR1 2AB', lead: { id: 'demo-lead-1', personKey: 'm:07700900611' } },
-		{ id: 'demo-cal-2', source: 'install', type: 'solar_install', title: 'Ella Ember', startAt: at(-4), endAt: at(4), withPeople: [{ uid: FIELD.uid, name: 'Finn Field' }], address: '7 Orchard Row', postcode: 'BR1 4XY', job: { id: 'BW-1042', number: '1042' }, warnings: ['Scaffold not booked'] },
+		{ id: 'demo-cal-1', source: 'survey', type: 'home_survey', title: 'Hana Hart', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: OFFICE.uid, name: OFFICE.name }], address: '21 Hayes Road, Bromley', postcode: 'BR1 2AB', lead: { id: 'demo-lead-1', personKey: 'm:07700900611' } },
+		{ id: 'demo-cal-2', source: 'install', type: 'solar_install', title: 'Ella Ember', startAt: at(-4), endAt: at(4), withPeople: [{ uid: FIELD.uid, name: FIELD.name }], address: '7 Orchard Row', postcode: 'BR1 4XY', job: { id: 'BW-1042', number: '1042' }, warnings: ['Scaffold not booked'] },
 		{ id: 'demo-cal-3', source: 'visit', title: 'Loft check', startAt: at(25), endAt: at(26), address: '3 Mill Lane', postcode: 'BR2 6PL' }
 	);
-	calendar.blocks.push({ id: 'demo-off-1', uid: FIELD.uid, name: 'Finn Field', startAt: at(45), endAt: at(50), reason: 'Dentist' });
+	calendar.blocks.push({ id: 'demo-off-1', uid: FIELD.uid, name: FIELD.name, startAt: at(45), endAt: at(50), reason: 'Dentist' });
 	calendar.requests.push(appointmentRequest('demo-req-1', { personKey: 'm:07700900105', name: 'Farid Finch', preferredAt: at(48), preferredText: 'Thursday afternoon' }));
 }
 

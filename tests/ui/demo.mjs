@@ -14,11 +14,11 @@ import { DEMO_WORLD, seedDemoSurvey, seedDemoWebsite } from './demo-world.mjs';
 import { IDENTIFIER } from './program.mjs';
 import { startWorld } from './signed-in.mjs';
 
-/** What to tell the person at the keyboard. @param {import('./signed-in.mjs').World} world */
+/** What to tell the person at the keyboard. @param {import('./signed-in.mjs').World & { users: { name: string }[] }} world */
 export function demoNotice(world) {
 	return [
 		`Solvaro demo: ${world.company.name}, served by loopback fakes; nothing leaves this machine.`,
-		...world.users.map((user) => `  sign in as ${user.email}  password ${user.password}  (${user.role})`),
+		...world.users.map((user) => `  sign in as ${user.email}  password ${user.password}  (${user.name}, ${user.role})`),
 		"Closing the window keeps Solvaro in the tray: quit there, or press Ctrl-C here."
 	].join('\n');
 }

@@ -1,11 +1,14 @@
 // `make demo` as a newcomer meets it, in the real window on a 1366×768
-// screen: each printed user signs in and presses every sidebar and bottom-bar
-// entry, and no page says "Sign in again" or shows an error; the office logs
-// a call with a next step and reads both back; the subcontractor photographs
-// his job, answers the native question that opens over the main window, and
-// sends the phase through the office's photo check; the field engineer finds
-// his survey in the plan editor. Needs SOLVARO_PROGRAM, SOLVARO_FAKES,
-// SOLVARO_INVOKE, SOLVARO_SCREENSHOTS, and xdotool and xprop on the display.
+// screen: each printed user signs in (the field staff greeted by their first
+// names), presses every sidebar and bottom-bar entry, and no page says "Sign
+// in again" or shows an error; each sees his own team and work, never another
+// user's; the office logs a call with a next step and reads both back, and
+// sees the cloud photos drawn; the subcontractor photographs his job, answers
+// the native question that opens over the main window, and sends the phase
+// through the office's photo check, which the office then finds and approves;
+// the field engineer finds his survey in the plan editor. Needs
+// SOLVARO_PROGRAM, SOLVARO_FAKES, SOLVARO_INVOKE, SOLVARO_SCREENSHOTS, and
+// xdotool and xprop on the display.
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -20,8 +23,8 @@ const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLV
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** The demo, its program started with the stand-in camera, signed in as `user`. */
-async function signedInDemo(user) {
+/** The demo, its program started with the stand-in camera, signed in as `user`; his first screen is kept as `demo-<who>-first.png`. */
+async function signedInDemo(user, who) {
 	const { world, launched: window } = await startDemo({
 		fakes: programs.fakes,
 		launch: (env) =>
@@ -32,9 +35,8 @@ async function signedInDemo(user) {
 	});
 	const page = stepsOn(window);
 	try {
-		await page.signIn(user, DEMO_WORLD.company.name);
-		await page.cloudSignedIn();
-		await page.layout((seen) => seen.path !== '/' && seen.dock !== null);
+		await signInAs(page, user);
+		await window.saveScreenshot(`demo-${who}-first.png`);
 	} catch (error) {
 		await window.close();
 		await world.close();
@@ -49,6 +51,19 @@ async function signedInDemo(user) {
 			await world.close();
 		}
 	};
+}
+
+/** Signs `user` in on the sign-in page, as he would, and waits for his first screen. */
+async function signInAs(page, user) {
+	await page.signIn(user, DEMO_WORLD.company.name);
+	await page.cloudSignedIn();
+	await page.layout((seen) => seen.path !== '/' && seen.dock !== null);
+}
+
+/** The page's words once `wanted` shows, for checking what else it says. */
+async function wordsOnceShown(window, page, wanted) {
+	await page.shows(wanted);
+	return window.run('return document.body.innerText;');
 }
 
 /** Follows an in-app address as a link click does. */
@@ -130,7 +145,7 @@ async function until(check, what, limitMs = 60_000) {
 
 describe('the demo in the real window', () => {
 	it('lets the office into every page, opens at a size the screen holds, and reads back a logged call and its next step', async () => {
-		const demo = await signedInDemo(OFFICE);
+		const demo = await signedInDemo(OFFICE, 'office');
 		try {
 			const { window, page, world } = demo;
 			const rect = await window.rect({});
@@ -151,6 +166,12 @@ describe('the demo in the real window', () => {
 			await page.press('Cloud');
 			await page.shows('SOLAR_PIC_P_20261201_101500.jpg');
 			await page.shows('SOLAR_PIC_M_20261202_141000.jpg');
+			// Both thumbnails draw a picture.
+			await window.until(
+				`const drawn = [...document.querySelectorAll('img')].filter((img) => img.alt.startsWith('SOLAR_PIC_') && img.complete && img.naturalWidth > 0);
+				 return drawn.length === 2;`,
+				'the cloud thumbnails to draw'
+			);
 			await window.saveScreenshot('demo-office-cloud-photos.png');
 
 			await go(window, '/people/m%3A07700900104');
@@ -182,11 +203,18 @@ describe('the demo in the real window', () => {
 		}
 	});
 
-	it('lets the field engineer into every page and shows him his survey', async () => {
-		const demo = await signedInDemo(FIELD);
+	it('lets the field engineer into every page, shows him his own team and his survey', async () => {
+		const demo = await signedInDemo(FIELD, 'field');
 		try {
-			await pressEveryEntry(demo, 'field');
 			const { window, page } = demo;
+			await go(window, '/dashboard');
+			await page.shows('Welcome back, Finn');
+			await pressEveryEntry(demo, 'field');
+			// His team: the office's thread from his side, nothing of the office's own waiting, himself not among the people.
+			await go(window, '/colleagues');
+			const team = await wordsOnceShown(window, page, 'Nothing is waiting for you.');
+			assert.ok(team.includes(OFFICE.name) && !team.includes(`Message from ${FIELD.name}`) && !team.includes('Battery upgrade for Ella Ember'), team);
+			await window.saveScreenshot('demo-field-own-team.png');
 			await go(window, '/surveys');
 			await page.pressOn(
 				`[...document.querySelectorAll('a.survey')].find((a) => a.innerText.includes(${JSON.stringify(DEMO_SURVEY.name)}))`,
@@ -206,11 +234,21 @@ describe('the demo in the real window', () => {
 		}
 	});
 
-	it('lets the subcontractor into every page; his photo question opens over the window and his phase goes through the check', async () => {
-		const demo = await signedInDemo(SUBCONTRACTOR);
+	it('lets the subcontractor into his own work only; his photo question opens over the window and the office approves his phase', async () => {
+		const demo = await signedInDemo(SUBCONTRACTOR, 'subcontractor');
 		try {
 			const { window, page, world } = demo;
+			await go(window, '/dashboard');
+			await page.shows('Welcome back, Dan');
 			await pressEveryEntry(demo, 'subcontractor');
+			// His own requests and forms, never the engineer's job BW-1042; his own team.
+			await go(window, '/test-results');
+			assert.doesNotMatch(await wordsOnceShown(window, page, 'BW-1046 · 9 Beech Walk'), /BW-1042|BW-1038/);
+			await go(window, '/forms');
+			assert.doesNotMatch(await wordsOnceShown(window, page, 'Nothing sent yet.'), /BW-1042|BW-1038/);
+			await go(window, '/colleagues');
+			const team = await wordsOnceShown(window, page, 'Nothing is waiting for you.');
+			assert.ok(team.includes(OFFICE.name) && team.includes(FIELD.name) && !team.includes('Battery upgrade for Ella Ember'), team);
 
 			await go(window, '/camera?job=BW-1046&phase=pre_install');
 			await page.press('Start Camera Preview Click to activate your webcam');
@@ -245,6 +283,21 @@ describe('the demo in the real window', () => {
 				[{ jobId: 'BW-1046', phase: 'pre_install', photos: 1 }]
 			);
 			await window.saveScreenshot('demo-subcontractor-submitted.png');
+
+			// The office, signed in on the same machine, finds the phase in its Submissions and approves it.
+			await page.press('Sign Out');
+			await signInAs(page, OFFICE);
+			await go(window, '/admin/submissions');
+			const row = `[...document.querySelectorAll('[role=button], article, li, div')].find((el) => el.innerText?.startsWith('Pre Install') && el.innerText.includes('BW-1046') && el.querySelector('button'))`;
+			await window.until(`return Boolean(${row});`, "the subcontractor's phase among the Submissions");
+			await window.saveScreenshot('demo-office-sub-phase.png');
+			await page.pressOn(`[...(${row}).querySelectorAll('button')].find((b) => b.innerText.trim() === 'Approve')`, 'Approve');
+			await page.shows('Approved.');
+			assert.deepEqual(
+				world.website.reviews.decisions.map(({ jobId, phase, decision }) => ({ jobId, phase, decision })),
+				[{ jobId: 'BW-1046', phase: 'pre_install', decision: 'approve' }]
+			);
+			await window.saveScreenshot('demo-office-approved.png');
 		} finally {
 			await demo.close();
 		}

@@ -1,6 +1,6 @@
 // Reads the pixels of an 8-bit RGB or RGBA PNG without interlacing, which is
-// what WebDriver screenshots are; and makes one of noise, a picture that does
-// not compress, for uploads of a known size.
+// what WebDriver screenshots are; and makes one: of noise, a picture that does
+// not compress, for uploads of a known size, or drawn pixel by pixel.
 
 import { deflateSync, inflateSync } from 'node:zlib';
 
@@ -81,13 +81,25 @@ function chunk(type, body) {
 /** An 8-bit RGB PNG of `width` × `height` pixels of seeded noise. */
 export function makeNoisePng(width, height, seed = 1) {
 	let state = seed >>> 0 || 1;
-	const rows = Buffer.alloc((width * 3 + 1) * height);
-	for (let i = 0; i < rows.length; i++) {
+	const next = () => {
 		state ^= state << 13;
 		state ^= state >>> 17;
 		state ^= state << 5;
+		return state & 0xff;
+	};
+	// A step at each row's filter byte too, so a seed draws the same picture it always has.
+	return makePng(width, height, (x) => {
+		if (x === 0) next();
+		return [next(), next(), next()];
+	});
+}
+
+/** An 8-bit RGB PNG of `width` × `height` pixels, each [r, g, b] as `pixel(x, y)` gives it, row by row. */
+export function makePng(width, height, pixel) {
+	const rows = Buffer.alloc((width * 3 + 1) * height);
+	for (let y = 0; y < height; y++) {
 		// Each row starts with filter type 0.
-		rows[i] = i % (width * 3 + 1) === 0 ? 0 : state & 0xff;
+		for (let x = 0; x < width; x++) rows.set(pixel(x, y), y * (width * 3 + 1) + 1 + x * 3);
 	}
 	const header = Buffer.alloc(13);
 	header.writeUInt32BE(width, 0);

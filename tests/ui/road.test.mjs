@@ -1,7 +1,8 @@
 // The real window against every fake at once, through the signed-in helper:
 // the page's cloud session signs in to the cloud fake the test page script
 // installs, the company's web services answer over TLS at their real host
-// names only to the current token, the access request reaches its own
+// names only to the world's users' tokens, the older ones too, as the real
+// service takes every unexpired one; the access request reaches its own
 // service signed out, and addresses handed to the desktop's opener are
 // recorded. Needs SOLVARO_PROGRAM, SOLVARO_FAKES and SOLVARO_SCREENSHOTS.
 
@@ -72,14 +73,14 @@ describe('the window road to the fakes', () => {
 				 const current = await shellFetch(url, headers(first));
 				 const renewed = await cloud.app.auth.user.getIdToken(true);
 				 const afterRefresh = await shellFetch(url, headers(renewed));
-				 const retired = await shellFetch(url, headers(first));
+				 const older = await shellFetch(url, headers(first));
 				 const foreign = await shellFetch(url, headers(renewed.replace('${SALES.uid}', 'u-stranger')));
 				 const unmapped = await shellFetch('https://morvelenergy.co.uk${CHECK_PATH}', headers(renewed));
-				 return { first, current, afterRefresh, retired, foreign, unmapped };`
+				 return { first, current, afterRefresh, older, foreign, unmapped };`
 			);
 			assert.deepEqual(calls.current, { status: 200, body: '{"scripted":1}' });
 			assert.deepEqual(calls.afterRefresh, { status: 200, body: '{"scripted":2}' });
-			assert.equal(calls.retired.status, 401);
+			assert.deepEqual(calls.older, { status: 200, body: '{"ok":true}' });
 			assert.equal(calls.foreign.status, 401);
 			assert.match(calls.unmapped.failed, /^error sending request for url \(https:\/\/morvelenergy\.co\.uk\/api\/solvaro\/road-check\): .*connect/i);
 			const logged = road.website.requests.filter((r) => r.path === CHECK_PATH);

@@ -163,7 +163,8 @@ export function pageScript(script) {
  * Starts every fake of `world` and writes what the program needs to reach
  * them; `env` starts the program into it. `user` (the first by default) is
  * the one the cloud fake restores; the web service accepts every user's
- * current token, as the company's service accepts each of its staff.
+ * tokens and answers each with his own, as the company's service does for
+ * each of its staff.
  * @param {string} fakesProgram solvaro-fakes
  * @param {World} world
  * @param {{ user?: WorldUser }} [options]
@@ -180,7 +181,10 @@ export async function startWorld(fakesProgram, world, { user = world.users[0] } 
 		const fakes = await startFakes(fakesProgram, fakesScenario(world));
 		closers.push(() => fakes.close());
 		const hosts = world.websiteHosts ?? WEBSITE_HOSTS;
-		const website = await startFakeWebsite({ tls: { hosts }, cloudUser: { project: world.project, uids: world.users.map(({ uid }) => uid) } });
+		const website = await startFakeWebsite({
+			tls: { hosts },
+			cloudUser: { project: world.project, uids: world.users.map(({ uid }) => uid), roles: Object.fromEntries(world.users.map(({ uid, role }) => [uid, role])) }
+		});
 		closers.push(() => website.close());
 		const access = await startFakeWebsite({ tls: { hosts: [ACCESS_HOST] }, requiredHeader: 'x-app-key' });
 		closers.push(() => access.close());
@@ -303,9 +307,10 @@ export function road(window) {
 			await window.run(`${HELPERS} field(${JSON.stringify(label)}).select(); return true;`);
 			await keys(value + TAB);
 		},
-		/** Past the terms to the card, then signed in with `email` and `password` at the company `company` names. */
+		/** Past the terms (shown until they are accepted once) to the card, then signed in with `email` and `password` at the company `company` names. */
 		async signIn({ email, password }, company) {
-			await this.press('Continue');
+			const terms = await until(`return button('Continue') ? 'terms' : field('Email') ? 'card' : null;`, 'the sign-in page');
+			if (terms === 'terms') await this.press('Continue');
 			await this.type('Email', email);
 			await this.shows(`✓ ${company}`);
 			await this.type('Password', password);

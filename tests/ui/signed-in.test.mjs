@@ -40,9 +40,9 @@ describe('the signed-in helper', () => {
 		assert.deepEqual(
 			printed.map((line) => line.trim()),
 			[
-				'sign in as office@brightwell.test  password office-demo-1  (admin)',
-				'sign in as field@brightwell.test  password field-demo-1  (engineer)',
-				'sign in as sub@brightwell.test  password sub-demo-1  (subcontractor)'
+				'sign in as olivia.grant@brightwell.test  password office-demo-1  (Olivia Grant, admin)',
+				'sign in as finn.walsh@brightwell.test  password field-demo-1  (Finn Walsh, engineer)',
+				'sign in as dan@coleheating.test  password sub-demo-1  (Dan Cole, subcontractor)'
 			]
 		);
 	});

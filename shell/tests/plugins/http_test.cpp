@@ -42,6 +42,19 @@ class HttpPluginTest : public ::testing::Test {
     server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "application/octet-stream");
     });
+    server_.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
+      std::string seen;
+      for (const auto& [name, value] : req.headers) seen += name + ": " + value + "\n";
+      res.set_content(seen, "text/plain");
+    });
+    // Promises 2,000 bytes, sends 1,000 and drops the connection.
+    server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(2000, "application/octet-stream",
+                               [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                 sink.write(std::string(1000, 'c').data(), 1000);
+                                 return false;
+                               });
+    });
     server_.Put("/store", [this](const httplib::Request& req, httplib::Response& res) {
       stored_ = req.body;
       res.set_content(std::to_string(req.body.size()), "text/plain");
@@ -266,6 +279,22 @@ TEST_F(HttpPluginTest, RefusesHeaderNamesAndValuesThatAreNotPlainTextWithoutSend
   EXPECT_EQ(requests_seen_, 0);
 }
 
+// Only the framing headers are the client's: names that merely begin like
+// one, and every token character, reach the server as the page wrote them.
+TEST_F(HttpPluginTest, SendsEveryOtherHeaderAsWritten) {
+  HttpPlugin http = plugin();
+  for (const std::string name : {"X-Token", "Content-Type", "Authorization", "Idempotency-Key", "If-None-Match",
+                                 "Hostname", "Upgrade-Insecure-Requests", "Expect-CT", "Tea", "Connections",
+                                 "Proxy", "X!#$%&'*+-.^_`|~09"}) {
+    const auto response = send(http, R"({"method":"GET","url":")" + base_ + R"(/headers","headers":[[")" + name +
+                                          R"(","v 1"]]})");
+    ASSERT_TRUE(response) << name << ": " << response.error().message;
+    const auto seen = read_body(http, std::to_string(response->find("rid")->as_u64()));
+    ASSERT_TRUE(seen) << name;
+    EXPECT_NE(seen->find(name + ": v 1\n"), std::string::npos) << name << " not in:\n" << *seen;
+  }
+}
+
 TEST_F(HttpPluginTest, AMethodInLowerCaseIsSentAsItsStandardName) {
   HttpPlugin http = plugin();
   const auto response = send(http, R"({"method":"post","url":")" + base_ + R"(/echo","data":[120]})");
@@ -316,6 +345,18 @@ TEST_F(HttpPluginTest, UnreadBodiesShareOneBudgetThatReadingGivesBack) {
   EXPECT_EQ(past.error().message, budget_text);
   EXPECT_TRUE(fetch(1000));
   EXPECT_EQ(fetch(1).error().message, budget_text);
+}
+
+// A transfer cut part-way gives back what it had taken, however often it happens.
+TEST_F(HttpPluginTest, ATransferCutPartWayGivesItsShareOfTheBudgetBack) {
+  HttpPlugin http = plugin({.max_held_bytes = 2000});
+  for (int i = 0; i < 3; ++i) {
+    const auto cut = send(http, R"({"method":"GET","url":")" + base_ + R"(/cut"})");
+    ASSERT_FALSE(cut) << i;
+    EXPECT_NE(cut.error().message, "unread response bodies hold 2000 bytes: read or cancel them first") << i;
+  }
+  const auto whole = send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/2000"})");
+  EXPECT_TRUE(whole) << whole.error().message;
 }
 
 TEST_F(HttpPluginTest, ABodyNeverReadIsDroppedAfterItsLifetime) {

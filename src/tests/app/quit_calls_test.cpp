@@ -1,17 +1,21 @@
-// Quitting while the services hold a code sign-in, a Google token exchange
-// and a directory lookup: every client the commands make holds the
+// Quitting while the services hold a code sign-in, a Google token exchange,
+// a directory lookup and a storage listing: every client the commands make holds the
 // program's quit, so each call ends with the cancellation and the program
 // winds down at once instead of waiting out the calls' own time-outs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "../app_state_folder.hpp"
 #include "../backend/transported_cloud.hpp"
@@ -59,7 +63,35 @@ class QuitCallsTest : public testing::AppStateFolder {
   HeadlessHandle handle_;
 };
 
-TEST_F(QuitCallsTest, HeldSignInTokenExchangeAndDirectoryLookupEndAtOnce) {
+// The storage explorer finds its key where a developer's shell names it.
+class ExplorerKey {
+ public:
+  ExplorerKey(fakes::FakeCloud& cloud, const std::filesystem::path& file) {
+    const fakes::ServiceAccount account = cloud.add_service_account("explorer@dev-proj.iam.gserviceaccount.com");
+    std::ofstream(file) << nlohmann::json{{"type", "service_account"},
+                                          {"client_email", account.email},
+                                          {"private_key", account.private_key_pem},
+                                          {"token_uri", "https://oauth2.googleapis.com/token"}}
+                               .dump();
+    setenv("GOOGLE_APPLICATION_CREDENTIALS", file.c_str(), 1);
+  }
+  ~ExplorerKey() { unsetenv("GOOGLE_APPLICATION_CREDENTIALS"); }
+  ExplorerKey(const ExplorerKey&) = delete;
+  ExplorerKey& operator=(const ExplorerKey&) = delete;
+};
+
+TEST_F(QuitCallsTest, HeldSignInTokenExchangeDirectoryLookupAndStorageListingEndAtOnce) {
+  const ExplorerKey key(transported_.cloud, transported_.folder.path / "explorer-key.json");
+  // The listing is sent first: its own token request must not meet the exchange held below.
+  const fakes::Route listing{"storage.googleapis.com", "/storage/v1/b", "GET"};
+  transported_.cloud.push_fault(listing, fakes::Fault::wait(10min));
+  std::optional<Dispatcher> dispatcher;
+  dispatcher.emplace(command_table(), &*state_, handle_);
+  std::map<std::string, std::promise<command::Outcome>> answers;
+  dispatcher->invoke("gcs_list_buckets", R"({"projectId":"dev-proj"})",
+                     [&answer = answers["gcs_list_buckets"]](command::Outcome o) { answer.set_value(std::move(o)); });
+  ASSERT_TRUE(all_arrived({listing}));
+
   const std::vector<fakes::Route> held{
       {"identitytoolkit.googleapis.com", "/v1/accounts:signInWithCustomToken", "POST"},
       {"oauth2.googleapis.com", "/token", "POST"},
@@ -72,14 +104,11 @@ TEST_F(QuitCallsTest, HeldSignInTokenExchangeAndDirectoryLookupEndAtOnce) {
                                                           .company_id = "t1",
                                                           .started_at = state_->clock->now().seconds};
 
-  std::optional<Dispatcher> dispatcher;
-  dispatcher.emplace(command_table(), &*state_, handle_);
   const std::map<std::string, std::string> calls{
       {"complete_code_signin", R"({"customToken":"ct","companyId":"t1"})"},
       {"complete_google_oauth", R"({"code":"c1","receivedState":"s1","companyId":"t1"})"},
       {"directory_lookup", R"({"email":"ann@acme.test"})"},
   };
-  std::map<std::string, std::promise<command::Outcome>> answers;
   for (const auto& [name, args] : calls) {
     dispatcher->invoke(name, args, [&answer = answers[name]](command::Outcome o) { answer.set_value(std::move(o)); });
   }
@@ -97,14 +126,17 @@ TEST_F(QuitCallsTest, HeldSignInTokenExchangeAndDirectoryLookupEndAtOnce) {
       {"complete_google_oauth", "the request was cancelled"},
       // A lookup the quit cut off answers as any unreachable directory does.
       {"directory_lookup", "Could not reach the sign-in directory. Check your connection and try again."},
+      // The explorer answers its failures inside the list.
+      {"gcs_list_buckets", "the request was cancelled"},
   };
   for (auto& [name, answer] : answers) {
     SCOPED_TRACE(name);
     auto answered = answer.get_future();
     ASSERT_EQ(answered.wait_for(0s), std::future_status::ready);
     const command::Outcome outcome = answered.get();
-    ASSERT_FALSE(outcome) << *outcome;
-    EXPECT_NE(outcome.error().find(failures.at(name)), std::string::npos) << outcome.error();
+    const std::string said = outcome ? *outcome : outcome.error();
+    EXPECT_EQ(static_cast<bool>(outcome), name == "gcs_list_buckets") << said;
+    EXPECT_NE(said.find(failures.at(name)), std::string::npos) << said;
   }
 }
 

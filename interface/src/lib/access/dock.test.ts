@@ -20,6 +20,9 @@ describe('dock', () => {
 		['engineer', ['Home', 'Jobs', 'Camera', '2D Plan Editor', 'Gallery']],
 		['subcontractor', ['Jobs', 'Camera', 'Gallery', 'Forms']],
 		['admin', ['Activity', 'Jobs', 'Automations', 'Analytics']],
+		// Aliases take the bar of the role they stand for.
+		['owner', ['Activity', 'Jobs', 'Automations', 'Analytics']],
+		['contractor', ['Jobs', 'Camera', 'Gallery', 'Forms']],
 		['manager', ['Home', '2D Plan Editor']],
 		['customer', []]
 	])('%s starts with its default bar', (role, expected) => {

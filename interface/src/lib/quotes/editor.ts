@@ -43,7 +43,7 @@ export function lineTotal(line: Pick<EditorLine, 'quantity' | 'unitPrice'>): num
 	return Number.isFinite(product) ? pennies(product) : 0;
 }
 
-/** Each line is rounded before they are summed: two lines of 0.1 × £0.20 make £0.04. */
+/** Each line is rounded before they are summed: two lines of 1 × £0.005 make £0.02. */
 export function quoteTotal(lines: Pick<EditorLine, 'quantity' | 'unitPrice'>[]): number {
 	return pennies(lines.reduce((sum, line) => sum + lineTotal(line), 0));
 }

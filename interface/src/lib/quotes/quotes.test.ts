@@ -24,6 +24,8 @@ describe('line totals', () => {
 	it('rounds each line before summing', () => {
 		expect(lineTotal(line('1', '£1.005'))).toBe(1.01);
 		expect(quoteTotal([line('0.1', '£0.20'), line('0.1', '£0.20')])).toBe(0.04);
+		// Rounded once, the sum would be £0.01.
+		expect(quoteTotal([line('1', '£0.005'), line('1', '£0.005')])).toBe(0.02);
 		expect(lineTotal(line('x', '3'))).toBe(0);
 	});
 });

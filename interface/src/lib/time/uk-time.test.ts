@@ -75,6 +75,9 @@ describe('UK wall clock', () => {
 		[2026, 3, 29, 9, 0, '2026-03-29T08:00:00.000Z'],
 		[2026, 3, 29, 0, 30, '2026-03-29T00:30:00.000Z'],
 		[2026, 10, 25, 9, 0, '2026-10-25T09:00:00.000Z'],
+		// The hour the October change repeats reads as its first, summer-time pass.
+		[2026, 10, 25, 1, 0, '2026-10-25T00:00:00.000Z'],
+		[2026, 10, 25, 1, 30, '2026-10-25T00:30:00.000Z'],
 		[2026, 7, 1, 0, 0, '2026-06-30T23:00:00.000Z']
 	])('UK %i-%i-%i %i:%i is %s', (y, mo, d, h, mi, iso) => {
 		expect(new Date(ukInstant(y, mo, d, h, mi)).toISOString()).toBe(iso);

@@ -78,6 +78,14 @@ describe('the sample call log', () => {
 		expect(first.strip!.team.map((m) => m.name)).toEqual(expect.arrayContaining(['Office', 'Sales line', 'Mel Viewer']));
 	});
 
+	it('pages a filtered log from its own last row, skipping no call', async () => {
+		const outgoing = (await page({ dir: 'out', limit: 100 })).rows.map((r) => r.id);
+		expect(outgoing.length).toBeGreaterThan(4);
+		const first = await page({ dir: 'out', limit: 2 });
+		const second = await page({ dir: 'out', limit: 2, before: first.nextCursor });
+		expect([...first.rows, ...second.rows].map((r) => r.id)).toEqual(outgoing.slice(0, 4));
+	});
+
 	it("answers a number's calls, its lead and whether it still waits for a ring back", async () => {
 		const waiting = (await b.callNumber('goto-sample-1')) as { lead: { id: string }; waiting: boolean; calls: unknown[] };
 		expect([waiting.lead.id, waiting.waiting, waiting.calls.length]).toEqual([people[4].leadId, true, 3]);

@@ -2,11 +2,12 @@
 // the order they start (they stop in the reverse order). The page installs
 // this list once at its start; the session runs it.
 //
-//   1. the website switch: the screen table knows the company's website before anything asks `canSee`
-//   2. the first full sync of a password sign-in, beside the cloud session's set-up
-//   3. the jobs feed: ready before the one jobs listener delivers
-//   4. the live listeners, with what they hand on to the alerts, the calling pieces and the jobs feed
-//   5. push, which sign-in does not wait for; at sign-out its token goes first
+//   1. the message line: it stops last, so no message of this user is left for the next one
+//   2. the website switch: the screen table knows the company's website before anything asks `canSee`
+//   3. the first full sync of a password sign-in, beside the cloud session's set-up
+//   4. the jobs feed: ready before the one jobs listener delivers
+//   5. the live listeners, with what they hand on to the alerts, the calling pieces and the jobs feed
+//   6. push, which sign-in does not wait for; at sign-out its token goes first
 
 import { setWebsiteScreens } from '$lib/access/screens';
 import { alertOutlets } from '$lib/alerts';
@@ -16,12 +17,14 @@ import { removePushToken, setupPush } from '$lib/push/push';
 import { cleanupSolvaroSubscriptions, initSolvaroSubscriptions } from '$lib/realtime/subscriptions';
 import type { RealtimeOutlets } from '$lib/realtime/hooks';
 import { installFeatures, type Feature } from '$lib/session';
+import { clearToast } from '$lib/ui/toast';
 import { syncFeature } from '$lib/sync/lifecycle';
 import { websiteSwitchFor } from '$lib/website/service';
 
 const outlets: RealtimeOutlets = { ...alertOutlets, ...callingOutlets, ...jobsOutlets };
 
 export const SIGNED_IN_FEATURES: readonly Feature[] = [
+	{ name: 'the message line', stop: clearToast },
 	{
 		name: 'the website switch',
 		adopted: ({ context }) => setWebsiteScreens(websiteSwitchFor(context)),

@@ -123,6 +123,16 @@ describe('login', () => {
 			['initializeApp', 'acme-project']
 		]);
 	});
+
+	it('leaves none of the last user’s messages on the line for the next one', async () => {
+		const session = await load();
+		const { activeToast, showToast } = await import('$lib/ui/toast');
+		await session.login('sales@morvelenergy.co.uk', PASSWORD, 'morvel-direct');
+		await until(session.webviewSignedIn, Boolean);
+		showToast('Pre Install sent to the office for approval', 'success', 8000);
+		await session.logout();
+		expect(get(activeToast)).toBeNull();
+	});
 });
 
 describe('refusals', () => {

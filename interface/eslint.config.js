@@ -5,6 +5,10 @@ import globals from 'globals';
 import ts from 'typescript-eslint';
 import svelteConfig from './svelte.config.js';
 
+// ESLint caches its configuration as data, so the kit's TypeScript hook (a
+// function, which only the type check needs) stays out of it.
+const { typescript: _typescript, ...kit } = svelteConfig.kit;
+
 export default defineConfig(
 	{ ignores: ['build/', '.svelte-kit/', 'src/lib/native/commands.gen.ts'] },
 	js.configs.recommended,
@@ -28,6 +32,6 @@ export default defineConfig(
 	},
 	{
 		files: ['**/*.svelte', '**/*.svelte.ts', '**/*.svelte.js'],
-		languageOptions: { parserOptions: { parser: ts.parser, extraFileExtensions: ['.svelte'], svelteConfig } }
+		languageOptions: { parserOptions: { parser: ts.parser, extraFileExtensions: ['.svelte'], svelteConfig: { ...svelteConfig, kit } } }
 	}
 );

@@ -178,6 +178,7 @@ describe('settings', () => {
 		const custom = page.getByRole('button', { name: 'Custom', exact: true });
 		const swatches = () =>
 			custom.locator('.swatch').evaluateAll((spans) => spans.map((span) => `${getComputedStyle(span).position} ${getComputedStyle(span).backgroundColor}`));
+		await custom.waitFor();
 		// The planted value gave way to the base colour.
 		assert.deepEqual(await swatches(), ['static rgb(34, 197, 94)', 'static rgb(22, 163, 74)']);
 

@@ -136,6 +136,8 @@ describe('site cards', () => {
 			assert.equal(await details.getByRole('region', { name: 'Vantory' }).count(), 0, 'only admins see the Vantory card here');
 
 			await clientGo(page, `/people/${encodeURIComponent('m:07700900552')}?tab=details`);
+			// The person shown before had the same sections: wait for this one's own page.
+			await page.locator('main').getByRole('heading', { name: 'Cus Tomer' }).waitFor(LONG);
 			await page.locator('main').getByRole('heading', { name: 'Contact and status' }).waitFor(LONG);
 			assert.equal(await page.getByRole('heading', { name: 'Roof and site' }).count(), 0);
 		} finally {

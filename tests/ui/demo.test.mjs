@@ -66,6 +66,13 @@ async function wordsOnceShown(window, page, wanted) {
 	return window.run('return document.body.innerText;');
 }
 
+/** The Team page's words once both its lists are read. */
+async function teamOnceRead(window, page) {
+	await page.shows('Nothing is waiting for you.');
+	await window.until(`return !document.body.innerText.includes('Reading the team…');`, 'the team read');
+	return window.run('return document.body.innerText;');
+}
+
 /** Follows an in-app address as a link click does. */
 const go = (window, path) =>
 	window.run(`const link = document.createElement('a'); link.href = a[0]; document.body.append(link); link.click(); link.remove(); return true;`, [path]);
@@ -212,7 +219,7 @@ describe('the demo in the real window', () => {
 			await pressEveryEntry(demo, 'field');
 			// His team: the office's thread from his side, nothing of the office's own waiting, himself not among the people.
 			await go(window, '/colleagues');
-			const team = await wordsOnceShown(window, page, 'Nothing is waiting for you.');
+			const team = await teamOnceRead(window, page);
 			assert.ok(team.includes(OFFICE.name) && !team.includes(`Message from ${FIELD.name}`) && !team.includes('Battery upgrade for Ella Ember'), team);
 			await window.saveScreenshot('demo-field-own-team.png');
 			await go(window, '/surveys');
@@ -247,7 +254,7 @@ describe('the demo in the real window', () => {
 			await go(window, '/forms');
 			assert.doesNotMatch(await wordsOnceShown(window, page, 'Nothing sent yet.'), /BW-1042|BW-1038/);
 			await go(window, '/colleagues');
-			const team = await wordsOnceShown(window, page, 'Nothing is waiting for you.');
+			const team = await teamOnceRead(window, page);
 			assert.ok(team.includes(OFFICE.name) && team.includes(FIELD.name) && !team.includes('Battery upgrade for Ella Ember'), team);
 
 			await go(window, '/camera?job=BW-1046&phase=pre_install');

@@ -4,24 +4,17 @@
 // <style> block or a style attribute), a Svelte `style:--name` directive, or
 // a quoted '--name' in a script (what the theme store writes on the root).
 // A name built at run time (`var(--ui-${tone}-text)`) needs some defined name
-// that starts with its fixed part. Test files are left out.
+// that starts with its fixed part. Tests and benchmarks are left out.
 // Usage: node scripts/css-variables.mjs [root]
 
-import { readdirSync, readFileSync } from 'node:fs';
-import { join, relative, resolve } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { sourceFiles } from './source-files.mjs';
 
 const SOURCE = /\.(ts|js|mjs|svelte|css|html)$/;
 const DEFINED = [/(?<![\w-])(--[\w-]+)\s*:/g, /\bstyle:(--[\w-]+)/g, /['"`](--[\w-]+)['"`]/g];
 const USED = /\bvar\(\s*(--[\w-]+)(\$\{)?/g;
-
-function* sourceFiles(dir) {
-	for (const entry of readdirSync(dir, { withFileTypes: true })) {
-		const path = join(dir, entry.name);
-		if (entry.isDirectory()) yield* sourceFiles(path);
-		else if (SOURCE.test(entry.name) && !/\.test\./.test(entry.name)) yield path;
-	}
-}
 
 const lineOf = (text, at) => text.slice(0, at).split('\n').length;
 
@@ -30,7 +23,7 @@ export function undefinedVariables(root) {
 	root = resolve(root);
 	const defined = new Set();
 	const uses = [];
-	for (const file of sourceFiles(root)) {
+	for (const file of sourceFiles(root, SOURCE)) {
 		const text = readFileSync(file, 'utf8');
 		for (const pattern of DEFINED) for (const match of text.matchAll(pattern)) defined.add(match[1]);
 		for (const match of text.matchAll(USED)) {

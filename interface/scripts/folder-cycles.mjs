@@ -4,20 +4,13 @@
 // leads from one folder into another ("$lib/..." or a relative path).
 // Usage: node scripts/folder-cycles.mjs [root]
 
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { sourceFiles } from './source-files.mjs';
 
 const SOURCE = /\.(ts|js|mjs|svelte)$/;
 const SPECIFIER = /(?:\bimport|\bexport)\s*(?:type\s+)?(?:[\w*{}\s,$]+?\s+from\s+)?['"]([^'"]+)['"]|\bimport\s*\(\s*['"]([^'"]+)['"]\s*\)/g;
-
-function* sourceFiles(dir) {
-	for (const entry of readdirSync(dir, { withFileTypes: true })) {
-		const path = join(dir, entry.name);
-		if (entry.isDirectory()) yield* sourceFiles(path);
-		else if (SOURCE.test(entry.name) && !/\.test\.|\.bench\./.test(entry.name)) yield path;
-	}
-}
 
 /** The top-level folder under `root` that `path` is or lies in, or null. */
 function folderOf(root, path) {
@@ -31,7 +24,7 @@ export function folderGraph(root) {
 	root = resolve(root);
 	/** @type {Map<string, Map<string, string>>} */
 	const graph = new Map();
-	for (const file of sourceFiles(root)) {
+	for (const file of sourceFiles(root, SOURCE)) {
 		const from = folderOf(root, file);
 		if (!from) continue;
 		if (!graph.has(from)) graph.set(from, new Map());

@@ -188,6 +188,39 @@ describe('colours on the page', () => {
 	});
 });
 
+// What the theme keeps as a colour, the editor's Save Theme included: #rgb
+// or #rrggbb, in either case, and nothing else.
+describe('what is a colour', () => {
+	it.each([
+		['#abc', true],
+		['#ABCDEF', true],
+		['#09aF3c', true],
+		['#', false],
+		['#1', false],
+		['#12', false],
+		['#1234', false],
+		['#12345', false],
+		['#1234567', false],
+		['#12345678', false],
+		['#ggg', false],
+		['abc', false],
+		['123456', false],
+		[' #abc', false],
+		['#abc ', false],
+		['#abc\n', false],
+		['#fff; position: fixed', false],
+		['green', false],
+		['', false],
+		[undefined, false]
+	])('%j is a colour: %s', async (value, colour) => {
+		const { isHexColour, colourSet } = await import('./kit-colours');
+		const { BASE_LIGHT } = await import('./tables');
+		expect(isHexColour(value)).toBe(colour);
+		const set = colourSet({ ...BASE_LIGHT, brandPrimary: value as string }, { ...BASE_LIGHT, brandPrimary: '#22c55e' });
+		expect(set.brandPrimary).toBe(colour ? value : '#22c55e');
+	});
+});
+
 describe('colour mode and themes', () => {
 	it('reads an unknown mode as system, leaving it stored', async () => {
 		const theme = await load({ 'theme-mode': 'sepia' }, true);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/base/utf8.hpp"
@@ -69,6 +70,27 @@ TEST(CappedReplyText, LongBodiesAreCutAtACharacterWithAMark) {
     EXPECT_TRUE(is_valid_utf8(text));
     EXPECT_TRUE(text.starts_with(c.kept));
     EXPECT_TRUE(text.ends_with("\u2026"));
+  }
+}
+
+// Every place a character of two, three or four bytes can sit around the
+// cut: kept whole when it ends before the mark, dropped whole when the mark
+// or the limit falls inside it, and never half kept.
+TEST(CappedReplyText, ACutNeverSplitsACharacterWhereverItFalls) {
+  constexpr std::size_t kKept = kReplyTextLimit - 3;  // room before the mark
+  for (const std::string character : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
+    const std::size_t width = character.size();
+    for (std::size_t before = kKept - width - 1; before <= kReplyTextLimit; ++before) {
+      SCOPED_TRACE(::testing::Message() << width << "-byte character after " << before << " bytes");
+      const std::string body = std::string(before, 'x') + character + std::string(20, 'y');
+      std::string kept = std::string(std::min(before, kKept), 'x');
+      if (before + width <= kKept) kept += character + std::string(kKept - before - width, 'y');
+      const std::string text = capped_reply_text(body);
+      EXPECT_TRUE(text == kept + "\u2026") << "ends " << ::testing::PrintToString(text.substr(kKept - 8));
+    }
+    // Ending at the limit with nothing after it, the body is whole.
+    const std::string whole = std::string(kReplyTextLimit - width, 'x') + character;
+    EXPECT_EQ(capped_reply_text(whole), whole);
   }
 }
 

@@ -258,6 +258,38 @@ TEST(RoomHeatDesign, DesignTemperatureDefaultsAndTheirNotes) {
   EXPECT_FALSE(room_heat_design(worked_room(), stranger, -3.0, std::nullopt));
 }
 
+// Every age band through the report: K, L and M design other rooms at
+// 21 °C, A to J at 18 °C; living rooms, studies and bathrooms keep their
+// own whatever the band, and only a capital letter of its own is a band.
+TEST(HeatLossReport, EachAgeBandGivesItsDesignTemperatures) {
+  struct Band {
+    std::string age_band;
+    double other_rooms_c;
+  };
+  std::vector<Band> bands;
+  for (const char letter : std::string_view("ABCDEFGHIJ")) bands.push_back({std::string(1, letter), 18});
+  for (const char letter : std::string_view("KLM")) bands.push_back({std::string(1, letter), 21});
+  for (const char* unknown : {"k", "N", "KL", "", " K"}) bands.push_back({unknown, 18});
+  const std::pair<std::optional<std::string>, std::optional<double>> room_types[] = {
+      {"bedroom", std::nullopt}, {std::nullopt, std::nullopt}, {"living", 21}, {"study", 21}, {"bathroom", 22}};
+  for (const Band& band : bands) {
+    SurveyModel model = worked_room();
+    model.rooms.resize(std::size(room_types), model.rooms[0]);
+    for (std::size_t i = 0; i < model.rooms.size(); ++i) {
+      model.rooms[i].id = "r" + std::to_string(i);
+      model.rooms[i].room_type = room_types[i].first;
+    }
+    model.heat.age_band = band.age_band;
+    const HeatReport report = heat_loss_report(model);
+    ASSERT_EQ(report.rooms.size(), std::size(room_types));
+    for (std::size_t i = 0; i < report.rooms.size(); ++i) {
+      const double wanted = room_types[i].second.value_or(band.other_rooms_c);
+      EXPECT_EQ(report.rooms[i].design_temp_c, (Figure{wanted, FigureBasis::default_}))
+          << "age band \"" << band.age_band << "\", room type " << room_types[i].first.value_or("none");
+    }
+  }
+}
+
 TEST(HeatLine, StatusFollowsFarSideAreaAndUValue) {
   struct Case {
     const char* what;

@@ -61,6 +61,27 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
   std::string changed = installer;
   changed[3] ^= 1;
   const std::string edited_comment = b64(with_line(signature, 2, "trusted comment: timestamp:1700000000\tfile:setup.exe\tversion:v1.4.3"));
+  // The comment's own signature is all that holds what the version check
+  // does not read: each edit keeps the announced version.
+  const auto comment_edited = [&](std::string_view comment) {
+    return b64(with_line(signature, 2, "trusted comment: " + std::string(comment)));
+  };
+  const std::string edited_timestamp = comment_edited("timestamp:1700000001\tfile:setup.exe\tversion:v1.4.2");
+  const std::string edited_file = comment_edited("timestamp:1700000000\tfile:other.exe\tversion:v1.4.2");
+  const std::string field_added = comment_edited("timestamp:1700000000\tfile:setup.exe\tversion:v1.4.2\tnote:x");
+  const std::string legacy_same_comment = key.sign(installer, line_of(signature, 2).substr(17), true);
+  const std::string legacy_same_comment_b64 = b64(legacy_same_comment);
+  const std::string legacy_edited_timestamp =
+      b64(with_line(legacy_same_comment, 2, "trusted comment: timestamp:1700000001\tfile:setup.exe\tversion:v1.4.2"));
+  // The legacy signature of the same file and comment under the prehashed
+  // one's comment signature, which covers other signature bytes.
+  const std::string global_of_other_bytes = b64(with_line(legacy_same_comment, 3, line_of(signature, 3)));
+  std::string global_flipped;
+  {
+    auto raw = core::base64_decode(line_of(signature, 3), core::kBase64Standard).value();
+    raw[10] ^= 1;
+    global_flipped = b64(with_line(signature, 3, core::base64_encode(raw, core::kBase64Standard)));
+  }
   const std::string legacy = b64(key.sign(installer, "version:1.4.2", true));
   std::string other_algorithm_bytes;
   {
@@ -85,6 +106,29 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
       {"one changed byte", good, changed, "The signature verification failed"},
       {"edited trusted comment", with([&](auto& c) { c.signature = edited_comment; }), installer,
        "The signature verification failed"},
+      {"edited timestamp", with([&](auto& c) { c.signature = edited_timestamp; }), installer,
+       "The signature verification failed"},
+      {"edited file name", with([&](auto& c) { c.signature = edited_file; }), installer,
+       "The signature verification failed"},
+      {"field added to the comment", with([&](auto& c) { c.signature = field_added; }), installer,
+       "The signature verification failed"},
+      {"comment signature with a bit changed", with([&](auto& c) { c.signature = global_flipped; }), installer,
+       "The signature verification failed"},
+      {"legacy allowed, edited timestamp", with([&](auto& c) {
+         c.signature = legacy_edited_timestamp;
+         c.allow_legacy_signatures = true;
+       }),
+       installer, "The signature verification failed"},
+      {"legacy allowed, same comment", with([&](auto& c) {
+         c.signature = legacy_same_comment_b64;
+         c.allow_legacy_signatures = true;
+       }),
+       installer, "verified"},
+      {"legacy allowed, comment signature over other bytes", with([&](auto& c) {
+         c.signature = global_of_other_bytes;
+         c.allow_legacy_signatures = true;
+       }),
+       installer, "The signature verification failed"},
       {"another key", with([&](auto& c) { c.pubkey = other_pubkey; }), installer,
        "The signature was created with a different key than the one provided"},
       {"cut after the third line", with([&](auto& c) { c.signature = cut; }), installer, std::string(kInvalidEncoding)},

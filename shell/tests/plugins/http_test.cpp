@@ -59,6 +59,20 @@ class HttpPluginTest : public ::testing::Test {
       stored_ = req.body;
       res.set_content(std::to_string(req.body.size()), "text/plain");
     });
+    // "/moved/<status>" sends any request on to "/landed" with that status;
+    // "/landed" writes down the method and body that reached it.
+    const auto moved = [](const httplib::Request& req, httplib::Response& res) {
+      res.set_redirect("/landed", std::stoi(req.matches[1]));
+    };
+    const auto landed = [this](const httplib::Request& req, httplib::Response& res) {
+      landed_ = req.method + " " + req.body;
+      res.set_content("landed", "text/plain");
+    };
+    for (const auto add : {&httplib::Server::Get, &httplib::Server::Post, &httplib::Server::Put,
+                           &httplib::Server::Patch, &httplib::Server::Delete}) {
+      (server_.*add)(R"(/moved/(\d+))", moved);
+      (server_.*add)("/landed", landed);
+    }
     server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_seen_; });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -118,6 +132,7 @@ class HttpPluginTest : public ::testing::Test {
   acl::ScopeEntry entries_[1];
   std::atomic<int> requests_seen_ = 0;
   std::string stored_;  // the last PUT's body
+  std::string landed_;  // the method and body that reached "/landed"
 };
 
 TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
@@ -154,6 +169,29 @@ TEST_F(HttpPluginTest, FollowsRedirectsOnlyWithinTheScope) {
   const auto loop = send(http, R"({"method":"GET","url":")" + base_ + R"(/loop","maxRedirections":3})");
   ASSERT_TRUE(loop);
   EXPECT_EQ(loop->find("status")->as_u64(), 302u);  // handed back once the redirections run out
+}
+
+// As browsers do: 303 goes on as a bodiless GET (a HEAD stays a HEAD); 301
+// and 302 do so only after a POST; every other method, and every method
+// after 307 and 308, goes on as it was, with its body.
+TEST_F(HttpPluginTest, EachRedirectStatusKeepsOrDropsTheMethodAndBodyAsBrowsersDo) {
+  HttpPlugin http = plugin();
+  for (const int status : {301, 302, 303, 307, 308}) {
+    for (const std::string method : {"GET", "HEAD", "POST", "post", "PUT", "PATCH", "DELETE"}) {
+      const bool bodiless = method == "GET" || method == "HEAD";
+      const bool to_get = status == 303 ? method != "HEAD" : (status <= 302 && (method == "POST" || method == "post"));
+      const std::string sent = method == "post" ? "POST" : method;
+      const std::string wanted = to_get ? "GET " : sent + (bodiless ? " " : " hi");
+      landed_.clear();
+      const auto response = send(http, R"({"method":")" + method + R"(","url":")" + base_ + "/moved/" +
+                                           std::to_string(status) + '"' + (bodiless ? "" : R"(,"data":[104,105])") +
+                                           "}");
+      ASSERT_TRUE(response) << response.error().message;
+      EXPECT_EQ(response->find("url")->as_string(), base_ + "/landed");
+      EXPECT_EQ(landed_, wanted) << method << " moved with " << status;
+      ASSERT_TRUE(run(http, "fetch_cancel_body", R"({"rid":)" + std::to_string(response->find("rid")->as_u64()) + "}"));
+    }
+  }
 }
 
 TEST_F(HttpPluginTest, RefusesBadCallsBeforeAnythingIsSent) {

@@ -60,6 +60,8 @@ class NoticeBook {
   std::optional<ServiceId> close(NoticeId id);
 
   std::size_t size() const { return entries_.size(); }
+  // Those the service took and the desktop still shows: what kMaxShown bounds.
+  std::size_t shown() const { return by_taking_.size(); }
 
  private:
   struct Entry {

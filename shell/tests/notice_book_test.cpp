@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,7 @@ TEST(NoticeBook, KeepsABoundedNumberOfNoticesTheDesktopNeverCloses) {
     auto taken = book.taken(book.add(heard.events("n")), service_id);
     ASSERT_TRUE(taken);
     if (taken->let_go) let_go.push_back(*taken->let_go);
+    ASSERT_EQ(book.shown(), std::min<std::size_t>(service_id, NoticeBook::kMaxShown));
   }
   EXPECT_EQ(let_go, (std::vector<ServiceId>{1, 2, 3}));
   EXPECT_EQ(book.size(), NoticeBook::kMaxShown + 1);
@@ -69,6 +72,35 @@ TEST(NoticeBook, KeepsABoundedNumberOfNoticesTheDesktopNeverCloses) {
   auto taken = book.taken(waiting, 1000);
   ASSERT_TRUE(taken);
   EXPECT_EQ(taken->let_go, 4u);
+}
+
+// A notice the desktop closed, or one the service forgot by giving its id
+// again, no longer counts against the bound: the next ones fill its place
+// before the oldest is let go.
+TEST(NoticeBook, ClosedAndForgottenNoticesGiveTheirPlaceBack) {
+  Heard heard;
+  NoticeBook book;
+  for (ServiceId service_id = 1; service_id <= NoticeBook::kMaxShown; ++service_id)
+    ASSERT_TRUE(book.taken(book.add(heard.events("n")), service_id));
+  ASSERT_EQ(book.shown(), NoticeBook::kMaxShown);
+  book.closed(10);
+  ASSERT_EQ(book.shown(), NoticeBook::kMaxShown - 1);
+  const auto again = book.taken(book.add(heard.events("again")), 20);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->let_go, std::nullopt);
+  ASSERT_EQ(book.shown(), NoticeBook::kMaxShown - 1);
+
+  std::vector<std::optional<ServiceId>> let_go;
+  for (const ServiceId service_id : {100, 101, 102}) {
+    const auto taken = book.taken(book.add(heard.events("n")), service_id);
+    ASSERT_TRUE(taken);
+    let_go.push_back(taken->let_go);
+    ASSERT_EQ(book.shown(), NoticeBook::kMaxShown);
+  }
+  EXPECT_EQ(let_go, (std::vector<std::optional<ServiceId>>{std::nullopt, 1, 2}));
+  EXPECT_EQ(book.size(), NoticeBook::kMaxShown);
+  book.action(20)("default");
+  EXPECT_EQ(heard.said, (std::vector<std::string>{"again default"}));
 }
 
 TEST(NoticeBook, AServiceThatGivesAnIdAgainHasForgottenItsEarlierNotice) {

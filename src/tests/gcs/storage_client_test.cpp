@@ -129,6 +129,33 @@ TEST_F(StorageClientTest, AGcloudUserSignsInWithItsRefreshToken) {
   EXPECT_EQ(refused ? "opened" : refused.error().message, "400 Bad Request: Bad Request");
 }
 
+// Whatever road a refusal of the token takes (OAuth's description, the
+// body's error, a plain text), its text is made as every failure text is:
+// no NUL, no byte that is not UTF-8, and at most 1,024 bytes of the body.
+TEST_F(StorageClientTest, TokenRefusalsShowTheBodyAsEveryFailureTextDoes) {
+  const std::string replaced = "\xef\xbf\xbd";
+  const fakes::Route token{"oauth2.googleapis.com", "/token", "POST"};
+  const std::vector<std::pair<fakes::Fault, std::string>> cases = {
+      {fakes::Fault::status(400, R"({"error":"invalid_grant","error_description":"bad\u0000grant)" +
+                                     std::string(2015, 'x') + R"("})"),
+       "400 Bad Request: bad" + replaced + "grant" + std::string(1010, 'x') + "\u2026"},
+      {fakes::Fault::status(400, R"({"error":"invalid_grant","error_description":"Token\u0000revoked."})"),
+       "400 Bad Request: Token" + replaced + "revoked."},
+      {fakes::Fault::status(401, R"({"error":"invalid_client","error_description":7})"),
+       "401 Unauthorized: invalid_client"},
+      {fakes::Fault::status(500, R"({"error":{"message":"busy\u0000)" + std::string(2020, 'y') + R"("}})"),
+       "500 Internal Server Error: busy" + replaced + std::string(1014, 'y') + "\u2026"},
+      {fakes::Fault::status(403, std::string("denied\0caf\xe9", 11)),
+       "403 Forbidden: denied" + replaced + "caf" + replaced},
+      {fakes::Fault::status(503, "<html>busy</html>"), "503 Service Unavailable: no details"},
+  };
+  for (const auto& [fault, error] : cases) {
+    cloud().push_fault(token, fault);
+    const auto refused = open();
+    EXPECT_EQ(refused ? "opened" : refused.error().message, error);
+  }
+}
+
 TEST_F(StorageClientTest, ATokenIsReusedUntilAMinuteBeforeItsEnd) {
   const auto client = open();
   ASSERT_TRUE(client) << client.error().message;

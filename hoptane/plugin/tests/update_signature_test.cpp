@@ -58,6 +58,13 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
     change(check);
     return check;
   };
+  // Legacy signatures accepted, `text` (which must outlive the check) as the signature.
+  auto legacy_allowed = [&](const std::string& text) {
+    return with([&](auto& c) {
+      c.signature = text;
+      c.allow_legacy_signatures = true;
+    });
+  };
   std::string changed = installer;
   changed[3] ^= 1;
   const std::string edited_comment = b64(with_line(signature, 2, "trusted comment: timestamp:1700000000\tfile:setup.exe\tversion:v1.4.3"));
@@ -76,19 +83,15 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
   // The legacy signature of the same file and comment under the prehashed
   // one's comment signature, which covers other signature bytes.
   const std::string global_of_other_bytes = b64(with_line(legacy_same_comment, 3, line_of(signature, 3)));
-  std::string global_flipped;
-  {
-    auto raw = core::base64_decode(line_of(signature, 3), core::kBase64Standard).value();
-    raw[10] ^= 1;
-    global_flipped = b64(with_line(signature, 3, core::base64_encode(raw, core::kBase64Standard)));
-  }
   const std::string legacy = b64(key.sign(installer, "version:1.4.2", true));
-  std::string other_algorithm_bytes;
-  {
-    auto raw = core::base64_decode(line_of(signature, 1), core::kBase64Standard).value();
-    raw[1] = 'X';
-    other_algorithm_bytes = b64(with_line(signature, 1, core::base64_encode(raw, core::kBase64Standard)));
-  }
+  // The signature with the bytes of its Base64 line `index` changed.
+  const auto bytes_changed = [&](std::size_t index, auto change) {
+    auto raw = core::base64_decode(line_of(signature, index), core::kBase64Standard).value();
+    change(raw);
+    return b64(with_line(signature, index, core::base64_encode(raw, core::kBase64Standard)));
+  };
+  const std::string other_algorithm_bytes = bytes_changed(1, [](auto& raw) { raw[1] = 'X'; });
+  const std::string global_flipped = bytes_changed(3, [](auto& raw) { raw[10] ^= 1; });
   const std::string cut = b64(signature.substr(0, signature.find('\n', signature.find("trusted comment")) + 1));
   const std::string not_base64 = "not base64!";
   const std::string not_text = core::base64_encode(std::vector<std::uint8_t>{0xff, 0xfe, 0x00}, core::kBase64Standard);
@@ -114,21 +117,11 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
        "The signature verification failed"},
       {"comment signature with a bit changed", with([&](auto& c) { c.signature = global_flipped; }), installer,
        "The signature verification failed"},
-      {"legacy allowed, edited timestamp", with([&](auto& c) {
-         c.signature = legacy_edited_timestamp;
-         c.allow_legacy_signatures = true;
-       }),
-       installer, "The signature verification failed"},
-      {"legacy allowed, same comment", with([&](auto& c) {
-         c.signature = legacy_same_comment_b64;
-         c.allow_legacy_signatures = true;
-       }),
-       installer, "verified"},
-      {"legacy allowed, comment signature over other bytes", with([&](auto& c) {
-         c.signature = global_of_other_bytes;
-         c.allow_legacy_signatures = true;
-       }),
-       installer, "The signature verification failed"},
+      {"legacy allowed, edited timestamp", legacy_allowed(legacy_edited_timestamp), installer,
+       "The signature verification failed"},
+      {"legacy allowed, same comment", legacy_allowed(legacy_same_comment_b64), installer, "verified"},
+      {"legacy allowed, comment signature over other bytes", legacy_allowed(global_of_other_bytes), installer,
+       "The signature verification failed"},
       {"another key", with([&](auto& c) { c.pubkey = other_pubkey; }), installer,
        "The signature was created with a different key than the one provided"},
       {"cut after the third line", with([&](auto& c) { c.signature = cut; }), installer, std::string(kInvalidEncoding)},
@@ -136,16 +129,8 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
        "This signature algorithm is not supported by this implementation"},
       {"legacy refused", with([&](auto& c) { c.signature = legacy; }), installer,
        write_updater_error(updater_error::LegacySignature{})},
-      {"legacy allowed", with([&](auto& c) {
-         c.signature = legacy;
-         c.allow_legacy_signatures = true;
-       }),
-       installer, "verified"},
-      {"legacy allowed, changed byte", with([&](auto& c) {
-         c.signature = legacy;
-         c.allow_legacy_signatures = true;
-       }),
-       changed, "The signature verification failed"},
+      {"legacy allowed", legacy_allowed(legacy), installer, "verified"},
+      {"legacy allowed, changed byte", legacy_allowed(legacy), changed, "The signature verification failed"},
       {"signature not Base64", with([&](auto& c) { c.signature = not_base64; }), installer, "Invalid symbol 32, offset 3."},
       {"signature not text", with([&](auto& c) { c.signature = not_text; }), installer,
        write_updater_error(updater_error::SignatureNotText{not_text})},

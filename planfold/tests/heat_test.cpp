@@ -271,7 +271,11 @@ TEST(HeatLossReport, EachAgeBandGivesItsDesignTemperatures) {
   for (const char letter : std::string_view("KLM")) bands.push_back({std::string(1, letter), 21});
   for (const char* unknown : {"k", "N", "KL", "", " K"}) bands.push_back({unknown, 18});
   const std::pair<std::optional<std::string>, std::optional<double>> room_types[] = {
-      {"bedroom", std::nullopt}, {std::nullopt, std::nullopt}, {"living", 21}, {"study", 21}, {"bathroom", 22}};
+      {"bedroom", std::nullopt},
+      {std::nullopt, std::nullopt},
+      {"living", 21},
+      {"study", 21},
+      {"bathroom", 22}};
   for (const Band& band : bands) {
     SurveyModel model = worked_room();
     model.rooms.resize(std::size(room_types), model.rooms[0]);

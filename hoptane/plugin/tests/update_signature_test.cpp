@@ -75,11 +75,12 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
   };
   const std::string edited_timestamp = comment_edited("timestamp:1700000001\tfile:setup.exe\tversion:v1.4.2");
   const std::string edited_file = comment_edited("timestamp:1700000000\tfile:other.exe\tversion:v1.4.2");
-  const std::string field_added = comment_edited("timestamp:1700000000\tfile:setup.exe\tversion:v1.4.2\tnote:x");
+  const std::string field_added =
+      comment_edited("timestamp:1700000000\tfile:setup.exe\tversion:v1.4.2\tnote:x");
   const std::string legacy_same_comment = key.sign(installer, line_of(signature, 2).substr(17), true);
   const std::string legacy_same_comment_b64 = b64(legacy_same_comment);
-  const std::string legacy_edited_timestamp =
-      b64(with_line(legacy_same_comment, 2, "trusted comment: timestamp:1700000001\tfile:setup.exe\tversion:v1.4.2"));
+  const std::string legacy_edited_timestamp = b64(with_line(
+      legacy_same_comment, 2, "trusted comment: timestamp:1700000001\tfile:setup.exe\tversion:v1.4.2"));
   // The legacy signature of the same file and comment under the prehashed
   // one's comment signature, which covers other signature bytes.
   const std::string global_of_other_bytes = b64(with_line(legacy_same_comment, 3, line_of(signature, 3)));
@@ -105,7 +106,8 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
   };
   const std::vector<Case> cases = {
       {"prehashed, leading v ignored", good, installer, "verified"},
-      {"announced another version", with([](auto& c) { c.version = "1.4.3"; }), installer, std::string(kMismatch)},
+      {"announced another version", with([](auto& c) { c.version = "1.4.3"; }), installer,
+       std::string(kMismatch)},
       {"one changed byte", good, changed, "The signature verification failed"},
       {"edited trusted comment", with([&](auto& c) { c.signature = edited_comment; }), installer,
        "The signature verification failed"},
@@ -115,8 +117,8 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
        "The signature verification failed"},
       {"field added to the comment", with([&](auto& c) { c.signature = field_added; }), installer,
        "The signature verification failed"},
-      {"comment signature with a bit changed", with([&](auto& c) { c.signature = global_flipped; }), installer,
-       "The signature verification failed"},
+      {"comment signature with a bit changed", with([&](auto& c) { c.signature = global_flipped; }),
+       installer, "The signature verification failed"},
       {"legacy allowed, edited timestamp", legacy_allowed(legacy_edited_timestamp), installer,
        "The signature verification failed"},
       {"legacy allowed, same comment", legacy_allowed(legacy_same_comment_b64), installer, "verified"},
@@ -124,14 +126,16 @@ TEST(UpdateSignature, MinisignSignaturesVerifyAndEveryFaultHasItsText) {
        "The signature verification failed"},
       {"another key", with([&](auto& c) { c.pubkey = other_pubkey; }), installer,
        "The signature was created with a different key than the one provided"},
-      {"cut after the third line", with([&](auto& c) { c.signature = cut; }), installer, std::string(kInvalidEncoding)},
+      {"cut after the third line", with([&](auto& c) { c.signature = cut; }), installer,
+       std::string(kInvalidEncoding)},
       {"other algorithm", with([&](auto& c) { c.signature = other_algorithm_bytes; }), installer,
        "This signature algorithm is not supported by this implementation"},
       {"legacy refused", with([&](auto& c) { c.signature = legacy; }), installer,
        write_updater_error(updater_error::LegacySignature{})},
       {"legacy allowed", legacy_allowed(legacy), installer, "verified"},
       {"legacy allowed, changed byte", legacy_allowed(legacy), changed, "The signature verification failed"},
-      {"signature not Base64", with([&](auto& c) { c.signature = not_base64; }), installer, "Invalid symbol 32, offset 3."},
+      {"signature not Base64", with([&](auto& c) { c.signature = not_base64; }), installer,
+       "Invalid symbol 32, offset 3."},
       {"signature not text", with([&](auto& c) { c.signature = not_text; }), installer,
        write_updater_error(updater_error::SignatureNotText{not_text})},
       {"key checked first", with([&](auto& c) {

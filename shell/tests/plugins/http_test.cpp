@@ -179,17 +179,19 @@ TEST_F(HttpPluginTest, EachRedirectStatusKeepsOrDropsTheMethodAndBodyAsBrowsersD
   for (const int status : {301, 302, 303, 307, 308}) {
     for (const std::string method : {"GET", "HEAD", "POST", "post", "PUT", "PATCH", "DELETE"}) {
       const bool bodiless = method == "GET" || method == "HEAD";
-      const bool to_get = status == 303 ? method != "HEAD" : (status <= 302 && (method == "POST" || method == "post"));
+      const bool to_get =
+          status == 303 ? method != "HEAD" : (status <= 302 && (method == "POST" || method == "post"));
       const std::string sent = method == "post" ? "POST" : method;
       const std::string wanted = to_get ? "GET " : sent + (bodiless ? " " : " hi");
       landed_.clear();
-      const auto response = send(http, R"({"method":")" + method + R"(","url":")" + base_ + "/moved/" +
-                                           std::to_string(status) + '"' + (bodiless ? "" : R"(,"data":[104,105])") +
-                                           "}");
+      const auto response =
+          send(http, R"({"method":")" + method + R"(","url":")" + base_ + "/moved/" + std::to_string(status) +
+                         '"' + (bodiless ? "" : R"(,"data":[104,105])") + "}");
       ASSERT_TRUE(response) << response.error().message;
       EXPECT_EQ(response->find("url")->as_string(), base_ + "/landed");
       EXPECT_EQ(landed_, wanted) << method << " moved with " << status;
-      ASSERT_TRUE(run(http, "fetch_cancel_body", R"({"rid":)" + std::to_string(response->find("rid")->as_u64()) + "}"));
+      ASSERT_TRUE(run(http, "fetch_cancel_body",
+                      R"({"rid":)" + std::to_string(response->find("rid")->as_u64()) + "}"));
     }
   }
 }

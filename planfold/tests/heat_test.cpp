@@ -288,8 +288,10 @@ TEST(HeatLossReport, EachAgeBandGivesItsDesignTemperatures) {
     ASSERT_EQ(report.rooms.size(), std::size(room_types));
     for (std::size_t i = 0; i < report.rooms.size(); ++i) {
       const double wanted = room_types[i].second.value_or(band.other_rooms_c);
-      EXPECT_EQ(report.rooms[i].design_temp_c, (Figure{wanted, FigureBasis::default_}))
+      const Figure& design = report.rooms[i].design_temp_c;
+      EXPECT_EQ(design.value, wanted)
           << "age band \"" << band.age_band << "\", room type " << room_types[i].first.value_or("none");
+      EXPECT_EQ(word(design.basis), "default");
     }
   }
 }

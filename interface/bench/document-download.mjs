@@ -5,7 +5,8 @@
 // window at most 3 × curl). Each is timed until the bytes are in hand (in
 // the page; for curl, on the disk); medians of a few.
 // Usage: node bench/document-download.mjs PROGRAM
-//   PROGRAM: a test build's solvaro (it honours the test transport), run
+//   PROGRAM: a program that honours the test transport (the bench build's
+//   solvaro-bench-window, or a test build's solvaro), run
 //   under a display (xvfb-run)
 
 import { readFile } from 'node:fs/promises';

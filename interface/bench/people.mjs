@@ -13,6 +13,7 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
 import { clientGo } from '../e2e/native-session.mjs';
+import { goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
 const RUNS = Number(process.env.BENCH_RUNS ?? 10);
@@ -46,7 +47,7 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'people', code);
 	const ms = await page.evaluate(measure, { count: 2000, runs: 101 });
-	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median (goal <= 1)`);
+	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms, 1, { unit: ' ms', digits: 3 })}`);
 } finally {
 	await browser.close();
 }
@@ -79,7 +80,7 @@ try {
 		}
 	}
 	console.log(
-		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`
+		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms ${goal(`people list, ${COUNT} people first paint`, median(first), 200, { unit: ' ms' })}, all rows ${median(all).toFixed(0)} ms`
 	);
 } finally {
 	await harness.close();

@@ -5,6 +5,7 @@
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { chromium } from 'playwright-core';
+import { goal } from './goals.mjs';
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const bundle = (
@@ -46,7 +47,7 @@ try {
 	await page.setContent('<!doctype html><title>sales api</title>');
 	await page.addScriptTag({ content: bundle });
 	const { median, rows } = await page.evaluate(measure, { runs: 201 });
-	console.log(`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median (goal <= 1)`);
+	console.log(`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal(`sales api, a fresh read of ${rows} people`, median, 1, { unit: ' ms', digits: 3 })}`);
 } finally {
 	await browser.close();
 }

@@ -1,6 +1,6 @@
 // What the HTTP plugin benchmarks share: the fake web service over TLS
 // standing for a storage host, curl's timed transfers to it, the real window
-// of a test build (it honours the test transport) with the page's own HTTP
+// of a program that honours the test transport with the page's own HTTP
 // module as `window.ShellHttp`, and the report of both against each other.
 
 import { execFile } from 'node:child_process';
@@ -13,6 +13,7 @@ import { bundle } from './bundle.mjs';
 import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startProgram } from '../../tests/ui/program.mjs';
+import { goal } from './goals.mjs';
 
 export const STORAGE_HOST = 'storage.googleapis.com';
 
@@ -75,7 +76,7 @@ export async function startShellHttpBench() {
 			const w = median([...windowMs]);
 			console.log(`${what} (curl): ${transfer} median ${Math.round(c)} ms (runs ${curlMs.map(Math.round).join(', ')})`);
 			console.log(
-				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl (goal <= 3), load ${load}`
+				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl ${goal(`${what}, ${transfer}, real window vs curl`, w / c, 3, { unit: 'x', digits: 2 })}, load ${load}`
 			);
 		},
 		async close() {

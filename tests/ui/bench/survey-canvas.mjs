@@ -20,6 +20,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { goal } from '../../../interface/bench/goals.mjs';
 
 const build = resolve(process.argv[2] ?? 'build/bench');
 const ROUNDS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 60);
@@ -74,7 +75,7 @@ const ms = (v) => `${v.toFixed(2)} ms`;
 const report = (what, samples, goals) => {
 	const s = stats(samples);
 	const marks = goals.length
-		? goals.map(([key, limit]) => `${key} ${ms(s[key])} (goal ≤ ${limit} ms${s[key] <= limit ? '' : ', MISSED'})`)
+		? goals.map(([key, limit]) => `${key} ${ms(s[key])} ${goal(`${what}, ${key}`, s[key], limit, { unit: ' ms', digits: 2 })}`)
 		: [`median ${ms(s.median)}`, `p95 ${ms(s.p95)}`];
 	console.log(`${what}: ${marks.join(', ')}, max ${ms(s.max)} over ${s.n}`);
 	return s;
@@ -214,7 +215,7 @@ async function chromium() {
 			['p95', 16.7]
 		]);
 		const roomNodes = await page.evaluate(() => window.__nodes());
-		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} (goal ≤ 2000${Math.max(wholeNodes, roomNodes) <= 2000 ? '' : ', MISSED'})`);
+		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} ${goal('plan editor DOM nodes, the larger view', Math.max(wholeNodes, roomNodes), 2000, { digits: 0 })}`);
 
 		// A window dragged along its wall: each pointer move until the ghost has moved and is laid out.
 		const grip = await page.evaluate(() => {
@@ -296,7 +297,7 @@ async function realWindow(chromiumWhole) {
 			[]
 		);
 		const ratio = page.median / chromiumWhole.median;
-		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× (goal ≤ 3×${ratio <= 3 ? '' : ', MISSED'})`);
+		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× ${goal("plan editor, the real window's page work vs Chromium's", ratio, 3, { unit: 'x' })}`);
 		console.log(`WebKitGTK with the real bridge / Chromium with the scripted one, median: ${(webkit.median / chromiumWhole.median).toFixed(1)}×`);
 	} finally {
 		await window.close();

@@ -47,7 +47,9 @@ try {
 	const { perLead, trayCounts } = await page.evaluate(measure, { runs: 15, count });
 	// Every lead is older than the seen mark: the tray shows 0, once.
 	if (trayCounts.join() !== '0') throw new Error(`the tray was sent ${JSON.stringify(trayCounts)}`);
-	console.log(`alerts (Chromium): ${count} leads delivered again; ${perLead.toFixed(3)} µs a lead ${goal('alerts, a lead delivered again', perLead, 1, { unit: ' µs', digits: 3 })}`);
+	console.log(
+		`alerts (Chromium): ${count} leads delivered again; ${perLead.toFixed(3)} µs a lead ${goal('alerts, a lead delivered again', perLead, 1, { unit: ' µs', digits: 3 })}`
+	);
 } finally {
 	await browser.close();
 }

@@ -62,7 +62,9 @@ try {
 		);
 		samples.push(ms);
 	}
-	console.log(`compliance documents list (Chromium): 400 rows filling the window, first paint median ${median(samples).toFixed(1)} ms ${goal('compliance documents list, 400 rows first paint', median(samples), 150, { unit: ' ms' })}`);
+	console.log(
+		`compliance documents list (Chromium): 400 rows filling the window, first paint median ${median(samples).toFixed(1)} ms ${goal('compliance documents list, 400 rows first paint', median(samples), 150, { unit: ' ms' })}`
+	);
 } finally {
 	await harness.close();
 }

@@ -106,7 +106,9 @@ try {
 	await page.evaluate(() => (window.__ticks = []));
 	await page.waitForFunction((count) => window.__ticks.length >= count, TICKS, { timeout: 120_000, polling: 500 });
 	const ticks = await page.evaluate(() => window.__ticks);
-	console.log(`dialler bar tick (Chromium): one tick of the bars' timers during a call median ${median(ticks).toFixed(3)} ms ${goal('dialler, one tick of the call bar', median(ticks), 1, { unit: ' ms', digits: 3 })}`);
+	console.log(
+		`dialler bar tick (Chromium): one tick of the bars' timers during a call median ${median(ticks).toFixed(3)} ms ${goal('dialler, one tick of the call bar', median(ticks), 1, { unit: ' ms', digits: 3 })}`
+	);
 } finally {
 	await harness.close();
 	await website.close();

@@ -120,7 +120,9 @@ try {
 		}
 		return times.slice(10);
 	}, SECTIONS * 2);
-	console.log(`forms renderer keystroke (Chromium): validation and shown issues to the next frame median ${median(keys).toFixed(1)} ms ${goal('forms renderer, a keystroke to the next frame', median(keys), 8, { unit: ' ms' })}`);
+	console.log(
+		`forms renderer keystroke (Chromium): validation and shown issues to the next frame median ${median(keys).toFixed(1)} ms ${goal('forms renderer, a keystroke to the next frame', median(keys), 8, { unit: ' ms' })}`
+	);
 } finally {
 	await harness.close();
 	await website.close();

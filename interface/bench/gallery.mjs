@@ -213,7 +213,9 @@ const all = await chromium(DESK, { limited: false });
 console.log(
 	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer ${goal(`gallery, ${COUNT} photos: the window's tiles painted`, all.painted, 300, { unit: ' ms' })}`
 );
-console.log(`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} ${goal('gallery, addresses asked at first paint', all.worst.addresses, all.worst.allowed, { digits: 0 })}`);
+console.log(
+	`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} ${goal('gallery, addresses asked at first paint', all.worst.addresses, all.worst.allowed, { digits: 0 })}`
+);
 const summaryMs = await summaries();
 console.log(
 	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} ${goal(`gallery summaries over ${COUNT} analyses`, summaryMs, 20, { unit: ' ms' })}`

@@ -47,7 +47,9 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'people', code);
 	const ms = await page.evaluate(measure, { count: 2000, runs: 101 });
-	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms, 1, { unit: ' ms', digits: 3 })}`);
+	console.log(
+		`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms, 1, { unit: ' ms', digits: 3 })}`
+	);
 } finally {
 	await browser.close();
 }

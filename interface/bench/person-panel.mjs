@@ -51,8 +51,12 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'person panel', code);
 	const { rowsMs, lengthMs } = await page.evaluate(measure, { runs: 30 });
-	console.log(`person panel timeline (Chromium): 2000 events into rows median ${rowsMs.toFixed(2)} ms ${goal('person panel, 2,000 events into rows', rowsMs, 10, { unit: ' ms', digits: 2 })}`);
-	console.log(`person panel text length (Chromium): 1600 characters median ${lengthMs.toFixed(4)} ms ${goal('person panel, the length of 1,600 characters', lengthMs, 0.1, { unit: ' ms', digits: 4 })}`);
+	console.log(
+		`person panel timeline (Chromium): 2000 events into rows median ${rowsMs.toFixed(2)} ms ${goal('person panel, 2,000 events into rows', rowsMs, 10, { unit: ' ms', digits: 2 })}`
+	);
+	console.log(
+		`person panel text length (Chromium): 1600 characters median ${lengthMs.toFixed(4)} ms ${goal('person panel, the length of 1,600 characters', lengthMs, 0.1, { unit: ' ms', digits: 4 })}`
+	);
 } finally {
 	await browser.close();
 }

@@ -47,7 +47,9 @@ try {
 	await page.setContent('<!doctype html><title>sales api</title>');
 	await page.addScriptTag({ content: bundle });
 	const { median, rows } = await page.evaluate(measure, { runs: 201 });
-	console.log(`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal(`sales api, a fresh read of ${rows} people`, median, 1, { unit: ' ms', digits: 3 })}`);
+	console.log(
+		`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal(`sales api, a fresh read of ${rows} people`, median, 1, { unit: ' ms', digits: 3 })}`
+	);
 } finally {
 	await browser.close();
 }

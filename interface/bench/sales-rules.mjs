@@ -46,7 +46,9 @@ try {
 	await page.setContent('<!doctype html><title>sales rules</title>');
 	await page.addScriptTag({ content: bundle });
 	const { foldMs, cachedMs, formatterMs } = await page.evaluate(measure, { runs: 15 });
-	console.log(`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms ${goal('sales fold + view, 1,000 people x 50 events', foldMs, 25, { unit: ' ms' })}`);
+	console.log(
+		`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms ${goal('sales fold + view, 1,000 people x 50 events', foldMs, 25, { unit: ' ms' })}`
+	);
 	console.log(
 		`sales UK fields (Chromium): 100000 instants cached ${cachedMs.toFixed(1)} ms, formatter ${formatterMs.toFixed(1)} ms, ` +
 			`${(formatterMs / cachedMs).toFixed(1)}x ${goal('sales UK fields, the formatter vs the cached offset', formatterMs / cachedMs, 10, { unit: 'x', atLeast: true })}`

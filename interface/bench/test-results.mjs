@@ -22,8 +22,12 @@ const certificate = entry.bigCertificate();
 const form = entry.bigForm();
 const checkMs = time(() => entry.checkCertificate(certificate));
 const validateMs = time(() => entry.validate(form));
-console.log(`test results check (Node): 3 boards x 40 circuits median ${checkMs.toFixed(2)} ms ${goal('test results check, 3 boards x 40 circuits', checkMs, 2, { unit: ' ms', digits: 2 })}`);
-console.log(`form validation (Node): 50 items x 12 fields median ${validateMs.toFixed(2)} ms ${goal('form validation, 50 items x 12 fields', validateMs, 3, { unit: ' ms', digits: 2 })}`);
+console.log(
+	`test results check (Node): 3 boards x 40 circuits median ${checkMs.toFixed(2)} ms ${goal('test results check, 3 boards x 40 circuits', checkMs, 2, { unit: ' ms', digits: 2 })}`
+);
+console.log(
+	`form validation (Node): 50 items x 12 fields median ${validateMs.toFixed(2)} ms ${goal('form validation, 50 items x 12 fields', validateMs, 3, { unit: ' ms', digits: 2 })}`
+);
 
 // Chromium: from the list to the record's first board painted, alternating empty and full records.
 const WEBSITE = 'https://morvelenergy.co.uk';

@@ -7,7 +7,7 @@
 // Usage: node bench/compliance-library.mjs (needs the built interface and ui-serve)
 
 import { fileURLToPath } from 'node:url';
-import { loadNodeEntry, median, timeMedian } from './node-entry.mjs';
+import { loadNodeEntry, median, timeMedian, timeMediansInTurns } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
@@ -24,7 +24,7 @@ console.log(
 	`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${figuresMs.toFixed(2)} ms ${goal('compliance library figures, 400 documents, 20,000 acknowledgments', figuresMs, 50, { unit: ' ms', digits: 2 })}`
 );
 const half = entry.library(400, 1000, 10000);
-const [t10, t20] = [time(() => entry.signatures(half), 200), time(() => entry.signatures(world), 200)];
+const [t10, t20] = timeMediansInTurns([() => entry.signatures(half), () => entry.signatures(world)], 200, 50);
 console.log(
 	`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} ${goal('compliance signatures, 10,000 to 20,000 acknowledgments (linear)', t20 / t10, 2.5, { digits: 2 })}`
 );

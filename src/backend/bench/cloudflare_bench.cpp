@@ -227,7 +227,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.iterations == 0) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
       if (const auto peak = run.counters.find("peak_growth_x_photo"); peak != run.counters.end()) {
         peak_ = std::max(peak_, static_cast<double>(peak->second));
@@ -235,28 +235,34 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     ConsoleReporter::ReportRuns(runs);
   }
+  // Each goal whose benchmarks ran (a filter may leave some out).
   void print_ratios() const {
-    const auto seconds = [&](const std::string& name) { return seconds_.contains(name) ? seconds_.at(name) : 0.0; };
-    const auto ratio = [&](double a, double b) { return b > 0 ? a / b : 0.0; };
-    const double intake = ratio(seconds("intake_12mb"), seconds("bare_post_12mb"));
-    fmt::print("12 MB photo intake vs a bare POST of its body: {:.2f}x the time {}\n", intake,
-               bench::check({"Cloudflare 12 MB photo intake vs a bare POST", fmt::format("{:.2f}x", intake), "<= 1.5x",
-                             intake <= 1.5}));
-    fmt::print("12 MB photo intake, peak memory growth: {:.2f}x the photo {}\n", peak_,
-               bench::check({"Cloudflare 12 MB photo intake, peak memory growth", fmt::format("{:.2f}x the photo", peak_),
-                             "<= 3x the photo", peak_ <= 3}));
-    const double get = seconds("get_5000_jobs_body");
-    fmt::print("5,000-row job listing: the body's GET {:.2f} ms, curl's GET of it {:.2f} ms (with its start), the "
-               "whole listing {:.2f} ms\n",
-               get * 1e3, seconds("get_5000_jobs_body_curl_cli") * 1e3, seconds("list_5000_jobs") * 1e3);
-    const double mapping = ratio(seconds("list_5000_jobs") - get, seconds("parse_5000_jobs_body"));
-    fmt::print("5,000-row job listing less its GET vs parsing its body: {:.2f}x the time {}\n", mapping,
-               bench::check({"Cloudflare 5,000-row job listing less its GET vs parsing its body",
-                             fmt::format("{:.2f}x", mapping), "<= 4x", mapping <= 4}));
+    const auto ran = [&](const char* a, const char* b) { return ms_.contains(a) && ms_.contains(b) && ms_.at(b) > 0; };
+    if (ran("intake_12mb", "bare_post_12mb")) {
+      const double intake = ms_.at("intake_12mb") / ms_.at("bare_post_12mb");
+      fmt::print("12 MB photo intake vs a bare POST of its body: {:.2f}x the time {}\n", intake,
+                 bench::check({"Cloudflare 12 MB photo intake vs a bare POST", fmt::format("{:.2f}x", intake), "<= 1.5x",
+                               intake <= 1.5}));
+      fmt::print("12 MB photo intake, peak memory growth: {:.2f}x the photo {}\n", peak_,
+                 bench::check({"Cloudflare 12 MB photo intake, peak memory growth",
+                               fmt::format("{:.2f}x the photo", peak_), "<= 3x the photo", peak_ <= 3}));
+    }
+    if (ran("list_5000_jobs", "parse_5000_jobs_body") && ran("get_5000_jobs_body", "get_5000_jobs_body_curl_cli")) {
+      const double list = ms_.at("list_5000_jobs");
+      const double get = ms_.at("get_5000_jobs_body");
+      const double parse = ms_.at("parse_5000_jobs_body");
+      fmt::print("5,000-row job listing: the whole listing {:.2f} ms ({:.2f}x parsing its body), its GET alone {:.2f} ms, "
+                 "curl's GET of the same body {:.2f} ms (with curl's own start)\n",
+                 list, list / parse, get, ms_.at("get_5000_jobs_body_curl_cli"));
+      const double mapping = (list - get) / parse;
+      fmt::print("5,000-row job listing less its GET vs parsing its body: {:.2f}x the time {}\n", mapping,
+                 bench::check({"Cloudflare 5,000-row job listing less its GET vs parsing its body",
+                               fmt::format("{:.2f}x", mapping), "<= 4x", mapping <= 4}));
+    }
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  std::map<std::string, double> ms_;  // medians, in the benchmarks' unit (ms)
   double peak_ = 0;
 };
 

@@ -17,7 +17,7 @@ summary() {
   awk -F'\t' '
     BEGIN { print "| figure | measured | goal | met |"; print "|---|---|---|---|" }
     { goal = $3; if ($5 != "") goal = goal " (floor " $5 ")"
-      print "| " $1 " | " $2 " | " goal " | " ($4 == "met" ? "met" : "MISSED") " |"
+      print "| " $1 " | " $2 " | " goal " | " ($4 == "met" ? "met" : ($5 != "" ? "MISSED, the goal below the floor" : "MISSED")) " |"
       if ($4 == "met") met++; else missed++ }
     END { printf "%d goals: %d met, %d missed\n", NR, met, missed }' "$SOLVARO_BENCH_GOALS"
   ((status == 0)) || echo "bench: stopped early (exit $status): the goals after that point were not checked"

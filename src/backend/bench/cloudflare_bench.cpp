@@ -3,10 +3,10 @@
 // - the photo intake of a 12 MB photo against a bare POST of its prebuilt,
 //   signed body (goal: within 1.5x), and the memory the intake takes at its
 //   peak beyond the photo itself (goal: at most 3x the photo);
-// - a 5,000-row job listing: its mapping's share (the listing less a bare GET
-//   of the same body through the HTTP client) against core/json parsing the
-//   body (goal: within 4x); the bare GET is shown beside curl's GET of the
-//   same body, so the transfer's own cost can be seen apart.
+// - a 5,000-row job listing: its own reading of the reply body into jobs
+//   against core/json parsing the same body (goal: within 4x); the whole
+//   listing over loopback TLS is shown beside a bare GET of the body through
+//   the HTTP client and curl's GET of it, so the transfer's cost is seen apart.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -25,6 +25,7 @@
 #include "core/net/client_factory.hpp"
 #include "fake_cloud.hpp"
 #include "solvaro/backend/cloudflare/cloudflare_provider.hpp"
+#include "solvaro/backend/cloudflare/job_listing.hpp"
 #include "solvaro/backend/cloudflare/photo_intake.hpp"
 #include "solvaro/backend/cloudflare/signed_post.hpp"
 #include "transported_cloud.hpp"
@@ -193,6 +194,22 @@ void parse_5000_jobs_body(benchmark::State& state) {
 }
 BENCHMARK(parse_5000_jobs_body)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
+// The listing's reading of the body into jobs, with no transfer.
+void map_5000_jobs_body(benchmark::State& state) {
+  Setup& s = setup();
+  const CloudflareConfig config{"https://acme.test", "acme", kSecret};
+  const auto client = *core::net::ClientFactory().make({});
+  const core::SystemClock clock;
+  const ErrorLines errors = [](std::string_view) {};
+  const Service service{config, client, clock, errors};
+  for (auto _ : state) {
+    auto jobs = jobs_of_reply(service, s.jobs_body);
+    if (!jobs || jobs->size() != kRows) state.SkipWithError("reading failed");
+    benchmark::DoNotOptimize(jobs);
+  }
+}
+BENCHMARK(map_5000_jobs_body)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
 // The same body fetched as the listing fetches it, with nothing read.
 void get_5000_jobs_body(benchmark::State& state) {
   Setup& s = setup();
@@ -247,16 +264,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                  bench::check({"Cloudflare 12 MB photo intake, peak memory growth",
                                fmt::format("{:.2f}x the photo", peak_), "<= 3x the photo", peak_ <= 3}));
     }
-    if (ran("list_5000_jobs", "parse_5000_jobs_body") && ran("get_5000_jobs_body", "get_5000_jobs_body_curl_cli")) {
-      const double list = ms_.at("list_5000_jobs");
-      const double get = ms_.at("get_5000_jobs_body");
-      const double parse = ms_.at("parse_5000_jobs_body");
-      fmt::print("5,000-row job listing: the whole listing {:.2f} ms ({:.2f}x parsing its body), its GET alone {:.2f} ms, "
-                 "curl's GET of the same body {:.2f} ms (with curl's own start)\n",
-                 list, list / parse, get, ms_.at("get_5000_jobs_body_curl_cli"));
-      const double mapping = (list - get) / parse;
-      fmt::print("5,000-row job listing less its GET vs parsing its body: {:.2f}x the time {}\n", mapping,
-                 bench::check({"Cloudflare 5,000-row job listing less its GET vs parsing its body",
+    if (ran("list_5000_jobs", "get_5000_jobs_body") && ms_.contains("get_5000_jobs_body_curl_cli")) {
+      fmt::print("5,000-row job listing over loopback TLS: the whole listing {:.2f} ms, a bare GET of its body {:.2f} ms, "
+                 "curl's GET of it {:.2f} ms (with curl's own start)\n",
+                 ms_.at("list_5000_jobs"), ms_.at("get_5000_jobs_body"), ms_.at("get_5000_jobs_body_curl_cli"));
+    }
+    if (ran("map_5000_jobs_body", "parse_5000_jobs_body")) {
+      const double mapping = ms_.at("map_5000_jobs_body") / ms_.at("parse_5000_jobs_body");
+      fmt::print("5,000-row job listing, its body read into jobs vs parsing it: {:.2f}x the time {}\n", mapping,
+                 bench::check({"Cloudflare 5,000-row job listing, its body read into jobs vs parsing it",
                                fmt::format("{:.2f}x", mapping), "<= 4x", mapping <= 4}));
     }
   }

@@ -30,6 +30,10 @@ BackendResult<std::vector<jobs::Job>> list_jobs(const Service& service, std::str
                                          .headers = {std::move(bearer)},
                                          .body_limit = kJobsReplyLimit},
                                         "Cloudflare jobs fetch failed:"));
+  return jobs_of_reply(service, text);
+}
+
+BackendResult<std::vector<jobs::Job>> jobs_of_reply(const Service& service, std::string_view text) {
   auto reply = TRY(decode_reply<JobsApiResponse>(text));
   if (!reply.ok) return backend_failure(fmt::format("Cloudflare jobs: ok=false, error={}", reply.error.value_or("")));
 

@@ -63,15 +63,28 @@ try {
 	await page.evaluate(() => localStorage.setItem('kowa-people-view', JSON.stringify({ view: 'list', filter: 'open' })));
 	const rows = 'main ul[aria-label="People"] > li';
 	await clientGo(page, '/people?owner=all');
-	await page.locator(rows).first().waitFor({ timeout: 60_000 });
-	// "Show more" until the list says there is no more (the list also reads a page by itself near its end).
-	const next = () => {
+	// Each wait below ends on the page's state, never on a time budget a busy
+	// machine can spend: the rows, the next page read, or an error shown.
+	await page.locator(rows).first().waitFor({ timeout: 0 });
+	// "Show more" until the list says there is no more. The page clicks its own
+	// button when it offers more: the list also reads a page by itself near its
+	// end, and a click from outside could wait on a button that had gone.
+	const step = () => {
+		if (document.querySelector('.toast.error')) return `failed: ${document.querySelector('.toast.error').textContent.trim()}`;
 		const button = document.querySelector('main .more button');
 		if (!button) return 'end';
-		return button.textContent.trim() === 'Show more' ? 'more' : false;
+		if (button.textContent.trim() !== 'Show more') return false;
+		button.click();
+		return 'more';
 	};
-	while ((await (await page.waitForFunction(next, null, { timeout: 60_000 })).jsonValue()) === 'more') await page.locator('main .more button').click();
-	await page.waitForFunction(([rows, count]) => document.querySelectorAll(rows).length === count, [rows, COUNT], { timeout: 60_000 });
+	for (;;) {
+		const state = await (await page.waitForFunction(step, null, { timeout: 0 })).jsonValue();
+		if (state.startsWith('failed')) throw new Error(`people list: a page did not load (${state})`);
+		if (state === 'end') break;
+	}
+	// The button goes in the same update that lists the last page.
+	const listed = await page.evaluate((rows) => document.querySelectorAll(rows).length, rows);
+	if (listed !== COUNT) throw new Error(`people list: ${listed} rows listed of ${COUNT}`);
 	const first = [];
 	const all = [];
 	for (let run = 0; run < RUNS + 1; run++) {

@@ -324,8 +324,10 @@ async function realWindow(chromiumWhole) {
 		const wait = report('real window, the wait for the native answer (command and bridge)', waits, []);
 		const frames = report('real window, two frames of the page doing nothing', await window.run('return window.__twoFrames(a[0]);', ROUNDS), []);
 		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
+		// Two idle frames are all the engine adds; the wait for the native
+		// answer is our own command and bridge, so it is shown, never a floor.
 		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', painted, [
-			['median', 50, { value: wait.median + frames.median, what: 'the native answer’s wait and two idle frames' }]
+			['median', 50, { value: frames.median, what: 'two idle frames' }]
 		]);
 		const page = report(
 			"real window (WebKitGTK), whole plan, the page's own share: click to laid out less that wait",

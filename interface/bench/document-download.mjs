@@ -34,17 +34,15 @@ try {
 	const address = `https://${STORAGE_HOST}/${sales.uploadBucket}/person-files/document.pdf`;
 
 	const curlMs = [];
+	const windowMs = [];
 	const saved = join(bench.dir, 'curl.pdf');
+	const window = await bench.openWindow(program);
+	await window.run(`window.__checksum = ${checksum.toString()}; return true;`);
+	// curl and the window in turns, so a slow spell of the machine weighs on both.
 	for (let i = 0; i < RUNS; i++) {
 		const ms = await bench.curl(['-o', saved, address]);
 		if (Buffer.compare(await readFile(saved), bytes) !== 0) throw new Error('curl: other bytes arrived');
 		curlMs.push(ms);
-	}
-
-	const window = await bench.openWindow(program);
-	await window.run(`window.__checksum = ${checksum.toString()}; return true;`);
-	const windowMs = [];
-	for (let i = 0; i < RUNS; i++) {
 		// Started and then watched: one script may run at most 30 s under the driver.
 		await window.run(
 			`window.__got = undefined;

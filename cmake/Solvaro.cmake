@@ -160,7 +160,7 @@ function(solvaro_bench name)
   endif()
   cmake_parse_arguments(ARG "OWN_HEAP" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name}_bench ${ARG_SOURCES})
-  target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name}_bench PRIVATE ${ARG_LIBRARIES} benchmark::benchmark solvaro_bench_main)
   solvaro_warnings(${name}_bench)
   # The program's memory settings, so the figures are the program's (linked
   # directly, so its objects come with the library they need).

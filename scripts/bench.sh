@@ -4,6 +4,25 @@
 # redraws in Chromium and in the real window.
 set -euo pipefail
 build=${1:?usage: bench.sh BUILD_DIR}
+
+# Every goal a benchmark checks leaves a row here (figure, measured, goal,
+# met or MISSED, and the floor measured beside a goal set below one); the
+# run ends with them all in one table, also when a benchmark fails.
+export SOLVARO_BENCH_GOALS="$build/bench-goals.tsv"
+: >"$SOLVARO_BENCH_GOALS"
+summary() {
+  local status=$?
+  echo
+  echo "== summary: every goal this run checked"
+  awk -F'\t' '
+    BEGIN { print "| figure | measured | goal | met |"; print "|---|---|---|---|" }
+    { goal = $3; if ($5 != "") goal = goal " (floor " $5 ")"
+      print "| " $1 " | " $2 " | " goal " | " ($4 == "met" ? "met" : ($5 != "" ? "MISSED, the goal below the floor" : "MISSED")) " |"
+      if ($4 == "met") met++; else missed++ }
+    END { printf "%d goals: %d met, %d missed\n", NR, met, missed }' "$SOLVARO_BENCH_GOALS"
+  ((status == 0)) || echo "bench: stopped early (exit $status): the goals after that point were not checked"
+}
+trap summary EXIT
 mapfile -t programs < <(find "$build" -type f -name '*_bench' -perm -u+x | sort)
 ((${#programs[@]})) || echo "bench: no benchmarks built"
 for program in "${programs[@]}"; do
@@ -125,11 +144,12 @@ else
   page_bench "pdf viewer" pdf-viewer '^pdf viewer'
 fi
 # A 25 MB upload through the real window's HTTP plugin against curl's PUT of
-# the same bytes to the same fake, given the test build (it honours the test transport).
-if [ -x "$tests/solvaro" ]; then
-  page_bench "sales upload" sales-upload '^sales upload' "$tests/solvaro"
+# the same bytes to the same fake, in this build's copy of the program that
+# honours the test transport (the program itself does not).
+if [ -x "$build/solvaro-bench-window" ]; then
+  page_bench "sales upload" sales-upload '^sales upload' "$build/solvaro-bench-window"
   # A 20 MB document the other way: the plugin's GET into the page against curl's.
-  page_bench "document download" document-download '^document download' "$tests/solvaro"
+  page_bench "document download" document-download '^document download' "$build/solvaro-bench-window"
 fi
 # The photo gallery: 1,000 photos painted after the library answers and the
 # addresses asked for, the summaries over 1,000 analyses, in Chromium; then,

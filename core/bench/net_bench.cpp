@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "core/bench/goal.hpp"
 #include "core/net/client_factory.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
@@ -102,9 +103,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const auto ratio = [&](const char* a, const char* b) {
       return seconds_.contains(a) && seconds_.contains(b) ? seconds_.at(a) / seconds_.at(b) : 0.0;
     };
-    fmt::print("200 GETs, a client each vs one client: {:.2f}x (goal >= 3)\n", ratio("gets_client_each", "gets_one_client"));
-    fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time (goal <= 1.25)\n",
-               ratio("put_16mib_client", "put_16mib_curl_cli"));
+    const double gets = ratio("gets_client_each", "gets_one_client");
+    fmt::print("200 GETs, a client each vs one client: {:.2f}x {}\n", gets,
+               bench::check({"HTTP client, 200 GETs: a client each vs one client", fmt::format("{:.2f}x", gets),
+                             ">= 3x", gets >= 3}));
+    const double put = ratio("put_16mib_client", "put_16mib_curl_cli");
+    fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time {}\n", put,
+               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25}));
   }
 
  private:

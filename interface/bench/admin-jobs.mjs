@@ -11,6 +11,7 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+import { goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
 const RUNS = Number(process.env.BENCH_RUNS ?? 20);
@@ -43,8 +44,12 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'admin jobs', code);
 	const { mapMs, filterMs } = await page.evaluate(measure, { count: COUNT, runs: RUNS });
-	console.log(`admin jobs mapping (Chromium): ${COUNT} documents median ${mapMs.toFixed(2)} ms (goal <= 20 ms)`);
-	console.log(`admin jobs filter (Chromium): one keystroke over ${COUNT} jobs median ${filterMs.toFixed(2)} ms (goal <= 5 ms)`);
+	console.log(
+		`admin jobs mapping (Chromium): ${COUNT} documents median ${mapMs.toFixed(2)} ms ${goal(`admin jobs, ${COUNT} documents mapped`, mapMs, 20, { unit: ' ms', digits: 2 })}`
+	);
+	console.log(
+		`admin jobs filter (Chromium): one keystroke over ${COUNT} jobs median ${filterMs.toFixed(2)} ms ${goal('admin jobs, one filter keystroke', filterMs, 5, { unit: ' ms', digits: 2 })}`
+	);
 } finally {
 	await browser.close();
 }
@@ -111,7 +116,9 @@ try {
 		);
 		samples.push(ms);
 	}
-	console.log(`admin jobs list (Chromium): ${COUNT} jobs painted after the snapshot median ${median(samples).toFixed(1)} ms (goal <= 250 ms)`);
+	console.log(
+		`admin jobs list (Chromium): ${COUNT} jobs painted after the snapshot median ${median(samples).toFixed(1)} ms ${goal(`admin jobs, ${COUNT} jobs painted after the snapshot`, median(samples), 250, { unit: ' ms' })}`
+	);
 } finally {
 	await harness.close();
 }

@@ -21,6 +21,7 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { signedIn } from '../e2e/native-session.mjs';
 import { authSession, mediaFile } from '../src/lib/native/mock-replies.js';
+import { goal } from './goals.mjs';
 
 const COUNT = 1000;
 const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 5);
@@ -210,19 +211,21 @@ const ms = (v) => `${v.toFixed(1)} ms`;
 const DESK = { width: 1366, height: 768 };
 const all = await chromium(DESK, { limited: false });
 console.log(
-	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer (goal <= 300 ms${all.painted <= 300 ? '' : ', MISSED'})`
+	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer ${goal(`gallery, ${COUNT} photos: the window's tiles painted`, all.painted, 300, { unit: ' ms' })}`
 );
-console.log(`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} (goal: no more)`);
+console.log(
+	`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} ${goal('gallery, addresses asked at first paint', all.worst.addresses, all.worst.allowed, { digits: 0 })}`
+);
 const summaryMs = await summaries();
 console.log(
-	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} (goal <= 20 ms${summaryMs <= 20 ? '' : ', MISSED'})`
+	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} ${goal(`gallery summaries over ${COUNT} analyses`, summaryMs, 20, { unit: ' ms' })}`
 );
 if (program && fakes) {
 	const webkit = await realWindow();
 	const page = await chromium(webkit.size, { limited: true });
 	const ratio = webkit.painted / page.painted;
 	console.log(
-		`gallery (WebKitGTK): ${COUNT} photos stored, the first page of ${webkit.tiles} painted median ${ms(webkit.painted)} after the list answer = ${ratio.toFixed(2)} × Chromium's ${ms(page.painted)} for the same page (goal <= 2${ratio <= 2 ? '' : ', MISSED'})`
+		`gallery (WebKitGTK): ${COUNT} photos stored, the first page of ${webkit.tiles} painted median ${ms(webkit.painted)} after the list answer = ${ratio.toFixed(2)} × Chromium's ${ms(page.painted)} for the same page ${goal('gallery, first page in the real window vs Chromium', ratio, 2, { unit: 'x', digits: 2 })}`
 	);
 } else {
 	console.log("gallery (WebKitGTK): not measured: give a test build's solvaro and solvaro-fakes (SOLVARO_PROGRAM, SOLVARO_FAKES)");

@@ -12,6 +12,7 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
+import { goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
 const RUNS = Number(process.env.BENCH_RUNS ?? 20);
@@ -51,8 +52,12 @@ let documents;
 try {
 	const page = await benchPage(browser, 'leads', code);
 	const { convertMs, firstMs, searchMs } = await page.evaluate(measure, { count: COUNT, runs: RUNS });
-	console.log(`leads index (Chromium): ${COUNT} lead index documents read median ${convertMs.toFixed(2)} ms (goal <= 40 ms)`);
-	console.log(`leads search (Chromium): one keystroke with its note over ${COUNT} leads median ${searchMs.toFixed(2)} ms (goal <= 4 ms)`);
+	console.log(
+		`leads index (Chromium): ${COUNT} lead index documents read median ${convertMs.toFixed(2)} ms ${goal(`leads, ${COUNT} index documents read`, convertMs, 40, { unit: ' ms', digits: 2 })}`
+	);
+	console.log(
+		`leads search (Chromium): one keystroke with its note over ${COUNT} leads median ${searchMs.toFixed(2)} ms ${goal('leads, one search keystroke with its note', searchMs, 4, { unit: ' ms', digits: 2 })}`
+	);
 	console.log(`leads search (Chromium): the first letter typed (reads every lead's search text) median ${firstMs.toFixed(2)} ms`);
 	documents = await page.evaluate(
 		(count) =>
@@ -98,7 +103,9 @@ try {
 		);
 		samples.push(ms);
 	}
-	console.log(`leads list (Chromium): ${COUNT} leads first paint median ${median(samples).toFixed(1)} ms (goal <= 200 ms)`);
+	console.log(
+		`leads list (Chromium): ${COUNT} leads first paint median ${median(samples).toFixed(1)} ms ${goal(`leads list, ${COUNT} leads first paint`, median(samples), 200, { unit: ' ms' })}`
+	);
 } finally {
 	await harness.close();
 }

@@ -43,3 +43,21 @@ export function timeMedian(work, runs, warmup) {
 	}
 	return median(samples);
 }
+
+/**
+ * Median milliseconds of each of `works`, timed in turns (one call of each a
+ * round) after `warmup` untimed rounds, so the engine's tiering and a slow
+ * spell of the machine weigh on all of them alike.
+ */
+export function timeMediansInTurns(works, runs, warmup) {
+	for (let i = 0; i < warmup; i++) for (const work of works) work();
+	const samples = works.map(() => []);
+	for (let i = 0; i < runs; i++) {
+		works.forEach((work, w) => {
+			const start = performance.now();
+			work();
+			samples[w].push(performance.now() - start);
+		});
+	}
+	return samples.map(median);
+}

@@ -13,6 +13,7 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
 import { clientGo } from '../e2e/native-session.mjs';
+import { goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
 const RUNS = Number(process.env.BENCH_RUNS ?? 10);
@@ -46,7 +47,9 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'people', code);
 	const ms = await page.evaluate(measure, { count: 2000, runs: 101 });
-	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median (goal <= 1)`);
+	console.log(
+		`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms, 1, { unit: ' ms', digits: 3 })}`
+	);
 } finally {
 	await browser.close();
 }
@@ -60,15 +63,28 @@ try {
 	await page.evaluate(() => localStorage.setItem('kowa-people-view', JSON.stringify({ view: 'list', filter: 'open' })));
 	const rows = 'main ul[aria-label="People"] > li';
 	await clientGo(page, '/people?owner=all');
-	await page.locator(rows).first().waitFor({ timeout: 60_000 });
-	// "Show more" until the list says there is no more (the list also reads a page by itself near its end).
-	const next = () => {
+	// Each wait below ends on the page's state, never on a time budget a busy
+	// machine can spend: the rows, the next page read, or an error shown.
+	await page.locator(rows).first().waitFor({ timeout: 0 });
+	// "Show more" until the list says there is no more. The page clicks its own
+	// button when it offers more: the list also reads a page by itself near its
+	// end, and a click from outside could wait on a button that had gone.
+	const step = () => {
+		if (document.querySelector('.toast.error')) return `failed: ${document.querySelector('.toast.error').textContent.trim()}`;
 		const button = document.querySelector('main .more button');
 		if (!button) return 'end';
-		return button.textContent.trim() === 'Show more' ? 'more' : false;
+		if (button.textContent.trim() !== 'Show more') return false;
+		button.click();
+		return 'more';
 	};
-	while ((await (await page.waitForFunction(next, null, { timeout: 60_000 })).jsonValue()) === 'more') await page.locator('main .more button').click();
-	await page.waitForFunction(([rows, count]) => document.querySelectorAll(rows).length === count, [rows, COUNT], { timeout: 60_000 });
+	for (;;) {
+		const state = await (await page.waitForFunction(step, null, { timeout: 0 })).jsonValue();
+		if (state.startsWith('failed')) throw new Error(`people list: a page did not load (${state})`);
+		if (state === 'end') break;
+	}
+	// The button goes in the same update that lists the last page.
+	const listed = await page.evaluate((rows) => document.querySelectorAll(rows).length, rows);
+	if (listed !== COUNT) throw new Error(`people list: ${listed} rows listed of ${COUNT}`);
 	const first = [];
 	const all = [];
 	for (let run = 0; run < RUNS + 1; run++) {
@@ -79,7 +95,7 @@ try {
 		}
 	}
 	console.log(
-		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms (goal <= 200), all rows ${median(all).toFixed(0)} ms`
+		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms ${goal(`people list, ${COUNT} people first paint`, median(first), 200, { unit: ' ms' })}, all rows ${median(all).toFixed(0)} ms`
 	);
 } finally {
 	await harness.close();

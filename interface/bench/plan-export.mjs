@@ -9,6 +9,7 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { planExportBundle } from '../src/lib/survey/export/testing/bundle.js';
+import { goal } from './goals.mjs';
 
 const [viewPath, program] = process.argv.slice(2);
 if (!viewPath) {
@@ -48,9 +49,9 @@ async function measure({ view, svgRuns, fileRuns }) {
 function report(engine, { svgMs, filesMs, pdfBytes, jpegBytes }) {
 	const extra = pdfBytes - jpegBytes;
 	console.log(
-		`plan export (${engine}): svg median ${svgMs.toFixed(2)} ms (goal <= 5 ms), ` +
-			`three files median ${Math.round(filesMs)} ms (goal <= 1500 ms), ` +
-			`pdf ${pdfBytes} bytes = jpeg ${jpegBytes} + ${extra} (goal < 2000)`
+		`plan export (${engine}): svg median ${svgMs.toFixed(2)} ms ${goal(`plan export (${engine}), svg`, svgMs, 5, { unit: ' ms', digits: 2 })}, ` +
+			`three files median ${Math.round(filesMs)} ms ${goal(`plan export (${engine}), three files`, filesMs, 1500, { unit: ' ms', digits: 0 })}, ` +
+			`pdf ${pdfBytes} bytes = jpeg ${jpegBytes} + ${extra} ${goal(`plan export (${engine}), the pdf's bytes beyond its jpeg`, extra, 1999, { digits: 0 })}`
 	);
 }
 

@@ -11,6 +11,7 @@ import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
+import { goal } from './goals.mjs';
 
 const RUNS = 9;
 const STATUSES = ['draft', 'sent', 'viewed', 'accepted', 'rejected', 'expired'];
@@ -53,7 +54,9 @@ try {
 	const load = loadavg()[0].toFixed(1);
 	console.log(`quotes list (Chromium): 100 quotes first paint median ${small.first.toFixed(1)} ms, last row painted ${small.all.toFixed(1)} ms`);
 	console.log(`quotes list (Chromium): 1,000 quotes first paint median ${large.first.toFixed(1)} ms, last row painted ${large.all.toFixed(1)} ms`);
-	console.log(`quotes list (Chromium): 1,000 against 100 first paint ratio ${(large.first / small.first).toFixed(2)} (goal <= 1.5), load average ${load}`);
+	console.log(
+		`quotes list (Chromium): 1,000 against 100 first paint ratio ${(large.first / small.first).toFixed(2)} ${goal('quotes list first paint, 1,000 vs 100', large.first / small.first, 1.5, { digits: 2 })}, load average ${load}`
+	);
 } finally {
 	await harness.close();
 	await website.close();

@@ -5,6 +5,7 @@
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { chromium } from 'playwright-core';
+import { goal } from './goals.mjs';
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const bundle = (
@@ -22,18 +23,27 @@ const bundle = (
 	})
 ).outputFiles[0].text;
 
-/** Page-side: the median milliseconds of one fresh read. */
+/**
+ * Page-side: the median milliseconds of one fresh read, and of parsing the
+ * held answer's text alone: every read hands out a copy, and a parse is the
+ * least a copy costs.
+ */
 async function measure({ runs }) {
 	const api = await /** @type {any} */ (window).SalesApi.primed();
-	const samples = [];
+	const median = (samples) => samples.sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+	const reads = [];
+	const parses = [];
+	const text = JSON.stringify(await api.people({ owner: 'mine' }));
 	let rows = 0;
 	for (let run = 0; run < runs; run++) {
-		const start = performance.now();
+		let start = performance.now();
 		rows = (await api.people({ owner: 'mine' })).rows.length;
-		samples.push(performance.now() - start);
+		reads.push(performance.now() - start);
+		start = performance.now();
+		JSON.parse(text);
+		parses.push(performance.now() - start);
 	}
-	samples.sort((a, b) => a - b);
-	return { median: samples[Math.floor(samples.length / 2)], rows };
+	return { median: median(reads), parse: median(parses), rows };
 }
 
 const browser = await chromium.launch({
@@ -45,8 +55,11 @@ try {
 	const page = await browser.newPage();
 	await page.setContent('<!doctype html><title>sales api</title>');
 	await page.addScriptTag({ content: bundle });
-	const { median, rows } = await page.evaluate(measure, { runs: 201 });
-	console.log(`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median (goal <= 1)`);
+	const { median, parse, rows } = await page.evaluate(measure, { runs: 201 });
+	const floor = { value: parse, what: "the held answer's text parsed alone" };
+	console.log(
+		`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal(`sales api, a fresh read of ${rows} people`, median, 1, { unit: ' ms', digits: 3, floor })}`
+	);
 } finally {
 	await browser.close();
 }

@@ -7,6 +7,7 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { salesRulesBundle } from '../src/lib/sales-data/testing/bundle.js';
+import { goal } from './goals.mjs';
 
 const bundle = await salesRulesBundle(fileURLToPath(new URL('./sales-rules-entry.ts', import.meta.url)));
 
@@ -45,10 +46,12 @@ try {
 	await page.setContent('<!doctype html><title>sales rules</title>');
 	await page.addScriptTag({ content: bundle });
 	const { foldMs, cachedMs, formatterMs } = await page.evaluate(measure, { runs: 15 });
-	console.log(`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms (goal <= 25 ms)`);
+	console.log(
+		`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms ${goal('sales fold + view, 1,000 people x 50 events', foldMs, 25, { unit: ' ms' })}`
+	);
 	console.log(
 		`sales UK fields (Chromium): 100000 instants cached ${cachedMs.toFixed(1)} ms, formatter ${formatterMs.toFixed(1)} ms, ` +
-			`${(formatterMs / cachedMs).toFixed(1)}x (goal >= 10x)`
+			`${(formatterMs / cachedMs).toFixed(1)}x ${goal('sales UK fields, the formatter vs the cached offset', formatterMs / cachedMs, 10, { unit: 'x', atLeast: true })}`
 	);
 } finally {
 	await browser.close();

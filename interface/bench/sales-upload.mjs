@@ -4,7 +4,8 @@
 // to the same fake web service, both in this run (goal: the window at most
 // 3 × curl). Each is timed until the answer is in hand; medians of a few.
 // Usage: node bench/sales-upload.mjs PROGRAM
-//   PROGRAM: a test build's solvaro (it honours the test transport), run
+//   PROGRAM: a program that honours the test transport (the bench build's
+//   solvaro-bench-window, or a test build's solvaro), run
 //   under a display (xvfb-run)
 
 import { writeFile } from 'node:fs/promises';

@@ -1,6 +1,6 @@
 // What the HTTP plugin benchmarks share: the fake web service over TLS
 // standing for a storage host, curl's timed transfers to it, the real window
-// of a test build (it honours the test transport) with the page's own HTTP
+// of a program that honours the test transport with the page's own HTTP
 // module as `window.ShellHttp`, and the report of both against each other.
 
 import { execFile } from 'node:child_process';
@@ -13,6 +13,7 @@ import { bundle } from './bundle.mjs';
 import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startProgram } from '../../tests/ui/program.mjs';
+import { goal } from './goals.mjs';
 
 export const STORAGE_HOST = 'storage.googleapis.com';
 
@@ -66,16 +67,26 @@ export async function startShellHttpBench() {
 			await window.run(`${code}\nwindow.ShellHttp = ShellHttp; return true;`);
 			return window;
 		},
-		/** Prints both medians and the window's against curl's (goal: at most 3 ×). */
-		report(what, transfer, curlMs, windowMs) {
+		/**
+		 * Prints both medians and the window's against curl's (goal: at most 3 ×).
+		 * `local` ({ ms, what }): the web view's own handing over of the same
+		 * bytes, timed in the same turns; with curl's time it is the floor.
+		 */
+		report(what, transfer, curlMs, windowMs, local) {
 			const load = loadavg()
 				.map((l) => l.toFixed(1))
 				.join(' ');
 			const c = median([...curlMs]);
 			const w = median([...windowMs]);
 			console.log(`${what} (curl): ${transfer} median ${Math.round(c)} ms (runs ${curlMs.map(Math.round).join(', ')})`);
+			let floor;
+			if (local) {
+				const l = median([...local.ms]);
+				console.log(`${what} (WebKitGTK), the same bytes from a local file: median ${Math.round(l)} ms (runs ${local.ms.map(Math.round).join(', ')})`);
+				floor = { value: (c + l) / c, what: local.what };
+			}
 			console.log(
-				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl (goal <= 3), load ${load}`
+				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl ${goal(`${what}, ${transfer}, real window vs curl`, w / c, 3, { unit: 'x', digits: 2, floor })}, load ${load}`
 			);
 		},
 		async close() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/bench/goal.hpp"
 #include "generated_house.hpp"
 #include "planfold/display.hpp"
 
@@ -17,6 +18,13 @@ void BM_DisplayModel(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(build_display(model));
 }
 BENCHMARK(BM_DisplayModel)->Unit(benchmark::kMicrosecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_DisplayModel",
+     .figure = "survey engine, display model of a 20-room house",
+     .limit = 5,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace planfold

@@ -3,6 +3,7 @@
 // Goal: under 1 ms each.
 #include <benchmark/benchmark.h>
 
+#include "core/bench/goal.hpp"
 #include "generated_house.hpp"
 #include "planfold/findings.hpp"
 #include "planfold/heat.hpp"
@@ -28,6 +29,17 @@ void BM_SurveyFindings(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(survey_findings(model));
 }
 BENCHMARK(BM_SurveyFindings)->Unit(benchmark::kMicrosecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_HeatLossReport",
+     .figure = "survey engine, heat-loss report of a 20-room house",
+     .limit = 1,
+     .unit = " ms"},
+    {.benchmark = "BM_SurveyFindings",
+     .figure = "survey engine, plan checks of a 20-room house",
+     .limit = 1,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace planfold

@@ -1,5 +1,5 @@
-// One installation job as the back ends deliver it. Read from parsed values
-// (a Cloudflare row rebuilt with these keys) in object or array form: nine
+// One installation job as the back ends deliver it (a Cloudflare row is read
+// straight into one). Read from parsed values in object or array form: nine
 // fields are required, seven optional ones need their array position (null
 // allowed), and twelve optional ones may also be left off the array's end.
 #pragma once

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/base/base64.hpp"
+#include "core/bench/goal.hpp"
 #include "core/json/reader.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
@@ -103,5 +104,26 @@ void BM_DownloadAndVerify200MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_DownloadAndVerify200MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_DownloadAndVerify200MiB",
+     .figure = "updater, 200 MiB download and verify vs curl and minisign",
+     .limit = 1.3,
+     .unit = "x",
+     .counter = "vs_curl_minisign"},
+    // 1.25 times the artifact plus 32 MiB, over the 200 MiB artifact.
+    {.benchmark = "BM_DownloadAndVerify200MiB",
+     .figure = "updater, 200 MiB download, its buffer at its peak",
+     .limit = 1.25 + 32.0 / 200,
+     .unit = "x the artifact",
+     .counter = "peak_over_artifact",
+     .worst = true},
+    {.benchmark = "BM_DownloadAndVerify200MiB",
+     .figure = "updater, 200 MiB download, the mean piece written",
+     .limit = 64,
+     .unit = " KiB",
+     .counter = "mean_piece_kib",
+     .at_least = true},
+};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/base64.hpp"
+#include "core/bench/goal.hpp"
 #include "hoptane/update_signature.hpp"
 #include "peer.hpp"
 #include "temp_dir.hpp"
@@ -78,6 +79,14 @@ void BM_VerifyInstaller256MiB(benchmark::State& state) {
   state.counters["vs_minisign"] = seconds / static_cast<double>(state.iterations()) / f.minisign_seconds;
 }
 BENCHMARK(BM_VerifyInstaller256MiB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_VerifyInstaller256MiB",
+     .figure = "updater, verifying a 256 MiB installer vs minisign",
+     .limit = 1.2,
+     .unit = "x",
+     .counter = "vs_minisign"},
+};
 
 void BM_MinisignVerify256MiB(benchmark::State& state) {
   Fixture& f = fixture();

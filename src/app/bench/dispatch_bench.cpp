@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "core/bench/goal.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
 
@@ -72,5 +73,13 @@ void BM_DispatchTask(benchmark::State& bench) {
 }
 BENCHMARK(BM_DispatchInline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DispatchTask)->Unit(benchmark::kMicrosecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_DispatchInline", .figure = "dispatcher, an inline command", .limit = 20, .unit = " us"},
+    {.benchmark = "BM_DispatchTask",
+     .figure = "dispatcher, a task command to a worker and back",
+     .limit = 100,
+     .unit = " us"},
+};
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/bench/goal.hpp"
 #include "solvaro/auth/company_commands.hpp"
 
 namespace solvaro::auth {
@@ -39,6 +40,21 @@ void BM_SearchCompanies(benchmark::State& state, std::string query) {
 BENCHMARK_CAPTURE(BM_SearchCompanies, every_company, std::string())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchCompanies, nord, std::string("NORD"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchCompanies, accented, std::string("ÉNERGIE 12"))->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_SearchCompanies/every_company",
+     .figure = "company search of 5,000, every company",
+     .limit = 5,
+     .unit = " ms"},
+    {.benchmark = "BM_SearchCompanies/nord",
+     .figure = "company search of 5,000, \"NORD\"",
+     .limit = 5,
+     .unit = " ms"},
+    {.benchmark = "BM_SearchCompanies/accented",
+     .figure = "company search of 5,000, accented",
+     .limit = 5,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro::auth

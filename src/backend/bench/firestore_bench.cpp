@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/base/clock.hpp"
+#include "core/bench/goal.hpp"
 #include "core/json/reader.hpp"
 #include "core/net/client_factory.hpp"
 #include "fake_firestore.hpp"
@@ -74,6 +75,15 @@ void read_job_documents(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(read_job_documents)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "read_job_documents",
+     .figure = "Firestore, a job document read as a job and as an update",
+     .limit = 10,
+     .unit = " us",
+     .counter = "time_per_document",
+     .scale = 1e6},
+};
 
 void gather_job_pages(benchmark::State& state) {
   // One page short of 50 full ones, so the 50th page is the last request.

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/bench/goal.hpp"
 #include "core/net/client_factory.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
@@ -139,5 +140,18 @@ void bare_puts_8mb(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kJpegBytes));
 }
 BENCHMARK(bare_puts_8mb)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4)->Repetitions(3);
+
+const ::bench::Goals goals{
+    {.benchmark = "ensure_jpeg_4000x3000_png",
+     .figure = "photo upload, a 4000x3000 PNG made JPEG vs convert",
+     .limit = 1.0,
+     .unit = "x",
+     .over = "imagemagick_convert_4000x3000_png"},
+    {.benchmark = "verified_upload_8mb",
+     .figure = "photo upload, a verified 8 MB upload vs its bare PUTs",
+     .limit = 1.3,
+     .unit = "x",
+     .over = "bare_puts_8mb"},
+};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bench/goal.hpp"
 #include "fake_firestore.hpp"
 #include "solvaro/backend/firebase/firebase_provider.hpp"
 
@@ -82,6 +83,14 @@ void pull_against_bare_posts(benchmark::State& state) {
 }
 // Several pulls: the first one pays for fresh connections on both sides.
 BENCHMARK(pull_against_bare_posts)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(5.0);
+
+const ::bench::Goals goals{
+    {.benchmark = "pull_against_bare_posts",
+     .figure = "Firebase pull of 5,000 jobs vs its bare exchange",
+     .limit = 1.5,
+     .unit = "x",
+     .counter = "pull_over_bare"},
+};
 
 }  // namespace
 }  // namespace solvaro::backend::firebase

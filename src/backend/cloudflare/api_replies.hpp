@@ -9,6 +9,7 @@
 
 #include "core/json/record.hpp"
 #include "core/json/secret.hpp"
+#include "solvaro/jobs/job.hpp"
 
 namespace solvaro::backend::cloudflare {
 
@@ -51,31 +52,34 @@ constexpr auto json_record(const PhotoIntakeResponse*) {
                                field("error", &R::error).defaulted());
 }
 
-// One job row; the texts are checked against the job words only when the row
-// is read as a Job.
-struct CloudJobRow {
-  std::string id;
-  std::string address;
-  std::string postcode;
-  std::string customer_name;
-  std::string installation_type;
-  std::string status;
-  std::optional<std::string> scheduled_date;
-  std::optional<std::string> assigned_subcontractor_id;
-  std::optional<std::string> created_at;
-  std::optional<std::string> updated_at;
+// One job row, read straight into the Job it becomes: its texts land in the
+// Job's own members, so a listing is read once with no value in between. The
+// two words and the two times wait beside it: the words are checked only when
+// the row becomes a Job (a row with another word is skipped, not the reply),
+// and a time left out becomes the listing's time.
+struct CloudJobRow : jobs::Job {
+  std::string installation_type_word;
+  std::string status_word;
+  std::optional<std::string> created_at_text;
+  std::optional<std::string> updated_at_text;
 };
+
+// A field of the row that is a member of the Job it extends.
+template <class M>
+constexpr auto job_field(std::string_view name, M jobs::Job::*member) {
+  return core::json::field<CloudJobRow, M>(name, member);
+}
 
 constexpr auto json_record(const CloudJobRow*) {
   using core::json::field;
   using R = CloudJobRow;
   return core::json::record<R>(
-      "CloudJobRow", field("id", &R::id), field("address", &R::address).defaulted(),
-      field("postcode", &R::postcode).defaulted(), field("customer_name", &R::customer_name).defaulted(),
-      field("installation_type", &R::installation_type).defaulted(), field("status", &R::status).defaulted(),
-      field("scheduled_date", &R::scheduled_date).defaulted(),
-      field("assigned_subcontractor_id", &R::assigned_subcontractor_id).defaulted(),
-      field("created_at", &R::created_at).defaulted(), field("updated_at", &R::updated_at).defaulted());
+      "CloudJobRow", job_field("id", &R::id), job_field("address", &R::address).defaulted(),
+      job_field("postcode", &R::postcode).defaulted(), job_field("customer_name", &R::customer_name).defaulted(),
+      field("installation_type", &R::installation_type_word).defaulted(),
+      field("status", &R::status_word).defaulted(), job_field("scheduled_date", &R::scheduled_date).defaulted(),
+      job_field("assigned_subcontractor_id", &R::assigned_subcontractor_id).defaulted(),
+      field("created_at", &R::created_at_text).defaulted(), field("updated_at", &R::updated_at_text).defaulted());
 }
 
 struct JobsApiResponse {

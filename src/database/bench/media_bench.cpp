@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/bench/goal.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
@@ -99,6 +100,13 @@ void BM_QueryMediaFilesSearch(benchmark::State& state) {
   state.counters["matches"] = static_cast<double>(found);
 }
 BENCHMARK(BM_QueryMediaFilesSearch)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_QueryMediaFilesSearch",
+     .figure = "media rows, a filtered search over 10,000",
+     .limit = 20,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/bench/goal.hpp"
 #include "core/json/reader.hpp"
 #include "solvaro/directory/directory_cache.hpp"
 
@@ -67,6 +68,17 @@ void BM_LoadCache(benchmark::State& state) {
   if (entries != kEntries) state.SkipWithError("the cache did not load whole");
 }
 BENCHMARK(BM_LoadCache)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_LoadCache",
+     .figure = "directory cache of 1,000 addresses, loaded",
+     .limit = 20,
+     .unit = " ms"},
+    {.benchmark = "BM_WriteCache",
+     .figure = "directory cache of 1,000 addresses, written",
+     .limit = 20,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/base/guarded.hpp"
+#include "core/bench/goal.hpp"
 #include "solvaro/auth/session_guard.hpp"
 #include "solvaro/command/command.hpp"
 #include "solvaro/database/admin_task_queries.hpp"
@@ -123,6 +124,21 @@ void BM_GetChecklist(benchmark::State& state) {
   state.counters["answer_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_GetChecklist)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_ListAdminTasks",
+     .figure = "job data, 10,000 pending admin tasks listed",
+     .limit = 30,
+     .unit = " ms"},
+    {.benchmark = "BM_SaveChecklist",
+     .figure = "job data, a 1 MB checklist saved",
+     .limit = 20,
+     .unit = " ms"},
+    {.benchmark = "BM_GetChecklist",
+     .figure = "job data, a 1 MB checklist read back",
+     .limit = 20,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro::jobs

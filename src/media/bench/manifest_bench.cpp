@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_folders.hpp"
+#include "core/bench/goal.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/analysis_queries.hpp"
@@ -137,6 +138,17 @@ void BM_GenerateTheManifestOfFiveHundredPhotos(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GenerateTheManifestOfFiveHundredPhotos)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_RecordAVerificationInAFiveHundredPhotoManifest",
+     .figure = "manifests, a verification recorded among 500 photos",
+     .limit = 20,
+     .unit = " ms"},
+    {.benchmark = "BM_GenerateTheManifestOfFiveHundredPhotos",
+     .figure = "manifests, a phase of 500 photos generated",
+     .limit = 200,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro::media

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench_folders.hpp"
+#include "core/bench/goal.hpp"
 #include "core/json/record.hpp"
 #include "solvaro/app/app_state.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -148,6 +149,18 @@ void BM_ListTenThousandMediaFiles(benchmark::State& state) {
   state.counters["json_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_ListTenThousandMediaFiles)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_StoreLosslessWebpAgainstCwebp",
+     .figure = "media store, a 3840x2160 photo stored vs cwebp",
+     .limit = 1.1,
+     .unit = "x",
+     .counter = "ratio"},
+    {.benchmark = "BM_ListTenThousandMediaFiles",
+     .figure = "media library, 10,000 records listed as JSON",
+     .limit = 20,
+     .unit = " ms"},
+};
 
 }  // namespace
 }  // namespace solvaro::media

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "core/base/time.hpp"
+#include "core/bench/goal.hpp"
 #include "core/json/reader.hpp"
 #include "solvaro/app/commands.hpp"
 #include "solvaro/app/headless.hpp"
@@ -121,5 +122,20 @@ void BM_StampRoomOnLongSurvey(benchmark::State& bench) {
 BENCHMARK(BM_StampHouseOnEmptySurvey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StampHouseRefusedOnLongSurvey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StampRoomOnLongSurvey)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_StampHouseOnEmptySurvey",
+     .figure = "stamp, the house on an empty survey",
+     .limit = 50,
+     .unit = " ms"},
+    {.benchmark = "BM_StampHouseRefusedOnLongSurvey",
+     .figure = "stamp, the house refused on 2,000 entries",
+     .limit = 50,
+     .unit = " ms"},
+    {.benchmark = "BM_StampRoomOnLongSurvey",
+     .figure = "stamp, a room on 2,000 entries",
+     .limit = 50,
+     .unit = " ms"},
+};
 
 }  // namespace

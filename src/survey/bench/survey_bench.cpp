@@ -18,6 +18,7 @@
 
 #include <fmt/format.h>
 
+#include "core/bench/goal.hpp"
 #include "core/json/reader.hpp"
 #include "core/json/writer.hpp"
 #include "generated_house.hpp"
@@ -129,6 +130,17 @@ BENCHMARK(BM_GetSurveyDisplayOf20Rooms)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_AppendSurveyOpOn2000Entries",
+     .figure = "survey, append_survey_op on 2,000 entries",
+     .limit = 10,
+     .unit = " ms"},
+    {.benchmark = "BM_GetSurveyDisplayOf20Rooms",
+     .figure = "survey, get_survey_display of 20 rooms",
+     .limit = 10,
+     .unit = " ms"},
+};
 
 // One undo and one redo of the last step, each answering the whole view.
 void BM_UndoRedoOf20Rooms(benchmark::State& bench) {

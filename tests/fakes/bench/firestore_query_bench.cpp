@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "core/bench/goal.hpp"
 #include "firestore_query.hpp"
 
 namespace {
@@ -60,5 +61,12 @@ void BM_JobPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_JobPage)->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_JobPage",
+     .figure = "Firestore fake, a page of 100 of 10,000 jobs",
+     .limit = 20,
+     .unit = " ms"},
+};
 
 }  // namespace

@@ -20,6 +20,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { goal } from '../../../interface/bench/goals.mjs';
 
 const build = resolve(process.argv[2] ?? 'build/bench');
 const ROUNDS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 60);
@@ -71,10 +72,12 @@ const stats = (samples) => {
 	return { median: at(0.5), p95: at(0.95), max: sorted.at(-1), n: sorted.length };
 };
 const ms = (v) => `${v.toFixed(2)} ms`;
+// Each goal is [statistic, limit] or, where the engine's own cost for the
+// same work was measured beside it, [statistic, limit, floor].
 const report = (what, samples, goals) => {
 	const s = stats(samples);
 	const marks = goals.length
-		? goals.map(([key, limit]) => `${key} ${ms(s[key])} (goal ≤ ${limit} ms${s[key] <= limit ? '' : ', MISSED'})`)
+		? goals.map(([key, limit, floor]) => `${key} ${ms(s[key])} ${goal(`${what}, ${key}`, s[key], limit, { unit: ' ms', digits: 2, floor })}`)
 		: [`median ${ms(s.median)}`, `p95 ${ms(s.p95)}`];
 	console.log(`${what}: ${marks.join(', ')}, max ${ms(s.max)} over ${s.n}`);
 	return s;
@@ -146,6 +149,35 @@ const TIMING = `
 		return samples;
 	};
 	window.__nodes = () => document.getElementsByTagName('*').length;
+	// Two frames of the page doing nothing, from a moment at random in a frame
+	// as an answer's is: what "on screen" adds to any edit.
+	window.__twoFrames = async (rounds) => {
+		const samples = [];
+		for (let i = 0; i < rounds; i++) {
+			await new Promise((resolve) => setTimeout(resolve, Math.random() * 17));
+			const t0 = performance.now();
+			await frame();
+			await frame();
+			samples.push(performance.now() - t0);
+		}
+		return samples;
+	};
+	// What the engine itself costs for an undo or redo with none of the
+	// page's work: the answer's text parsed, as the bridge does, and the
+	// editor laid out afresh.
+	window.__floor = (texts, rounds) => {
+		const editor = document.querySelector('.editor');
+		const samples = [];
+		for (let i = 0; i < rounds; i++) {
+			const t0 = performance.now();
+			JSON.parse(texts[i % 2]);
+			editor.style.width = i % 2 ? '' : 'calc(100% - 1px)';
+			document.body.getBoundingClientRect();
+			samples.push(performance.now() - t0);
+		}
+		editor.style.width = '';
+		return samples;
+	};
 `;
 
 async function chromium() {
@@ -202,8 +234,11 @@ async function chromium() {
 		await page.evaluate(TIMING);
 
 		const timeClicks = (n) => page.evaluate((rounds) => window.__timeClicks(rounds), n);
-		const whole = report('whole plan, undo/redo click to laid out', await warmThenTime('whole plan', timeClicks), [
-			['median', 4],
+		const wholeSamples = await warmThenTime('whole plan', timeClicks);
+		const floorSamples = await page.evaluate(([texts, rounds]) => window.__floor(texts, rounds), [[JSON.stringify(undone), JSON.stringify(after)], ROUNDS]);
+		const floor = report("whole plan, the engine's own share: the answer parsed and the editor laid out afresh", floorSamples, []);
+		const whole = report('whole plan, undo/redo click to laid out', wholeSamples, [
+			['median', 4, { value: floor.median, what: 'the answer parsed and the editor laid out afresh' }],
 			['p95', 16.7]
 		]);
 		const wholeNodes = await page.evaluate(() => window.__nodes());
@@ -214,7 +249,7 @@ async function chromium() {
 			['p95', 16.7]
 		]);
 		const roomNodes = await page.evaluate(() => window.__nodes());
-		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} (goal ≤ 2000${Math.max(wholeNodes, roomNodes) <= 2000 ? '' : ', MISSED'})`);
+		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} ${goal('plan editor DOM nodes, the larger view', Math.max(wholeNodes, roomNodes), 2000, { digits: 0 })}`);
 
 		// A window dragged along its wall: each pointer move until the ghost has moved and is laid out.
 		const grip = await page.evaluate(() => {
@@ -283,20 +318,24 @@ async function realWindow(chromiumWhole) {
 		await window.until(`return document.body.innerText.includes('Whole plan');`, 'the whole plan');
 		await window.run(TIMING + WAIT_TIMING);
 		const samples = await warmThenTime('real window, whole plan', (n) => window.run(`return window.__timeClicks(a[0]);`, n));
-		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
-		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', await window.run('return window.__painted;'), [
-			['median', 50]
-		]);
+		const painted = await window.run('return window.__painted;');
 		const waits = await window.run('return window.__waits;');
 		if (waits.some((w) => typeof w !== 'number')) throw new Error('a click went without a timed native answer');
-		report('real window, the wait for the native answer (command and bridge)', waits, []);
+		const wait = report('real window, the wait for the native answer (command and bridge)', waits, []);
+		const frames = report('real window, two frames of the page doing nothing', await window.run('return window.__twoFrames(a[0]);', ROUNDS), []);
+		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
+		// Two idle frames are all the engine adds; the wait for the native
+		// answer is our own command and bridge, so it is shown, never a floor.
+		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', painted, [
+			['median', 50, { value: frames.median, what: 'two idle frames' }]
+		]);
 		const page = report(
 			"real window (WebKitGTK), whole plan, the page's own share: click to laid out less that wait",
 			samples.map((t, i) => t - waits[i]),
 			[]
 		);
 		const ratio = page.median / chromiumWhole.median;
-		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× (goal ≤ 3×${ratio <= 3 ? '' : ', MISSED'})`);
+		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× ${goal("plan editor, the real window's page work vs Chromium's", ratio, 3, { unit: 'x' })}`);
 		console.log(`WebKitGTK with the real bridge / Chromium with the scripted one, median: ${(webkit.median / chromiumWhole.median).toFixed(1)}×`);
 	} finally {
 		await window.close();

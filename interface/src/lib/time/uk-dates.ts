@@ -18,6 +18,8 @@ export function instantOf(when: When): number | null {
 	return Number.isFinite(ms) ? ms : null;
 }
 
+const [DASH, T, COLON, DOT, Z] = ['-', 'T', ':', '.', 'Z'].map((c) => c.charCodeAt(0));
+
 const digits = (text: string, from: number, count: number) => {
 	let n = 0;
 	for (let i = from; i < from + count; i++) {
@@ -36,27 +38,40 @@ const digits = (text: string, from: number, count: number) => {
 function canonicalIso(text: string): number | null {
 	if (
 		text.length !== 24 ||
-		text[4] !== '-' ||
-		text[7] !== '-' ||
-		text[10] !== 'T' ||
-		text[13] !== ':' ||
-		text[16] !== ':' ||
-		text[19] !== '.' ||
-		text[23] !== 'Z'
+		text.charCodeAt(4) !== DASH ||
+		text.charCodeAt(7) !== DASH ||
+		text.charCodeAt(10) !== T ||
+		text.charCodeAt(13) !== COLON ||
+		text.charCodeAt(16) !== COLON ||
+		text.charCodeAt(19) !== DOT ||
+		text.charCodeAt(23) !== Z
 	) {
 		return null;
 	}
-	const [y, mo, d, h, mi, s, ms] = [
-		digits(text, 0, 4),
-		digits(text, 5, 2),
-		digits(text, 8, 2),
-		digits(text, 11, 2),
-		digits(text, 14, 2),
-		digits(text, 17, 2),
-		digits(text, 20, 3)
-	];
+	// Each part on its own: a list of them would be made anew for every text.
+	const y = digits(text, 0, 4);
+	const mo = digits(text, 5, 2);
+	const d = digits(text, 8, 2);
+	const h = digits(text, 11, 2);
+	const mi = digits(text, 14, 2);
+	const s = digits(text, 17, 2);
+	const ms = digits(text, 20, 3);
 	if (y < 0 || mo < 1 || mo > 12 || d < 1 || d > 28 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || ms < 0) return null;
-	return Date.UTC(y, mo - 1, d, h, mi, s, ms);
+	return daysFromCivil(y, mo, d) * 86_400_000 + h * 3_600_000 + mi * 60_000 + s * 1000 + ms;
+}
+
+/**
+ * Days from 1970-01-01 to a date of the proleptic Gregorian calendar, in
+ * whole-number arithmetic (H. Hinnant's days_from_civil): cheaper than
+ * Date.UTC, which the timelines' thousands of times would each call.
+ */
+function daysFromCivil(y: number, m: number, d: number): number {
+	const year = m <= 2 ? y - 1 : y;
+	const era = Math.floor(year / 400);
+	const yearOfEra = year - era * 400;
+	const dayOfYear = Math.floor((153 * (m > 2 ? m - 3 : m + 9) + 2) / 5) + d - 1;
+	const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear;
+	return era * 146_097 + dayOfEra - 719_468;
 }
 
 const two = (n: number) => String(n).padStart(2, '0');

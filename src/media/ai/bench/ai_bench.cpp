@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "core/base/base64.hpp"
+#include "core/bench/goal.hpp"
 #include "solvaro/media/ai/model_request.hpp"
 #include "solvaro/media/ai/reply_parsing.hpp"
 
@@ -79,6 +80,18 @@ void BM_EnvelopeOfTwelveMegabytes(benchmark::State& state) {
   state.counters["ratio"] = envelope_total / encode_total;  // goal: at most 1.5
 }
 BENCHMARK(BM_EnvelopeOfTwelveMegabytes)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_ParseTwoThousandDetections",
+     .figure = "AI analysis, 2,000 detections parsed and de-duplicated",
+     .limit = 20,
+     .unit = " ms"},
+    {.benchmark = "BM_EnvelopeOfTwelveMegabytes",
+     .figure = "AI analysis, a 12 MB photo's envelope vs base64 alone",
+     .limit = 1.5,
+     .unit = "x",
+     .counter = "ratio"},
+};
 
 }  // namespace
 }  // namespace solvaro::media::ai

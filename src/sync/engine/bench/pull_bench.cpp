@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/base/time.hpp"
+#include "core/bench/goal.hpp"
 #include "core/tests/temp_dir.hpp"
 #include "solvaro/database/database.hpp"
 #include "solvaro/database/media_queries.hpp"
@@ -176,6 +177,14 @@ void BM_PullAgainstSqliteShell(benchmark::State& state) {
   state.counters["ratio"] = shell_seconds > 0 ? pull_seconds / shell_seconds : 0;
 }
 BENCHMARK(BM_PullAgainstSqliteShell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+const ::bench::Goals goals{
+    {.benchmark = "BM_PullAgainstSqliteShell",
+     .figure = "sync pull of 15,000 rows vs the sqlite3 shell",
+     .limit = 1.5,
+     .unit = "x",
+     .counter = "ratio"},
+};
 
 }  // namespace
 }  // namespace solvaro

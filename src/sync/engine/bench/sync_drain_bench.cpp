@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/base/clock.hpp"
+#include "core/bench/goal.hpp"
 #include "solvaro/database/media_queries.hpp"
 #include "solvaro/database/sync_queries.hpp"
 #include "solvaro/media/media_file.hpp"
@@ -110,6 +111,20 @@ void drain_2000_photos(benchmark::State& state) {
   state.counters["peak_growth_x_largest_photo"] = growth;
 }
 BENCHMARK(drain_2000_photos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+const ::bench::Goals goals{
+    {.benchmark = "drain_2000_photos",
+     .figure = "sync drain of 2,000 photos, a row",
+     .limit = 3,
+     .unit = " ms",
+     .counter = "ms_per_row"},
+    {.benchmark = "drain_2000_photos",
+     .figure = "sync drain of 2,000 photos, peak memory growth",
+     .limit = 2,
+     .unit = "x the largest photo",
+     .counter = "peak_growth_x_largest_photo",
+     .worst = true},
+};
 
 }  // namespace
 }  // namespace solvaro::sync

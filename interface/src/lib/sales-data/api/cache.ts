@@ -8,6 +8,8 @@
 
 export interface CacheEntry {
 	data: unknown;
+	/** `data` as JSON text, made at its first hand-out: every later copy is one parse. */
+	text: string | undefined;
 	has: boolean;
 	fetchedAt: number;
 	readAt: number;
@@ -24,6 +26,19 @@ export const MAX_ENTRIES = 300;
 // Cached values are the website's JSON answers read into records, so a JSON
 // round trip copies them whole, and several times faster than structuredClone.
 const copy = <T>(value: T): T => (value === undefined ? value : (JSON.parse(JSON.stringify(value)) as T));
+
+/** A copy of the entry's data; its text is kept, as screens read the same data many times between changes. */
+function handOut<T>(entry: CacheEntry): T {
+	if (entry.data === undefined) return undefined as T;
+	entry.text ??= JSON.stringify(entry.data);
+	return JSON.parse(entry.text) as T;
+}
+
+/** Sets the entry's data, forgetting the text of the data before. */
+function hold(entry: CacheEntry, data: unknown): void {
+	entry.data = data;
+	entry.text = undefined;
+}
 export type KeyMatch = (key: string) => boolean;
 
 export class SalesCache {
@@ -35,7 +50,19 @@ export class SalesCache {
 	private entry(key: string): CacheEntry {
 		let entry = this.entries.get(key);
 		if (!entry) {
-			entry = { data: undefined, has: false, fetchedAt: 0, readAt: 0, answeredAt: 0, ttl: 0, fetcher: null, inflight: null, patches: 0, followers: new Set() };
+			entry = {
+				data: undefined,
+				text: undefined,
+				has: false,
+				fetchedAt: 0,
+				readAt: 0,
+				answeredAt: 0,
+				ttl: 0,
+				fetcher: null,
+				inflight: null,
+				patches: 0,
+				followers: new Set()
+			};
 			this.entries.set(key, entry);
 		}
 		return entry;
@@ -50,7 +77,7 @@ export class SalesCache {
 		this.trim();
 		if (entry.has) {
 			if (this.now() - entry.fetchedAt > ttl) this.fetch(key).catch(() => {});
-			return copy(entry.data as T);
+			return handOut<T>(entry);
 		}
 		return copy((await this.fetch(key)) as T);
 	}
@@ -68,7 +95,8 @@ export class SalesCache {
 			if (entry.patches !== patches && this.generation === generation) data = await fetcher();
 			if (this.generation !== generation) return data;
 			const now = this.now();
-			Object.assign(entry, { data, has: true, fetchedAt: now, answeredAt: now });
+			hold(entry, data);
+			Object.assign(entry, { has: true, fetchedAt: now, answeredAt: now });
 			this.tell(entry);
 			return data;
 		})();
@@ -83,14 +111,15 @@ export class SalesCache {
 	put(key: string, data: unknown): void {
 		const entry = this.entry(key);
 		const now = this.now();
-		Object.assign(entry, { data: copy(data), has: true, fetchedAt: now, answeredAt: now });
+		hold(entry, copy(data));
+		Object.assign(entry, { has: true, fetchedAt: now, answeredAt: now });
 		entry.patches++;
 		this.tell(entry);
 	}
 
 	peek<T>(key: string): T | undefined {
 		const entry = this.entries.get(key);
-		return entry?.has ? copy(entry.data as T) : undefined;
+		return entry?.has ? handOut<T>(entry) : undefined;
 	}
 
 	has(key: string): boolean {
@@ -117,9 +146,9 @@ export class SalesCache {
 	update(match: KeyMatch, change: (data: unknown, key: string) => unknown): void {
 		for (const [key, entry] of this.entries) {
 			if (!entry.has || !match(key)) continue;
-			const next = change(copy(entry.data), key);
+			const next = change(handOut(entry), key);
 			if (next === undefined) continue;
-			entry.data = next;
+			hold(entry, next);
 			entry.patches++;
 			this.tell(entry);
 		}
@@ -137,7 +166,7 @@ export class SalesCache {
 	drop(match: KeyMatch): void {
 		for (const [key, entry] of this.entries)
 			if (match(key)) {
-				entry.data = undefined;
+				hold(entry, undefined);
 				entry.has = false;
 			}
 	}
@@ -161,14 +190,15 @@ export class SalesCache {
 				this.entries.delete(key);
 				continue;
 			}
-			Object.assign(entry, { data: undefined, has: false, fetchedAt: 0, answeredAt: 0, inflight: null, patches: 0 });
+			hold(entry, undefined);
+			Object.assign(entry, { has: false, fetchedAt: 0, answeredAt: 0, inflight: null, patches: 0 });
 		}
 	}
 
 	private tell(entry: CacheEntry): void {
 		for (const follower of [...entry.followers]) {
 			try {
-				follower(copy(entry.data));
+				follower(handOut(entry));
 			} catch (error) {
 				console.error('[sales] a cache follower failed:', error);
 			}

@@ -70,6 +70,19 @@ describe('the cache', () => {
 		expect(cache.peek('k')).toEqual({ list: [1] });
 	});
 
+	it('hands out the value of the last put or update, never one read before it', async () => {
+		const cache = new SalesCache();
+		cache.put('k', { n: 1 });
+		expect(cache.peek('k')).toEqual({ n: 1 });
+		cache.put('k', { n: 2 });
+		expect(await cache.read('k', 60_000, async () => ({ n: 0 }))).toEqual({ n: 2 });
+		cache.update(
+			(key) => key === 'k',
+			(data) => ({ n: (data as { n: number }).n + 1 })
+		);
+		expect(cache.peek('k')).toEqual({ n: 3 });
+	});
+
 	it('returns but never stores an answer that arrives after a clear', async () => {
 		const cache = new SalesCache();
 		const answer = deferred<string>();

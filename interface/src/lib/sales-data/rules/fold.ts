@@ -34,7 +34,17 @@ export interface FoldResult {
 	lastSign: LastSign | null;
 }
 
-const iso = (ms: number) => new Date(ms).toISOString();
+// The last instant written and its text: a book folded at one `now` writes
+// the same fold time for every person.
+let lastMs = NaN;
+let lastText = '';
+const iso = (ms: number) => {
+	if (ms !== lastMs) {
+		lastText = new Date(ms).toISOString();
+		lastMs = ms;
+	}
+	return lastText;
+};
 const CANONICAL = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
 /** An event's time as ISO text: its own text when already in that form, which saves a copy per event. */
 const timeText = (text: string, at: number, own: boolean) => (own && CANONICAL.test(text) ? text : iso(at));
@@ -230,7 +240,7 @@ export function foldTimeline(events: readonly SalesEvent[], now: number): FoldRe
 				responded(event.channel);
 				s.waitingSince ??= t;
 				ownerByConversation(lastMessenger);
-				if (event.channel === 'whatsapp') whatsappWindowClosesAt = iso((instantOf(t) ?? 0) + DAY_MS);
+				if (event.channel === 'whatsapp') whatsappWindowClosesAt = iso((Number.isFinite(at) ? at : 0) + DAY_MS);
 				sign(SIGN_VERBS[event.channel ?? ''] ?? 'texted');
 				break;
 			case 'stage.set': {

@@ -13,8 +13,18 @@ describe('working time', () => {
 		['2026-01-19T10:00:00Z', '2026-01-19T09:00:00Z', 0],
 		// Across the spring change: Friday 17:00 GMT to Monday 10:00 BST (09:00Z).
 		['2026-03-27T17:00:00Z', '2026-03-30T09:00:00Z', 120 * MIN],
-		['2026-01-19T00:00:00Z', '2026-01-21T00:00:00Z', 18 * 60 * MIN]
+		['2026-01-19T00:00:00Z', '2026-01-21T00:00:00Z', 18 * 60 * MIN],
+		// Five weeks and a half-day across the spring change, Wednesday 12:00 GMT to Wednesday 13:00 BST.
+		['2026-03-04T12:00:00Z', '2026-04-08T12:00:00Z', (6 + 24 * 9 + 4) * 60 * MIN],
+		// Past the 400 days counted: 57 weeks and a Monday.
+		['2026-01-19T00:00:00Z', '2030-01-01T00:00:00Z', (57 * 5 + 1) * 9 * 60 * MIN]
 	])('from %s to %s is %d ms', (a, b, ms) => expect(workingTimeBetween(at(a), at(b), hours)).toBe(ms));
+
+	it('counts a window that holds a change of the clocks by the clock', () => {
+		// 00:30 to 03:30 every day: on Sunday 25 October 2026 the window is an hour longer, the clocks having gone back in it.
+		const night = { days: [0, 1, 2, 3, 4, 5, 6], startMinute: 30, endMinute: 210 };
+		expect(workingTimeBetween(at('2026-10-18T12:00:00Z'), at('2026-11-01T12:00:00Z'), night)).toBe((14 * 180 + 60) * MIN);
+	});
 
 	it.each([
 		['2026-03-27T17:00:00Z', 120 * MIN, '2026-03-30T09:00:00.000Z'],

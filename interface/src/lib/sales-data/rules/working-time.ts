@@ -35,12 +35,31 @@ function windowOf(d: UkDay, hours: WorkingHours): [number, number] | null {
 	return [atMinute(d, hours.startMinute), atMinute(d, hours.endMinute)];
 }
 
+/**
+ * The working milliseconds of a whole week, or null where a week's length
+ * may vary: a window that starts before 02:00 can hold a change of the clocks.
+ */
+function weekMs(hours: WorkingHours): number | null {
+	if (hours.startMinute < 120 || hours.endMinute > 1440) return null;
+	let days = 0;
+	for (let weekday = 0; weekday < 7; weekday++) if (hours.days.includes(weekday)) days++;
+	return days * workingDayMs(hours);
+}
+
 /** Working milliseconds between a and b; 0 when b is not after a. */
 export function workingTimeBetween(a: number, b: number, hours: WorkingHours): number {
 	if (!(b > a)) return 0;
 	let total = 0;
 	let d = dayOf(a);
+	const week = weekMs(hours);
 	for (let i = 0; i < MAX_DAYS && startOf(d) < b; i++, d = nextDay(d)) {
+		// A week wholly after a's day and before b counts whole, without a walk over its days.
+		while (week !== null && i > 0 && i + 7 <= MAX_DAYS && ukInstantOfWall(d.wall + 7 * DAY_MS) <= b) {
+			total += week;
+			i += 7;
+			d = { wall: d.wall + 7 * DAY_MS, weekday: d.weekday };
+		}
+		if (!(i < MAX_DAYS && startOf(d) < b)) break;
 		const window = windowOf(d, hours);
 		if (!window) continue;
 		const overlap = Math.min(window[1], b) - Math.max(window[0], a);

@@ -248,9 +248,10 @@ describe('the demo in the real window', () => {
 			await typeInto(window, page, stepField('When'), `${inThreeDays} 14:30`);
 			await typeInto(window, page, stepField('Note'), 'Send the revised quote');
 			await page.press('Save');
-			await page.shows('Next: ');
-			const writes = world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
-			assert.deepEqual(writes, ['report', 'next-step']);
+			// The line read "Next: " before the save too: wait for the save itself to reach the website.
+			const writes = () => world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
+			await until(() => writes().length >= 2, 'the next step to reach the website');
+			assert.deepEqual(writes(), ['report', 'next-step']);
 
 			// Both read back from the website: after a reload the timeline holds the call and the line the step.
 			await go(window, '/people');

@@ -204,12 +204,14 @@ describe('the demo in the real window', () => {
 			// The hub's figures agree with its lists: the Calls tab's badge is the one call that waits to be rung back.
 			await go(window, '/activity?tab=calls');
 			await page.shows('Ivo Ince');
-			const calls = await window.run(
+			// The badge shows once the hub's counts are read.
+			const badge = await window.until(
 				`const tab = [...document.querySelectorAll('[role=tab]')].find((t) => t.innerText.trim().startsWith('Calls'));
-				 return { badge: tab.innerText.replace('Calls', '').trim(), list: document.querySelector('[role=tabpanel]:not([hidden])')?.innerText ?? document.body.innerText };`
+				 return tab?.innerText.replace('Calls', '').trim() || null;`,
+				"the Calls tab's badge"
 			);
-			assert.equal(calls.badge, '1');
-			assert.doesNotMatch(calls.list, /No calls yet\./);
+			assert.equal(badge, '1');
+			assert.doesNotMatch(await window.run('return document.body.innerText;'), /No calls yet\./);
 			await window.saveScreenshot('demo-office-calls.png');
 			await go(window, '/activity?tab=email-inbox');
 			await page.shows('Ella Ember');

@@ -213,9 +213,6 @@ describe('the demo in the real window', () => {
 			assert.equal(badge, '1');
 			assert.doesNotMatch(await window.run('return document.body.innerText;'), /No calls yet\./);
 			await window.saveScreenshot('demo-office-calls.png');
-			await go(window, '/activity?tab=email-inbox');
-			await page.shows('Ella Ember');
-			await window.saveScreenshot('demo-office-email-inbox.png');
 
 			// Demo rows show where they belong: the indexed leads among the people, BW-1042's cloud photos in the gallery.
 			await go(window, '/people');

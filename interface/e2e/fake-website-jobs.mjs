@@ -3,14 +3,19 @@
 // submission id's job, phase, photos and outcome: the same request again gets
 // the same outcome and is never counted twice, new photos are a new attempt,
 // and an id of another phase or one already filed is refused as in use. A
-// phase that passes is filed for the office's review (`file`), once.
+// phase that passes is filed for the office's review (`file`), once, and
+// marked submitted on the job's cloud document (`write`).
+
+import { phaseFiled } from './fake-website-workflow.mjs';
 
 const FILES = /^\/api\/solvaro\/jobs\/([^/]+)\/files$/;
 const TASKS = /^\/api\/solvaro\/jobs\/([^/]+)\/tasks$/;
 const CHECK = /^\/api\/solvaro\/jobs\/([^/]+)\/phases\/([^/]+)\/validate$/;
 
-/** @param {{ file?: (submission: Record<string, unknown>) => void }} [options] */
-export function jobRoutes({ file = () => {} } = {}) {
+/**
+ * @param {{ file?: (submission: Record<string, unknown>) => void, write?: (write: { path: string, fields: Record<string, unknown> }) => void }} [options]
+ */
+export function jobRoutes({ file = () => {}, write = () => {} } = {}) {
 	/** @type {Map<string, { jobId: string, phase: string, photos: string, outcome: { status: number, body: any } }>} */
 	const submissions = new Map();
 	/** @type {Map<string, number>} */
@@ -102,6 +107,7 @@ export function jobRoutes({ file = () => {} } = {}) {
 					modelCheck: { ...modelCheck, model: 'gemini-2.5-flash', checkedAt: at },
 					photoChecks: results.map(({ photoId, passed, issues, reason }) => ({ photoId, passed, issues, reason }))
 				});
+				write(phaseFiled(jobId, phase, by, at));
 			} else {
 				attempts.set(key, (attempts.get(key) ?? 0) + 1);
 				outcome = { status: 200, body: { outcome: 'failed', failCount: attempts.get(key), results } };

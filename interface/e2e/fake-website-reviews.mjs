@@ -3,13 +3,17 @@
 // "approve" or "reject", `submissionId` is present, `reason` is absent when
 // blank and otherwise arrives trimmed (400 for anything else); deciding a
 // submission the same way again answers `changed` false; only submissions
-// still waiting are listed.
+// still waiting are listed. A decision that changed something is written on
+// the job's cloud document (`write`), as the website records it.
+
+import { phaseDecided } from './fake-website-workflow.mjs';
 
 const LIST = '/api/solvaro/phase-submissions';
 const REVIEW = /^\/api\/solvaro\/jobs\/([^/]+)\/phases\/([^/]+)\/review$/;
 const ASSIGN = /^\/api\/solvaro\/jobs\/([^/]+)\/assign$/;
 
-export function reviewRoutes() {
+/** @param {{ write?: (write: { path: string, fields: Record<string, unknown> }) => void }} [options] */
+export function reviewRoutes({ write = () => {} } = {}) {
 	const routes = {
 		/** Submissions as the website keeps them; `status` "approved" or "rejected" once decided. */
 		submissions: /** @type {any[]} */ ([]),
@@ -36,16 +40,16 @@ export function reviewRoutes() {
 		onDecision: (/** @type {{ jobId: string, submission: any, decision: string }} */ _decided) => {},
 		/**
 		 * Answers a review request, or null when the path is none of ours.
-		 * @param {{ method: string, path: string, body: string }} request
+		 * @param {{ method: string, path: string, body: string, caller?: { uid: string } | null }} request
 		 * @returns {null | { status: number, body?: unknown } | Promise<{ status: number, body?: unknown } | null>}
 		 */
-		handle({ method, path, body }) {
-			const url = new URL(path, 'http://127.0.0.1');
-			if (routes.held && REVIEW.test(url.pathname)) return routes.held.then(() => routes.answer({ method, path, body }));
-			return routes.answer({ method, path, body });
+		handle(request) {
+			const url = new URL(request.path, 'http://127.0.0.1');
+			if (routes.held && REVIEW.test(url.pathname)) return routes.held.then(() => routes.answer(request));
+			return routes.answer(request);
 		},
-		/** @param {{ method: string, path: string, body: string }} request @returns {null | { status: number, body?: unknown }} */
-		answer({ method, path, body }) {
+		/** @param {{ method: string, path: string, body: string, caller?: { uid: string } | null }} request @returns {null | { status: number, body?: unknown }} */
+		answer({ method, path, body, caller }) {
 			const url = new URL(path, 'http://127.0.0.1');
 			if (url.pathname === LIST && method === 'GET') {
 				return { status: 200, body: { submissions: routes.submissions.filter((s) => s.status === 'submitted' || s.status === 'escalated') } };
@@ -81,12 +85,15 @@ export function reviewRoutes() {
 			if (!submission) return { status: 404, body: { error: 'not_found', message: 'No such submission for this job' } };
 			const status = sent.decision === 'approve' ? 'approved' : 'rejected';
 			const changed = submission.status !== status;
+			const jobStatus = sent.decision === 'approve' && phase === 'post_install' ? 'completed' : 'in_progress';
 			if (changed) {
 				routes.decisions.push({ jobId, phase, ...sent });
 				submission.status = status;
+				write(
+					phaseDecided(jobId, phase, { decision: sent.decision, reason: sent.reason, by: caller?.uid ?? '', at: new Date().toISOString(), status: jobStatus })
+				);
 				routes.onDecision({ jobId, submission, decision: sent.decision });
 			}
-			const jobStatus = sent.decision === 'approve' && phase === 'post_install' ? 'completed' : 'in_progress';
 			return {
 				status: 200,
 				body: {

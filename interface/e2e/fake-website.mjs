@@ -7,6 +7,11 @@
 // and the video call service, which customers reach without the app header,
 // else 200 {"ok":true}; records every request.
 //
+// What the website itself writes to the company's cloud documents (a phase
+// filed and decided) it keeps in order in `cloudWrites`, and answers from
+// `CLOUD_WRITES?after=<n>` (the writes after the first n) to whoever asks: a
+// page whose cloud is a fake of its own pulls them from there.
+//
 // Plain HTTP by default. With `tls: { hosts }` it serves HTTPS with a leaf
 // naming those hosts, signed by a CA made for this run (`caFile`), so the
 // real program reaches it at the real host names through its test transport.
@@ -44,6 +49,9 @@ import { quoteRoutes } from './fake-website-quotes.mjs';
 import { activityRoutes } from './fake-website-activity.mjs';
 import { calendarRoutes } from './fake-website-calendar.mjs';
 import { videoCallRoutes } from './fake-website-video.mjs';
+
+/** The path of the feed of the website's own cloud writes. */
+export const CLOUD_WRITES = '/__fake/cloud-writes';
 
 const CORS = {
 	'Access-Control-Allow-Origin': '*',
@@ -127,9 +135,14 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 	const dir = tls ? await mkdtemp(join(tmpdir(), 'solvaro-website-')) : undefined;
 	const certificates = tls && dir ? await makeCertificates(dir, tls.hosts) : undefined;
 	const sales = salesRoutes();
-	const reviews = reviewRoutes();
+	/** @type {{ path: string, fields: Record<string, unknown> }[]} */
+	const cloudWrites = [];
+	const writeCloud = (/** @type {{ path: string, fields: Record<string, unknown> }} */ write) => cloudWrites.push(write);
+	const reviews = reviewRoutes({ write: writeCloud });
 	const fake = {
 		requests,
+		/** The website's writes to the company's cloud documents, in order: {path, fields by dotted path}. */
+		cloudWrites,
 		origin: '',
 		leads: leadRoutes(),
 		testResults: testResultsRoutes(),
@@ -151,7 +164,7 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		/** The quick estimate for a lead. */
 		estimator: estimatorRoutes(),
 		/** A job's customer files, booking-task ticks and the office's phase check, which files a passed phase for review. */
-		jobs: jobRoutes({ file: (/** @type {any} */ submission) => reviews.submissions.push(submission) }),
+		jobs: jobRoutes({ file: (/** @type {any} */ submission) => reviews.submissions.push(submission), write: writeCloud }),
 		/** Phase submissions, their review and job assignment. */
 		reviews,
 		/** The standard bottom bar, certificate runs and reviews, the backlog and managed forms. */
@@ -234,6 +247,9 @@ export async function startFakeWebsite({ requiredHeader = 'x-morvel-app', tls, c
 		if (formFile) return reply(response, formFile.status, formFile.body);
 		const letter = fake.roof.file(path);
 		if (letter) return replyBytes(response, letter);
+		if (url.pathname === CLOUD_WRITES && request.method === 'GET') {
+			return reply(response, 200, { writes: cloudWrites.slice(Number(url.searchParams.get('after')) || 0) });
+		}
 		// Customers reach the call service from their own browser: no app header, no bearer.
 		const bearer = /^Bearer (.+)$/.exec(request.headers.authorization ?? '')?.[1];
 		const call = await fake.videoCalls.handle({ method: request.method ?? '', path, headers: request.headers, body }, accepted(bearer));

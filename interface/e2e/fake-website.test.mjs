@@ -8,7 +8,8 @@ import { execFile, spawn } from 'node:child_process';
 import { once } from 'node:events';
 import { after, before, describe, it } from 'node:test';
 import { promisify } from 'node:util';
-import { startFakeWebsite } from './fake-website.mjs';
+import { CLOUD_WRITES, startFakeWebsite } from './fake-website.mjs';
+import { installMockCloud } from '../src/lib/cloud/mock-cloud.js';
 import { colleague, hubView } from './fake-website-hub.mjs';
 
 const HOST = 'morvelenergy.co.uk';
@@ -128,6 +129,66 @@ describe('the fake web service over TLS', () => {
 				waiting.map((/** @type {any} */ s) => [s.id, s.jobId, s.phase, s.status, s.submittedBy, s.mediaFileIds]),
 				[['ps-1', 'BW-1046', 'pre_install', 'submitted', 'u-sub', ['m-1']]]
 			);
+		} finally {
+			await world.close();
+		}
+	});
+
+	it("writes each phase's filing and the office's decision on the job's cloud document, and serves its writes in order to whoever asks", async () => {
+		const roles = { 'u-office': 'admin', 'u-sub': 'subcontractor' };
+		const world = await startFakeWebsite({ cloudUser: { project: 'acme-cloud', uids: Object.keys(roles), roles } });
+		try {
+			const post = (/** @type {string} */ uid, /** @type {string} */ path, /** @type {object} */ body, /** @type {Record<string, string>} */ headers = {}) =>
+				fetch(`${world.origin}${path}`, {
+					method: 'POST',
+					headers: { 'X-Morvel-App': '1', Authorization: `Bearer fake-id.acme-cloud.${uid}.1`, 'Content-Type': 'application/json', ...headers },
+					body: JSON.stringify(body)
+				}).then((reply) => reply.json());
+			const send = (/** @type {string} */ phase, /** @type {string} */ id, /** @type {string[]} */ photoIds) =>
+				post('u-sub', `/api/solvaro/jobs/J1/phases/${phase}/validate`, { submissionId: id, photoIds }, { 'X-Solvaro-Phase-Check': 'submitted' });
+			const decide = (/** @type {string} */ phase, /** @type {string} */ id, /** @type {string} */ decision, reason = {}) =>
+				post('u-office', `/api/solvaro/jobs/J1/phases/${phase}/review`, { decision, submissionId: id, ...reason });
+			// The job's document as a cloud holds it once the writes after the first `after` are applied to `cloud`.
+			const cloud = installMockCloud({}, { projects: { 'acme-cloud': { documents: { 'jobs/J1': { status: 'in_progress' } } } } });
+			const pull = async (/** @type {number} */ after) => {
+				const { writes } = await (await fetch(`${world.origin}${CLOUD_WRITES}?after=${after}`)).json();
+				for (const { path, fields } of writes) cloud.updateDocument(path, fields);
+				return writes.length;
+			};
+			const stages = () => {
+				const state = cloud.document('jobs/J1').workflowState;
+				return Object.fromEntries(
+					Object.entries(state.stageExecutions).map(([phase, { status, submittedBy, rejectionReason, rejectedBy }]) => [
+						phase,
+						{ status, submittedBy, rejectionReason, rejectedBy }
+					])
+				);
+			};
+
+			world.jobs.failing.set('m-bad', ['Blurred']);
+			assert.equal((await send('pre_install', 'ps-pre', ['m-bad'])).outcome, 'failed');
+			assert.equal(await pull(0), 0, 'a failed check writes nothing');
+			assert.equal((await send('pre_install', 'ps-pre-2', ['m-1'])).outcome, 'submitted');
+			assert.equal((await send('mid_install', 'ps-mid', ['m-2'])).outcome, 'submitted');
+			assert.equal(await pull(0), 2);
+			assert.deepEqual(stages(), {
+				pre_install: { status: 'submitted', submittedBy: 'u-sub', rejectionReason: undefined, rejectedBy: undefined },
+				mid_install: { status: 'submitted', submittedBy: 'u-sub', rejectionReason: undefined, rejectedBy: undefined }
+			});
+
+			assert.equal((await decide('pre_install', 'ps-pre-2', 'approve')).changed, true);
+			assert.equal((await decide('mid_install', 'ps-mid', 'reject', { reason: 'The unit is not level' })).changed, true);
+			assert.equal((await decide('pre_install', 'ps-pre-2', 'approve')).changed, false);
+			assert.equal(await pull(2), 2, 'a decision that changes nothing writes nothing');
+			assert.deepEqual(stages(), {
+				pre_install: { status: 'approved', submittedBy: 'u-sub', rejectionReason: undefined, rejectedBy: undefined },
+				mid_install: { status: 'rejected', submittedBy: 'u-sub', rejectionReason: 'The unit is not level', rejectedBy: 'u-office' }
+			});
+			assert.deepEqual(
+				world.cloudWrites.map(({ path }) => path),
+				['jobs/J1', 'jobs/J1', 'jobs/J1', 'jobs/J1']
+			);
+			assert.equal(cloud.document('jobs/J1').workflowState.currentStageStatus, 'rejected');
 		} finally {
 			await world.close();
 		}

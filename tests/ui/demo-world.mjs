@@ -40,6 +40,35 @@ function demoPhoto(subject) {
 	return `data:image/png;base64,${picture.toString('base64')}`;
 }
 
+/**
+ * The subcontractor's install day: Monday of this week in the UK, 08:00 to
+ * 16:00 UTC, so his job always falls in the week his calendar opens on.
+ */
+const INSTALL_DAY = (() => {
+	const today = new Date().toLocaleDateString('en-CA', { timeZone: 'Europe/London' });
+	const monday = new Date(`${today}T08:00:00.000Z`);
+	monday.setUTCDate(monday.getUTCDate() - ((monday.getUTCDay() + 6) % 7));
+	return { start: monday.toISOString(), end: new Date(monday.getTime() + 8 * 3_600_000).toISOString() };
+})();
+
+/**
+ * A job's workflow state as the website keeps it on the job: each phase the
+ * office has seen, with its status, when and by whom it was sent in. A phase
+ * unlocks once the phases before it are approved.
+ * @param {string} jobId @param {Record<string, { status: string, submittedAt: string, submittedBy: string }>} [stages]
+ */
+function workflowState(jobId, stages = {}) {
+	const seen = Object.entries(stages).at(-1);
+	return {
+		id: `ws_${jobId}`,
+		status: 'active',
+		currentStage: seen?.[0] ?? 'pre_install',
+		currentStageStatus: seen?.[1].status ?? 'in_progress',
+		stageExecutions: stages,
+		lastUpdatedAt: seen?.[1].submittedAt ?? '2026-12-01T09:00:00.000Z'
+	};
+}
+
 /** @type {import('./signed-in.mjs').World} */
 export const DEMO_WORLD = {
 	project: 'brightwell-demo',
@@ -115,11 +144,15 @@ export const DEMO_WORLD = {
 			reference: 'BW-1050', customerName: 'Grace Gale', address: '12 Station Street', postcode: 'BR3 1QA', status: 'in_progress',
 			installationType: 'heat_pump', value: 11250, assignedSubcontractorId: 'demo-sub-1', createdAt: '2026-12-03T09:00:00.000Z',
 			scheduledDate: '2026-12-18T08:00:00.000Z',
+			workflowState: workflowState('demo-review-job-1', {
+				pre_install: { status: 'approved', submittedAt: '2026-12-08T15:00:00.000Z', submittedBy: 'demo-sub-1' },
+				mid_install: { status: 'submitted', submittedAt: '2026-12-10T09:30:00.000Z', submittedBy: 'demo-sub-1' }
+			}),
 			geminiAnalysis: { analyzed: true, recommendation: 'approve', confidence: 0.91, reason: 'Unit level, clearances met', analyzedAt: '2026-12-10T10:00:00.000Z', processingTimeMs: 840 }
 		},
 		'jobs/demo-review-job-2': {
 			reference: 'BW-1051', customerName: 'Farid Finch', address: '3 Mill Lane', postcode: 'BR2 6PL', status: 'pending', installationType: 'solar',
-			value: 7400, createdAt: '2026-12-04T09:00:00.000Z'
+			value: 7400, createdAt: '2026-12-04T09:00:00.000Z', workflowState: workflowState('demo-review-job-2')
 		},
 		'phase_submissions/demo-review-ps-1': {
 			jobId: 'demo-review-job-1', phase: 'mid_install', status: 'submitted', submittedByName: 'Priya Heat', submittedAt: '2026-12-10T09:30:00.000Z',
@@ -137,19 +170,27 @@ export const DEMO_WORLD = {
 		'jobs/BW-1042': {
 			reference: 'BW-1042', customerName: 'Ella Ember', installationType: 'solar', status: 'in_progress', address: '7 Orchard Row', postcode: 'BR1 4XY',
 			customerPhone: '07700 900104', customerEmail: 'ella.ember@example.com', assignedSubcontractorId: FIELD.uid,
-			scheduledDate: '2026-12-08T08:00:00.000Z', createdAt: '2026-11-20T09:00:00.000Z', notes: 'South-facing roof; battery in the garage.'
+			scheduledDate: '2026-12-08T08:00:00.000Z', createdAt: '2026-11-20T09:00:00.000Z', notes: 'South-facing roof; battery in the garage.',
+			workflowState: workflowState('BW-1042', { pre_install: { status: 'approved', submittedAt: '2026-12-01T10:20:00.000Z', submittedBy: FIELD.uid } })
 		},
 		'jobs/BW-1038': {
 			reference: 'BW-1038', customerName: 'Farid Finch', installationType: 'heat_pump', status: 'scheduled', address: '3 Mill Lane', postcode: 'BR2 6PL',
-			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z'
+			assignedSubcontractorId: FIELD.uid, scheduledDate: '2026-12-15T08:00:00.000Z', createdAt: '2026-11-25T09:00:00.000Z',
+			workflowState: workflowState('BW-1038')
 		},
 		// The subcontractor's job: its phases go to the office through the photo check.
 		'users/demo-sub': { role: 'subcontractor', firstName: 'Dan', lastName: 'Cole', email: SUBCONTRACTOR.email, trade: 'ashp', approvalStatus: 'approved', completedJobs: 5 },
 		'subcontractors/demo-sub': { fullName: SUBCONTRACTOR.name, companyName: 'Cole Heating', trades: ['ashp'], approvalStatus: 'approved' },
 		'jobs/BW-1046': {
 			reference: 'BW-1046', customerName: 'Hugo Hill', installationType: 'heat_pump', status: 'in_progress', address: '9 Beech Walk', postcode: 'BR5 3HW',
-			customerPhone: '07700 900146', assignedSubcontractorId: SUBCONTRACTOR.uid, scheduledDate: '2026-12-14T08:00:00.000Z',
-			createdAt: '2026-12-01T09:00:00.000Z', notes: 'Unit on the side wall; the customer works from home.'
+			customerPhone: '07700 900146', assignedSubcontractorId: SUBCONTRACTOR.uid, scheduledDate: INSTALL_DAY.start,
+			createdAt: '2026-12-01T09:00:00.000Z', notes: 'Unit on the side wall; the customer works from home.', workflowState: workflowState('BW-1046')
+		},
+		// His diary, the calendar a subcontractor sees: the install day of that job.
+		'calendar_events/demo-sub-install': {
+			title: 'Hugo Hill', eventType: 'installation', jobId: 'BW-1046', jobTitle: 'BW-1046', subcontractorId: SUBCONTRACTOR.uid, subcontractorName: SUBCONTRACTOR.name,
+			customerName: 'Hugo Hill', customerPhone: '07700 900146', customerAddress: '9 Beech Walk, BR5 3HW', status: 'scheduled',
+			startTime: { $ts: Date.parse(INSTALL_DAY.start) }, endTime: { $ts: Date.parse(INSTALL_DAY.end) }
 		},
 		'jobs/BW-1042/tasks/demo-book-labour': { name: 'Book Labour', kind: 'labour', status: 'done', priority: 'high', order: 1 },
 		'jobs/BW-1042/tasks/demo-scaffold': { name: 'Scaffold', kind: 'scaffold', supplierKind: 'scaffold', status: 'todo', dueAt: '2026-12-05T09:00:00.000Z', order: 2 },
@@ -251,6 +292,8 @@ export function seedDemoWebsite(website) {
 	website.pipeline.templates.push({ id: 'demo-tpl-1', name: 'Survey reminder', channel: 'sms', subject: '', body: 'Hi {name}, just a reminder of your survey tomorrow.' });
 	// Calling: the office's phone is linked, and two leads wait in the dialler's queue.
 	website.calls.phone = { ...website.calls.phone, phone: '07700 900321' };
+	website.sales.calls.push(MISSED_CALL);
+	website.sales.callStrip = callStrip();
 	website.calls.queue.push(
 		{ id: 'demo-lead-1', name: 'Hana Hart', status: 'new', postcode: 'BR1 2AB', sourceType: 'google_ads', owner: null },
 		{ id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call', postcode: 'BR4 9CD', sourceType: 'facebook_ads', owner: { uid: OFFICE.uid, name: OFFICE.name } }
@@ -378,6 +421,29 @@ export function seedDemoWebsite(website) {
 }
 
 /**
+ * The office's one call waiting to be rung back, in its call log and its
+ * inbox: what the Calls tab, the missed-calls chip and the bell's "Calls to
+ * return" count. An hour and a half ago, so it is always today's.
+ */
+const MISSED_CALL = {
+	id: 'demo-call-missed', at: new Date(Date.now() - 90 * 60_000).toISOString(), way: 'in', answered: false, seconds: 25, outcome: 'MISSED',
+	number: '+447700900612', numberText: '07700 900612', who: { kind: 'rang', lines: ['Office'] },
+	lead: { id: 'demo-lead-2', name: 'Ivo Ince', status: 'first_call' }, hasSummary: false, contactStop: false, returned: null
+};
+
+/** The Calls tab's figures of today and of the last seven days: that one missed call. */
+function callStrip() {
+	const figures = { callsIn: 1, callsOut: 0, answeredIn: 0, missedIn: 1, waiting: 1, rungBack: 0, talkSeconds: 0, medianRingBackSeconds: null };
+	const now = new Date();
+	const today = new Date(`${now.toLocaleDateString('en-CA', { timeZone: 'Europe/London' })}T00:00:00.000Z`);
+	return {
+		day: { from: today.toISOString(), to: now.toISOString(), figures },
+		week: { from: new Date(now.getTime() - 7 * 86_400_000).toISOString(), to: now.toISOString(), figures },
+		team: []
+	};
+}
+
+/**
  * Each user's own team, as the website answers each colleague: the office
  * has a thread with the field engineer, his call summary and the hub's
  * counts and inbox; the engineer has the same thread from his side; the
@@ -411,8 +477,11 @@ function seedDemoTeams(hub) {
 				}
 			}),
 			inbox: {
-				items: [{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }],
-				waiting: { call: 0, text: 1, message: 0, total: 1 },
+				items: [
+					{ id: MISSED_CALL.id, kind: 'call', from: MISSED_CALL.numberText, receivedAt: MISSED_CALL.at, matchedLeadId: MISSED_CALL.lead.id, matchedLeadName: MISSED_CALL.lead.name },
+					{ id: 'demo-text-1', kind: 'text', from: '07700 900321', receivedAt: '2026-12-02T16:10:00.000Z', summary: 'Is Thursday still on?' }
+				],
+				waiting: { call: 1, text: 1, message: 0, total: 2 },
 				stopsRead: false
 			},
 			me: me(OFFICE, '201'),

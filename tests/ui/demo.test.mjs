@@ -3,10 +3,15 @@
 // names), presses every sidebar and bottom-bar entry, and no page says "Sign
 // in again" or shows an error; each sees his own team and work, never another
 // user's; the office logs a call with a next step and reads both back, and
-// sees the cloud photos drawn; the subcontractor photographs his job, answers
-// the native question that opens over the main window, and sends the phase
-// through the office's photo check, which the office then finds and approves;
-// the field engineer finds his survey in the plan editor. Needs
+// sees the cloud photos drawn, and the Calls tab's badge counts the call its
+// list shows waiting; the subcontractor finds his job's day in his calendar,
+// photographs the job, answers the native question that opens over the main
+// window, and sends the phase through the office's photo check; signed in
+// again he finds it pending, with Mid Install locked; the office finds and
+// approves it, and he then sees it approved with Mid Install open; his next
+// phase, approved by the office at its own desk while his screen is open,
+// raises the review poll's notice; the field engineer finds his survey in the
+// plan editor. Needs
 // SOLVARO_PROGRAM, SOLVARO_FAKES, SOLVARO_INVOKE, SOLVARO_SCREENSHOTS, and
 // xdotool and xprop on the display.
 
@@ -150,6 +155,43 @@ async function until(check, what, limitMs = 60_000) {
 	}
 }
 
+/**
+ * Takes a photo of BW-1046's `phase` on the camera screen with the stand-in
+ * camera; answers the native question that opens (no compass on this desktop).
+ */
+async function photograph(window, page, phase) {
+	await go(window, `/camera?job=BW-1046&phase=${phase}`);
+	await page.press('Start Camera Preview Click to activate your webcam');
+	await window.until(`const v = document.querySelector('video'); return v && v.readyState >= 2 && v.videoWidth > 0;`, 'the preview to play', 60_000);
+	await page.press('Take Photo');
+	const [question] = await until(async () => {
+		const found = await windowsTitled('No compass reading');
+		return found.length > 0 && found;
+	}, 'the native question');
+	await page.shows('Waiting for your answer in the question window...');
+	return question;
+}
+
+/** Answers Yes in the native question window `question`, as a keyboard user does. */
+async function answerYes(question) {
+	await run('xdotool', ['windowfocus', '--sync', question]);
+	await run('xdotool', ['key', '--window', question, 'alt+y']);
+	await until(async () => (await windowsTitled('No compass reading')).length === 0, 'the question to close');
+}
+
+/**
+ * Waits until the checklist's phase cards read the states `wanted` (by
+ * phase label), and answers each card's words by label.
+ */
+const phasesRead = (window, wanted) =>
+	window.until(
+		`const cards = Object.fromEntries([...document.querySelectorAll('section[aria-labelledby^="phase-"]')].map((card) => [card.querySelector('h2').innerText.trim(), card]));
+		 const wanted = ${JSON.stringify(wanted)};
+		 if (!Object.entries(wanted).every(([label, state]) => cards[label]?.querySelector('header .pill')?.innerText.trim() === state)) return null;
+		 return Object.fromEntries(Object.entries(cards).map(([label, card]) => [label, card.innerText]));`,
+		`the phases to read ${JSON.stringify(wanted)}`
+	);
+
 describe('the demo in the real window', () => {
 	it('lets the office into every page, opens at a size the screen holds, and reads back a logged call and its next step', async () => {
 		const demo = await signedInDemo(OFFICE, 'office');
@@ -158,6 +200,19 @@ describe('the demo in the real window', () => {
 			const rect = await window.rect({});
 			assert.ok(rect.width <= 1366 && rect.height <= 768, `the window is ${rect.width}×${rect.height} on a 1366×768 screen`);
 			await pressEveryEntry(demo, 'office');
+
+			// The hub's figures agree with its lists: the Calls tab's badge is the one call that waits to be rung back.
+			await go(window, '/activity?tab=calls');
+			await page.shows('Ivo Ince');
+			// The badge shows once the hub's counts are read.
+			const badge = await window.until(
+				`const tab = [...document.querySelectorAll('[role=tab]')].find((t) => t.innerText.trim().startsWith('Calls'));
+				 return tab?.innerText.replace('Calls', '').trim() || null;`,
+				"the Calls tab's badge"
+			);
+			assert.equal(badge, '1');
+			assert.doesNotMatch(await window.run('return document.body.innerText;'), /No calls yet\./);
+			await window.saveScreenshot('demo-office-calls.png');
 
 			// Demo rows show where they belong: the indexed leads among the people, BW-1042's cloud photos in the gallery.
 			await go(window, '/people');
@@ -192,9 +247,10 @@ describe('the demo in the real window', () => {
 			await typeInto(window, page, stepField('When'), `${inThreeDays} 14:30`);
 			await typeInto(window, page, stepField('Note'), 'Send the revised quote');
 			await page.press('Save');
-			await page.shows('Next: ');
-			const writes = world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
-			assert.deepEqual(writes, ['report', 'next-step']);
+			// The line read "Next: " before the save too: wait for the save itself to reach the website.
+			const writes = () => world.website.sales.writes.filter((w) => w.personKey === 'm:07700900104').map((w) => w.action);
+			await until(() => writes().length >= 2, 'the next step to reach the website');
+			assert.deepEqual(writes(), ['report', 'next-step']);
 
 			// Both read back from the website: after a reload the timeline holds the call and the line the step.
 			await go(window, '/people');
@@ -241,7 +297,7 @@ describe('the demo in the real window', () => {
 		}
 	});
 
-	it('lets the subcontractor into his own work only; his photo question opens over the window and the office approves his phase', async () => {
+	it('lets the subcontractor into his own work only; his photo question opens over the window, the office approves his phase and he sees it approved', async () => {
 		const demo = await signedInDemo(SUBCONTRACTOR, 'subcontractor');
 		try {
 			const { window, page, world } = demo;
@@ -257,15 +313,12 @@ describe('the demo in the real window', () => {
 			const team = await teamOnceRead(window, page);
 			assert.ok(team.includes(OFFICE.name) && team.includes(FIELD.name) && !team.includes('Battery upgrade for Ella Ember'), team);
 
-			await go(window, '/camera?job=BW-1046&phase=pre_install');
-			await page.press('Start Camera Preview Click to activate your webcam');
-			await window.until(`const v = document.querySelector('video'); return v && v.readyState >= 2 && v.videoWidth > 0;`, 'the preview to play', 60_000);
-			await page.press('Take Photo');
-			const [question] = await until(async () => {
-				const found = await windowsTitled('No compass reading');
-				return found.length > 0 && found;
-			}, 'the native question');
-			await page.shows('Waiting for your answer in the question window...');
+			// His calendar is his diary: the install day of his job, in its week.
+			await go(window, '/calendar');
+			await page.shows('Hugo Hill');
+			await page.shows('1 this week');
+
+			const question = await photograph(window, page, 'pre_install');
 			// Transient for the main window and centred on it.
 			const { stdout: transient } = await run('xprop', ['-id', question, 'WM_TRANSIENT_FOR']);
 			const parent = /window id # (0x[0-9a-f]+)/i.exec(transient)?.[1];
@@ -276,12 +329,13 @@ describe('the demo in the real window', () => {
 				`the question ${JSON.stringify(over)} is centred on the window ${JSON.stringify(under)}`
 			);
 			await window.saveScreenshot('demo-subcontractor-question.png');
-			await run('xdotool', ['windowfocus', '--sync', question]);
-			await run('xdotool', ['key', '--window', question, 'alt+y']);
-			await until(async () => (await windowsTitled('No compass reading')).length === 0, 'the question to close');
+			await answerYes(question);
 			await page.shows('Photo Saved');
 
+			// His photo task done, Mid Install still waits for the office.
 			await go(window, '/jobs/BW-1046?tab=checklist');
+			await page.press('Confirm');
+			await phasesRead(window, { 'Pre Install': 'In Progress', 'Mid Install': 'Locked' });
 			await page.press('Submit Pre Install for Review');
 			await page.press('Validate & Submit');
 			await page.shows('Pre Install sent to the office for approval.');
@@ -291,6 +345,16 @@ describe('the demo in the real window', () => {
 			);
 			await window.saveScreenshot('demo-subcontractor-submitted.png');
 
+			// Signing in again he finds it waiting for the office, and nothing to send.
+			await page.press('Sign Out');
+			await signInAs(page, SUBCONTRACTOR);
+			await go(window, '/jobs/BW-1046?tab=checklist');
+			const pending = await phasesRead(window, { 'Pre Install': 'Pending Review', 'Mid Install': 'Locked' });
+			assert.match(pending['Pre Install'], /Awaiting admin review/);
+			assert.match(pending['Mid Install'], /Complete and get approval for previous phases to unlock/);
+			assert.doesNotMatch(await window.run('return document.body.innerText;'), /Submit Pre Install for Review/);
+			await window.saveScreenshot('demo-subcontractor-pending.png');
+
 			// The office, signed in on the same machine, finds the phase in its Submissions and approves it.
 			await page.press('Sign Out');
 			await signInAs(page, OFFICE);
@@ -299,12 +363,47 @@ describe('the demo in the real window', () => {
 			await window.until(`return Boolean(${row});`, "the subcontractor's phase among the Submissions");
 			await window.saveScreenshot('demo-office-sub-phase.png');
 			await page.pressOn(`[...(${row}).querySelectorAll('button')].find((b) => b.innerText.trim() === 'Approve')`, 'Approve');
-			await page.shows('Approved.');
+			await page.shows('Approved. A notification to the installer was triggered.');
 			assert.deepEqual(
 				world.website.reviews.decisions.map(({ jobId, phase, decision }) => ({ jobId, phase, decision })),
 				[{ jobId: 'BW-1046', phase: 'pre_install', decision: 'approve' }]
 			);
 			await window.saveScreenshot('demo-office-approved.png');
+
+			// Back in, he sees it approved and Mid Install open; no notice, as his screen never held it waiting.
+			await page.press('Sign Out');
+			await signInAs(page, SUBCONTRACTOR);
+			await go(window, '/jobs/BW-1046?tab=checklist');
+			const approved = await phasesRead(window, { 'Pre Install': 'Approved', 'Mid Install': 'In Progress', 'Post Install': 'Locked' });
+			assert.match(approved['Pre Install'], /Phase approved - proceed to next phase/);
+			assert.doesNotMatch(await window.run('return document.body.innerText;'), /Phase Approved!/);
+			await window.saveScreenshot('demo-subcontractor-approved.png');
+
+			// He sends Mid Install; the office approves it at its own desk, and his screen's review poll raises the notice.
+			await answerYes(await photograph(window, page, 'mid_install'));
+			await page.shows('Photo Saved');
+			await go(window, '/jobs/BW-1046?tab=checklist');
+			await page.press('Submit Mid Install for Review');
+			await page.press('Validate & Submit');
+			await page.shows('Mid Install sent to the office for approval.');
+			await phasesRead(window, { 'Mid Install': 'Pending Review', 'Post Install': 'Locked' });
+			const mid = world.website.reviews.submissions.find((s) => s.jobId === 'BW-1046' && s.phase === 'mid_install');
+			const decided = await world.website.reviews.handle({
+				method: 'POST',
+				path: '/api/solvaro/jobs/BW-1046/phases/mid_install/review',
+				body: JSON.stringify({ decision: 'approve', submissionId: mid.id }),
+				caller: { uid: OFFICE.uid }
+			});
+			assert.equal(decided?.status, 200);
+			await window.until(
+				"return window.__SOLVARO_CLOUD_MOCK__.document('jobs/BW-1046')?.workflowState?.stageExecutions?.mid_install?.status === 'approved';",
+				"the office's decision in the cloud"
+			);
+			await page.pressOn(`document.querySelector('button[aria-label="Check for a decision"]')`, 'Check for a decision');
+			await page.shows('Phase Approved!');
+			await page.shows('Mid Install has been approved!');
+			await phasesRead(window, { 'Mid Install': 'Approved', 'Post Install': 'In Progress' });
+			await window.saveScreenshot('demo-subcontractor-phase-approved.png');
 		} finally {
 			await demo.close();
 		}

@@ -1,11 +1,12 @@
 // A whole test world for the real window, from one user table: the loopback
 // cloud services (solvaro-fakes) know the users, their role documents and the
 // company directory; the page's cloud fake, installed in every load by the
-// program's test page script, knows the same accounts; the company's web
-// services (the fake web service over TLS) answer at their real host names;
-// one transport file sends the program to all of them; and a recording
-// `xdg-open` stands in for the desktop's opener. Then the program starts and
-// signs in as a user does: pointer and keys.
+// program's test page script, knows the same accounts and takes in what the
+// company's web services write to the cloud; those (the fake web service over
+// TLS) answer at their real host names; one transport file sends the program
+// to all of them; and a recording `xdg-open` stands in for the desktop's
+// opener. Then the program starts and signs in as a user does: pointer and
+// keys.
 //
 // Shared by the window suites and `make demo`.
 
@@ -13,7 +14,7 @@ import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { startFakeWebsite } from '../../interface/e2e/fake-website.mjs';
+import { CLOUD_WRITES, startFakeWebsite } from '../../interface/e2e/fake-website.mjs';
 import { installMockCloud } from '../../interface/src/lib/cloud/mock-cloud.js';
 import { startFakes } from './fakes.mjs';
 import { startProgram } from './program.mjs';
@@ -123,11 +124,17 @@ export function cloudScript(world, user) {
  * the last load's, a restart's too (the count is kept in the page's storage).
  * Like the cloud SDK it keeps its signed-in user with the page's storage, so
  * the script's `restoredUser` is restored only where he signed in before (a
- * fresh data folder starts signed out). An error it throws is kept for the
- * helper to report.
+ * fresh data folder starts signed out). Given `websiteWrites` (the fake web
+ * service's feed of its own cloud writes, and the project they are in), it
+ * pulls them into that cloud every second through the shell's HTTP plugin
+ * (the page cannot reach the fake itself), as the company's website writes
+ * to the cloud the page reads; each load pulls them from the first, so they
+ * outlive a reload as the cloud's documents do. An error it throws is kept
+ * for the helper to report.
  * @param {object} script
+ * @param {{ url: string, project: string }} [websiteWrites]
  */
-export function pageScript(script) {
+export function pageScript(script, websiteWrites) {
 	return `(() => {
 	try {
 		const loads = Number(localStorage.getItem('solvaro-test-page-loads') ?? 0) + 1;
@@ -152,6 +159,29 @@ export function pageScript(script) {
 			await signOut(auth);
 			localStorage.removeItem(KEPT);
 		};
+		const feed = ${JSON.stringify(websiteWrites ?? null)};
+		let pulled = 0;
+		let pulling = false;
+		const pull = async () => {
+			const shell = window.__SOLVARO__;
+			if (pulling || !shell) return;
+			pulling = true;
+			try {
+				const rid = await shell.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url: feed.url + '?after=' + pulled, headers: [] } });
+				const sent = await shell.invoke('plugin:http|fetch_send', { rid });
+				const body = await shell.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
+				if (sent.status !== 200) return;
+				for (const { path, fields } of JSON.parse(new TextDecoder().decode(body)).writes) {
+					window.__SOLVARO_CLOUD_MOCK__.updateDocument(path, fields, feed.project);
+					pulled++;
+				}
+			} catch {
+				// The website out of reach: the next pull tries again.
+			} finally {
+				pulling = false;
+			}
+		};
+		if (feed) setInterval(pull, 1000);
 	} catch (error) {
 		window.${SCRIPT_ERROR} = String(error);
 	}
@@ -201,7 +231,7 @@ export async function startWorld(fakesProgram, world, { user = world.users[0] } 
 		await writeFile(transport, JSON.stringify({ ca_file: bundle, hosts: mapped }, null, 2));
 
 		const script = join(dir, 'page-script.js');
-		await writeFile(script, pageScript(cloudScript(world, user)));
+		await writeFile(script, pageScript(cloudScript(world, user), { url: `https://${hosts[0]}${CLOUD_WRITES}`, project: world.project }));
 
 		// The desktop's opener: each address it is handed, kept as it came, NUL-ended.
 		const bin = join(dir, 'bin');

@@ -147,6 +147,9 @@ describe('sign-in page', () => {
 		const errors = [];
 		page.on('pageerror', (error) => errors.push(error));
 		await page.goto(harness.origin + '/');
+		// An address no company knows offers the company's ID instead.
+		await page.getByLabel('Email').fill('nobody@example.com');
+		await page.getByLabel('Password').focus();
 		await page.getByRole('button', { name: 'Enter a Company ID instead' }).click();
 		await page.getByPlaceholder('Start typing to search...').fill('odd');
 		await page.getByRole('listbox').waitFor();

@@ -8,16 +8,6 @@ import { websitePages } from './website-pages.mjs';
 describe('back links with words', () => {
 	const pages = websitePages();
 	before(() => {
-		pages.website.automations.reps.push({
-			uid: 'u-sales',
-			name: 'Sam Reed',
-			email: 'sam@morvelenergy.co.uk',
-			active: true,
-			available: true,
-			paused: false,
-			pauseReason: null,
-			weight: 1
-		});
 		pages.website.testResults.add({
 			id: 'tr-back',
 			jobNumber: 'BW-7',

@@ -62,18 +62,20 @@ describe('signed-in layout', () => {
 		await sales.context.close();
 	});
 
-	it("colours the page with a company's own style written against the theme's properties", async () => {
-		const session = authSession('engineer');
-		const css = '.ui-page h1 { color: var(--brand-primary); border-bottom: 3px solid var(--color-danger); }';
-		const { context, page } = await harness.newPage(signedIn({ ...session, branding: { ...session.branding, custom_css: css } }));
+	it("puts the provider theme's colours over the company's after a sign-in, under the company's own style", async () => {
+		// A Vantory company, whose theme's colours are not the page's first ones, with a brand colour of its own.
+		const session = authSession('engineer', { tenant_id: 'vantory', tenant_slug: 'vantory' });
+		const css = '.ui-page h1 { color: var(--brand-primary); border-bottom: 3px solid var(--color-success); }';
+		const branding = { ...session.branding, primary_color: '#9333ea', custom_css: css };
+		const { context, page } = await harness.newPage(signedIn({ ...session, branding }));
 		await page.goto(harness.origin + '/');
 		await page.waitForURL(harness.origin + '/dashboard');
 		const heading = page.locator('.ui-page h1').first();
 		await heading.waitFor();
-		// The branded firm's theme: brand green and danger red.
+		// The Vantory theme's brand blue and success green, not the company's purple.
 		assert.deepEqual(await heading.evaluate((h) => [getComputedStyle(h).color, getComputedStyle(h).borderBottomColor]), [
-			'rgb(34, 197, 94)',
-			'rgb(239, 68, 68)'
+			'rgb(14, 165, 233)',
+			'rgb(16, 185, 129)'
 		]);
 		await context.close();
 	});

@@ -133,6 +133,50 @@ describe('sign-in page', () => {
 		await context.close();
 	});
 
+	it("takes a directory company's colour only when it is a plain colour", async () => {
+		const rows = [
+			['Odd Co', 'red; position: fixed; inset: 0; z-index: 9', 'rgb(34, 197, 94)'],
+			['Url Co', 'url(https://tracker.example/dot.png)', 'rgb(34, 197, 94)'],
+			['Named Co', 'red', 'rgb(34, 197, 94)'],
+			['Plain Co', null, 'rgb(34, 197, 94)'],
+			['Short Co', '#123', 'rgb(17, 34, 51)'],
+			['Hex Co', '#9333ea', 'rgb(147, 51, 234)']
+		];
+		const companies = rows.map(([name, primary], i) => companyInfo(`odd-${i}`, name, primary));
+		const { context, page } = await harness.newPage(session({ companies, storage: ACCEPTED }));
+		const errors = [];
+		page.on('pageerror', (error) => errors.push(error));
+		await page.goto(harness.origin + '/');
+		// An address no company knows offers the company's ID instead.
+		await page.getByLabel('Email').fill('nobody@example.com');
+		await page.getByLabel('Password').focus();
+		await page.getByRole('button', { name: 'Enter a Company ID instead' }).click();
+		await page.getByPlaceholder('Start typing to search...').fill('odd');
+		await page.getByRole('listbox').waitFor();
+		const dots = await page.getByRole('option').evaluateAll((options) =>
+			options.map((option) => {
+				const dot = option.querySelector('.dot');
+				const style = getComputedStyle(dot);
+				return [option.querySelector('span:not(.dot)').textContent, style.backgroundColor, style.backgroundImage, style.position];
+			})
+		);
+		assert.deepEqual(
+			dots,
+			rows.map(([name, , shown]) => [name, shown, 'none', 'static'])
+		);
+		// Chosen, a company whose colour is not plain leaves the card in the default colours.
+		const cardColour = () => page.locator('.auth-page').evaluate((card) => getComputedStyle(card).getPropertyValue('--page-primary'));
+		const unbranded = await cardColour();
+		await page
+			.getByRole('option', { name: /Named Co/ })
+			.getByRole('button')
+			.click();
+		await page.getByText('✓ Named Co').waitFor();
+		assert.equal(await cardColour(), unbranded);
+		assert.deepEqual(errors, []);
+		await context.close();
+	});
+
 	it('shows a rejection that carries markup as text', async () => {
 		const { context, page } = await harness.newPage({
 			...session({ storage: ACCEPTED }),

@@ -2,9 +2,13 @@
 // nothing under it defines, so a renamed colour cannot silently draw nothing.
 // A property is defined by a declaration (`--name:` in a style sheet, a
 // <style> block or a style attribute), a Svelte `style:--name` directive, or
-// a quoted '--name' in a script (what the theme store writes on the root).
-// A name built at run time (`var(--ui-${tone}-text)`) needs some defined name
-// that starts with its fixed part. Tests and benchmarks are left out.
+// in a script a quoted '--name' that keys an object (the tables the theme
+// store writes on the root) or is set by `setProperty`. Comments define
+// nothing, and neither does any other quoted '--name' (a command-line flag).
+// A name built at run time (`var(--ui-${tone}-text)`) can take values no
+// check can list, so it fails: name each full property in a table instead
+// (`{ danger: 'var(--ui-danger-text)' }`), whose every entry is checked.
+// Tests and benchmarks are left out.
 // Usage: node scripts/css-variables.mjs [root]
 
 import { readFileSync } from 'node:fs';
@@ -13,10 +17,16 @@ import { fileURLToPath } from 'node:url';
 import { sourceFiles } from './source-files.mjs';
 
 const SOURCE = /\.(ts|js|mjs|svelte|css|html)$/;
-const DEFINED = [/(?<![\w-])(--[\w-]+)\s*:/g, /\bstyle:(--[\w-]+)/g, /['"`](--[\w-]+)['"`]/g];
-const USED = /\bvar\(\s*(--[\w-]+)(\$\{)?/g;
+const DEFINED = [/(?<![\w-])(--[\w-]+)\s*:/g, /\bstyle:(--[\w-]+)/g, /['"`](--[\w-]+)['"`]\s*:/g, /\bsetProperty\(\s*['"`](--[\w-]+)['"`]/g];
+// Block and markup comments, and line comments (not the `//` of an address or inside a regular expression).
+const COMMENTS = [/(?<![\w"'`])\/\*[\s\S]*?\*\//g, /<!--[\s\S]*?-->/g, /(?<![:\w"'`\\/])\/\/[^\n]*/g];
+// A use: its fixed name, and whether the name goes on at run time (`${…}` in a script, `{…}` in markup).
+const USED = /\bvar\(\s*(--[\w-]*)?(\$?\{)?/g;
 
 const lineOf = (text, at) => text.slice(0, at).split('\n').length;
+
+/** `text` with its comments blanked, lines kept where they were. */
+const uncommented = (text) => COMMENTS.reduce((rest, comment) => rest.replace(comment, (found) => found.replace(/[^\n]/g, ' ')), text);
 
 /** Every `var(--…)` under `root` whose property nothing under it defines, as "file:line --name". */
 export function undefinedVariables(root) {
@@ -25,15 +35,16 @@ export function undefinedVariables(root) {
 	const uses = [];
 	for (const file of sourceFiles(root, SOURCE)) {
 		const text = readFileSync(file, 'utf8');
-		for (const pattern of DEFINED) for (const match of text.matchAll(pattern)) defined.add(match[1]);
+		const code = uncommented(text);
+		for (const pattern of DEFINED) for (const match of code.matchAll(pattern)) defined.add(match[1]);
 		for (const match of text.matchAll(USED)) {
-			uses.push({ name: match[1], prefix: match[2] !== undefined, where: `${relative(root, file)}:${lineOf(text, match.index)}` });
+			if (match[1] === undefined && match[2] === undefined) continue;
+			uses.push({ name: match[1], runTime: match[2] !== undefined, where: `${relative(root, file)}:${lineOf(text, match.index)}` });
 		}
 	}
-	const known = (use) => (use.prefix ? [...defined].some((name) => name.startsWith(use.name)) : defined.has(use.name));
 	return uses
-		.filter((use) => !known(use))
-		.map((use) => `${use.where} ${use.name}${use.prefix ? '…' : ''}`)
+		.filter((use) => use.runTime || !defined.has(use.name))
+		.map((use) => `${use.where} ${use.name ?? ''}${use.runTime ? '… (built at run time: name each full property in a table)' : ''}`)
 		.sort();
 }
 

@@ -11,10 +11,11 @@ const run = (root) => runOn(script, root);
 
 // Each way a property is defined, and a use of each.
 const defined = {
-	'lib/ui/tokens.css': ':root {\n\t--ui-danger-text: #c23b3f;\n}\n',
+	'lib/ui/tokens.css': ':root {\n\t--ui-danger-text: #c23b3f;\n\t--ui-text-muted: #475569;\n}\n',
 	'lib/theme/store.ts': "root.style.setProperty('--brand-primary', colour);\nconst shapes = { \"--radius-md\": '0.5rem' };\n",
+	'lib/tones.ts': "export const HUES = { danger: 'var(--ui-danger-text)', muted: 'var(--ui-text-muted)' };\n",
 	'lib/Row.svelte':
-		'<span style:--stripe={colour} style="--gap: 1px" class="pill" style:--hue={`var(--ui-${tone}-text)`}></span>\n' +
+		'<span style:--stripe={colour} style="--gap: 1px" class="pill" style:--hue={HUES[tone]}></span>\n' +
 		'<style>\n\t.pill { color: var(--ui-danger-text); border: var(--stripe); margin: var( --gap); background: var(--brand-primary); }\n' +
 		'\t.pill { border-radius: var(--radius-md, 0.5rem); outline-color: var(--hue); }\n</style>\n',
 	'lib/row.test.ts': "expect(css('var(--only-in-a-test)')).toBe('');\n"
@@ -26,15 +27,60 @@ describe('undefined CSS variables', () => {
 		assert.equal(run(tree(defined)).code, 0);
 	});
 
-	it('names each use of a variable nothing defines, and the command fails on it', () => {
-		const root = tree({
-			...defined,
-			'lib/gallery/Dialog.svelte': '<p class="failed">x</p>\n<style>\n\t.failed {\n\t\tcolor: var(--ui-danger-textOrNull);\n\t}\n</style>\n',
-			'lib/Tone.svelte': '<i style:color={`var(--ui-${tone}-fill)`}></i>\n<b style:color={`var(--tone-${tone})`}></b>\n'
+	// Each row adds one file to the tree above; the check names its use on line 2 and the command fails.
+	const RUN_TIME = '… (built at run time: name each full property in a table)';
+	for (const { why, file, text, named } of [
+		{
+			why: 'a name nothing defines',
+			file: 'lib/Dialog.svelte',
+			text: '<p>x</p>\n<style>.failed { color: var(--ui-danger-textOrNull); }</style>\n',
+			named: '--ui-danger-textOrNull'
+		},
+		{
+			why: 'a table entry naming a property nothing defines',
+			file: 'lib/phases.ts',
+			text: 'export const HUES = {\n\tmuted: "var(--ui-muted-text)"\n};\n',
+			named: '--ui-muted-text'
+		},
+		{
+			why: 'a name built at run time, though defined names start with its fixed part',
+			file: 'lib/Pill.svelte',
+			text: '<b></b>\n<i style:color={`var(--ui-${tone}-text)`}></i>\n',
+			named: `--ui-${RUN_TIME}`
+		},
+		{
+			why: 'a name built at run time in markup',
+			file: 'lib/Tone.svelte',
+			text: '<b></b>\n<i style="color: var(--ui-{tone}-text)"></i>\n',
+			named: `--ui-${RUN_TIME}`
+		},
+		{ why: 'a name built whole at run time', file: 'lib/Any.svelte', text: '<b></b>\n<i style:color={`var(${property})`}></i>\n', named: RUN_TIME },
+		{
+			why: 'a declaration in a style comment',
+			file: 'lib/Old.svelte',
+			text: '<style>/* --ui-muted-text: grey; */\n\t.a { color: var(--ui-muted-text); }</style>\n',
+			named: '--ui-muted-text'
+		},
+		{
+			why: 'a declaration in a markup comment',
+			file: 'lib/Gone.svelte',
+			text: '<!-- <i style="--ui-muted-text: grey"></i> -->\n<i style:color="var(--ui-muted-text)"></i>\n',
+			named: '--ui-muted-text'
+		},
+		{
+			why: 'a table key in a line comment',
+			file: 'lib/colours.ts',
+			text: "// { '--ui-muted-text': grey }\nexport const hue = 'var(--ui-muted-text)';\n",
+			named: '--ui-muted-text'
+		},
+		{ why: 'a command-line flag', file: 'lib/peers.js', text: "run('qpdf', ['--check', path]);\nexport const look = 'var(--check)';\n", named: '--check' }
+	]) {
+		it(`names ${why}`, () => {
+			const root = tree({ ...defined, [file]: text });
+			assert.deepEqual(undefinedVariables(root), [`${file}:2 ${named}`]);
+			const { code, out } = run(root);
+			assert.equal(code, 1);
+			assert.ok(out.includes(`${file}:2 ${named}`), out);
 		});
-		assert.deepEqual(undefinedVariables(root), ['lib/Tone.svelte:2 --tone-…', 'lib/gallery/Dialog.svelte:4 --ui-danger-textOrNull']);
-		const { code, out } = run(root);
-		assert.equal(code, 1);
-		assert.match(out, /lib\/gallery\/Dialog\.svelte:4 --ui-danger-textOrNull/);
-	});
+	}
 });

@@ -2,7 +2,9 @@
 
 #include <gio/gio.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/base/log.hpp"
@@ -20,12 +22,19 @@ constexpr gint32 kServiceExpiry = -1;  // the desktop decides how long a notice 
 
 // Every notice from its showing to its closing. The connection comes once,
 // then the service's capabilities, both asynchronously; notices shown before
-// both are there wait for them.
+// both are there wait for them. The capabilities belong to the service that
+// answered: whenever the name's owner changes (a restarted or another
+// daemon) they are asked again, and notices wait for that answer too. Only
+// the answer to the latest question counts.
 struct Notices {
   GDBusConnection* bus = nullptr;
   bool connecting = false;
-  bool ready = false;       // connected, and the capabilities known
-  bool body_markup = true;  // until the service says otherwise: escaping is the safe guess
+  bool ready = false;          // connected, and the capabilities of the current owner known
+  bool owner_heard = false;    // the name's owner, or that it has none, is known
+  bool asking = false;         // a question for the capabilities is out
+  std::uint64_t question = 0;  // the latest question for the capabilities
+  std::string owner;           // the name's owner, empty when none
+  bool body_markup = true;     // until the service says otherwise: escaping is the safe guess
   std::vector<std::pair<NoticeId, DesktopNotice>> waiting;
   NoticeBook book;
 };
@@ -117,11 +126,14 @@ void on_closed(GDBusConnection*, const char*, const char*, const char*, const ch
   });
 }
 
-void on_capabilities(GObject* bus, GAsyncResult* result, gpointer) {
+void on_capabilities(GObject* bus, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<std::uint64_t> question(static_cast<std::uint64_t*>(data));
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
   guard_callback("the notification service's capabilities", [&] {
     Notices& all = notices();
+    if (*question != all.question) return;  // asked again since: that answer counts
+    all.asking = false;
     if (reply != nullptr) {
       const char** capabilities = nullptr;
       g_variant_get(reply, "(^a&s)", &capabilities);
@@ -130,6 +142,7 @@ void on_capabilities(GObject* bus, GAsyncResult* result, gpointer) {
         all.body_markup |= std::string_view(*c) == "body-markup";
       g_free(capabilities);
     } else {
+      all.body_markup = true;
       g_dbus_error_strip_remote_error(error);
       core::logger("shell")->warn(
           "the notification service did not tell what it reads, so bodies go escaped: {}",
@@ -140,6 +153,41 @@ void on_capabilities(GObject* bus, GAsyncResult* result, gpointer) {
   });
   if (reply != nullptr) g_variant_unref(reply);
   if (error != nullptr) g_error_free(error);
+}
+
+// Notices wait from here until the answer; a service not running may be
+// started by the question itself.
+void ask_capabilities() {
+  Notices& all = notices();
+  all.ready = false;
+  all.asking = true;
+  g_dbus_connection_call(all.bus, kService, kPath, kInterface, "GetCapabilities", nullptr,
+                         G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr,
+                         on_capabilities, new std::uint64_t(++all.question));
+}
+
+// The service's name has a new owner, or none: what the last one read says
+// nothing of the next, and a question out may be answered by either, so it
+// is asked again. With no owner, only for notices waiting (the question may
+// start a service); otherwise the next notice asks.
+void owner_changed(const char* owner) {
+  Notices& all = notices();
+  const std::string now = owner != nullptr ? owner : "";
+  if (all.owner_heard && now == all.owner) return;
+  all.owner_heard = true;
+  all.owner = now;
+  if (!now.empty() || !all.waiting.empty()) return ask_capabilities();
+  all.ready = false;
+  all.asking = false;
+  ++all.question;
+}
+
+void on_owner(GDBusConnection*, const char*, const char* owner, gpointer) {
+  guard_callback("the notification service's owner", [&] { owner_changed(owner); });
+}
+
+void on_no_owner(GDBusConnection*, const char*, gpointer) {
+  guard_callback("the notification service's owner", [&] { owner_changed(nullptr); });
 }
 
 void on_bus(GObject*, GAsyncResult* result, gpointer) {
@@ -159,9 +207,9 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_action, nullptr, nullptr);
     g_dbus_connection_signal_subscribe(bus, kService, kInterface, "NotificationClosed", kPath, nullptr,
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_closed, nullptr, nullptr);
-    g_dbus_connection_call(bus, kService, kPath, kInterface, "GetCapabilities", nullptr,
-                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr,
-                           on_capabilities, nullptr);
+    // Its first word, the owner now or none, asks for the capabilities.
+    g_bus_watch_name_on_connection(bus, kService, G_BUS_NAME_WATCHER_FLAGS_NONE, on_owner, on_no_owner,
+                                   nullptr, nullptr);
   });
   if (error != nullptr) g_error_free(error);
 }
@@ -179,12 +227,20 @@ NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
   if (all.bus == nullptr && !all.connecting) {
     all.connecting = true;
     g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
+  } else if (all.owner_heard && !all.asking) {
+    ask_capabilities();
   }
   return id;
 }
 
 void close_desktop_notice(NoticeId id) {
-  if (auto service_id = notices().book.close(id)) close_on_service(*service_id);
+  Notices& all = notices();
+  // Closed before it went: it never shows, and its owner closed it, so nobody is told.
+  if (std::erase_if(all.waiting, [id](const auto& entry) { return entry.first == id; }) > 0) {
+    all.book.failed(id);
+    return;
+  }
+  if (auto service_id = all.book.close(id)) close_on_service(*service_id);
 }
 
 }  // namespace shell::gtk

@@ -3,9 +3,10 @@
 // never waits on the service, however late it answers or if it never does.
 // A slow service still gets every notice: each call waits for its answer as
 // long as D-Bus lets it (25 s), without holding anything else up. The
-// service's capabilities are asked once, the same way, before the first
-// notice goes: a body is written as markup only for a service that reads it.
-// Main thread only.
+// service's capabilities are asked the same way before the first notice goes,
+// and again whenever another program takes the service's name (a restart,
+// another daemon): a body is written as markup only for a service that reads
+// it. Main thread only.
 #pragma once
 
 #include <string>
@@ -31,7 +32,8 @@ struct DesktopNotice {
 // (NoticeBook), and called on the main loop.
 NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events);
 
-// Closes the notice if it still shows, or as soon as the service names it.
+// Closes the notice if it still shows, or as soon as the service names it;
+// one still waiting for the service's capabilities is never sent.
 void close_desktop_notice(NoticeId id);
 
 }  // namespace shell::gtk

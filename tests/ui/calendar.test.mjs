@@ -17,6 +17,9 @@ const WORLD = { project: 'acme-calendar', apiKey: 'AIzaSyFakeCal00Web0Api0Key000
 
 const noon = new Date().setUTCHours(12, 0, 0, 0);
 const at = (hours) => new Date(noon + hours * 3_600_000).toISOString();
+// Another day of this week: tomorrow, or yesterday on a Sunday.
+const otherDay = new Date(noon).getUTCDay() === 0 ? -24 : 24;
+const LONG_TITLE = 'Heat pump survey at Hill Rise Farm, the barn conversion behind the church';
 
 describe('calendar in the real window', () => {
 	it('confirms an appointment request and says when it is booked', async () => {
@@ -24,9 +27,17 @@ describe('calendar in the real window', () => {
 		try {
 			const { website } = road;
 			website.calendar.caps = { me: SALES.uid, sources: ['survey', 'install'], salesOn: true };
+			const sam = [{ uid: SALES.uid, name: 'Sam Sales' }];
+			const ann = [{ uid: 'u-ann', name: 'Ann Fitter' }];
 			website.calendar.items.push(
-				{ id: 'w1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-2), endAt: at(-1), withPeople: [{ uid: SALES.uid, name: 'Sam Sales' }] },
-				{ id: 'w2', source: 'install', type: 'solar_install', title: 'Roof array', startAt: at(0), endAt: at(3), withPeople: [{ uid: 'u-ann', name: 'Ann Fitter' }] }
+				{ id: 'w1', source: 'survey', type: 'home_survey', title: 'Hart survey', startAt: at(-2), endAt: at(-1), withPeople: sam },
+				{ id: 'w2', source: 'install', type: 'solar_install', title: 'Roof array', startAt: at(0), endAt: at(3), withPeople: ann },
+				// An hour whose title wraps, on a day with an all-day job.
+				{ id: 'w3', source: 'survey', type: 'home_survey', title: LONG_TITLE, startAt: at(-4), endAt: at(-3), withPeople: sam },
+				{ id: 'w4', source: 'install', type: 'solar_install', title: 'Scaffold up', allDay: true, startAt: at(-12), endAt: at(12), withPeople: ann },
+				// An hour beside a job that fills the other day, in half its width.
+				{ id: 'w5', source: 'install', type: 'solar_install', title: 'Whole day job', startAt: at(otherDay - 4), endAt: at(otherDay + 6), withPeople: ann },
+				{ id: 'w6', source: 'survey', type: 'home_survey', title: 'Pine survey', startAt: at(otherDay - 2), endAt: at(otherDay - 1), withPeople: sam }
 			);
 			website.calendar.requests.push(appointmentRequest('wr1', { name: 'Hana Hart', preferredAt: at(24) }));
 			// Signed in only now: the first screens read (and keep) the requests, so they are there before.
@@ -35,16 +46,29 @@ describe('calendar in the real window', () => {
 			await window.run(`const link = document.createElement('a'); link.href = '/calendar'; document.body.append(link); link.click(); link.remove(); return true;`);
 			await page.shows('Hart survey');
 			await page.until(SETTLED, 'the calendar to come to rest');
-			// On a 1366×768 screen the week's cards are whole and show all their words.
+			// On a 1366×768 screen the week's cards are whole, and so are their time, their title (in
+			// whole lines, a long one ending in "…") and their kind; a short title shows all its words.
 			const cards = await window.run(`${IN_VIEW}
-				return [...document.querySelectorAll('.slot .card')].map((card) => {
+				return Object.fromEntries([...document.querySelectorAll('.slot .card')].map((card) => {
 					card.scrollIntoView({ block: 'nearest' });
-					return [card.querySelector('strong').innerText, cutOff(card), spills(card)];
-				});`);
-			assert.deepEqual(cards, [
-				['Hart survey', null, false],
-				['Roof array', null, false]
-			]);
+					const parts = [card, card.querySelector('.top'), card.querySelector('strong'), card.querySelector('.kind')];
+					return [card.querySelector('strong').textContent, [...parts.map(cutOff), card.querySelector('.kind').textContent, spills(card)]];
+				}));`);
+			await window.run(`document.querySelector('.slot .card').scrollIntoView({ block: 'center' }); return true;`);
+			await painted(window);
+			await window.saveScreenshot('calendar-cards.png');
+			const whole = (kind) => [null, null, null, null, kind];
+			assert.deepEqual(
+				Object.fromEntries(Object.entries(cards).map(([title, row]) => [title, row.slice(0, 5)])),
+				{
+					'Hart survey': whole('Home survey'),
+					'Roof array': whole('Solar install'),
+					[LONG_TITLE]: whole('Home survey'),
+					'Whole day job': whole('Solar install'),
+					'Pine survey': whole('Home survey')
+				}
+			);
+			assert.deepEqual([cards['Hart survey'][5], cards['Roof array'][5]], [false, false]);
 
 			await road.page.pressOn(`document.querySelector('button[aria-label="Confirm Hana Hart\\'s appointment"]')`, 'the request’s Confirm');
 			await page.shows("The confirmation they're sent");

@@ -4,17 +4,23 @@
 // moment later the service reports a click on the body (the "default"
 // action) and then closes the notification, as a desktop does.
 // GetCapabilities prints "capabilities asked" and answers "actions" and
-// "body", and "body-markup" too with "--body-markup" (a service that reads
-// the body as markup).
+// "body", or with "--capabilities A,B,…" those, in that order ("body-markup"
+// among them: a service that reads the body as markup). With
+// "--hold-capabilities" it answers only once sent SIGUSR1, printing
+// "capabilities answered".
 // With "--never-answer SUMMARY" a Notify with that summary is never answered,
 // as by a hung desktop: it prints "pending: <summary>" instead; with
 // "--refuse SUMMARY" it fails with a D-Bus error and prints "refused: <summary>".
 // Prints "fake-notifications: ready" once it owns the service's name.
 #include <gio/gio.h>
+#include <glib-unix.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -45,7 +51,35 @@ constexpr const char* kIntrospection = R"(
 // The summaries of the notices never answered and refused, if any.
 const char* g_never_answer = nullptr;
 const char* g_refuse = nullptr;
-bool g_body_markup = false;
+// What GetCapabilities answers, in order, and the questions held until SIGUSR1.
+std::vector<std::string> g_capabilities{"actions", "body"};
+bool g_hold_capabilities = false;
+std::vector<GDBusMethodInvocation*> g_held;
+
+void answer_capabilities(GDBusMethodInvocation* invocation) {
+  GVariantBuilder names;
+  g_variant_builder_init(&names, G_VARIANT_TYPE("as"));
+  for (const std::string& name : g_capabilities) g_variant_builder_add(&names, "s", name.c_str());
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(as)", &names));
+}
+
+gboolean answer_held(gpointer) {
+  for (GDBusMethodInvocation* invocation : g_held) answer_capabilities(invocation);
+  g_held.clear();
+  std::printf("capabilities answered\n");
+  std::fflush(stdout);
+  return G_SOURCE_CONTINUE;
+}
+
+std::vector<std::string> split(std::string_view list) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= list.size();) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    if (comma > at) parts.emplace_back(list.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return parts;
+}
 
 std::string one_line(std::string_view text) {
   std::string out;
@@ -79,8 +113,11 @@ void on_call(GDBusConnection* connection, const char*, const char*, const char*,
   if (name == "GetCapabilities") {
     std::printf("capabilities asked\n");
     std::fflush(stdout);
-    const char* caps[] = {"actions", "body", g_body_markup ? "body-markup" : nullptr, nullptr};
-    g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
+    if (g_hold_capabilities) {
+      g_held.push_back(invocation);  // its reference is given back with the answer
+    } else {
+      answer_capabilities(invocation);
+    }
   } else if (name == "GetServerInformation") {
     g_dbus_method_invocation_return_value(
         invocation, g_variant_new("(ssss)", "fake-notifications", "solvaro", "1", "1.2"));
@@ -133,8 +170,10 @@ void on_name_lost(GDBusConnection*, const char* name, gpointer loop) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view option(argv[i]);
-    if (option == "--body-markup") {
-      g_body_markup = true;
+    if (option == "--capabilities" && i + 1 < argc) {
+      g_capabilities = split(argv[++i]);
+    } else if (option == "--hold-capabilities") {
+      g_hold_capabilities = true;
     } else if (option == "--never-answer" && i + 1 < argc) {
       g_never_answer = argv[++i];
     } else if (option == "--refuse" && i + 1 < argc) {
@@ -151,6 +190,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_unix_signal_add(SIGUSR1, answer_held, nullptr);
   // The name-lost callback needs the loop, the bus callback the interface.
   struct Data {
     GDBusNodeInfo* info;

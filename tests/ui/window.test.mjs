@@ -25,7 +25,7 @@ describe('the real window', () => {
 	let window;
 	before(async () => {
 		// A desktop that reads notice bodies as markup, as most do.
-		notifications = await startNotifications({ neverAnswer: HUNG, refuse: REFUSED, bodyMarkup: true });
+		notifications = await startNotifications({ neverAnswer: HUNG, refuse: REFUSED, capabilities: ['actions', 'body', 'body-markup'] });
 		window = await startProgram(process.env.SOLVARO_PROGRAM);
 	});
 	after(async () => {
@@ -157,23 +157,72 @@ describe('the real window', () => {
 	});
 });
 
-describe('a desktop that shows notice bodies as plain text', () => {
+describe('a desktop whose notification service is replaced', () => {
+	const BODY = 'Smith & Sons <sales@smith.example>';
+	const ESCAPED = 'Smith &amp; Sons &lt;sales@smith.example&gt;';
 	let notifications;
 	let window;
 	before(async () => {
 		notifications = await startNotifications();
 		window = await startProgram(process.env.SOLVARO_PROGRAM);
+		await window.until('return !!window.__SOLVARO__;', 'the bridge');
 	});
 	after(async () => {
 		await window?.close();
 		await notifications?.close();
 	});
 
-	it('gets the body as it was written', async () => {
-		await window.until('return !!window.__SOLVARO__;', 'the bridge');
-		await window.run(`await window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: 'New lead', body: 'Smith & Sons <sales@smith.example>' } }); return true;`);
-		assert.deepEqual(notifications.bodies, ['Smith & Sons <sales@smith.example>']);
+	const notify = (title) =>
+		window.run(`await window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: ${JSON.stringify(title)}, body: ${JSON.stringify(BODY)} } }); return true;`);
+	/** Another service on the name, as after a restart; resolves once the program has asked what it reads. */
+	async function replaceService(options) {
+		await notifications.close();
+		notifications = await startNotifications(options);
+		const deadline = Date.now() + 20_000;
+		while (notifications.capabilityAsks === 0 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 50));
+		assert.equal(notifications.capabilityAsks, 1, 'what the new service reads is asked');
+	}
+
+	it('gets the body as it was written from a service that reads plain text', async () => {
+		await notify('New lead');
+		assert.deepEqual(notifications.bodies, [BODY]);
 		assert.equal(notifications.capabilityAsks, 1);
+	});
+
+	// Wherever a service lists "body-markup", the body goes to it escaped.
+	for (const [capabilities, body] of [
+		[['body-markup', 'actions', 'body'], ESCAPED],
+		[['actions', 'body'], BODY],
+		[['actions', 'body-markup', 'body'], ESCAPED],
+		[['actions', 'body', 'body-markup'], ESCAPED]
+	]) {
+		it(`asks again when replaced by a service that lists ${capabilities.join(', ')}`, async () => {
+			await replaceService({ capabilities });
+			await notify('New lead');
+			assert.deepEqual(notifications.bodies, [body]);
+			assert.equal(notifications.capabilityAsks, 1);
+		});
+	}
+
+	it('never shows a page notice closed while the new service had not yet said what it reads', async () => {
+		await replaceService({ capabilities: ['actions', 'body', 'body-markup'], holdCapabilities: true });
+		const closed = await window.run(`
+			const notice = new Notification('Closed early', { body: 'gone' });
+			// Shown is when the program has it, waiting for the service's answer; closed from there.
+			const shown = await new Promise((resolve) => {
+				notice.onshow = () => resolve('shown');
+				setTimeout(() => resolve('never shown'), 10000);
+			});
+			notice.close();
+			// The page's words reach the program in order: this answer comes after the closing.
+			await window.__SOLVARO__.invoke('plugin:os|platform');
+			return shown;`);
+		assert.equal(closed, 'shown');
+		const later = notify('Later');
+		await notifications.answerCapabilities();
+		await later;
+		assert.deepEqual(notifications.shown, ['Later']);
+		assert.deepEqual(notifications.bodies, [ESCAPED]);
 	});
 });
 

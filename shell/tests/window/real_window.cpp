@@ -355,9 +355,13 @@ TEST_F(RealWindow, AFrameFromAnotherOriginCannotCallCommands) {
 
 // Runs `body` on a freshly loaded app page, with the foreign origin's port as
 // a[0], `ask` (the page's position request, answered "allowed" or "refused":
-// an allowed one may still find no position) and `home`, where a frame goes:
-// the document's body for "document", else a new shadow root of that mode.
-json on_fresh_page_asking(World& w, std::string_view home, std::string_view body) {
+// an allowed one may still find no position), `home`, where a frame goes:
+// the document's body for "document", else a new shadow root of that mode,
+// and `more` as a[2] on.
+json on_fresh_page_asking(World& w, std::string_view home, std::string_view body,
+                          const json& more = json::array()) {
+  json args = json::array({w.foreign_port, home});
+  args.insert(args.end(), more.begin(), more.end());
   w.post(w.path("/url"), {{"url", "solvaro://localhost/index.html"}});
   return w.run(
       "const ask = () => new Promise((resolve) => navigator.geolocation.getCurrentPosition("
@@ -366,7 +370,7 @@ json on_fresh_page_asking(World& w, std::string_view home, std::string_view body
       "const home = a[1] === 'document' ? document.body"
       "  : document.body.appendChild(document.createElement('div')).attachShadow({mode: a[1]});" +
           std::string(body),
-      json::array({w.foreign_port, home}));
+      args);
 }
 
 // WebKitGTK does not say which frame asks for a permission: a frame of
@@ -397,22 +401,37 @@ TEST_F(RealWindow, AFrameFromAnotherOriginIsRefusedWhatItAsksFor) {
 
 // A frame of another origin sandboxed without scripts cannot ask, so it does
 // not stop the app's page, as long as its element can be seen: one inside a
-// closed shadow root might run scripts for all anyone can tell.
+// closed shadow root might run scripts for all anyone can tell. Whether it
+// runs scripts is what the engine decided as it loaded: a token allowing
+// them, in any case, lets them run, and a sandbox changed after the load
+// changes nothing.
 TEST_F(RealWindow, AScriptlessFrameStopsThePageOnlyWhereItCannotBeSeen) {
-  for (const auto& [home, own] : {std::pair<std::string_view, std::string_view>{"document", "allowed"},
-                                  {"open", "allowed"},
-                                  {"closed", "refused"}}) {
-    SCOPED_TRACE(home);
-    EXPECT_EQ(on_fresh_page_asking(w, home, R"(
+  struct Row {
+    std::string_view home, sandbox;
+    json later;  // the sandbox set once the frame has loaded, if any
+    std::string_view own;
+  };
+  for (const Row& row : {Row{"document", "", nullptr, "allowed"},
+                         {"open", "", nullptr, "allowed"},
+                         {"closed", "", nullptr, "refused"},
+                         {"document", "allow-forms", nullptr, "allowed"},
+                         {"document", "allow-scripts", nullptr, "refused"},
+                         {"document", "Allow-Scripts Allow-Same-Origin", nullptr, "refused"},
+                         {"open", "ALLOW-SCRIPTS", nullptr, "refused"},
+                         {"document", "allow-scripts", "", "refused"}}) {
+    SCOPED_TRACE(std::string(row.home) + " sandbox=\"" + std::string(row.sandbox) + "\" then " + row.later.dump());
+    EXPECT_EQ(on_fresh_page_asking(w, row.home, R"(
       const f = document.createElement('iframe');
-      f.sandbox = '';
+      f.setAttribute('sandbox', a[2]);
       await new Promise((resolve) => {
         f.onload = resolve;
         f.src = `http://127.0.0.1:${a[0]}/frame.html`;
         home.appendChild(f);
       });
-      return await ask();)"),
-              json(own));
+      if (a[3] !== null) f.setAttribute('sandbox', a[3]);
+      return await ask();)",
+                                   json::array({row.sandbox, row.later})),
+              json(row.own));
   }
 }
 

@@ -60,7 +60,7 @@ export function jobStatusBadge(status: string): { label: string; known: boolean 
 
 export type PhaseState = 'locked' | 'in_progress' | 'submitted' | 'approved' | 'rejected';
 
-/** The phase display's colour: the name of one of the theme's text colours. */
+/** The phase display's colour: one of the kit's text tones (the checklist names the property of each). */
 export type PhaseColour = 'warning' | 'info' | 'success' | 'danger' | 'muted';
 
 const PHASE_STATES: Readonly<Record<string, { label: string; colour: PhaseColour }>> = {

@@ -144,28 +144,28 @@ export function applyProviderTheme(id: string): void {
 	const root = document.documentElement;
 	root.dataset.provider = id;
 	applyColours(dark ? theme.dark : theme.light, dark);
-	const properties: [string, string][] = [
-		['--sidebar-bg', theme.sidebar.background],
-		['--sidebar-bg-hover', theme.sidebar.backgroundHover],
-		['--sidebar-bg-active', theme.sidebar.backgroundActive],
-		['--sidebar-text', theme.sidebar.text],
-		['--sidebar-text-muted', theme.sidebar.textMuted],
-		['--sidebar-border', theme.sidebar.border],
-		['--glass-bg', dark ? theme.glass.backgroundDark : theme.glass.background],
-		['--glass-blur', theme.glass.blur],
-		['--glass-border', dark ? theme.glass.borderDark : theme.glass.border],
-		['--glass-shadow', theme.glass.shadow],
-		['--radius-sm', theme.radius.sm],
-		['--radius-md', theme.radius.md],
-		['--radius-lg', theme.radius.lg],
-		['--radius-xl', theme.radius.xl],
-		['--radius-full', theme.radius.full],
-		['--shadow-sm', theme.shadows.sm],
-		['--shadow-md', theme.shadows.md],
-		['--shadow-lg', theme.shadows.lg],
-		['--shadow-xl', theme.shadows.xl]
-	];
-	for (const [property, value] of properties) root.style.setProperty(property, value);
+	const properties: Record<string, string> = {
+		'--sidebar-bg': theme.sidebar.background,
+		'--sidebar-bg-hover': theme.sidebar.backgroundHover,
+		'--sidebar-bg-active': theme.sidebar.backgroundActive,
+		'--sidebar-text': theme.sidebar.text,
+		'--sidebar-text-muted': theme.sidebar.textMuted,
+		'--sidebar-border': theme.sidebar.border,
+		'--glass-bg': dark ? theme.glass.backgroundDark : theme.glass.background,
+		'--glass-blur': theme.glass.blur,
+		'--glass-border': dark ? theme.glass.borderDark : theme.glass.border,
+		'--glass-shadow': theme.glass.shadow,
+		'--radius-sm': theme.radius.sm,
+		'--radius-md': theme.radius.md,
+		'--radius-lg': theme.radius.lg,
+		'--radius-xl': theme.radius.xl,
+		'--radius-full': theme.radius.full,
+		'--shadow-sm': theme.shadows.sm,
+		'--shadow-md': theme.shadows.md,
+		'--shadow-lg': theme.shadows.lg,
+		'--shadow-xl': theme.shadows.xl
+	};
+	for (const [property, value] of Object.entries(properties)) root.style.setProperty(property, value);
 	providerId.set(id);
 	writeKey(PROVIDER_KEY, id);
 }

@@ -32,3 +32,4 @@ export { default as TextArea } from './TextArea.svelte';
 export { default as TextInput } from './TextInput.svelte';
 export { contrast, mix, onFill, readable } from './contrast';
 export { FRAME_SANDBOX, sandboxedDocument } from './sandboxed-frame';
+export { tallPane } from './tall-pane';

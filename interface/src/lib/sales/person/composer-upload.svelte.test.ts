@@ -4,8 +4,9 @@ import { readPerson } from '$lib/sales-data/records';
 
 const api = vi.hoisted(() => ({
 	templates: vi.fn(async () => ({ templates: [] })),
-	files: vi.fn(async () => ({ files: [] })),
-	uploadFile: vi.fn()
+	files: vi.fn(async (_key: string): Promise<{ files: { id: string; name: string }[] }> => ({ files: [] })),
+	uploadFile: vi.fn(),
+	sendMessage: vi.fn(async () => ({}))
 }));
 vi.mock('$lib/sales-data/api', async (actual) => ({ ...(await actual<object>()), salesApi: () => api }));
 
@@ -71,7 +72,28 @@ function heldUpload() {
 
 beforeEach(() => {
 	api.uploadFile.mockReset();
+	api.sendMessage.mockClear();
+	api.files.mockImplementation(async () => ({ files: [] }));
 });
+
+const uploadButton = () => [...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'Upload new')!;
+const offered = () => [...document.querySelectorAll('fieldset label')].map((l) => l.textContent?.trim());
+
+/** Types a subject and words and sends the e-mail; the body the website was sent. */
+async function sendEmail() {
+	for (const [label, value] of [
+		['Subject', 'Your quote'],
+		['Email message', 'Here it is']
+	]) {
+		const field = document.querySelector<HTMLInputElement>(`[aria-label="${label}"]`)!;
+		field.value = value;
+		field.dispatchEvent(new Event('input', { bubbles: true }));
+	}
+	flushSync();
+	[...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === 'Send')!.click();
+	await vi.waitFor(() => expect(api.sendMessage).toHaveBeenCalledOnce());
+	return api.sendMessage.mock.calls[0] as unknown as [string, Record<string, unknown>];
+}
 
 describe('uploading an e-mail attachment', () => {
 	it('shows the progress, then what went wrong with each file', async () => {
@@ -86,18 +108,51 @@ describe('uploading an e-mail attachment', () => {
 			"bad.exe isn't a file the website keeps: it must be a photo (JPEG, PNG or HEIC), a PDF, a Word or Excel document, or a plan (SVG, DXF or ZIP) · quote.pdf wasn't added: The website could not be reached"
 		);
 	});
+});
 
-	it('keeps one person’s failures out of the next person’s composer', async () => {
-		const upload = heldUpload();
+describe('a switch of person while an upload is under way', () => {
+	// However Ann's upload ends, Bob's composer never shows it, waits for it or sends it.
+	for (const [ending, end] of [
+		['is stored', (upload: ReturnType<typeof heldUpload>) => upload.resolve({ id: 'f1', name: 'quote.pdf' })],
+		['fails', (upload: ReturnType<typeof heldUpload>) => upload.reject(new Error('The website could not be reached'))]
+	] as const) {
+		it(`keeps Ann's upload out of Bob's composer when it ${ending}`, async () => {
+			const upload = heldUpload();
+			const props = open();
+			choose([exe, pdf('quote.pdf')]);
+			await vi.waitFor(() => expect(status()).toBe('Sending quote.pdf… 50%'));
+			props.person = person('bob', 'Bob Hart');
+			await settle();
+			expect(status()).toBeNull();
+			expect(uploadButton().disabled).toBe(false);
+			// Back with Ann, her upload shows again.
+			props.person = person('ann', 'Ann Lee');
+			await settle();
+			expect(status()).toBe('Sending quote.pdf… 50%');
+			expect(uploadButton().disabled).toBe(true);
+			props.person = person('bob', 'Bob Hart');
+			await settle();
+			end(upload);
+			await settle();
+			expect(api.uploadFile.mock.calls[0][0]).toBe('ann');
+			expect(status()).toBeNull();
+			expect(alertText()).toBeNull();
+			const [to, body] = await sendEmail();
+			expect(to).toBe('bob');
+			expect(body.attachDocIds).toBeUndefined();
+		});
+	}
+
+	it("offers only the person's own files, however late the last one's list answers", async () => {
+		let answerAnn: (files: { files: { id: string; name: string }[] }) => void = () => {};
+		api.files.mockImplementation((key: string) =>
+			key === 'ann' ? new Promise((resolve) => (answerAnn = resolve)) : Promise.resolve({ files: [{ id: 'fb', name: 'bob-survey.pdf' }] })
+		);
 		const props = open();
-		choose([exe, pdf('quote.pdf')]);
-		await vi.waitFor(() => expect(api.uploadFile).toHaveBeenCalledOnce());
 		props.person = person('bob', 'Bob Hart');
 		await settle();
-		upload.resolve({ id: 'f1', name: 'quote.pdf' });
+		answerAnn({ files: [{ id: 'fa', name: 'ann-survey.pdf' }] });
 		await settle();
-		expect(api.uploadFile.mock.calls[0][0]).toBe('ann');
-		expect(alertText()).toBeNull();
-		expect(document.querySelectorAll('input[type="checkbox"]:checked')).toHaveLength(0);
+		expect(offered()).toEqual(['bob-survey.pdf']);
 	});
 });

@@ -223,6 +223,8 @@ describe('roof designer: estimate for a lead', () => {
 		assert.equal(website.estimator.asked.find((a) => a.path.endsWith('/estimator/roof') && a.body.direction)?.body.direction, 'South East');
 		assert.equal(await page.getByRole('button', { name: 'Change the panels on the roof' }).count(), 0);
 		website.estimator.found = 'roof';
+		const back = page.locator('#main header').first().getByRole('button').first();
+		assert.equal((await back.innerText()).trim(), 'Back to the lead');
 
 		await clientGo(page, '/roof/estimate');
 		await page.getByText('Open the estimator from a lead.').waitFor();

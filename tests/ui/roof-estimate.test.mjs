@@ -40,11 +40,6 @@ describe('the solar estimate in the real window', () => {
 			website.roof.plot = 'none';
 			website.roof.subjects['L-elm'] = { address: ADDRESS, name: 'Hana Hart', lat: 50.8512345, lng: -1.1798765 };
 			website.estimator.leadAddress = '12 Elm Close, Fareham PO16 7AA';
-			const clickOn = async (selector, what) =>
-				page.until(
-					`const el = document.querySelector(${JSON.stringify(selector)}); if (!el || el.disabled) return false; el.click(); return true;`,
-					what
-				);
 
 			await go(page, '/roof/estimate?leadId=L-elm');
 			await page.shows(`${ADDRESS} · Hana Hart`);
@@ -69,7 +64,7 @@ describe('the solar estimate in the real window', () => {
 			assert.equal(website.estimator.saves.at(-1).confirmAddress, true);
 			await page.press('Email it to them');
 			await page.shows('Emailed to hana.hart@example.com');
-			await clickOn('header button[aria-label="Back to the lead"]', 'the way back to the lead');
+			await page.press('Back to the lead');
 			await page.until(`return !location.pathname.startsWith('/roof');`, 'the lead');
 		} finally {
 			await road.close();

@@ -2,7 +2,9 @@
 // client (its connection cache reuses one connection) against 200 GETs with a
 // client each (a TLS handshake each), and a 16 MiB PUT against the curl
 // command-line tool sending the same file in the same run. Goals: one client
-// at least 3x faster; the PUT within 1.25x of curl's time.
+// at least 3x faster; the PUT within 1.25x of curl's time. Our client sends a
+// body it holds in memory, which libcurl sends slower than a file it streams:
+// curl sending the same body from memory is timed beside it as that floor.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -91,6 +93,19 @@ void put_16mib_curl_cli(benchmark::State& state) {
 }
 BENCHMARK(put_16mib_curl_cli)->Unit(benchmark::kMillisecond);
 
+void put_16mib_curl_cli_from_memory(benchmark::State& state) {
+  Setup& s = setup();
+  const std::string command =
+      fmt::format("curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
+                  "--cacert {} -X PUT --data-binary @{} {}/upload",
+                  s.cloud.port(), (s.dir / "ca.pem").string(), (s.dir / "payload.bin").string(), kBase);
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
+}
+BENCHMARK(put_16mib_curl_cli_from_memory)->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -108,8 +123,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                bench::check({"HTTP client, 200 GETs: a client each vs one client", fmt::format("{:.2f}x", gets),
                              ">= 3x", gets >= 3}));
     const double put = ratio("put_16mib_client", "put_16mib_curl_cli");
+    const double floor = ratio("put_16mib_curl_cli_from_memory", "put_16mib_curl_cli");
+    const std::string floor_words = fmt::format("{:.2f}x: curl sending the same body from memory", floor);
+    fmt::print("16 MiB PUT, curl from memory vs curl streaming the file: {}\n", floor_words);
     fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time {}\n", put,
-               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25}));
+               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25,
+                             floor > 1.25 ? floor_words : std::string()}));
   }
 
  private:

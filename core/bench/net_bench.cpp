@@ -80,30 +80,22 @@ void put_16mib_client(benchmark::State& state) {
 }
 BENCHMARK(put_16mib_client)->Unit(benchmark::kMillisecond);
 
-void put_16mib_curl_cli(benchmark::State& state) {
+// curl PUTs the payload file; `how` says whether it streams it or reads it
+// into memory first.
+void put_16mib_curl(benchmark::State& state, const char* how) {
   Setup& s = setup();
-  const std::string command =
-      fmt::format("curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
-                  "--cacert {} -T {} {}/upload",
-                  s.cloud.port(), (s.dir / "ca.pem").string(), (s.dir / "payload.bin").string(), kBase);
+  const std::string command = fmt::format(
+      "curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
+      "--cacert {} {}{} {}/upload",
+      s.cloud.port(), (s.dir / "ca.pem").string(), how, (s.dir / "payload.bin").string(), kBase);
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
 }
+void put_16mib_curl_cli(benchmark::State& state) { put_16mib_curl(state, "-T "); }
 BENCHMARK(put_16mib_curl_cli)->Unit(benchmark::kMillisecond);
-
-void put_16mib_curl_cli_from_memory(benchmark::State& state) {
-  Setup& s = setup();
-  const std::string command =
-      fmt::format("curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
-                  "--cacert {} -X PUT --data-binary @{} {}/upload",
-                  s.cloud.port(), (s.dir / "ca.pem").string(), (s.dir / "payload.bin").string(), kBase);
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
-}
+void put_16mib_curl_cli_from_memory(benchmark::State& state) { put_16mib_curl(state, "-X PUT --data-binary @"); }
 BENCHMARK(put_16mib_curl_cli_from_memory)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {

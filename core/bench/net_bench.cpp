@@ -2,40 +2,64 @@
 // client (its connection cache reuses one connection) against 200 GETs with a
 // client each (a TLS handshake each), and a 16 MiB PUT against the curl
 // command-line tool sending the same file in the same run. Goals: one client
-// at least 3x faster; the PUT within 1.25x of curl's time. Our client sends a
-// body it holds in memory, which libcurl sends slower than a file it streams:
-// curl sending the same body from memory is timed beside it as that floor.
+// at least 3x faster; the PUT within 1.25x of curl's time. The PUT goes to a
+// sink that reads and drops the body: the fakes keep a copy of every body they
+// take, which on a 16 MiB body would weigh more than either client.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "core/bench/goal.hpp"
 #include "core/net/client_factory.hpp"
 #include "core/net/test_transport.hpp"
 #include "fake_cloud.hpp"
+#include "test_ca.hpp"
 
 namespace {
 
 constexpr int kGets = 200;
 const std::string kBase = "https://updates.solvaro.test";
+constexpr std::string_view kSinkHost = "uploads.solvaro.test";
+const std::string kSink = fmt::format("https://{}/upload", kSinkHost);
+
+// Answers every PUT with 200 once its body is read, keeping none of it.
+struct UploadSink {
+  fakes::TestCa ca = fakes::make_test_ca({std::string(kSinkHost)});
+  httplib::SSLServer http{ca.leaf.get(), ca.leaf_key.get()};
+  int port = 0;
+  std::jthread serving;
+  UploadSink() {
+    http.Put(".*", [](const httplib::Request&, httplib::Response& response, const httplib::ContentReader& read) {
+      read([](const char*, std::size_t) { return true; });
+      response.status = 200;
+    });
+    port = http.bind_to_any_port("127.0.0.1");
+    serving = std::jthread([this] { http.listen_after_bind(); });
+  }
+  ~UploadSink() { http.stop(); }
+};
 
 struct Setup {
   fakes::FakeCloud cloud;
+  UploadSink sink;
   std::filesystem::path dir = std::filesystem::temp_directory_path() / fmt::format("net-bench-{}", ::getpid());
   std::string payload = std::string(16u << 20, 'p');
   Setup() {
     cloud.write_transport(dir);
-    core::net::set_test_transport(*core::net::read_test_transport((dir / "transport.json").string()));
+    auto transport = *core::net::read_test_transport((dir / "transport.json").string());
+    // One file trusted for both: the fakes' authority and the sink's.
+    std::ofstream(dir / "ca.pem", std::ios::app) << sink.ca.ca_pem;
+    transport.hosts[fmt::format("{}:443", kSinkHost)] = static_cast<std::uint16_t>(sink.port);
+    core::net::set_test_transport(transport);
     std::ofstream(dir / "payload.bin", std::ios::binary) << payload;
-    cloud.with_world([](fakes::World& w) {
-      w.scripted["updates.solvaro.test GET /ping"] = fakes::FakeReply::text(200, "pong");
-      w.scripted["updates.solvaro.test PUT /upload"] = fakes::FakeReply::text(200, "");
-    });
+    cloud.with_world([](fakes::World& w) { w.scripted["updates.solvaro.test GET /ping"] = fakes::FakeReply::text(200, "pong"); });
   }
   ~Setup() { std::filesystem::remove_all(dir); }
 };
@@ -71,7 +95,7 @@ void put_16mib_client(benchmark::State& state) {
   for (auto _ : state) {
     const auto client = core::net::ClientFactory().make({});
     const auto r = client->send({.method = "PUT",
-                                 .url = kBase + "/upload",
+                                 .url = kSink,
                                  .headers = {{"Content-Type", "application/octet-stream"}},
                                  .body = s.payload});
     if (!r || r->status != 200) state.SkipWithError("PUT failed");
@@ -80,23 +104,18 @@ void put_16mib_client(benchmark::State& state) {
 }
 BENCHMARK(put_16mib_client)->Unit(benchmark::kMillisecond);
 
-// curl PUTs the payload file; `how` says whether it streams it or reads it
-// into memory first.
-void put_16mib_curl(benchmark::State& state, const char* how) {
+void put_16mib_curl_cli(benchmark::State& state) {
   Setup& s = setup();
-  const std::string command = fmt::format(
-      "curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
-      "--cacert {} {}{} {}/upload",
-      s.cloud.port(), (s.dir / "ca.pem").string(), how, (s.dir / "payload.bin").string(), kBase);
+  const std::string command =
+      fmt::format("curl -s -o /dev/null -H 'Content-Type: application/octet-stream' -H 'Expect:' --connect-to ::127.0.0.1:{} "
+                  "--cacert {} -T {} {}",
+                  s.sink.port, (s.dir / "ca.pem").string(), (s.dir / "payload.bin").string(), kSink);
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.payload.size()));
 }
-void put_16mib_curl_cli(benchmark::State& state) { put_16mib_curl(state, "-T "); }
 BENCHMARK(put_16mib_curl_cli)->Unit(benchmark::kMillisecond);
-void put_16mib_curl_cli_from_memory(benchmark::State& state) { put_16mib_curl(state, "-X PUT --data-binary @"); }
-BENCHMARK(put_16mib_curl_cli_from_memory)->Unit(benchmark::kMillisecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -115,12 +134,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
                bench::check({"HTTP client, 200 GETs: a client each vs one client", fmt::format("{:.2f}x", gets),
                              ">= 3x", gets >= 3}));
     const double put = ratio("put_16mib_client", "put_16mib_curl_cli");
-    const double floor = ratio("put_16mib_curl_cli_from_memory", "put_16mib_curl_cli");
-    const std::string floor_words = fmt::format("{:.2f}x: curl sending the same body from memory", floor);
-    fmt::print("16 MiB PUT, curl from memory vs curl streaming the file: {}\n", floor_words);
     fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time {}\n", put,
-               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25,
-                             floor > 1.25 ? floor_words : std::string()}));
+               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25}));
   }
 
  private:

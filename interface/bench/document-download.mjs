@@ -5,7 +5,8 @@
 // window at most 3 × curl). Each is timed until the bytes are in hand (in
 // the page; for curl, on the disk); medians of a few. Beside them, in the
 // same turns, the page reads the same bytes from a local file as a raw-bytes
-// answer: with curl's GET, that is the least the window can take.
+// answer: the page reads the download as it comes, so that is the least the
+// window can take.
 // Usage: node bench/document-download.mjs PROGRAM
 //   PROGRAM: a program that honours the test transport (the bench build's
 //   solvaro-bench-window, or a test build's solvaro), run
@@ -84,7 +85,7 @@ try {
 	}
 	bench.report('document download', `${MB} MB GET`, curlMs, windowMs, {
 		ms: localMs,
-		what: 'curl’s GET and the web view reading the same bytes from a local file'
+		what: 'the web view reading the same bytes from a local file'
 	});
 } finally {
 	await bench.close();

@@ -70,7 +70,7 @@ export async function startShellHttpBench() {
 		/**
 		 * Prints both medians and the window's against curl's (goal: at most 3 ×).
 		 * `local` ({ ms, what }): the web view's own handing over of the same
-		 * bytes, timed in the same turns; with curl's time it is the floor.
+		 * bytes, timed in the same turns; against curl's time it is the floor.
 		 */
 		report(what, transfer, curlMs, windowMs, local) {
 			const load = loadavg()
@@ -83,7 +83,7 @@ export async function startShellHttpBench() {
 			if (local) {
 				const l = median([...local.ms]);
 				console.log(`${what} (WebKitGTK), the same bytes from a local file: median ${Math.round(l)} ms (runs ${local.ms.map(Math.round).join(', ')})`);
-				floor = { value: (c + l) / c, what: local.what };
+				floor = { value: l / c, what: local.what };
 			}
 			console.log(
 				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl ${goal(`${what}, ${transfer}, real window vs curl`, w / c, 3, { unit: 'x', digits: 2, floor })}, load ${load}`

@@ -38,14 +38,23 @@ namespace {
 constexpr std::string_view kPlugin = "http";
 using core::json::arg;
 
-// A response as the page gets it: the body was collected here, under the cap.
+// A response as the page gets it, its body handed on piece by piece.
 struct Fetched {
   core::net::Response response;
   std::string url;
+  bool to_page = false;  // the one the page gets, not a redirect followed
 };
+
+// Keeps a piece of the page's response body; none refused means go on.
+using PieceSink = std::function<PieceRefusal(std::string_view piece)>;
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Whether this response goes to the page rather than on to where it points.
+bool hands_on(const core::net::Response& head, bool last_hop) {
+  return !is_redirect(head.status) || last_hop || !head.header("location");
 }
 
 // The methods the page's requests use, as the method token goes on the
@@ -112,17 +121,18 @@ std::string bodies_held_text(const BodyBudget& held) {
   return fmt::format("unread response bodies hold {} bytes: read or cancel them first", held.limit());
 }
 
-// One exchange with `url`, redirects not followed; its body's bytes stay
-// taken from `held` when it succeeds.
+// One exchange with `url`, redirects not followed: the body of the response
+// the page gets goes to `sink`, a redirect's own is skipped.
 core::Result<Fetched> exchange(const core::net::Client& client, const std::string& url,
                                const std::string& method, const std::string* data,
-                               const HttpRequestConfig& config, const HttpLimits& limits, BodyBudget& held,
-                               std::chrono::milliseconds left, std::stop_token cancel) {
+                               const HttpRequestConfig& config, const HttpLimits& limits, const BodyBudget& held,
+                               std::chrono::milliseconds left, std::stop_token cancel, bool last_hop,
+                               const PieceSink& sink) {
   const auto connect =
       config.connect_timeout ? std::chrono::milliseconds(*config.connect_timeout) : limits.connect_timeout;
-  std::string body;
-  bool too_large = false;
-  bool over_budget = false;
+  bool to_page = false;
+  std::size_t skipped = 0;
+  PieceRefusal refused = PieceRefusal::none;
   core::net::Request request{
       .method = method,
       .url = url,
@@ -132,33 +142,39 @@ core::Result<Fetched> exchange(const core::net::Client& client, const std::strin
       .connect_timeout = std::min(connect, left),
       .on_body =
           [&](std::string_view piece) {
-            too_large = piece.size() > limits.max_body_bytes - body.size();
-            over_budget = !too_large && !held.take(piece.size());
-            if (too_large || over_budget) return false;
-            body.append(piece);
+            if (to_page) {
+              refused = sink(piece);
+            } else {
+              skipped += piece.size();
+              if (skipped > limits.max_body_bytes) refused = PieceRefusal::too_large;
+            }
+            return refused == PieceRefusal::none;
+          },
+      .on_head =
+          [&](const core::net::Response& head) {
+            to_page = hands_on(head, last_hop);
             return true;
           },
       .stop = std::move(cancel),
   };
   auto response = client.send(request);
-  if (!response || request.stop.stop_requested() || too_large || over_budget) held.give(body.size());
-  if (request.stop.stop_requested()) return core::fail("Request cancelled");
-  if (over_budget) return core::fail(bodies_held_text(held));
-  if (too_large) {
+  if (request.stop.stop_requested() || refused == PieceRefusal::gone) return core::fail("Request cancelled");
+  if (refused == PieceRefusal::over_budget) return core::fail(bodies_held_text(held));
+  if (refused == PieceRefusal::too_large) {
     return core::fail(fmt::format("error sending request for url ({}): response body larger than {} bytes",
                                   core::net::loggable_url(url), limits.max_body_bytes));
   }
   if (!response) return core::fail(response.error().message);
-  response->body = std::move(body);
-  return Fetched{std::move(*response), url};
+  to_page = hands_on(*response, last_hop);
+  return Fetched{std::move(*response), url, to_page};
 }
 
 // The whole request: each redirect is checked against the scope before it
 // is followed, and all of it shares one time limit.
 core::Result<Fetched> perform(const core::net::Client& client, const HttpRequestConfig& config,
                               const std::optional<std::string>& body, std::string url,
-                              const acl::CallScopes& scopes, const HttpLimits& limits, BodyBudget& held,
-                              std::stop_token cancel) {
+                              const acl::CallScopes& scopes, const HttpLimits& limits, const BodyBudget& held,
+                              std::stop_token cancel, const PieceSink& sink) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + limits.request_timeout;
   const std::uint32_t max_redirections = config.max_redirections.value_or(limits.max_redirections);
@@ -168,13 +184,11 @@ core::Result<Fetched> perform(const core::net::Client& client, const HttpRequest
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0)
       return core::fail(fmt::format("error sending request for url ({}): timed out", core::net::loggable_url(url)));
-    Fetched fetched = TRY(exchange(client, url, method, data, config, limits, held, left, cancel));
+    Fetched fetched = TRY(exchange(client, url, method, data, config, limits, held, left, cancel,
+                                   redirects == max_redirections, sink));
+    if (fetched.to_page) return fetched;
     const core::net::Response& response = fetched.response;
-    if (!is_redirect(response.status) || redirects == max_redirections) return fetched;
-    const auto location = response.header("location");
-    if (!location) return fetched;
-    held.give(response.body.size());  // the redirect's own body is not handed on
-    url = TRY(acl::check_redirect(url, std::string(*location), scopes));
+    url = TRY(acl::check_redirect(url, std::string(*response.header("location")), scopes));
     // As browsers do: 303 always, 301 and 302 after a POST, go on with a bodiless GET.
     if (response.status == 303 || ((response.status == 301 || response.status == 302) && method == "POST")) {
       if (method != "HEAD") method = "GET";
@@ -183,7 +197,7 @@ core::Result<Fetched> perform(const core::net::Client& client, const HttpRequest
   }
 }
 
-std::string response_json(const Fetched& fetched, std::uint64_t body_rid) {
+std::string response_json(const Fetched& fetched, std::uint64_t rid) {
   const core::net::Response& response = fetched.response;
   core::json::Array headers;
   for (const auto& [name, value] : response.headers) headers.push_back(core::json::Array{name, value});
@@ -191,7 +205,7 @@ std::string response_json(const Fetched& fetched, std::uint64_t body_rid) {
                                  {"statusText", response.reason},
                                  {"url", fetched.url},
                                  {"headers", std::move(headers)},
-                                 {"rid", body_rid}});
+                                 {"rid", rid}});
 }
 
 }  // namespace
@@ -229,6 +243,13 @@ HttpPlugin::~HttpPlugin() {
     for (auto& [rid, request] : requests_) request->cancel.request_stop();
   }
   transfers_.stop_and_join();
+  // Reads still waiting are on requests never sent.
+  std::vector<Answer> answers;
+  {
+    std::lock_guard guard(lock_);
+    answers = drop_every_body();
+  }
+  for (Answer& answer : answers) answer();
 }
 
 std::uint64_t HttpPlugin::next_id() {
@@ -238,14 +259,66 @@ std::uint64_t HttpPlugin::next_id() {
 void HttpPlugin::drop_stale_bodies() {
   const auto now = std::chrono::steady_clock::now();
   for (auto body = bodies_.begin(); body != bodies_.end();) {
-    const bool stale = now - body->second.kept_since >= limits_.unread_body_lifetime;
-    stale ? drop_body(body++) : void(++body);
+    const Body& b = body->second;
+    const bool stale = b.over && !b.reader && now - b.kept_since >= limits_.unread_body_lifetime;
+    stale ? void(drop_body(body++)) : void(++body);
   }
 }
 
-void HttpPlugin::drop_body(std::map<std::uint64_t, Body>::iterator body) {
+Outcome HttpPlugin::next_piece(Bodies::iterator body) {
+  Body& b = body->second;
+  std::string piece;
+  if (b.bytes.size() <= limits_.read_piece_bytes) {
+    piece.swap(b.bytes);
+  } else {
+    piece.assign(b.bytes, 0, limits_.read_piece_bytes);
+    b.bytes.erase(0, limits_.read_piece_bytes);
+  }
+  held_.give(piece.size());
+  b.kept_since = std::chrono::steady_clock::now();
+  return piece;
+}
+
+std::optional<HttpPlugin::Answer> HttpPlugin::answer_reader(Bodies::iterator body) {
+  Body& b = body->second;
+  if (!b.reader || (b.bytes.empty() && !b.over)) return std::nullopt;
+  Answer answer{std::exchange(b.reader, nullptr), next_piece(body)};
+  // The empty read that tells the page it has everything ends the body.
+  if (answer.outcome->empty()) bodies_.erase(body);
+  return answer;
+}
+
+std::optional<HttpPlugin::Answer> HttpPlugin::drop_body(Bodies::iterator body, std::string why) {
   held_.give(body->second.bytes.size());
+  std::optional<Answer> answer;
+  if (body->second.reader) answer = Answer{std::move(body->second.reader), std::unexpected(std::move(why))};
   bodies_.erase(body);
+  return answer;
+}
+
+std::vector<HttpPlugin::Answer> HttpPlugin::drop_every_body() {
+  std::vector<Answer> answers;
+  while (!bodies_.empty()) {
+    if (auto answer = drop_body(bodies_.begin())) answers.push_back(std::move(*answer));
+  }
+  return answers;
+}
+
+PieceRefusal HttpPlugin::take_piece(std::uint64_t rid, std::string_view piece) {
+  std::optional<Answer> answer;
+  {
+    std::lock_guard guard(lock_);
+    auto body = bodies_.find(rid);
+    if (body == bodies_.end()) return PieceRefusal::gone;
+    Body& b = body->second;
+    if (piece.size() > limits_.max_body_bytes - b.length) return PieceRefusal::too_large;
+    if (!held_.take(piece.size())) return PieceRefusal::over_budget;
+    b.bytes.append(piece);
+    b.length += piece.size();
+    answer = answer_reader(body);
+  }
+  if (answer) (*answer)();
+  return PieceRefusal::none;
 }
 
 void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
@@ -260,13 +333,17 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   if (!rid) return reply(std::unexpected(rid.error().message));
   if (command == "fetch_send") return send(*rid, std::move(reply));
 
-  std::lock_guard guard(lock_);
-  drop_stale_bodies();
-  if (command == "fetch_cancel") {
-    if (auto r = requests_.find(*rid); r != requests_.end()) r->second->cancel.request_stop();
-    return reply(json(nullptr));
+  std::optional<Answer> dropped;
+  {
+    std::lock_guard guard(lock_);
+    drop_stale_bodies();
+    if (command == "fetch_cancel") {
+      if (auto r = requests_.find(*rid); r != requests_.end()) r->second->cancel.request_stop();
+    } else if (auto body = bodies_.find(*rid); body != bodies_.end()) {
+      dropped = drop_body(body);
+    }
   }
-  if (auto body = bodies_.find(*rid); body != bodies_.end()) drop_body(body);
+  if (dropped) (*dropped)();
   reply(json(nullptr));
 }
 
@@ -276,26 +353,34 @@ void HttpPlugin::invoke_for_bytes(std::string_view command, std::string args_jso
   if (!args) return reply(std::unexpected(args.error().message));
   auto rid = arg<std::uint64_t>(command, "rid", *args);
   if (!rid) return reply(std::unexpected(rid.error().message));
-  std::string bytes;
+  std::optional<Answer> answer;
   {
     std::lock_guard guard(lock_);
     drop_stale_bodies();
     auto body = bodies_.find(*rid);
-    if (body == bodies_.end()) return reply(std::unexpected(std::string(kUnknownRequest)));
-    bytes = std::move(body->second.bytes);
-    held_.give(bytes.size());
-    bodies_.erase(body);
+    if (body == bodies_.end()) {
+      answer = Answer{std::move(reply), std::unexpected(std::string(kUnknownRequest))};
+    } else if (body->second.reader) {
+      answer = Answer{std::move(reply), std::unexpected(std::string("the body is already being read"))};
+    } else {
+      body->second.reader = std::move(reply);
+      answer = answer_reader(body);
+    }
   }
-  reply(std::move(bytes));
+  if (answer) (*answer)();
 }
 
 void HttpPlugin::page_left() {
-  std::lock_guard guard(lock_);
-  ++page_;
-  for (auto& [rid, request] : requests_) request->cancel.request_stop();
-  // Transfers still running take themselves out as they end.
-  std::erase_if(requests_, [](const auto& entry) { return !entry.second->sent; });
-  while (!bodies_.empty()) drop_body(bodies_.begin());
+  std::vector<Answer> answers;
+  {
+    std::lock_guard guard(lock_);
+    ++page_;
+    for (auto& [rid, request] : requests_) request->cancel.request_stop();
+    // Transfers still running take themselves out as they end.
+    std::erase_if(requests_, [](const auto& entry) { return !entry.second->sent; });
+    answers = drop_every_body();
+  }
+  for (Answer& answer : answers) answer();
 }
 
 void HttpPlugin::invoke_with_body(std::string_view command, std::string args_json, std::string body,
@@ -320,11 +405,13 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
   const std::uint64_t rid = next_id();
   request->page = page_;
   requests_.emplace(rid, std::move(request));
+  bodies_.emplace(rid, Body{});
   return json(rid);
 }
 
 void HttpPlugin::send(std::uint64_t rid, Reply reply) {
   std::shared_ptr<Request> request;
+  std::optional<Answer> dropped;
   {
     std::lock_guard guard(lock_);
     auto found = requests_.find(rid);
@@ -333,18 +420,26 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
     drop_stale_bodies();
     if (held_.spent()) {
       requests_.erase(found);
-      return reply(std::unexpected(bodies_held_text(held_)));
+      if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, bodies_held_text(held_));
+    } else {
+      request = found->second;
+      request->sent = true;
     }
-    request = found->second;
-    request->sent = true;
+  }
+  if (!request) {
+    if (dropped) (*dropped)();
+    return reply(std::unexpected(bodies_held_text(held_)));
   }
   auto started = transfers_.start([this, rid, request, reply](std::stop_token) { transfer(rid, request, reply); });
   if (!started) {
+    const std::string failure = fmt::format("could not start the request: {}", started.error().message);
     {
       std::lock_guard guard(lock_);
       requests_.erase(rid);
+      if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, failure);
     }
-    reply(std::unexpected(fmt::format("could not start the request: {}", started.error().message)));
+    if (dropped) (*dropped)();
+    reply(std::unexpected(failure));
   }
 }
 
@@ -352,22 +447,28 @@ void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& req
   auto response = [&]() -> core::Result<Fetched> {
     if (!client_) return core::fail(fmt::format("could not start the request: {}", client_.error().message));
     return perform(*client_, request->config, request->body, request->url, request->scopes, limits_, held_,
-                   request->cancel.get_token());
+                   request->cancel.get_token(),
+                   [this, rid](std::string_view piece) { return take_piece(rid, piece); });
   }();
   Outcome outcome = std::unexpected(response ? std::string() : response.error().message);
+  std::optional<Answer> answer;
   {
     std::lock_guard guard(lock_);
     requests_.erase(rid);
-    // A body for a page that is gone would wait for a reader that never comes.
-    if (response && request->page != page_) {
-      held_.give(response->response.body.size());
-      outcome = std::unexpected(std::string("Request cancelled"));
-    } else if (response) {
-      const std::uint64_t body_rid = next_id();
-      bodies_.emplace(body_rid, Body{std::move(response->response.body), std::chrono::steady_clock::now()});
-      outcome = response_json(*response, body_rid);
+    auto body = bodies_.find(rid);
+    if (body == bodies_.end()) {
+      // Cancelled, or its page gone, after the last piece came.
+      if (response) outcome = std::unexpected(std::string("Request cancelled"));
+    } else if (!response) {
+      answer = drop_body(body, outcome.error());
+    } else {
+      body->second.over = true;
+      body->second.kept_since = std::chrono::steady_clock::now();
+      answer = answer_reader(body);
+      outcome = response_json(*response, rid);
     }
   }
+  if (answer) (*answer)();
   reply(std::move(outcome));
 }
 

@@ -6,8 +6,12 @@
 //        connectTimeout?: ms, maxRedirections?}} → request id
 //   (the body may instead come as the call's raw bytes, `invoke_with_body`:
 //   a file then crosses without becoming a list of numbers)
-// fetch_send {rid} → {status, statusText, url, headers, rid: body id}
-// fetch_read_body {rid} → the body's raw bytes (answered in bytes only);
+// fetch_send {rid} → {status, statusText, url, headers, rid: body id}, once
+//   the whole body is in (the body id is the request's)
+// fetch_read_body {rid} → raw bytes only: those that arrived since the last
+//   read, waiting for some when none are there; empty once all were read.
+//   Reads may begin before fetch_send answers, so the page takes the body
+//   in while it downloads; a failed transfer fails a waiting read too.
 // fetch_cancel {rid}, fetch_cancel_body {rid} → null
 // Requests and bodies go with the page that made them.
 #pragma once
@@ -56,6 +60,9 @@ struct HttpLimits {
   // fails until the page reads or drops one, so unread bodies cannot pile
   // up to many times the cap above.
   std::size_t max_held_bytes = 256u << 20;
+  // The most one read answers: what is left waits for the next, so reading
+  // goes on beside the download rather than after it.
+  std::size_t read_piece_bytes = 4u << 20;
 };
 
 // The scopes of "plugin:http|<command>"; the permission tables by default.
@@ -74,6 +81,9 @@ class BodyBudget {
   std::size_t limit_;
   std::atomic<std::size_t> held_{0};
 };
+
+// Why a piece of a response body was not kept: none when it was.
+enum class PieceRefusal { none, too_large, over_budget, gone };
 
 class HttpPlugin final : public CommandHandler {
  public:
@@ -95,16 +105,37 @@ class HttpPlugin final : public CommandHandler {
  private:
   struct Request;
   struct Body {
-    std::string bytes;
-    std::chrono::steady_clock::time_point kept_since;
+    std::string bytes;        // arrived, not yet read
+    std::size_t length = 0;   // every byte that arrived
+    bool over = false;        // the transfer ended with all of it
+    Reply reader;             // a read waiting for bytes
+    std::chrono::steady_clock::time_point kept_since;  // since it was over or last read
+  };
+  using Bodies = std::map<std::uint64_t, Body>;
+  // A reply owed, given once the lock is let go.
+  struct Answer {
+    Reply reply;
+    Outcome outcome;
+    void operator()() {
+      if (reply) reply(std::move(outcome));
+    }
   };
   core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args,
                                   std::optional<std::string> body);
   void send(std::uint64_t rid, Reply reply);
   void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
+  // Keeps a piece of the body under `rid` for its reader.
+  PieceRefusal take_piece(std::uint64_t rid, std::string_view piece);
   std::uint64_t next_id();    // under lock_
   void drop_stale_bodies();  // under lock_
-  void drop_body(std::map<std::uint64_t, Body>::iterator body);  // under lock_
+  // Under lock_: the next read's answer (at most a piece) and the body's
+  // share of the budget given back.
+  Outcome next_piece(Bodies::iterator body);
+  // Under lock_: its waiting reader's answer, if bytes or the end are there.
+  std::optional<Answer> answer_reader(Bodies::iterator body);
+  // Under lock_: drops it, its waiting reader told `why`.
+  std::optional<Answer> drop_body(Bodies::iterator body, std::string why = "Request cancelled");
+  std::vector<Answer> drop_every_body();  // under lock_
 
   HttpLimits limits_;
   HttpScopes scopes_;
@@ -113,7 +144,7 @@ class HttpPlugin final : public CommandHandler {
   std::uint64_t last_id_ = 0;
   std::uint64_t page_ = 0;  // counts the pages gone
   std::map<std::uint64_t, std::shared_ptr<Request>> requests_;
-  std::map<std::uint64_t, Body> bodies_;
+  Bodies bodies_;  // under the request's id, from fetch on
   BodyBudget held_;
   TaskThreads transfers_;  // last: joined before the members above go
 };

@@ -55,6 +55,20 @@ class HttpPluginTest : public ::testing::Test {
                                  return false;
                                });
     });
+    // "/drip/ok" sends 1,000 bytes, then 1,500 more once the test lets it
+    // go; "/drip/cut" drops the connection there instead.
+    server_.Get(R"(/drip/(ok|cut))", [this](const httplib::Request& req, httplib::Response& res) {
+      const bool cut = req.matches[1] == "cut";
+      res.set_chunked_content_provider("application/octet-stream",
+                                       [this, cut](std::size_t offset, httplib::DataSink& sink) {
+                                         if (offset == 0) return sink.write(std::string(1000, 'a').data(), 1000);
+                                         drip_.wait();
+                                         if (cut) return false;
+                                         sink.write(std::string(1500, 'b').data(), 1500);
+                                         sink.done();
+                                         return true;
+                                       });
+    });
     server_.Put("/store", [this](const httplib::Request& req, httplib::Response& res) {
       stored_ = req.body;
       res.set_content(std::to_string(req.body.size()), "text/plain");
@@ -82,6 +96,7 @@ class HttpPluginTest : public ::testing::Test {
     entries_[0] = {acl::ScopeKind::Url, pattern_};
   }
   void TearDown() override {
+    let_drip_go();
     server_.stop();
     thread_.join();
   }
@@ -99,11 +114,28 @@ class HttpPluginTest : public ::testing::Test {
     return answer.get_future().get();
   }
 
-  // The body under `rid`, answered in bytes.
+  // A call whose answer comes later, from the transfer's thread.
+  static std::future<Outcome> start(const std::function<void(Reply)>& call) {
+    auto answer = std::make_shared<std::promise<Outcome>>();
+    call([answer](Outcome o) { answer->set_value(std::move(o)); });
+    return answer->get_future();
+  }
+  static std::future<Outcome> start_send(HttpPlugin& http, const std::string& rid) {
+    return start([&](Reply reply) { http.invoke("fetch_send", R"({"rid":)" + rid + "}", std::move(reply)); });
+  }
+  static std::future<Outcome> start_read(HttpPlugin& http, const std::string& rid) {
+    return start(
+        [&](Reply reply) { http.invoke_for_bytes("fetch_read_body", R"({"rid":)" + rid + "}", std::move(reply)); });
+  }
+  // The next read of the body under `rid`, answered in bytes; a failure if
+  // none comes, as when the plugin holds back a piece that has arrived.
   static Outcome read_body(HttpPlugin& http, const std::string& rid) {
-    std::promise<Outcome> answer;
-    http.invoke_for_bytes("fetch_read_body", R"({"rid":)" + rid + "}", [&](Outcome o) { answer.set_value(std::move(o)); });
-    return answer.get_future().get();
+    auto answer = start_read(http, rid);
+    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::unexpected("no answer");
+    return answer.get();
+  }
+  void let_drip_go() {
+    if (!drip_let_go_.exchange(true)) let_drip_go_.set_value();
   }
 
   // fetch then fetch_send: the response record, or the failure.
@@ -133,6 +165,9 @@ class HttpPluginTest : public ::testing::Test {
   std::atomic<int> requests_seen_ = 0;
   std::string stored_;  // the last PUT's body
   std::string landed_;  // the method and body that reached "/landed"
+  std::promise<void> let_drip_go_;
+  std::shared_future<void> drip_ = let_drip_go_.get_future().share();
+  std::atomic<bool> drip_let_go_ = false;
 };
 
 TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
@@ -152,8 +187,61 @@ TEST_F(HttpPluginTest, SendsTheRequestAndHandsOverTheBodyOnce) {
   EXPECT_EQ(run(http, "fetch_read_body", R"({"rid":)" + body_rid + "}"),
             refused("Command fetch_read_body refused: its answer is raw bytes"));
   EXPECT_EQ(read_body(http, body_rid), Outcome("POST hi"));
-  EXPECT_EQ(read_body(http, body_rid),
-            refused("the request id is not known"));
+  EXPECT_EQ(read_body(http, body_rid), Outcome(""));  // all of it read
+  EXPECT_EQ(read_body(http, body_rid), refused("the request id is not known"));
+}
+
+// The page reads while the body downloads: each read answers what came since
+// the last (a piece at most), waits when nothing has, and the empty read
+// after the last byte ends the body.
+TEST_F(HttpPluginTest, ReadsTheBodyAsItComesAndTheEmptyReadEndsIt) {
+  HttpPlugin http = plugin({.read_piece_bytes = 400});
+  const Outcome rid = run(http, "fetch", R"({"clientConfig":{"method":"GET","url":")" + base_ + R"(/drip/ok"}})");
+  ASSERT_TRUE(rid) << rid.error();
+  auto sent = start_send(http, *rid);
+  std::string body;
+  while (body.size() < 1000) {
+    const Outcome piece = read_body(http, *rid);
+    ASSERT_TRUE(piece) << piece.error();
+    ASSERT_FALSE(piece->empty());
+    EXPECT_LE(piece->size(), 400u);
+    body += *piece;
+  }
+  auto waiting = start_read(http, *rid);
+  EXPECT_EQ(read_body(http, *rid), refused("the body is already being read"));
+  EXPECT_EQ(sent.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+  EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+
+  let_drip_go();
+  for (Outcome piece = waiting.get(); !piece || !piece->empty(); piece = read_body(http, *rid)) {
+    ASSERT_TRUE(piece) << piece.error();
+    EXPECT_LE(piece->size(), 400u);
+    body += *piece;
+  }
+  EXPECT_EQ(body, std::string(1000, 'a') + std::string(1500, 'b'));
+  const Outcome response = sent.get();
+  ASSERT_TRUE(response) << response.error();
+  EXPECT_EQ(core::json::parse(*response)->find("rid")->as_u64(), std::stoull(*rid));
+  EXPECT_EQ(read_body(http, *rid), refused("the request id is not known"));
+}
+
+// A read waiting on a transfer that fails is told the failure the send is.
+TEST_F(HttpPluginTest, AReadWaitingOnAFailedTransferGetsItsFailure) {
+  HttpPlugin http = plugin();
+  const Outcome rid = run(http, "fetch", R"({"clientConfig":{"method":"GET","url":")" + base_ + R"(/drip/cut"}})");
+  ASSERT_TRUE(rid) << rid.error();
+  auto sent = start_send(http, *rid);
+  for (std::size_t read = 0; read < 1000;) {
+    const Outcome piece = read_body(http, *rid);
+    ASSERT_TRUE(piece) << piece.error();
+    read += piece->size();
+  }
+  auto waiting = start_read(http, *rid);
+  let_drip_go();
+  const Outcome failed = sent.get();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(waiting.get(), refused(failed.error()));
+  EXPECT_EQ(read_body(http, *rid), refused("the request id is not known"));
 }
 
 TEST_F(HttpPluginTest, FollowsRedirectsOnlyWithinTheScope) {
@@ -351,8 +439,8 @@ TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
   ASSERT_FALSE(past);
   EXPECT_EQ(past.error().message, "error sending request for url (" + base_ +
                                       "/bytes/100001): response body larger than 100000 bytes");
-  // Nothing of the refused body is kept: its id would have been the next one.
-  const std::uint64_t next = at_cap->find("rid")->as_u64() + 2;
+  // Nothing of the refused body is kept: its id was the next one.
+  const std::uint64_t next = at_cap->find("rid")->as_u64() + 1;
   EXPECT_EQ(read_body(http, std::to_string(next)),
             refused("the request id is not known"));
 }

@@ -1,15 +1,17 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { installMockBridge } from './mock-bridge.js';
 import { base64Of } from './base64';
 import { http, REQUEST_CANCELLED } from './http';
 
-/** A shell that answers one request with `sent` and `body`. */
-function shellAnswering(sent: Record<string, unknown>, body: number[] = []) {
+/** A shell that answers each request with `sent`, its body read as `pieces`, then the empty read that ends it. */
+function shellAnswering(sent: Record<string, unknown>, pieces: number[][] = []) {
+	const reads = [...pieces, []];
+	let read = 0;
 	return installMockBridge(window, {
 		commands: {
 			'plugin:http|fetch': { ok: 7 },
-			'plugin:http|fetch_send': { ok: { statusText: '', headers: [], url: 'https://x.test/', rid: 8, ...sent } },
-			'plugin:http|fetch_read_body': { ok: body },
+			'plugin:http|fetch_send': { ok: { statusText: '', headers: [], url: 'https://x.test/', rid: 7, ...sent } },
+			'plugin:http|fetch_read_body': () => reads[read++ % reads.length],
 			'plugin:http|fetch_cancel': { ok: null },
 			'plugin:http|fetch_cancel_body': { ok: null }
 		}
@@ -25,7 +27,7 @@ describe('http.fetch', () => {
 				url: 'https://api.example.com/v1/leads/9',
 				headers: [['content-type', 'application/json']]
 			},
-			[...new TextEncoder().encode('{"id":"é9"}')]
+			[[...new TextEncoder().encode('{"id":"é')], [...new TextEncoder().encode('9"}')]]
 		);
 		const response = await http.fetch('https://api.example.com/v1/leads', {
 			method: 'post',
@@ -52,7 +54,7 @@ describe('http.fetch', () => {
 				body: new TextEncoder().encode('{"name":"Zoë"}')
 			},
 			{ command: 'plugin:http|fetch_send', args: { rid: 7 } },
-			{ command: 'plugin:http|fetch_read_body', args: { rid: 8 }, answer: 'bytes' }
+			...Array(3).fill({ command: 'plugin:http|fetch_read_body', args: { rid: 7 }, answer: 'bytes' })
 		]);
 		expect(response.status).toBe(201);
 		expect(response.ok).toBe(true);
@@ -60,6 +62,25 @@ describe('http.fetch', () => {
 		expect(response.url).toBe('https://api.example.com/v1/leads/9');
 		expect(response.headers.get('Content-Type')).toBe('application/json');
 		expect(await response.json()).toEqual({ id: 'é9' });
+	});
+
+	it('reads the body while the request is still under way', async () => {
+		const bridge = shellAnswering({ status: 200 }, [[1, 2], [3]]);
+		const reads = () => bridge.calls.filter((c) => c.command === 'plugin:http|fetch_read_body').length;
+		bridge.answer('plugin:http|fetch_send', async () => {
+			await vi.waitFor(() => expect(reads()).toBe(3));
+			return { status: 200, statusText: 'OK', headers: [], url: 'https://x.test/', rid: 7 };
+		});
+		const response = await http.fetch('https://x.test/');
+		expect(new Uint8Array(await response.arrayBuffer())).toEqual(Uint8Array.of(1, 2, 3));
+	});
+
+	it('rejects with the failure the send tells, which ends the reads too', async () => {
+		const failure = "error sending request for url (https://x.test/): Couldn't connect to server";
+		const bridge = shellAnswering({ status: 200 });
+		bridge.answer('plugin:http|fetch_send', { err: failure });
+		bridge.answer('plugin:http|fetch_read_body', { err: failure });
+		await expect(http.fetch('https://x.test/')).rejects.toBe(failure);
 	});
 
 	it('gives a bodiless status no body', async () => {
@@ -81,17 +102,13 @@ describe('http.fetch', () => {
 		const bridge = shellAnswering({ status: 200 });
 		bridge.answer('plugin:http|fetch_send', () => {
 			controller.abort();
-			return { status: 200, statusText: 'OK', headers: [], url: 'https://x.test/', rid: 8 };
+			return { status: 200, statusText: 'OK', headers: [], url: 'https://x.test/', rid: 7 };
 		});
 		await expect(http.fetch('https://x.test/', { signal: controller.signal })).rejects.toBe(REQUEST_CANCELLED);
-		expect(bridge.calls.map((c) => c.command)).toEqual([
-			'plugin:http|fetch',
-			'plugin:http|fetch_send',
-			'plugin:http|fetch_cancel',
-			'plugin:http|fetch_cancel_body'
-		]);
-		expect(bridge.calls[2].args).toEqual({ rid: 7 });
-		expect(bridge.calls[3].args).toEqual({ rid: 8 });
+		const calls = bridge.calls.filter((c) => c.command !== 'plugin:http|fetch_read_body');
+		expect(calls.map((c) => c.command)).toEqual(['plugin:http|fetch', 'plugin:http|fetch_send', 'plugin:http|fetch_cancel', 'plugin:http|fetch_cancel_body']);
+		expect(calls[2].args).toEqual({ rid: 7 });
+		expect(calls[3].args).toEqual({ rid: 7 });
 	});
 
 	it('hands a binary body over as raw bytes beside the arguments, a view giving only its own', async () => {

@@ -1,7 +1,8 @@
 // Requests made by the shell's HTTP plugin on the page's behalf, for
 // addresses the page may not fetch itself; the shell holds them to its HTTP
 // scope. One request takes three calls: register it, send it, read its body
-// (its raw bytes, carried as they are).
+// (its raw bytes, carried as they are). The body is read while the request
+// is still under way, piece by piece, so it crosses beside the download.
 
 import { pluginBytes, pluginCall } from './plugins';
 
@@ -40,6 +41,24 @@ function bodyBytes(body: HttpInit['body']): Uint8Array | undefined {
 	return body instanceof Uint8Array ? body : new Uint8Array(body);
 }
 
+/** The body under `rid`, its pieces joined: the shell answers an empty piece once all were read. */
+async function readBody(rid: number): Promise<Uint8Array<ArrayBuffer>> {
+	const pieces: Uint8Array<ArrayBuffer>[] = [];
+	for (;;) {
+		const piece = await pluginBytes('http', 'fetch_read_body', { rid });
+		if (piece.length === 0) break;
+		pieces.push(piece);
+	}
+	if (pieces.length === 1) return pieces[0];
+	const whole = new Uint8Array(pieces.reduce((size, piece) => size + piece.length, 0));
+	let at = 0;
+	for (const piece of pieces) {
+		whole.set(piece, at);
+		at += piece.length;
+	}
+	return whole;
+}
+
 /**
  * Like the window's `fetch`, but made by the shell. A failure (an address
  * outside the scope, no connection) rejects with the native message text.
@@ -65,12 +84,16 @@ async function shellFetch(input: string | URL, init: HttpInit = {}): Promise<Res
 	// Aborted while the request was being registered: no event will come.
 	if (signal?.aborted) cancel();
 	try {
-		const sent = await call<SentResponse>('fetch_send', { rid });
+		const sending = call<SentResponse>('fetch_send', { rid });
+		const reading = readBody(rid);
+		// A failed request fails its reads too: the send's failure is the one told.
+		reading.catch(() => {});
+		const sent = await sending;
 		if (signal?.aborted) {
 			await call('fetch_cancel_body', { rid: sent.rid }).catch(() => {});
 			throw REQUEST_CANCELLED;
 		}
-		const body = await pluginBytes('http', 'fetch_read_body', { rid: sent.rid });
+		const body = await reading;
 		const response = new Response(bodiless.has(sent.status) ? null : body, {
 			status: sent.status,
 			statusText: sent.statusText,

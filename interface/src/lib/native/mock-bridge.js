@@ -52,40 +52,60 @@ export function installMockBridge(target, script = {}) {
 				if (!to) throw `url not allowed on the configured scope: ${clientConfig.url}`;
 				const rid = next++;
 				const body = bytes ?? (clientConfig.data ? new Uint8Array(clientConfig.data) : undefined);
-				held.set(rid, { config: clientConfig, body, target: to + url.pathname + url.search, controller: new AbortController() });
+				/** @type {any} */
+				const request = { config: clientConfig, body, target: to + url.pathname + url.search, controller: new AbortController() };
+				// The body, once it is in: reads may come before the send answers, as in the shell.
+				request.response = new Promise((answered, failed) => Object.assign(request, { answered, failed }));
+				request.response.catch(() => {});
+				held.set(rid, request);
 				return rid;
 			},
 			'plugin:http|fetch_send': async (/** @type {any} */ { rid }) => {
 				const request = held.get(rid);
 				const { method, headers } = request.config;
-				const body = request.body;
 				let response;
+				let bytes;
 				try {
 					response = await fetch(request.target, {
 						method,
 						headers,
-						body,
+						body: request.body,
 						signal: request.controller.signal
 					});
+					bytes = new Uint8Array(await response.arrayBuffer());
 				} catch (error) {
-					throw request.controller.signal.aborted ? 'Request cancelled' : String(error);
+					const why = request.controller.signal.aborted ? 'Request cancelled' : String(error);
+					request.failed(why);
+					held.delete(rid);
+					throw why;
 				}
-				const bodyRid = next++;
-				held.set(bodyRid, { response });
+				request.answered(bytes);
 				return {
 					status: response.status,
 					statusText: response.statusText,
 					url: request.config.url,
 					headers: [...response.headers.entries()],
-					rid: bodyRid
+					rid
 				};
 			},
-			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) => new Uint8Array(await held.get(rid).response.arrayBuffer()),
+			// The whole body at the first read, then the empty read that ends it.
+			'plugin:http|fetch_read_body': async (/** @type {any} */ { rid }) => {
+				const request = held.get(rid);
+				if (!request) throw 'the request id is not known';
+				const bytes = await request.response;
+				if (!request.read) {
+					request.read = true;
+					return bytes;
+				}
+				held.delete(rid);
+				return new Uint8Array(0);
+			},
 			'plugin:http|fetch_cancel': (/** @type {any} */ { rid }) => {
 				held.get(rid)?.controller.abort();
 				return null;
 			},
 			'plugin:http|fetch_cancel_body': (/** @type {any} */ { rid }) => {
+				held.get(rid)?.failed('Request cancelled');
 				held.delete(rid);
 				return null;
 			}

@@ -72,13 +72,15 @@ describe('fetchDocument', () => {
 
 	/** A shell whose HTTP plugin answers every request with `status` and `body`, or refuses with `refusal`. */
 	function shell(answer: { status: number; body: string } | { refusal: string }) {
-		const commands: Record<string, { ok?: unknown; err?: string }> =
+		const reads = 'body' in answer ? [new TextEncoder().encode(answer.body), new Uint8Array(0)] : [];
+		const commands: Record<string, { ok?: unknown; err?: string } | (() => unknown)> =
 			'refusal' in answer
 				? { 'plugin:http|fetch': { err: answer.refusal } }
 				: {
 						'plugin:http|fetch': { ok: 1 },
-						'plugin:http|fetch_send': { ok: { status: answer.status, statusText: '', headers: [], url: '', rid: 2 } },
-						'plugin:http|fetch_read_body': { ok: [...new TextEncoder().encode(answer.body)] }
+						'plugin:http|fetch_send': { ok: { status: answer.status, statusText: '', headers: [], url: '', rid: 1 } },
+						// The body, then the empty read that ends it.
+						'plugin:http|fetch_read_body': () => reads.shift()
 					};
 		return installMockBridge(window, { commands });
 	}

@@ -44,13 +44,15 @@ export function installMockBridge(target, script = {}) {
 	function httpPlugin(origins) {
 		/** @type {Map<number, any>} */
 		const held = new Map();
-		let next = 1;
+		// Ids go on from an earlier install's on this window, as one shell's do:
+		// a request of an earlier test still reading can't take a new one's body.
+		const ids = (target.__SOLVARO_MOCK_HTTP_IDS__ ??= { next: 1 });
 		return {
 			'plugin:http|fetch': (/** @type {any} */ { clientConfig }, /** @type {Uint8Array | undefined} */ bytes) => {
 				const url = new URL(clientConfig.url);
 				const to = origins[url.origin];
 				if (!to) throw `url not allowed on the configured scope: ${clientConfig.url}`;
-				const rid = next++;
+				const rid = ids.next++;
 				const body = bytes ?? (clientConfig.data ? new Uint8Array(clientConfig.data) : undefined);
 				/** @type {any} */
 				const request = { config: clientConfig, body, target: to + url.pathname + url.search, controller: new AbortController() };

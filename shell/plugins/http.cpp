@@ -411,36 +411,31 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
 
 void HttpPlugin::send(std::uint64_t rid, Reply reply) {
   std::shared_ptr<Request> request;
-  std::optional<Answer> dropped;
   {
     std::lock_guard guard(lock_);
     auto found = requests_.find(rid);
     if (found == requests_.end() || found->second->sent)
       return reply(std::unexpected(std::string(kUnknownRequest)));
     drop_stale_bodies();
-    if (held_.spent()) {
-      requests_.erase(found);
-      if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, bodies_held_text(held_));
-    } else {
+    if (!held_.spent()) {
       request = found->second;
       request->sent = true;
     }
   }
-  if (!request) {
-    if (dropped) (*dropped)();
-    return reply(std::unexpected(bodies_held_text(held_)));
-  }
+  if (!request) return fail_unsent(rid, bodies_held_text(held_), reply);
   auto started = transfers_.start([this, rid, request, reply](std::stop_token) { transfer(rid, request, reply); });
-  if (!started) {
-    const std::string failure = fmt::format("could not start the request: {}", started.error().message);
-    {
-      std::lock_guard guard(lock_);
-      requests_.erase(rid);
-      if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, failure);
-    }
-    if (dropped) (*dropped)();
-    reply(std::unexpected(failure));
+  if (!started) fail_unsent(rid, fmt::format("could not start the request: {}", started.error().message), reply);
+}
+
+void HttpPlugin::fail_unsent(std::uint64_t rid, std::string failure, const Reply& reply) {
+  std::optional<Answer> dropped;
+  {
+    std::lock_guard guard(lock_);
+    requests_.erase(rid);
+    if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, failure);
   }
+  if (dropped) (*dropped)();
+  reply(std::unexpected(std::move(failure)));
 }
 
 void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply) {

@@ -123,6 +123,8 @@ class HttpPlugin final : public CommandHandler {
   core::Result<std::string> fetch(std::string_view command, const core::json::Payload& args,
                                   std::optional<std::string> body);
   void send(std::uint64_t rid, Reply reply);
+  // A request that never went out: gone, its body's waiting read and the send told `failure`.
+  void fail_unsent(std::uint64_t rid, std::string failure, const Reply& reply);
   void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
   // Keeps a piece of the body under `rid` for its reader.
   PieceRefusal take_piece(std::uint64_t rid, std::string_view piece);

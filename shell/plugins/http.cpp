@@ -417,10 +417,9 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
     if (found == requests_.end() || found->second->sent)
       return reply(std::unexpected(std::string(kUnknownRequest)));
     drop_stale_bodies();
-    if (!held_.spent()) {
-      request = found->second;
-      request->sent = true;
-    }
+    // Claimed either way, so a second send of it is refused while it fails.
+    found->second->sent = true;
+    if (!held_.spent()) request = found->second;
   }
   if (!request) return fail_unsent(rid, bodies_held_text(held_), reply);
   auto started = transfers_.start([this, rid, request, reply](std::stop_token) { transfer(rid, request, reply); });

@@ -4,11 +4,12 @@
 // <style> block or a style attribute), a Svelte `style:--name` directive, or
 // in a script a quoted '--name' that keys an object (the tables the theme
 // store writes on the root) or is set by `setProperty`. Comments define
-// nothing, and neither does any other quoted '--name' (a command-line flag).
-// A name built at run time (`var(--ui-${tone}-text)`) can take values no
-// check can list, so it fails: name each full property in a table instead
-// (`{ danger: 'var(--ui-danger-text)' }`), whose every entry is checked.
-// Tests and benchmarks are left out.
+// nothing, and neither does a '--name' or a `--name:` anywhere else (a
+// command-line flag, a string of text). A name not closed right after it
+// (`var(--ui-${tone}-text)`, `'var(--ui-' + tone + '-text)'`) is built at run
+// time and can take values no check can list, so it fails: name each full
+// property in a table instead (`{ danger: 'var(--ui-danger-text)' }`), whose
+// every entry is checked. Tests and benchmarks are left out.
 // Usage: node scripts/css-variables.mjs [root]
 
 import { readFileSync } from 'node:fs';
@@ -17,16 +18,37 @@ import { fileURLToPath } from 'node:url';
 import { sourceFiles } from './source-files.mjs';
 
 const SOURCE = /\.(ts|js|mjs|svelte|css|html)$/;
-const DEFINED = [/(?<![\w-])(--[\w-]+)\s*:/g, /\bstyle:(--[\w-]+)/g, /['"`](--[\w-]+)['"`]\s*:/g, /\bsetProperty\(\s*['"`](--[\w-]+)['"`]/g];
+// Style sheets in markup, and the declarations of a style attribute (quoted, or one template literal).
+const STYLE_BLOCK = /<style\b[^>]*>([\s\S]*?)<\/style>/g;
+const STYLE_ATTRIBUTE = /\bstyle=(?:"([^"]*)"|'([^']*)'|\{\s*`([^`]*)`\s*\})/g;
+// A declaration opens a list or follows another; a style sheet's strings are blanked first.
+const DECLARATION = /(?:^|[{};])\s*(--[\w-]+)\s*:/g;
+const STRING = /(['"])(?:\\.|(?!\1)[^\\\n])*\1/g;
+// Outside style sheets: a directive, an object's quoted key, and `setProperty`.
+const DEFINED = [/\bstyle:(--[\w-]+)/g, /[{,]\s*['"`](--[\w-]+)['"`]\s*:/g, /\bsetProperty\(\s*['"`](--[\w-]+)['"`]/g];
 // Block and markup comments, and line comments (not the `//` of an address or inside a regular expression).
 const COMMENTS = [/(?<![\w"'`])\/\*[\s\S]*?\*\//g, /<!--[\s\S]*?-->/g, /(?<![:\w"'`\\/])\/\/[^\n]*/g];
-// A use: its fixed name, and whether the name goes on at run time (`${…}` in a script, `{…}` in markup).
-const USED = /\bvar\(\s*(--[\w-]*)?(\$?\{)?/g;
+// A use: its fixed name, and what follows it; only a `)` or `,` closes the name, anything else
+// (`${…}` in a script, `{…}` in markup, the end of a string joined to more) goes on at run time.
+const USED = /\bvar\(\s*(--[\w-]*)?(\s*[),])?/g;
 
 const lineOf = (text, at) => text.slice(0, at).split('\n').length;
+const blanked = (found) => found.replace(/[^\n]/g, ' ');
 
 /** `text` with its comments blanked, lines kept where they were. */
-const uncommented = (text) => COMMENTS.reduce((rest, comment) => rest.replace(comment, (found) => found.replace(/[^\n]/g, ' ')), text);
+const uncommented = (text) => COMMENTS.reduce((rest, comment) => rest.replace(comment, blanked), text);
+
+/** The properties that `code` (comments blanked) of `file` defines. */
+function definitions(file, code) {
+	const sheet = file.endsWith('.css');
+	const sheets = sheet ? [code] : [...code.matchAll(STYLE_BLOCK)].map((match) => match[1]);
+	const rest = sheet ? '' : code.replace(STYLE_BLOCK, blanked);
+	const lists = [
+		...sheets.map((text) => text.replace(STRING, blanked)),
+		...[...rest.matchAll(STYLE_ATTRIBUTE)].map((match) => match[1] ?? match[2] ?? match[3])
+	];
+	return [...lists.flatMap((list) => [...list.matchAll(DECLARATION)]), ...DEFINED.flatMap((pattern) => [...rest.matchAll(pattern)])].map((match) => match[1]);
+}
 
 /** Every `var(--…)` under `root` whose property nothing under it defines, as "file:line --name". */
 export function undefinedVariables(root) {
@@ -35,11 +57,9 @@ export function undefinedVariables(root) {
 	const uses = [];
 	for (const file of sourceFiles(root, SOURCE)) {
 		const text = readFileSync(file, 'utf8');
-		const code = uncommented(text);
-		for (const pattern of DEFINED) for (const match of code.matchAll(pattern)) defined.add(match[1]);
+		for (const name of definitions(file, uncommented(text))) defined.add(name);
 		for (const match of text.matchAll(USED)) {
-			if (match[1] === undefined && match[2] === undefined) continue;
-			uses.push({ name: match[1], runTime: match[2] !== undefined, where: `${relative(root, file)}:${lineOf(text, match.index)}` });
+			uses.push({ name: match[1], runTime: match[1] === undefined || match[2] === undefined, where: `${relative(root, file)}:${lineOf(text, match.index)}` });
 		}
 	}
 	return uses

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { WorkingHours } from '../records';
 import { addWorkingTime, DEFAULT_WORKING_HOURS as hours, isWithinWorkingHours, nextWorkingDayAt, workingDaysAfter, workingTimeBetween } from './working-time';
 
 const at = (iso: string) => Date.parse(iso);
@@ -52,4 +53,69 @@ describe('working time', () => {
 		expect(iso(workingDaysAfter(friday, 0, 540, hours))).toBe('2026-03-30T08:00:00.000Z');
 		expect(iso(nextWorkingDayAt(friday, 540, { ...hours, days: [] }))).toBe('2026-03-28T08:00:00.000Z');
 	});
+});
+
+describe('working time over whole weeks', () => {
+	const HOUR = 60 * MIN;
+	const DAY = 24 * HOUR;
+
+	/** The last Sunday of a month, as UTC midnight of its date. */
+	const lastSunday = (year: number, month: number) => {
+		const last = new Date(Date.UTC(year, month + 1, 0));
+		return last.getTime() - last.getUTCDay() * DAY;
+	};
+
+	/**
+	 * Day by day on the UK wall clock: a date from the last Sunday of March up to the last Sunday
+	 * of October is an hour ahead of UTC from 02:00 to its midnight, which covers every window here.
+	 */
+	function walked(a: number, b: number, { days, startMinute, endMinute }: WorkingHours) {
+		let total = 0;
+		for (let date = a - (a % DAY) - DAY; date < b; date += DAY) {
+			if (!days.includes(new Date(date).getUTCDay())) continue;
+			const year = new Date(date).getUTCFullYear();
+			const ahead = date >= lastSunday(year, 2) && date < lastSunday(year, 9) ? HOUR : 0;
+			const open = date + startMinute * MIN - ahead;
+			const close = date + endMinute * MIN - ahead;
+			total += Math.max(0, Math.min(close, b) - Math.max(open, a));
+		}
+		return total;
+	}
+
+	const weekdays: [string, number[]][] = [
+		['every day', [0, 1, 2, 3, 4, 5, 6]],
+		['Monday to Friday', [1, 2, 3, 4, 5]],
+		['Sunday to Thursday', [0, 1, 2, 3, 4]],
+		['weekends only', [6, 0]],
+		['Sunday only', [0]],
+		['Saturday only', [6]],
+		['Monday, Wednesday and Friday', [1, 3, 5]]
+	];
+	const windows: [string, number, number][] = [
+		['09:00–17:00', 540, 1020],
+		['02:00–24:00', 120, 1440]
+	];
+	const spans: [string, string, string][] = [
+		['under a week, Wednesday to Sunday midday', '2026-01-14T10:00:00Z', '2026-01-18T12:00:00Z'],
+		['exactly two weeks from Monday midnight', '2026-01-19T00:00:00Z', '2026-02-02T00:00:00Z'],
+		['exactly two weeks from Sunday midday', '2026-02-01T12:00:00Z', '2026-02-15T12:00:00Z'],
+		['several weeks and some days', '2026-01-08T15:30:00Z', '2026-02-24T10:15:00Z'],
+		['three weeks across the March change', '2026-03-21T11:00:00Z', '2026-04-11T11:00:00Z'],
+		['three weeks across the October change', '2026-10-16T13:00:00Z', '2026-11-06T13:00:00Z'],
+		['two weeks from the March change Sunday', '2026-03-29T00:30:00Z', '2026-04-12T00:30:00Z'],
+		['most of a year across both changes', '2026-01-05T12:00:00Z', '2026-12-28T16:45:00Z']
+	];
+	const cases = weekdays.flatMap(([days, list]) =>
+		windows.flatMap(([window, startMinute, endMinute]) =>
+			spans.map(([span, a, b]): [string, WorkingHours, number, number] => [`${days} ${window}, ${span}`, { days: list, startMinute, endMinute }, at(a), at(b)])
+		)
+	);
+
+	it('counts a fortnight of every day by hand', () => {
+		const everyDay = { days: [0, 1, 2, 3, 4, 5, 6], startMinute: 540, endMinute: 1020 };
+		expect(workingTimeBetween(at('2026-01-19T00:00:00Z'), at('2026-02-02T00:00:00Z'), everyDay)).toBe(112 * HOUR);
+		expect(walked(at('2026-01-19T00:00:00Z'), at('2026-02-02T00:00:00Z'), everyDay)).toBe(112 * HOUR);
+	});
+
+	it.each(cases)('%s', (_name, hours, a, b) => expect(workingTimeBetween(a, b, hours) / HOUR).toBe(walked(a, b, hours) / HOUR));
 });

@@ -156,3 +156,202 @@ describe('a switch of person while an upload is under way', () => {
 		expect(offered()).toEqual(['bob-survey.pdf']);
 	});
 });
+
+describe("an upload's progress and end, through switches of person", () => {
+	type Who = 'ann' | 'bob';
+	type Step =
+		| ['show', Who]
+		| ['choose', string] // a PDF chosen in the composer shown now
+		| ['progress', Who, number]
+		| ['end', Who, 'stored' | 'failed']
+		| ['sees', string | null] // the progress line shown, with "Upload new" held while there is one
+		| ['alert', string | null]
+		| ['sends', string[] | undefined]; // the attachments the e-mail of the person shown carries
+
+	const names: Record<Who, string> = { ann: 'Ann Lee', bob: 'Bob Hart' };
+	const failed = "quote.pdf wasn't added: The website could not be reached";
+
+	const cases: [string, Step[]][] = [
+		[
+			'the uploader shown throughout',
+			[
+				['choose', 'quote.pdf'],
+				['sees', 'Sending quote.pdf…'],
+				['progress', 'ann', 40],
+				['sees', 'Sending quote.pdf… 40%'],
+				['progress', 'ann', 75],
+				['sees', 'Sending quote.pdf… 75%'],
+				['end', 'ann', 'stored'],
+				['sees', null],
+				['alert', null],
+				['sends', ['f-ann']]
+			]
+		],
+		[
+			'progress reported while another person is shown',
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['progress', 'ann', 75],
+				['sees', null],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 75%']
+			]
+		],
+		[
+			'progress reported back and forth',
+			[
+				['choose', 'quote.pdf'],
+				['progress', 'ann', 25],
+				['show', 'bob'],
+				['sees', null],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 25%'],
+				['show', 'bob'],
+				['progress', 'ann', 60],
+				['progress', 'ann', 90],
+				['sees', null],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 90%']
+			]
+		],
+		[
+			'stored after a switch away and back',
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['progress', 'ann', 75],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 75%'],
+				['end', 'ann', 'stored'],
+				['sees', null],
+				['alert', null],
+				['sends', ['f-ann']]
+			]
+		],
+		[
+			'failed after a switch away and back',
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['progress', 'ann', 75],
+				['show', 'ann'],
+				['end', 'ann', 'failed'],
+				['sees', null],
+				['alert', failed]
+			]
+		],
+		[
+			'stored while another person is shown',
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['progress', 'ann', 75],
+				['end', 'ann', 'stored'],
+				['sees', null],
+				['alert', null],
+				['sends', undefined]
+			]
+		],
+		[
+			'failed while another person is shown',
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['progress', 'ann', 75],
+				['end', 'ann', 'failed'],
+				['sees', null],
+				['alert', null],
+				['show', 'ann'],
+				['sees', null]
+			]
+		],
+		[
+			"two people's uploads under way at once",
+			[
+				['choose', 'quote.pdf'],
+				['progress', 'ann', 50],
+				['show', 'bob'],
+				['sees', null],
+				['choose', 'plan.pdf'],
+				['progress', 'bob', 20],
+				['progress', 'ann', 75],
+				['sees', 'Sending plan.pdf… 20%'],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 75%'],
+				['progress', 'bob', 60],
+				['end', 'bob', 'stored'],
+				['sees', 'Sending quote.pdf… 75%'],
+				['show', 'bob'],
+				['sees', null],
+				['sends', undefined]
+			]
+		],
+		[
+			"two people's uploads, each ending with its own person shown",
+			[
+				['choose', 'quote.pdf'],
+				['show', 'bob'],
+				['choose', 'plan.pdf'],
+				['progress', 'ann', 75],
+				['progress', 'bob', 30],
+				['sees', 'Sending plan.pdf… 30%'],
+				['end', 'bob', 'stored'],
+				['sees', null],
+				['show', 'ann'],
+				['sees', 'Sending quote.pdf… 75%'],
+				['end', 'ann', 'stored'],
+				['sees', null],
+				['sends', ['f-ann']]
+			]
+		]
+	];
+
+	it.each(cases)('%s', async (_name, steps) => {
+		// Each person's upload is held until a step reports its progress or ends it.
+		const held = new Map<
+			string,
+			{ name: string; progress: (sent: number, size: number) => void; resolve: (file: unknown) => void; reject: (error: unknown) => void }
+		>();
+		api.uploadFile.mockImplementation(
+			(key: string, meta: { name: string }, _bytes: unknown, progress: (sent: number, size: number) => void) =>
+				new Promise((resolve, reject) => held.set(key, { name: meta.name, progress, resolve, reject }))
+		);
+		const props = open();
+		let shown: Who = 'ann';
+		for (const step of steps) {
+			switch (step[0]) {
+				case 'show':
+					shown = step[1];
+					props.person = person(shown, names[shown]);
+					break;
+				case 'choose':
+					choose([pdf(step[1])]);
+					await vi.waitFor(() => expect(held.has(shown)).toBe(true));
+					break;
+				case 'progress':
+					held.get(step[1])!.progress(step[2], 100);
+					break;
+				case 'end': {
+					const upload = held.get(step[1])!;
+					held.delete(step[1]);
+					if (step[2] === 'stored') upload.resolve({ id: `f-${step[1]}`, name: upload.name });
+					else upload.reject(new Error('The website could not be reached'));
+					break;
+				}
+				case 'sees':
+					expect({ status: status(), held: uploadButton().disabled }).toEqual({ status: step[1], held: step[1] !== null });
+					break;
+				case 'alert':
+					expect(alertText()).toBe(step[1]);
+					break;
+				case 'sends': {
+					const [to, body] = await sendEmail();
+					expect([to, body.attachDocIds]).toEqual([shown, step[1]]);
+					break;
+				}
+			}
+			await settle();
+		}
+	});
+});

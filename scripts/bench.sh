@@ -1,104 +1,104 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build folder, one after another, then
-# times the interface's first paint in the real window and the plan editor's
-# redraws in Chromium and in the real window.
+# times the interface's first paint in the real window, the plan editor's
+# redraws in Chromium and in the real window, and the page benchmarks. A step
+# that fails shows its log and the run goes on; the run fails at its end when
+# a step failed or a goal was not run, never for a missed goal alone.
 set -euo pipefail
 build=${1:?usage: bench.sh BUILD_DIR}
+here=$(dirname "$0")
 
-# Every goal a benchmark checks leaves a row here (figure, measured, goal,
-# met or MISSED, and the floor measured beside a goal set below one); the
-# run ends with them all in one table, also when a benchmark fails.
+# Every goal a benchmark declares leaves a row here before it measures, and
+# another once it is checked (figure, measured, goal, met, MISSED or not run,
+# and the floor measured beside a goal set below one). The run ends with them
+# all in one table, a goal declared and never checked reading "not run".
 export SOLVARO_BENCH_GOALS="$build/bench-goals.tsv"
 : >"$SOLVARO_BENCH_GOALS"
+failed=()
 summary() {
-  local status=$?
+  local status=$? verdict=0
+  ((status == 0)) || failed+=("bench.sh itself, stopped early (exit $status)")
   echo
-  echo "== summary: every goal this run checked"
-  awk -F'\t' '
-    BEGIN { print "| figure | measured | goal | met |"; print "|---|---|---|---|" }
-    { goal = $3; if ($5 != "") goal = goal " (floor " $5 ")"
-      print "| " $1 " | " $2 " | " goal " | " ($4 == "met" ? "met" : ($5 != "" ? "MISSED, the goal below the floor" : "MISSED")) " |"
-      if ($4 == "met") met++; else missed++ }
-    END { printf "%d goals: %d met, %d missed\n", NR, met, missed }' "$SOLVARO_BENCH_GOALS"
-  ((status == 0)) || echo "bench: stopped early (exit $status): the goals after that point were not checked"
+  echo "== summary: every goal this run declared"
+  node "$here/../interface/bench/summary.mjs" "$SOLVARO_BENCH_GOALS" "${failed[@]}" || verdict=$?
+  exit "$verdict"
 }
 trap summary EXIT
-mapfile -t programs < <(find "$build" -type f -name '*_bench' -perm -u+x | sort)
-((${#programs[@]})) || echo "bench: no benchmarks built"
-for program in "${programs[@]}"; do
-  echo "== $(basename "$program")"
-  "$program" --benchmark_counters_tabular=true
+
+# The benchmark programs the build makes, as CMake lists them: one missing
+# from the folder fails the run (its goals are declared in the program).
+list="$build/benchmarks.txt"
+if [ ! -f "$list" ]; then
+  echo "bench: $list is missing: configure $build with the bench preset" >&2
+  exit 1
+fi
+mapfile -t names <"$list"
+((${#names[@]})) || echo "bench: no benchmarks built"
+for name in "${names[@]}"; do
+  echo "== $name"
+  program=$(find "$build" -type f -name "$name" -perm -u+x | head -1)
+  if [ -z "$program" ]; then
+    echo "bench: $name is not in $build" >&2
+    failed+=("$name (not built)")
+    continue
+  fi
+  "$program" --benchmark_counters_tabular=true || failed+=("$name (exit $?)")
 done
 
 runner=(dbus-run-session --)
 [ -n "${DISPLAY:-}" ] || runner=(xvfb-run -a -s "-screen 0 1920x1080x24" "${runner[@]}")
 
-# The plan export on the generated house, in Chromium and in the real window.
-house=$(find "$build" -type f -name generated-house -perm -u+x | head -1)
-if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
-  echo "== plan export"
-  view="$build/house-view.json"
-  "$house" view >"$view"
-  log="$build/plan-export.log"
-  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/plan-export.mjs" "$view" "$build/solvaro" >"$log" 2>&1; then
+# One script (under a display, for those that also time the real window): its
+# log kept in the build folder, its figure lines printed, and shown whole if it
+# fails. Arguments after the first three go to the script.
+script_bench() {
+  local title=$1 script=$2 lines=$3 status=0
+  shift 3
+  echo "== $title"
+  local log
+  log="$build/$(basename "$script" .mjs).log"
+  "${runner[@]}" node "$script" "$@" >"$log" 2>&1 || status=$?
+  grep -E "$lines" "$log" || true
+  if ((status != 0)); then
     cat "$log" >&2
-    exit 1
+    failed+=("$title (exit $status)")
   fi
-  grep '^plan export' "$log"
+}
+# A page benchmark of interface/bench.
+page_bench() {
+  local title=$1 script=$2
+  shift 2
+  script_bench "$title" "$here/../interface/bench/$script.mjs" "$@"
+}
+
+# Each script runs whether or not the programs it times are here: it declares
+# its goals first, so those it cannot measure read "not run".
+solvaro=""
+[ -x "$build/solvaro" ] && solvaro="$build/solvaro"
+house=$(find "$build" -type f -name generated-house -perm -u+x | head -1)
+
+# The plan export on the generated house, in Chromium and in the real window.
+plan=()
+if [ -n "$house" ] && "$house" view >"$build/house-view.json"; then
+  plan=("$build/house-view.json" ${solvaro:+"$solvaro"})
 fi
+page_bench "plan export" plan-export '^plan export' "${plan[@]}"
 
 # Stamping a camera frame, in Chromium and in the real window.
-if [ -x "$build/solvaro" ]; then
-  echo "== camera stamp"
-  log="$build/camera-stamp.log"
-  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/camera-stamp.mjs" "$build/solvaro" >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
-  fi
-  grep '^camera stamp' "$log"
-fi
+page_bench "camera stamp" camera-stamp '^camera stamp' ${solvaro:+"$solvaro"}
 
 # The interface in the real window: launch to first paint, fresh data each start,
-# and the sign-in page's first paint against the error page's.
-if [ -x "$build/solvaro" ]; then
-  echo "== interface first paint"
-  # The session bus's helpers talk on standard output too: keep only the figure.
-  log="$build/first-paint.log"
-  if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/first-paint.mjs" "$build/solvaro" 5 >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
-  fi
-  grep -E '^(interface first paint|first paint after navigating)' "$log"
-fi
+# and the sign-in page's first paint against the error page's. The session
+# bus's helpers talk on standard output too: only the figures are printed.
+script_bench "interface first paint" "$here/../tests/ui/first-paint.mjs" \
+  '^(interface first paint|first paint after navigating)' ${solvaro:+"$solvaro" 5}
 
 # The plan editor drawing the generated house: Chromium, then the real window.
-if [ -n "$house" ] && [ -x "$build/solvaro" ]; then
-  echo "== survey canvas"
-  log="$build/survey-canvas.log"
-  if ! "${runner[@]}" node "$(dirname "$0")/../tests/ui/bench/survey-canvas.mjs" "$build" >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
-  fi
-  grep -E '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$log"
-fi
+script_bench "survey canvas" "$here/../tests/ui/bench/survey-canvas.mjs" \
+  '^(whole plan|room canvas|DOM nodes|pointer move|real window|WebKitGTK)' "$build"
 
 # The page benchmarks serve this build's own interface.
 export SOLVARO_UI_BUILD="$build/interface/dist"
-
-# One page benchmark (under a display, for those that also time the real
-# window): its log kept in the build folder, shown whole if it fails, its
-# figure lines printed. Arguments after the first three go to the script.
-page_bench() {
-  local title=$1 script=$2 lines=$3
-  shift 3
-  echo "== $title"
-  local log="$build/$script.log"
-  if ! "${runner[@]}" node "$(dirname "$0")/../interface/bench/$script.mjs" "$@" >"$log" 2>&1; then
-    cat "$log" >&2
-    exit 1
-  fi
-  grep -E "$lines" "$log"
-}
 
 # Live data into the stores, in Chromium.
 page_bench "live data" realtime '^live data'
@@ -138,31 +138,26 @@ page_bench "quotes list" quotes '^quotes list'
 # test build beside this one (only a test build signs a subcontractor in
 # against the fakes; `make bench` builds it).
 tests="$(dirname "$build")/ci"
+test_build=()
 if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
-  page_bench "pdf viewer" pdf-viewer '^pdf viewer' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
-else
-  page_bench "pdf viewer" pdf-viewer '^pdf viewer'
+  test_build=("$tests/solvaro" "$tests/tests/fakes/solvaro-fakes")
 fi
+page_bench "pdf viewer" pdf-viewer '^pdf viewer' "${test_build[@]}"
 # A 25 MB upload through the real window's HTTP plugin against curl's PUT of
 # the same bytes to the same fake, in this build's copy of the program that
 # honours the test transport (the program itself does not).
-if [ -x "$build/solvaro-bench-window" ]; then
-  page_bench "sales upload" sales-upload '^sales upload' "$build/solvaro-bench-window"
-  # A 20 MB document the other way: the plugin's GET into the page against curl's.
-  page_bench "document download" document-download '^document download' "$build/solvaro-bench-window"
-fi
+window=""
+[ -x "$build/solvaro-bench-window" ] && window="$build/solvaro-bench-window"
+page_bench "sales upload" sales-upload '^sales upload' ${window:+"$window"}
+# A 20 MB document the other way: the plugin's GET into the page against curl's.
+page_bench "document download" document-download '^document download' ${window:+"$window"}
 # The photo gallery: 1,000 photos painted after the library answers and the
 # addresses asked for, the summaries over 1,000 analyses, in Chromium; then,
 # given the test build, the real window against Chromium.
+page_bench "photo gallery" gallery '^gallery' "${test_build[@]}"
 # The jobs list: 5,000 jobs painted after the store answers and a pill
 # switch, in the real window of the test build and in Chromium.
-if [ -x "$tests/solvaro" ] && [ -x "$tests/tests/fakes/solvaro-fakes" ]; then
-  page_bench "photo gallery" gallery '^gallery' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
-  page_bench "jobs list" jobs '^jobs list' "$tests/solvaro" "$tests/tests/fakes/solvaro-fakes"
-else
-  page_bench "photo gallery" gallery '^gallery'
-  page_bench "jobs list" jobs '^jobs list'
-fi
+page_bench "jobs list" jobs '^jobs list' "${test_build[@]}"
 # The office's all-jobs screen in Chromium: 5,000 job documents read, a filter keystroke, the list painted.
 page_bench "admin jobs" admin-jobs '^admin jobs'
 # The leads list in Chromium: 5,000 lead index documents read, a search keystroke with its note, the list's first paint.

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 
@@ -117,38 +116,18 @@ void put_16mib_curl_cli(benchmark::State& state) {
 }
 BENCHMARK(put_16mib_curl_cli)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.iterations > 0) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void print_ratios() const {
-    const auto ratio = [&](const char* a, const char* b) {
-      return seconds_.contains(a) && seconds_.contains(b) ? seconds_.at(a) / seconds_.at(b) : 0.0;
-    };
-    const double gets = ratio("gets_client_each", "gets_one_client");
-    fmt::print("200 GETs, a client each vs one client: {:.2f}x {}\n", gets,
-               bench::check({"HTTP client, 200 GETs: a client each vs one client", fmt::format("{:.2f}x", gets),
-                             ">= 3x", gets >= 3}));
-    const double put = ratio("put_16mib_client", "put_16mib_curl_cli");
-    fmt::print("16 MiB PUT, our client vs curl: {:.2f}x the time {}\n", put,
-               bench::check({"HTTP client, 16 MiB PUT vs curl", fmt::format("{:.2f}x", put), "<= 1.25x", put <= 1.25}));
-  }
-
- private:
-  std::map<std::string, double> seconds_;
+const bench::Goals goals{
+    {.benchmark = "gets_client_each",
+     .figure = "HTTP client, 200 GETs: a client each vs one client",
+     .limit = 3,
+     .unit = "x",
+     .over = "gets_one_client",
+     .at_least = true},
+    {.benchmark = "put_16mib_client",
+     .figure = "HTTP client, 16 MiB PUT vs curl",
+     .limit = 1.25,
+     .unit = "x",
+     .over = "put_16mib_curl_cli"},
 };
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -6,7 +6,12 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { benchPage, bundle } from './bundle.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'activity, work lists of 500 items', limit: 5, unit: ' ms', digits: 2 },
+	{ figure: 'activity, a first page merged into 500 call-log rows', limit: 2, unit: ' ms', digits: 2 }
+]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./activity-entry.ts'), 'Activity');
@@ -44,11 +49,9 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'activity', code);
 	const { workMs, mergeMs } = await page.evaluate(measure, { count: 500, runs: 41 });
+	console.log(`activity (Chromium): work lists of 500 items ${workMs.toFixed(2)} ms median ${goal('activity, work lists of 500 items', workMs)}`);
 	console.log(
-		`activity (Chromium): work lists of 500 items ${workMs.toFixed(2)} ms median ${goal('activity, work lists of 500 items', workMs, 5, { unit: ' ms', digits: 2 })}`
-	);
-	console.log(
-		`activity (Chromium): merging a first page into 500 call-log rows ${mergeMs.toFixed(2)} ms median ${goal('activity, a first page merged into 500 call-log rows', mergeMs, 2, { unit: ' ms', digits: 2 })}`
+		`activity (Chromium): merging a first page into 500 call-log rows ${mergeMs.toFixed(2)} ms median ${goal('activity, a first page merged into 500 call-log rows', mergeMs)}`
 	);
 } finally {
 	await browser.close();

@@ -11,9 +11,16 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
+
+declareGoals([
+	{ figure: `admin jobs, ${COUNT} documents mapped`, limit: 20, unit: ' ms', digits: 2 },
+	{ figure: 'admin jobs, one filter keystroke', limit: 5, unit: ' ms', digits: 2 },
+	{ figure: `admin jobs, ${COUNT} jobs painted after the snapshot`, limit: 250, unit: ' ms' }
+]);
+
 const RUNS = Number(process.env.BENCH_RUNS ?? 20);
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./admin-jobs-entry.ts'), 'AdminJobs');
@@ -44,11 +51,9 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'admin jobs', code);
 	const { mapMs, filterMs } = await page.evaluate(measure, { count: COUNT, runs: RUNS });
+	console.log(`admin jobs mapping (Chromium): ${COUNT} documents median ${mapMs.toFixed(2)} ms ${goal(`admin jobs, ${COUNT} documents mapped`, mapMs)}`);
 	console.log(
-		`admin jobs mapping (Chromium): ${COUNT} documents median ${mapMs.toFixed(2)} ms ${goal(`admin jobs, ${COUNT} documents mapped`, mapMs, 20, { unit: ' ms', digits: 2 })}`
-	);
-	console.log(
-		`admin jobs filter (Chromium): one keystroke over ${COUNT} jobs median ${filterMs.toFixed(2)} ms ${goal('admin jobs, one filter keystroke', filterMs, 5, { unit: ' ms', digits: 2 })}`
+		`admin jobs filter (Chromium): one keystroke over ${COUNT} jobs median ${filterMs.toFixed(2)} ms ${goal('admin jobs, one filter keystroke', filterMs)}`
 	);
 } finally {
 	await browser.close();
@@ -117,7 +122,7 @@ try {
 		samples.push(ms);
 	}
 	console.log(
-		`admin jobs list (Chromium): ${COUNT} jobs painted after the snapshot median ${median(samples).toFixed(1)} ms ${goal(`admin jobs, ${COUNT} jobs painted after the snapshot`, median(samples), 250, { unit: ' ms' })}`
+		`admin jobs list (Chromium): ${COUNT} jobs painted after the snapshot median ${median(samples).toFixed(1)} ms ${goal(`admin jobs, ${COUNT} jobs painted after the snapshot`, median(samples))}`
 	);
 } finally {
 	await harness.close();

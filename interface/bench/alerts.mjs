@@ -5,7 +5,9 @@
 import { fileURLToPath } from 'node:url';
 import { benchPage, bundle } from './bundle.mjs';
 import { chromium } from 'playwright-core';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([{ figure: 'alerts, a lead delivered again', limit: 1, unit: ' µs', digits: 3 }]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./alerts-entry.ts'), 'Alerts');
@@ -47,9 +49,7 @@ try {
 	const { perLead, trayCounts } = await page.evaluate(measure, { runs: 15, count });
 	// Every lead is older than the seen mark: the tray shows 0, once.
 	if (trayCounts.join() !== '0') throw new Error(`the tray was sent ${JSON.stringify(trayCounts)}`);
-	console.log(
-		`alerts (Chromium): ${count} leads delivered again; ${perLead.toFixed(3)} µs a lead ${goal('alerts, a lead delivered again', perLead, 1, { unit: ' µs', digits: 3 })}`
-	);
+	console.log(`alerts (Chromium): ${count} leads delivered again; ${perLead.toFixed(3)} µs a lead ${goal('alerts, a lead delivered again', perLead)}`);
 } finally {
 	await browser.close();
 }

@@ -6,7 +6,9 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { benchPage, bundle } from './bundle.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([{ figure: 'call inbox, reading 5,000 items vs JSON.parse', limit: 2, unit: 'x', digits: 2 }]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./call-inbox-entry.ts'), 'CallInbox');
@@ -40,7 +42,7 @@ try {
 	const { parseMs, readMs } = await page.evaluate(measure, { count: 5000, runs: 41 });
 	console.log(
 		`call inbox (Chromium): reading 5000 items ${readMs.toFixed(2)} ms median, JSON.parse alone ${parseMs.toFixed(2)} ms, ` +
-			`ratio ${(readMs / parseMs).toFixed(2)} ${goal('call inbox, reading 5,000 items vs JSON.parse', readMs / parseMs, 2, { unit: 'x', digits: 2 })}`
+			`ratio ${(readMs / parseMs).toFixed(2)} ${goal('call inbox, reading 5,000 items vs JSON.parse', readMs / parseMs)}`
 	);
 } finally {
 	await browser.close();

@@ -7,7 +7,9 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { planExportBundle } from '../src/lib/survey/export/testing/bundle.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([{ figure: 'camera stamp, real window vs Chromium', limit: 2, unit: 'x', digits: 2 }]);
 
 const [program] = process.argv.slice(2);
 const bundle = (await planExportBundle(fileURLToPath(new URL('./camera-stamp-entry.ts', import.meta.url)))).replace(/^var PlanExport\b/m, 'var CameraStamp');
@@ -74,7 +76,7 @@ if (program) {
 		const windowMs = await window.run(`return (${measure.toString()})(a[0]);`, { runs: RUNS });
 		const ratio = windowMs / chromiumMs;
 		console.log(
-			`camera stamp (WebKitGTK): 4000 x 3000 median ${Math.round(windowMs)} ms, ${ratio.toFixed(2)} x Chromium ${goal('camera stamp, real window vs Chromium', ratio, 2, { unit: 'x', digits: 2 })}`
+			`camera stamp (WebKitGTK): 4000 x 3000 median ${Math.round(windowMs)} ms, ${ratio.toFixed(2)} x Chromium ${goal('camera stamp, real window vs Chromium', ratio)}`
 		);
 	} finally {
 		await window.close();

@@ -11,7 +11,13 @@ import { loadNodeEntry, median, timeMedian, timeMediansInTurns } from './node-en
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'compliance library figures, 400 documents, 20,000 acknowledgments', limit: 50, unit: ' ms', digits: 2 },
+	{ figure: 'compliance signatures, 10,000 to 20,000 acknowledgments (linear)', limit: 2.5, digits: 2 },
+	{ figure: 'compliance documents list, 400 rows first paint', limit: 150, unit: ' ms' }
+]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -21,12 +27,12 @@ const entry = await loadNodeEntry(here('./compliance-library-entry.ts'), here('.
 const world = entry.library(400, 1000, 20000);
 const figuresMs = time(() => entry.figures(world));
 console.log(
-	`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${figuresMs.toFixed(2)} ms ${goal('compliance library figures, 400 documents, 20,000 acknowledgments', figuresMs, 50, { unit: ' ms', digits: 2 })}`
+	`compliance library figures (Node): 400 documents, 1,000 people, 20,000 acknowledgments median ${figuresMs.toFixed(2)} ms ${goal('compliance library figures, 400 documents, 20,000 acknowledgments', figuresMs)}`
 );
 const half = entry.library(400, 1000, 10000);
 const [t10, t20] = timeMediansInTurns([() => entry.signatures(half), () => entry.signatures(world)], 200, 50);
 console.log(
-	`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} ${goal('compliance signatures, 10,000 to 20,000 acknowledgments (linear)', t20 / t10, 2.5, { digits: 2 })}`
+	`compliance signatures (Node): 10,000 acknowledgments ${t10.toFixed(3)} ms, 20,000 ${t20.toFixed(3)} ms, ratio ${(t20 / t10).toFixed(2)} ${goal('compliance signatures, 10,000 to 20,000 acknowledgments (linear)', t20 / t10)}`
 );
 
 // Chromium: from opening the screen to the list of 400 filling the window, painted.
@@ -63,7 +69,7 @@ try {
 		samples.push(ms);
 	}
 	console.log(
-		`compliance documents list (Chromium): 400 rows filling the window, first paint median ${median(samples).toFixed(1)} ms ${goal('compliance documents list, 400 rows first paint', median(samples), 150, { unit: ' ms' })}`
+		`compliance documents list (Chromium): 400 rows filling the window, first paint median ${median(samples).toFixed(1)} ms ${goal('compliance documents list, 400 rows first paint', median(samples))}`
 	);
 } finally {
 	await harness.close();

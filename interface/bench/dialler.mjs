@@ -11,7 +11,12 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'dialler first paint vs the settings page', limit: 1.3, unit: 'x', digits: 2 },
+	{ figure: 'dialler, one tick of the call bar', limit: 1, unit: ' ms', digits: 3 }
+]);
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const RUNS = Number(process.env.BENCH_RUNS ?? 10);
@@ -80,7 +85,7 @@ try {
 	}
 	const ratio = median(dialler) / median(settings);
 	console.log(
-		`dialler first paint (Chromium): /dialler median ${median(dialler).toFixed(0)} ms, /settings ${median(settings).toFixed(0)} ms, ${ratio.toFixed(2)}x ${goal('dialler first paint vs the settings page', ratio, 1.3, { unit: 'x', digits: 2 })}`
+		`dialler first paint (Chromium): /dialler median ${median(dialler).toFixed(0)} ms, /settings ${median(settings).toFixed(0)} ms, ${ratio.toFixed(2)}x ${goal('dialler first paint vs the settings page', ratio)}`
 	);
 
 	// A session on a call: the bar shows its running timer on /settings.
@@ -107,7 +112,7 @@ try {
 	await page.waitForFunction((count) => window.__ticks.length >= count, TICKS, { timeout: 120_000, polling: 500 });
 	const ticks = await page.evaluate(() => window.__ticks);
 	console.log(
-		`dialler bar tick (Chromium): one tick of the bars' timers during a call median ${median(ticks).toFixed(3)} ms ${goal('dialler, one tick of the call bar', median(ticks), 1, { unit: ' ms', digits: 3 })}`
+		`dialler bar tick (Chromium): one tick of the bars' timers during a call median ${median(ticks).toFixed(3)} ms ${goal('dialler, one tick of the call bar', median(ticks))}`
 	);
 } finally {
 	await harness.close();

@@ -14,7 +14,10 @@
 
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { STORAGE_HOST, benchBytes, startShellHttpBench } from './shell-http.mjs';
+import { declareGoals } from './goals.mjs';
+import { STORAGE_HOST, benchBytes, startShellHttpBench, transferGoal } from './shell-http.mjs';
+
+declareGoals([transferGoal('document download', '20 MB GET')]);
 
 const [program = process.env.SOLVARO_PROGRAM] = process.argv.slice(2);
 if (!program) throw new Error('usage: node bench/document-download.mjs PROGRAM');

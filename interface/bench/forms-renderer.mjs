@@ -11,7 +11,7 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { nativeSession } from '../e2e/native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const SECTIONS = 40;
@@ -38,6 +38,11 @@ const sections = Array.from({ length: SECTIONS }, (_, s) => ({
 		maxLength: 80
 	}))
 }));
+
+declareGoals([
+	{ figure: `forms renderer, ${SECTIONS} sections first paint`, limit: 150, unit: ' ms', digits: 0 },
+	{ figure: 'forms renderer, a keystroke to the next frame', limit: 8, unit: ' ms' }
+]);
 
 const harness = await startHarness();
 const website = await startFakeWebsite();
@@ -91,7 +96,7 @@ try {
 	}
 	const { bench, short } = samples;
 	console.log(
-		`forms renderer first paint (Chromium): ${SECTIONS} sections x ${FIELDS} fields median ${median(bench.first).toFixed(0)} ms ${goal(`forms renderer, ${SECTIONS} sections first paint`, median(bench.first), 150, { unit: ' ms', digits: 0 })}, ` +
+		`forms renderer first paint (Chromium): ${SECTIONS} sections x ${FIELDS} fields median ${median(bench.first).toFixed(0)} ms ${goal(`forms renderer, ${SECTIONS} sections first paint`, median(bench.first))}, ` +
 			`every field ${median(bench.whole).toFixed(0)} ms; one section ${median(short.first).toFixed(0)} ms, same run`
 	);
 
@@ -121,7 +126,7 @@ try {
 		return times.slice(10);
 	}, SECTIONS * 2);
 	console.log(
-		`forms renderer keystroke (Chromium): validation and shown issues to the next frame median ${median(keys).toFixed(1)} ms ${goal('forms renderer, a keystroke to the next frame', median(keys), 8, { unit: ' ms' })}`
+		`forms renderer keystroke (Chromium): validation and shown issues to the next frame median ${median(keys).toFixed(1)} ms ${goal('forms renderer, a keystroke to the next frame', median(keys))}`
 	);
 } finally {
 	await harness.close();

@@ -1,8 +1,8 @@
 // The photo gallery with 1,000 photos.
 // - Chromium, the library answering all 1,000: the time from the answer until
 //   the tiles filling the window are painted (goal: median at most 300 ms),
-//   and how many stored-file addresses are asked for by then (goal: no more
-//   than the tiles in view plus one row).
+//   and how many stored-file addresses a page loaded afresh asks for by then
+//   (goal: no more than the tiles in view plus one row).
 // - The real window (given a test build), 1,000 photos stored through the
 //   bridge: the same time for the screen's first page as the native library
 //   answers it, against Chromium's for a page of the same size (goal: at
@@ -21,9 +21,17 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { signedIn } from '../e2e/native-session.mjs';
 import { authSession, mediaFile } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const COUNT = 1000;
+
+declareGoals([
+	{ figure: `gallery, ${COUNT} photos: the window's tiles painted`, limit: 300, unit: ' ms' },
+	{ figure: 'gallery, addresses asked at first paint', limit: 'tiles in view plus one row', digits: 0 },
+	{ figure: `gallery summaries over ${COUNT} analyses`, limit: 20, unit: ' ms' },
+	{ figure: 'gallery, first page in the real window vs Chromium', limit: 2, unit: 'x', digits: 2 }
+]);
+
 const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 5);
 const [program = process.env.SOLVARO_PROGRAM, fakes = process.env.SOLVARO_FAKES] = process.argv.slice(2);
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
@@ -135,7 +143,10 @@ async function realWindow() {
 
 /**
  * Chromium with the library scripted: all 1,000 photos in one answer, or
- * (`limited`) the screen's page of them as the native library answers.
+ * (`limited`) the screen's page of them as the native library answers. With
+ * all of them, also the run that asked for the most addresses beyond those
+ * allowed, each run on the page loaded afresh: a page keeps every address it
+ * was given, so once it has shown the tiles it asks for none.
  */
 async function chromium(size, { limited }) {
 	const files = Array.from({ length: COUNT }, (_, i) =>
@@ -145,23 +156,25 @@ async function chromium(size, { limited }) {
 	try {
 		const { context, page } = await harness.newPage(signedIn(authSession('engineer')));
 		await page.setViewportSize(size);
-		await page.goto(`${harness.origin}/`);
-		await page.waitForURL(/\/(activity|dashboard)/);
-		await page.evaluate(
-			({ list, limited }) => {
-				const mock = window.__SOLVARO_MOCK__;
-				mock.answer('list_media_files', ({ filter }) => {
-					window.__answeredAt = performance.now();
-					return limited ? list.slice(0, filter.limit ?? list.length) : list;
-				});
-				mock.answer('get_media_stats', {
-					ok: { total_files: 1000, total_photos: 1000, total_documents: 0, total_size_bytes: 1024000, favorites_count: 0, unassigned_photos: 1000 }
-				});
-				mock.answer('get_media_analysis', { ok: [] });
-				mock.answer('get_media_file_path', ({ filename }) => `/data/media/${filename}`);
-			},
-			{ list: files, limited }
-		);
+		const load = async () => {
+			await page.goto(`${harness.origin}/`);
+			await page.waitForURL(/\/(activity|dashboard)/);
+			await page.evaluate(
+				({ list, limited }) => {
+					const mock = window.__SOLVARO_MOCK__;
+					mock.answer('list_media_files', ({ filter }) => {
+						window.__answeredAt = performance.now();
+						return limited ? list.slice(0, filter.limit ?? list.length) : list;
+					});
+					mock.answer('get_media_stats', {
+						ok: { total_files: 1000, total_photos: 1000, total_documents: 0, total_size_bytes: 1024000, favorites_count: 0, unassigned_photos: 1000 }
+					});
+					mock.answer('get_media_analysis', { ok: [] });
+					mock.answer('get_media_file_path', ({ filename }) => `/data/media/${filename}`);
+				},
+				{ list: files, limited }
+			);
+		};
 		const runOnce = async () => {
 			await page.evaluate(() => (window.__SOLVARO_MOCK__.calls.length = 0));
 			await page.evaluate(`(() => { ${runInPage} })()`);
@@ -169,11 +182,17 @@ async function chromium(size, { limited }) {
 			const addresses = await page.evaluate(() => window.__SOLVARO_MOCK__.calls.filter((call) => call.command === 'get_media_file_path').length);
 			return { ...run, addresses };
 		};
+		await load();
 		await runOnce();
 		const runs = [];
 		for (let i = 0; i < RUNS; i++) runs.push(await runOnce());
+		const cold = [];
+		for (let i = 0; i < (limited ? 0 : RUNS); i++) {
+			await load();
+			cold.push(await runOnce());
+		}
 		await context.close();
-		const worst = runs.reduce((a, b) => (b.addresses - b.allowed > a.addresses - a.allowed ? b : a));
+		const worst = cold.reduce((a, b) => (b.addresses - b.allowed > a.addresses - a.allowed ? b : a), cold[0]);
 		return { painted: median(runs.map((r) => r.painted)), tiles: runs[0].tiles, worst };
 	} finally {
 		await harness.close();
@@ -211,21 +230,21 @@ const ms = (v) => `${v.toFixed(1)} ms`;
 const DESK = { width: 1366, height: 768 };
 const all = await chromium(DESK, { limited: false });
 console.log(
-	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer ${goal(`gallery, ${COUNT} photos: the window's tiles painted`, all.painted, 300, { unit: ' ms' })}`
+	`gallery (Chromium): ${COUNT} photos: the window's tiles painted median ${ms(all.painted)} after the list answer ${goal(`gallery, ${COUNT} photos: the window's tiles painted`, all.painted)}`
 );
 console.log(
-	`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} ${goal('gallery, addresses asked at first paint', all.worst.addresses, all.worst.allowed, { digits: 0 })}`
+	`gallery (Chromium): addresses asked at first paint ${all.worst.addresses}, tiles in view plus one row ${all.worst.allowed} ${goal('gallery, addresses asked at first paint', all.worst.addresses, { limit: all.worst.allowed })}`
 );
 const summaryMs = await summaries();
 console.log(
-	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} ${goal(`gallery summaries over ${COUNT} analyses`, summaryMs, 20, { unit: ' ms' })}`
+	`gallery summaries (Chromium): objects and tags over ${COUNT} cached analyses median ${ms(summaryMs)} ${goal(`gallery summaries over ${COUNT} analyses`, summaryMs)}`
 );
 if (program && fakes) {
 	const webkit = await realWindow();
 	const page = await chromium(webkit.size, { limited: true });
 	const ratio = webkit.painted / page.painted;
 	console.log(
-		`gallery (WebKitGTK): ${COUNT} photos stored, the first page of ${webkit.tiles} painted median ${ms(webkit.painted)} after the list answer = ${ratio.toFixed(2)} × Chromium's ${ms(page.painted)} for the same page ${goal('gallery, first page in the real window vs Chromium', ratio, 2, { unit: 'x', digits: 2 })}`
+		`gallery (WebKitGTK): ${COUNT} photos stored, the first page of ${webkit.tiles} painted median ${ms(webkit.painted)} after the list answer = ${ratio.toFixed(2)} × Chromium's ${ms(page.painted)} for the same page ${goal('gallery, first page in the real window vs Chromium', ratio)}`
 	);
 } else {
 	console.log("gallery (WebKitGTK): not measured: give a test build's solvaro and solvaro-fakes (SOLVARO_PROGRAM, SOLVARO_FAKES)");

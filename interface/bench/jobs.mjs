@@ -14,9 +14,16 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const COUNT = 5000;
+
+declareGoals([
+	{ figure: `jobs list, ${COUNT} jobs painted after the store answers`, limit: 400, unit: ' ms', digits: 0 },
+	{ figure: 'jobs list, a pill switch', limit: 50, unit: ' ms', digits: 0 },
+	{ figure: 'jobs list, real window vs Chromium', limit: 3, unit: 'x', digits: 2 }
+]);
+
 const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 5);
 const [program = process.env.SOLVARO_PROGRAM, fakes = process.env.SOLVARO_FAKES] = process.argv.slice(2);
 
@@ -163,13 +170,13 @@ const webkit = program && fakes ? await realWindow() : null;
 const browser = await chromium(webkit?.size ?? { width: 1366, height: 768 });
 const ms = (v) => `${Math.round(v)} ms`;
 console.log(
-	`jobs list (Chromium): ${COUNT} jobs at ${browser.size.width}×${browser.size.height}, painted after the store answers median ${ms(browser.list)} ${goal(`jobs list, ${COUNT} jobs painted after the store answers`, browser.list, 400, { unit: ' ms', digits: 0 })}; ` +
-		`pill switch median ${ms(browser.pillSwitch)} ${goal('jobs list, a pill switch', browser.pillSwitch, 50, { unit: ' ms', digits: 0 })}`
+	`jobs list (Chromium): ${COUNT} jobs at ${browser.size.width}×${browser.size.height}, painted after the store answers median ${ms(browser.list)} ${goal(`jobs list, ${COUNT} jobs painted after the store answers`, browser.list)}; ` +
+		`pill switch median ${ms(browser.pillSwitch)} ${goal('jobs list, a pill switch', browser.pillSwitch)}`
 );
 if (webkit) {
 	const ratio = webkit.list / browser.list;
 	console.log(
-		`jobs list (WebKitGTK): painted after the store answers median ${ms(webkit.list)} = ${ratio.toFixed(2)} × Chromium ${goal('jobs list, real window vs Chromium', ratio, 3, { unit: 'x', digits: 2 })}; pill switch median ${ms(webkit.pillSwitch)}`
+		`jobs list (WebKitGTK): painted after the store answers median ${ms(webkit.list)} = ${ratio.toFixed(2)} × Chromium ${goal('jobs list, real window vs Chromium', ratio)}; pill switch median ${ms(webkit.pillSwitch)}`
 	);
 } else {
 	console.log("jobs list (WebKitGTK): not measured: give a test build's solvaro and solvaro-fakes (SOLVARO_PROGRAM, SOLVARO_FAKES)");

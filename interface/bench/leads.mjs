@@ -12,9 +12,16 @@ import { median } from './node-entry.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
+
+declareGoals([
+	{ figure: `leads, ${COUNT} index documents read`, limit: 40, unit: ' ms', digits: 2 },
+	{ figure: 'leads, one search keystroke with its note', limit: 4, unit: ' ms', digits: 2 },
+	{ figure: `leads list, ${COUNT} leads first paint`, limit: 200, unit: ' ms' }
+]);
+
 const RUNS = Number(process.env.BENCH_RUNS ?? 20);
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./leads-entry.ts'), 'Leads');
@@ -53,10 +60,10 @@ try {
 	const page = await benchPage(browser, 'leads', code);
 	const { convertMs, firstMs, searchMs } = await page.evaluate(measure, { count: COUNT, runs: RUNS });
 	console.log(
-		`leads index (Chromium): ${COUNT} lead index documents read median ${convertMs.toFixed(2)} ms ${goal(`leads, ${COUNT} index documents read`, convertMs, 40, { unit: ' ms', digits: 2 })}`
+		`leads index (Chromium): ${COUNT} lead index documents read median ${convertMs.toFixed(2)} ms ${goal(`leads, ${COUNT} index documents read`, convertMs)}`
 	);
 	console.log(
-		`leads search (Chromium): one keystroke with its note over ${COUNT} leads median ${searchMs.toFixed(2)} ms ${goal('leads, one search keystroke with its note', searchMs, 4, { unit: ' ms', digits: 2 })}`
+		`leads search (Chromium): one keystroke with its note over ${COUNT} leads median ${searchMs.toFixed(2)} ms ${goal('leads, one search keystroke with its note', searchMs)}`
 	);
 	console.log(`leads search (Chromium): the first letter typed (reads every lead's search text) median ${firstMs.toFixed(2)} ms`);
 	documents = await page.evaluate(
@@ -104,7 +111,7 @@ try {
 		samples.push(ms);
 	}
 	console.log(
-		`leads list (Chromium): ${COUNT} leads first paint median ${median(samples).toFixed(1)} ms ${goal(`leads list, ${COUNT} leads first paint`, median(samples), 200, { unit: ' ms' })}`
+		`leads list (Chromium): ${COUNT} leads first paint median ${median(samples).toFixed(1)} ms ${goal(`leads list, ${COUNT} leads first paint`, median(samples))}`
 	);
 } finally {
 	await harness.close();

@@ -7,7 +7,13 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { benchPage, bundle } from './bundle.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'media cache, 1,000 analyses of ten boxes', limit: 2, unit: ' MB', digits: 2 },
+	{ figure: 'media cache, filling a photo', limit: 2, unit: ' ms', digits: 3 },
+	{ figure: 'media cache, one write into 1,000 entries', limit: 10, unit: ' ms', digits: 2 }
+]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./media-cache-entry.ts'), 'MediaCache');
@@ -58,8 +64,8 @@ try {
 	const page = await benchPage(browser, 'media cache', code);
 	const { cacheBytes, fillPerPhoto, writeMs } = await page.evaluate(measure, { count: 1000, writes: 31 });
 	console.log(
-		`media cache (Chromium): 1000 analyses x 10 boxes ${(cacheBytes / 1024 / 1024).toFixed(2)} MB ${goal('media cache, 1,000 analyses of ten boxes', cacheBytes / 1024 / 1024, 2, { unit: ' MB', digits: 2 })}; ` +
-			`filling ${fillPerPhoto.toFixed(3)} ms a photo ${goal('media cache, filling a photo', fillPerPhoto, 2, { unit: ' ms', digits: 3 })}; one write into 1000 entries median ${writeMs.toFixed(2)} ms ${goal('media cache, one write into 1,000 entries', writeMs, 10, { unit: ' ms', digits: 2 })}`
+		`media cache (Chromium): 1000 analyses x 10 boxes ${(cacheBytes / 1024 / 1024).toFixed(2)} MB ${goal('media cache, 1,000 analyses of ten boxes', cacheBytes / 1024 / 1024)}; ` +
+			`filling ${fillPerPhoto.toFixed(3)} ms a photo ${goal('media cache, filling a photo', fillPerPhoto)}; one write into 1000 entries median ${writeMs.toFixed(2)} ms ${goal('media cache, one write into 1,000 entries', writeMs)}`
 	);
 } finally {
 	await browser.close();

@@ -16,9 +16,15 @@ import { median } from './node-entry.mjs';
 import { makePdf } from '../e2e/document-fixtures.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { buildViewerPage } from '../e2e/viewer-page/build.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const PAGES = 50;
+
+declareGoals([
+	{ figure: `pdf viewer, ${PAGES} pages: first page (Chromium)`, limit: 500, unit: ' ms' },
+	{ figure: 'pdf viewer, all pages in the real window vs Chromium', limit: 3, unit: 'x', digits: 2 }
+]);
+
 const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 7);
 const [program = process.env.SOLVARO_PROGRAM, fakes = process.env.SOLVARO_FAKES] = process.argv.slice(2);
 const pdf = [...makePdf(PAGES)];
@@ -162,13 +168,13 @@ const webkit = program && fakes ? await realWindow() : null;
 const browser = await chromium(webkit?.size ?? { width: 1280, height: 800 });
 const line = (engine, f) => `pdf viewer (${engine}): ${PAGES} pages ${Math.round(f.width)} px wide, from the bytes: first page median ${ms(f.first)}`;
 console.log(
-	`${line('Chromium', browser)} ${goal(`pdf viewer, ${PAGES} pages: first page (Chromium)`, browser.first, 500, { unit: ' ms' })}, all pages ${ms(browser.all)}; ` +
+	`${line('Chromium', browser)} ${goal(`pdf viewer, ${PAGES} pages: first page (Chromium)`, browser.first)}, all pages ${ms(browser.all)}; ` +
 		`first opening: first page ${ms(browser.cold.first)}, all pages ${ms(browser.cold.all)}`
 );
 if (webkit) {
 	const ratio = webkit.all / browser.all;
 	console.log(
-		`${line('WebKitGTK', webkit)}, all pages ${ms(webkit.all)} = ${ratio.toFixed(2)} × Chromium ${goal('pdf viewer, all pages in the real window vs Chromium', ratio, 3, { unit: 'x', digits: 2 })}; ` +
+		`${line('WebKitGTK', webkit)}, all pages ${ms(webkit.all)} = ${ratio.toFixed(2)} × Chromium ${goal('pdf viewer, all pages in the real window vs Chromium', ratio)}; ` +
 			`first opening: first page ${ms(webkit.cold.first)}, all pages ${ms(webkit.cold.all)}`
 	);
 } else {

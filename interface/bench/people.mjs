@@ -13,10 +13,19 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
 import { clientGo } from '../e2e/native-session.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
 
 const COUNT = Number(process.env.BENCH_COUNT ?? 5000);
+
+declareGoals([
+	{ figure: 'people, one change over 2,000 rows', limit: 1, unit: ' ms', digits: 3 },
+	{ figure: `people list, ${COUNT} people first paint`, limit: 200, unit: ' ms' }
+]);
+
 const RUNS = Number(process.env.BENCH_RUNS ?? 10);
+// The most one wait on the page may take: a stuck page ends the run, its goal
+// then not run, rather than holding it forever.
+const LIMIT = 300_000;
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./people-entry.ts'), 'People');
@@ -47,9 +56,7 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'people', code);
 	const ms = await page.evaluate(measure, { count: 2000, runs: 101 });
-	console.log(
-		`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms, 1, { unit: ' ms', digits: 3 })}`
-	);
+	console.log(`people (Chromium): one change over 2000 rows ${ms.toFixed(3)} ms median ${goal('people, one change over 2,000 rows', ms)}`);
 } finally {
 	await browser.close();
 }
@@ -63,9 +70,9 @@ try {
 	await page.evaluate(() => localStorage.setItem('kowa-people-view', JSON.stringify({ view: 'list', filter: 'open' })));
 	const rows = 'main ul[aria-label="People"] > li';
 	await clientGo(page, '/people?owner=all');
-	// Each wait below ends on the page's state, never on a time budget a busy
-	// machine can spend: the rows, the next page read, or an error shown.
-	await page.locator(rows).first().waitFor({ timeout: 0 });
+	// Each wait below ends on the page's state (the rows, the next page read,
+	// or an error shown), or at the limit.
+	await page.locator(rows).first().waitFor({ timeout: LIMIT });
 	// "Show more" until the list says there is no more. The page clicks its own
 	// button when it offers more: the list also reads a page by itself near its
 	// end, and a click from outside could wait on a button that had gone.
@@ -78,7 +85,7 @@ try {
 		return 'more';
 	};
 	for (;;) {
-		const state = await (await page.waitForFunction(step, null, { timeout: 0 })).jsonValue();
+		const state = await (await page.waitForFunction(step, null, { timeout: LIMIT })).jsonValue();
 		if (state.startsWith('failed')) throw new Error(`people list: a page did not load (${state})`);
 		if (state === 'end') break;
 	}
@@ -95,7 +102,7 @@ try {
 		}
 	}
 	console.log(
-		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms ${goal(`people list, ${COUNT} people first paint`, median(first), 200, { unit: ' ms' })}, all rows ${median(all).toFixed(0)} ms`
+		`people list (Chromium): ${COUNT} people, every page read, first paint median ${median(first).toFixed(1)} ms ${goal(`people list, ${COUNT} people first paint`, median(first))}, all rows ${median(all).toFixed(0)} ms`
 	);
 } finally {
 	await harness.close();

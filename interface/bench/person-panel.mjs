@@ -16,7 +16,13 @@ import { salesRow } from '../e2e/fake-website-sales.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'person panel, 2,000 events into rows', limit: 10, unit: ' ms', digits: 2 },
+	{ figure: 'person panel, the length of 1,600 characters', limit: 0.1, unit: ' ms', digits: 4 },
+	{ figure: 'person panel first paint, 200 events vs 20', limit: 1.5, digits: 2 }
+]);
 
 const WEBSITE = 'https://morvelenergy.co.uk';
 const PAINTS = Number(process.env.BENCH_RUNS ?? 8);
@@ -51,11 +57,9 @@ const browser = await chromium.launch({
 try {
 	const page = await benchPage(browser, 'person panel', code);
 	const { rowsMs, lengthMs } = await page.evaluate(measure, { runs: 30 });
+	console.log(`person panel timeline (Chromium): 2000 events into rows median ${rowsMs.toFixed(2)} ms ${goal('person panel, 2,000 events into rows', rowsMs)}`);
 	console.log(
-		`person panel timeline (Chromium): 2000 events into rows median ${rowsMs.toFixed(2)} ms ${goal('person panel, 2,000 events into rows', rowsMs, 10, { unit: ' ms', digits: 2 })}`
-	);
-	console.log(
-		`person panel text length (Chromium): 1600 characters median ${lengthMs.toFixed(4)} ms ${goal('person panel, the length of 1,600 characters', lengthMs, 0.1, { unit: ' ms', digits: 4 })}`
+		`person panel text length (Chromium): 1600 characters median ${lengthMs.toFixed(4)} ms ${goal('person panel, the length of 1,600 characters', lengthMs)}`
 	);
 } finally {
 	await browser.close();
@@ -118,7 +122,7 @@ try {
 	}
 	const [a, b] = [median(short), median(long)];
 	console.log(
-		`person panel first paint (Chromium): 200 events median ${b.toFixed(0)} ms, 20 events ${a.toFixed(0)} ms, ratio ${(b / a).toFixed(2)} ${goal('person panel first paint, 200 events vs 20', b / a, 1.5, { digits: 2 })}, load average ${loadavg()[0].toFixed(1)}`
+		`person panel first paint (Chromium): 200 events median ${b.toFixed(0)} ms, 20 events ${a.toFixed(0)} ms, ratio ${(b / a).toFixed(2)} ${goal('person panel first paint, 200 events vs 20', b / a)}, load average ${loadavg()[0].toFixed(1)}`
 	);
 } finally {
 	await harness.close();

@@ -9,7 +9,15 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { planExportBundle } from '../src/lib/survey/export/testing/bundle.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals(
+	['Chromium', 'WebKitGTK'].flatMap((engine) => [
+		{ figure: `plan export (${engine}), svg`, limit: 5, unit: ' ms', digits: 2 },
+		{ figure: `plan export (${engine}), three files`, limit: 1500, unit: ' ms', digits: 0 },
+		{ figure: `plan export (${engine}), the pdf's bytes beyond its jpeg`, limit: 1999, digits: 0 }
+	])
+);
 
 const [viewPath, program] = process.argv.slice(2);
 if (!viewPath) {
@@ -49,9 +57,9 @@ async function measure({ view, svgRuns, fileRuns }) {
 function report(engine, { svgMs, filesMs, pdfBytes, jpegBytes }) {
 	const extra = pdfBytes - jpegBytes;
 	console.log(
-		`plan export (${engine}): svg median ${svgMs.toFixed(2)} ms ${goal(`plan export (${engine}), svg`, svgMs, 5, { unit: ' ms', digits: 2 })}, ` +
-			`three files median ${Math.round(filesMs)} ms ${goal(`plan export (${engine}), three files`, filesMs, 1500, { unit: ' ms', digits: 0 })}, ` +
-			`pdf ${pdfBytes} bytes = jpeg ${jpegBytes} + ${extra} ${goal(`plan export (${engine}), the pdf's bytes beyond its jpeg`, extra, 1999, { digits: 0 })}`
+		`plan export (${engine}): svg median ${svgMs.toFixed(2)} ms ${goal(`plan export (${engine}), svg`, svgMs)}, ` +
+			`three files median ${Math.round(filesMs)} ms ${goal(`plan export (${engine}), three files`, filesMs)}, ` +
+			`pdf ${pdfBytes} bytes = jpeg ${jpegBytes} + ${extra} ${goal(`plan export (${engine}), the pdf's bytes beyond its jpeg`, extra)}`
 	);
 }
 

@@ -11,7 +11,9 @@ import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([{ figure: 'quotes list first paint, 1,000 vs 100', limit: 1.5, digits: 2 }]);
 
 const RUNS = 9;
 const STATUSES = ['draft', 'sent', 'viewed', 'accepted', 'rejected', 'expired'];
@@ -55,7 +57,7 @@ try {
 	console.log(`quotes list (Chromium): 100 quotes first paint median ${small.first.toFixed(1)} ms, last row painted ${small.all.toFixed(1)} ms`);
 	console.log(`quotes list (Chromium): 1,000 quotes first paint median ${large.first.toFixed(1)} ms, last row painted ${large.all.toFixed(1)} ms`);
 	console.log(
-		`quotes list (Chromium): 1,000 against 100 first paint ratio ${(large.first / small.first).toFixed(2)} ${goal('quotes list first paint, 1,000 vs 100', large.first / small.first, 1.5, { digits: 2 })}, load average ${load}`
+		`quotes list (Chromium): 1,000 against 100 first paint ratio ${(large.first / small.first).toFixed(2)} ${goal('quotes list first paint, 1,000 vs 100', large.first / small.first)}, load average ${load}`
 	);
 } finally {
 	await harness.close();

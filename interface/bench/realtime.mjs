@@ -6,7 +6,12 @@
 import { fileURLToPath } from 'node:url';
 import { benchPage, bundle } from './bundle.mjs';
 import { chromium } from 'playwright-core';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'live data, a changed document', limit: 3, unit: ' µs', digits: 2 },
+	{ figure: 'live data, an unchanged document', limit: 1, unit: ' µs', digits: 3 }
+]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./realtime-entry.ts'), 'Realtime');
@@ -68,7 +73,7 @@ try {
 	const { fresh, same, stored, total } = await page.evaluate(measure, { runs: 15 });
 	console.log(
 		`live data (Chromium): ${total} documents, ${stored} in the stores; ` +
-			`${fresh.toFixed(2)} µs a document ${goal('live data, a changed document', fresh, 3, { unit: ' µs', digits: 2 })}, unchanged ${same.toFixed(3)} µs ${goal('live data, an unchanged document', same, 1, { unit: ' µs', digits: 3 })}`
+			`${fresh.toFixed(2)} µs a document ${goal('live data, a changed document', fresh)}, unchanged ${same.toFixed(3)} µs ${goal('live data, an unchanged document', same)}`
 	);
 } finally {
 	await browser.close();

@@ -7,7 +7,13 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { bundle } from './bundle.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'roof, one dragged panel checked', limit: 2, unit: ' ms', digits: 2 },
+	{ figure: 'roof, 400 panels filled to a usage', limit: 10, unit: ' ms', digits: 2 },
+	{ figure: 'roof, the sunlight readout', limit: 50, unit: ' ms', digits: 2 }
+]);
 
 const script = await bundle(fileURLToPath(new URL('./roof-rules-entry.ts', import.meta.url)), 'RoofRules');
 
@@ -47,14 +53,10 @@ try {
 	await page.setContent('<!doctype html><title>roof rules</title>');
 	await page.addScriptTag({ content: script });
 	const { dragMs, fillMs, readoutMs } = await page.evaluate(measure, { runs: 31 });
+	console.log(`roof drag check (Chromium): one panel on a face of 200 median ${dragMs.toFixed(2)} ms ${goal('roof, one dragged panel checked', dragMs)}`);
+	console.log(`roof fill (Chromium): 400 panels to a usage median ${fillMs.toFixed(2)} ms ${goal('roof, 400 panels filled to a usage', fillMs)}`);
 	console.log(
-		`roof drag check (Chromium): one panel on a face of 200 median ${dragMs.toFixed(2)} ms ${goal('roof, one dragged panel checked', dragMs, 2, { unit: ' ms', digits: 2 })}`
-	);
-	console.log(
-		`roof fill (Chromium): 400 panels to a usage median ${fillMs.toFixed(2)} ms ${goal('roof, 400 panels filled to a usage', fillMs, 10, { unit: ' ms', digits: 2 })}`
-	);
-	console.log(
-		`roof sunlight readout (Chromium): 60 panels on a 400 x 400 grid median ${readoutMs.toFixed(2)} ms ${goal('roof, the sunlight readout', readoutMs, 50, { unit: ' ms', digits: 2 })}`
+		`roof sunlight readout (Chromium): 60 panels on a 400 x 400 grid median ${readoutMs.toFixed(2)} ms ${goal('roof, the sunlight readout', readoutMs)}`
 	);
 } finally {
 	await browser.close();

@@ -5,7 +5,9 @@
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 import { chromium } from 'playwright-core';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([{ figure: 'sales api, a fresh read of 100 people', limit: 1, unit: ' ms', digits: 3 }]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const bundle = (
@@ -58,7 +60,7 @@ try {
 	const { median, parse, rows } = await page.evaluate(measure, { runs: 201 });
 	const floor = { value: parse, what: "the held answer's text parsed alone" };
 	console.log(
-		`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal(`sales api, a fresh read of ${rows} people`, median, 1, { unit: ' ms', digits: 3, floor })}`
+		`sales api (Chromium): a fresh read of ${rows} people ${median.toFixed(3)} ms median ${goal('sales api, a fresh read of 100 people', median, { floor })}`
 	);
 } finally {
 	await browser.close();

@@ -7,7 +7,12 @@
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { salesRulesBundle } from '../src/lib/sales-data/testing/bundle.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'sales fold + view, 1,000 people x 50 events', limit: 25, unit: ' ms' },
+	{ figure: 'sales UK fields, the formatter vs the cached offset', limit: 10, unit: 'x', atLeast: true }
+]);
 
 const bundle = await salesRulesBundle(fileURLToPath(new URL('./sales-rules-entry.ts', import.meta.url)));
 
@@ -47,11 +52,11 @@ try {
 	await page.addScriptTag({ content: bundle });
 	const { foldMs, cachedMs, formatterMs } = await page.evaluate(measure, { runs: 15 });
 	console.log(
-		`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms ${goal('sales fold + view, 1,000 people x 50 events', foldMs, 25, { unit: ' ms' })}`
+		`sales fold + view (Chromium): 1000 people x 50 events median ${foldMs.toFixed(1)} ms ${goal('sales fold + view, 1,000 people x 50 events', foldMs)}`
 	);
 	console.log(
 		`sales UK fields (Chromium): 100000 instants cached ${cachedMs.toFixed(1)} ms, formatter ${formatterMs.toFixed(1)} ms, ` +
-			`${(formatterMs / cachedMs).toFixed(1)}x ${goal('sales UK fields, the formatter vs the cached offset', formatterMs / cachedMs, 10, { unit: 'x', atLeast: true })}`
+			`${(formatterMs / cachedMs).toFixed(1)}x ${goal('sales UK fields, the formatter vs the cached offset', formatterMs / cachedMs)}`
 	);
 } finally {
 	await browser.close();

@@ -10,11 +10,14 @@
 
 import { writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
-import { STORAGE_HOST, benchBytes, startShellHttpBench } from './shell-http.mjs';
+import { declareGoals } from './goals.mjs';
+import { STORAGE_HOST, benchBytes, startShellHttpBench, transferGoal } from './shell-http.mjs';
+
+const MB = 25;
+declareGoals([transferGoal('sales upload', `${MB} MB PUT`)]);
 
 const [program = process.env.SOLVARO_PROGRAM] = process.argv.slice(2);
 if (!program) throw new Error('usage: node bench/sales-upload.mjs PROGRAM');
-const MB = 25;
 const RUNS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 3);
 
 const bench = await startShellHttpBench();

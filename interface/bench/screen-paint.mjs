@@ -5,6 +5,8 @@ import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
+// The most one timing may take: a stuck page fails it rather than holding the run forever.
+const LIMIT = 300_000;
 
 /** A page signed in as `role`, its website requests served by `website`, on the first screen. */
 export async function signedInPage(harness, website, role) {
@@ -22,7 +24,7 @@ export async function signedInPage(harness, website, role) {
 /**
  * Milliseconds from opening `path` (from the settings page) until the rows
  * (`selector`) fill the window or all `count` are there, then a frame; and
- * until all `count` are there, then a frame.
+ * until all `count` are there, then a frame. Fails once LIMIT has passed.
  */
 export async function paintTimes(page, path, selector, count) {
 	await clientGo(page, '/settings');
@@ -30,12 +32,16 @@ export async function paintTimes(page, path, selector, count) {
 	await page.evaluate(() => (window.__benchStart = performance.now()));
 	await clientGo(page, path);
 	return page.evaluate(
-		([selector, count]) =>
-			new Promise((resolve) => {
+		([selector, count, limit]) =>
+			new Promise((resolve, reject) => {
 				const since = () => performance.now() - window.__benchStart;
 				const times = {};
 				const poll = () => {
 					const rows = document.querySelectorAll(selector);
+					if (since() > limit) {
+						reject(new Error(`${rows.length} of ${count} rows (${selector}) after ${limit} ms`));
+						return;
+					}
 					const filled = rows.length >= count || (rows.length > 0 && rows[rows.length - 1].getBoundingClientRect().bottom >= innerHeight);
 					const done = rows.length >= count;
 					requestAnimationFrame(() => {
@@ -46,6 +52,6 @@ export async function paintTimes(page, path, selector, count) {
 				};
 				poll();
 			}),
-		[selector, count]
+		[selector, count, LIMIT]
 	);
 }

@@ -17,6 +17,9 @@ import { goal } from './goals.mjs';
 
 export const STORAGE_HOST = 'storage.googleapis.com';
 
+/** The goal of a transfer through the real window: at most 3 × curl's time for the same bytes. */
+export const transferGoal = (what, transfer) => ({ figure: `${what}, ${transfer}, real window vs curl`, limit: 3, unit: 'x', digits: 2 });
+
 /**
  * `size` bytes from a simple generator, the same on every side, that nothing
  * compresses away. Self-contained: pages make them from its source text.
@@ -68,7 +71,7 @@ export async function startShellHttpBench() {
 			return window;
 		},
 		/**
-		 * Prints both medians and the window's against curl's (goal: at most 3 ×).
+		 * Prints both medians and checks the window's against curl's (transferGoal).
 		 * `local` ({ ms, what }): the web view's own handing over of the same
 		 * bytes, timed in the same turns; against curl's time it is the floor.
 		 */
@@ -86,7 +89,7 @@ export async function startShellHttpBench() {
 				floor = { value: l / c, what: local.what };
 			}
 			console.log(
-				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl ${goal(`${what}, ${transfer}, real window vs curl`, w / c, 3, { unit: 'x', digits: 2, floor })}, load ${load}`
+				`${what} (WebKitGTK): ${transfer} median ${Math.round(w)} ms (runs ${windowMs.map(Math.round).join(', ')}), ${(w / c).toFixed(2)} x curl ${goal(transferGoal(what, transfer).figure, w / c, { floor })}, load ${load}`
 			);
 		},
 		async close() {

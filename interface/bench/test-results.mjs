@@ -11,7 +11,13 @@ import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { nativeSession } from '../e2e/native-session.mjs';
 import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'test results check, 3 boards x 40 circuits', limit: 2, unit: ' ms', digits: 2 },
+	{ figure: 'form validation, 50 items x 12 fields', limit: 3, unit: ' ms', digits: 2 },
+	{ figure: 'test results first paint, 3 x 40 circuits vs empty', limit: 1.5, unit: 'x', digits: 2 }
+]);
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 
@@ -22,12 +28,8 @@ const certificate = entry.bigCertificate();
 const form = entry.bigForm();
 const checkMs = time(() => entry.checkCertificate(certificate));
 const validateMs = time(() => entry.validate(form));
-console.log(
-	`test results check (Node): 3 boards x 40 circuits median ${checkMs.toFixed(2)} ms ${goal('test results check, 3 boards x 40 circuits', checkMs, 2, { unit: ' ms', digits: 2 })}`
-);
-console.log(
-	`form validation (Node): 50 items x 12 fields median ${validateMs.toFixed(2)} ms ${goal('form validation, 50 items x 12 fields', validateMs, 3, { unit: ' ms', digits: 2 })}`
-);
+console.log(`test results check (Node): 3 boards x 40 circuits median ${checkMs.toFixed(2)} ms ${goal('test results check, 3 boards x 40 circuits', checkMs)}`);
+console.log(`form validation (Node): 50 items x 12 fields median ${validateMs.toFixed(2)} ms ${goal('form validation, 50 items x 12 fields', validateMs)}`);
 
 // Chromium: from the list to the record's first board painted, alternating empty and full records.
 const WEBSITE = 'https://morvelenergy.co.uk';
@@ -89,7 +91,7 @@ try {
 	}
 	const [e, f] = [median(samples.empty), median(samples.full)];
 	console.log(
-		`test results first paint (Chromium): 3 x 40 circuits ${f.toFixed(0)} ms, empty ${e.toFixed(0)} ms, ${(f / e).toFixed(2)}x ${goal('test results first paint, 3 x 40 circuits vs empty', f / e, 1.5, { unit: 'x', digits: 2 })}; ` +
+		`test results first paint (Chromium): 3 x 40 circuits ${f.toFixed(0)} ms, empty ${e.toFixed(0)} ms, ${(f / e).toFixed(2)}x ${goal('test results first paint, 3 x 40 circuits vs empty', f / e)}; ` +
 			`every circuit ${median(samples.whole).toFixed(0)} ms`
 	);
 } finally {

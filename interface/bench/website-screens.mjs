@@ -10,7 +10,12 @@ import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
 import { paintTimes, signedInPage } from './screen-paint.mjs';
-import { goal } from './goals.mjs';
+import { declareGoals, goal } from './goals.mjs';
+
+declareGoals([
+	{ figure: 'website posts list, 1,000 posts first paint', limit: 150, unit: ' ms' },
+	{ figure: 'website tutorials library, 300 tutorials first paint', limit: 100, unit: ' ms' }
+]);
 
 const RUNS = 7;
 
@@ -58,11 +63,11 @@ try {
 
 	const posts = await firstPaint('admin', '/admin/posts', 'section[aria-label=Posts] li', 1000);
 	console.log(
-		`website posts list (Chromium): 1,000 posts first paint median ${posts.first.toFixed(1)} ms ${goal('website posts list, 1,000 posts first paint', posts.first, 150, { unit: ' ms' })}, last row painted ${posts.all.toFixed(1)} ms`
+		`website posts list (Chromium): 1,000 posts first paint median ${posts.first.toFixed(1)} ms ${goal('website posts list, 1,000 posts first paint', posts.first)}, last row painted ${posts.all.toFixed(1)} ms`
 	);
 	const library = await firstPaint('engineer', '/tutorials', 'main li button', 320);
 	console.log(
-		`website tutorials library (Chromium): 300 tutorials in 20 courses first paint median ${library.first.toFixed(1)} ms ${goal('website tutorials library, 300 tutorials first paint', library.first, 100, { unit: ' ms' })}, last row painted ${library.all.toFixed(1)} ms`
+		`website tutorials library (Chromium): 300 tutorials in 20 courses first paint median ${library.first.toFixed(1)} ms ${goal('website tutorials library, 300 tutorials first paint', library.first)}, last row painted ${library.all.toFixed(1)} ms`
 	);
 } finally {
 	await harness.close();

@@ -6,10 +6,10 @@
 // Run under a display: xvfb-run -a node tests/ui/first-paint.mjs PROGRAM [RUNS]
 
 import { APP_ORIGIN, startProgram } from './program.mjs';
-import { goal } from '../../interface/bench/goals.mjs';
+import { declareGoals, goal } from '../../interface/bench/goals.mjs';
 
-/** The sign-in page's first paint may take this many times the error page's. */
-const PAGE_GOAL = 1.3;
+// The sign-in page's first paint may take this many times the error page's.
+declareGoals([{ figure: 'first paint after navigating, sign-in page vs unknown path', limit: 1.3, digits: 2 }]);
 
 const [program, runs = '5'] = process.argv.slice(2);
 if (!program) {
@@ -74,7 +74,7 @@ try {
 	const ratio = median(signIn) / median(unknown);
 	console.log(
 		`first paint after navigating: sign-in page median ${ms(median(signIn))}, unknown path median ${ms(median(unknown))}, ` +
-			`ratio ${ratio.toFixed(2)} ${goal('first paint after navigating, sign-in page vs unknown path', ratio, PAGE_GOAL, { digits: 2 })} over ${signIn.length} each`
+			`ratio ${ratio.toFixed(2)} ${goal('first paint after navigating, sign-in page vs unknown path', ratio)} over ${signIn.length} each`
 	);
 } finally {
 	await window.close();

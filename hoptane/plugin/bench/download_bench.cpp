@@ -94,13 +94,15 @@ void BM_DownloadAndVerify200MiB(benchmark::State& state) {
                                           [] {});
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!bytes) state.SkipWithError("the download failed");
+    // No progress told leaves the mean piece unmeasured, not one whole piece.
+    if (bytes && pieces == 0) state.SkipWithError("the download told no progress");
     peak = bytes ? bytes->capacity() : 0;
     benchmark::DoNotOptimize(bytes);
   }
   ours /= static_cast<double>(state.iterations());
   state.counters["vs_curl_minisign"] = ours / fixture.theirs_seconds;
   state.counters["peak_over_artifact"] = static_cast<double>(peak) / static_cast<double>(kSize);
-  state.counters["mean_piece_kib"] = static_cast<double>(kSize) / static_cast<double>(std::max<std::size_t>(pieces, 1)) / 1024;
+  state.counters["mean_piece_kib"] = static_cast<double>(kSize) / static_cast<double>(pieces) / 1024;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kSize));
 }
 BENCHMARK(BM_DownloadAndVerify200MiB)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

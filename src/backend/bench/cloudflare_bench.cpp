@@ -18,7 +18,7 @@
 #include <new>
 #include <random>
 
-#include "core/bench/goal.hpp"
+#include "core/bench/goal_reporter.hpp"
 
 #include "core/base/hmac.hpp"
 #include "core/json/reader.hpp"
@@ -237,57 +237,54 @@ void get_5000_jobs_body_curl_cli(benchmark::State& state) {
 }
 BENCHMARK(get_5000_jobs_body_curl_cli)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+const ::bench::Goals goals{
+    {.benchmark = "intake_12mb",
+     .figure = "Cloudflare 12 MB photo intake vs a bare POST",
+     .limit = 1.5,
+     .unit = "x",
+     .over = "bare_post_12mb"},
+    {.benchmark = "intake_12mb",
+     .figure = "Cloudflare 12 MB photo intake, peak memory growth",
+     .limit = 3,
+     .unit = "x the photo",
+     .counter = "peak_growth_x_photo",
+     .worst = true},
+    {.benchmark = "map_5000_jobs_body",
+     .figure = "Cloudflare 5,000-row job listing, its body read into jobs vs parsing it",
+     .limit = 4,
+     .unit = "x",
+     .over = "parse_5000_jobs_body"},
+};
+
+// The whole listing beside a bare GET of its body and curl's GET of it, once
+// all three ran (a filter may leave some out).
+class ListingReporter : public ::bench::GoalReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // Ratios of medians: the machine may be busy with other work.
+    // Medians: the machine may be busy with other work.
     for (const Run& run : runs) {
-      if (run.iterations == 0) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+      if (run.iterations > 0 && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
         ms_[run.run_name.function_name] = run.GetAdjustedRealTime();
       }
-      if (const auto peak = run.counters.find("peak_growth_x_photo"); peak != run.counters.end()) {
-        peak_ = std::max(peak_, static_cast<double>(peak->second));
-      }
     }
-    ConsoleReporter::ReportRuns(runs);
+    GoalReporter::ReportRuns(runs);
   }
-  // Each goal whose benchmarks ran (a filter may leave some out).
-  void print_ratios() const {
-    const auto ran = [&](const char* a, const char* b) { return ms_.contains(a) && ms_.contains(b) && ms_.at(b) > 0; };
-    if (ran("intake_12mb", "bare_post_12mb")) {
-      const double intake = ms_.at("intake_12mb") / ms_.at("bare_post_12mb");
-      fmt::print("12 MB photo intake vs a bare POST of its body: {:.2f}x the time {}\n", intake,
-                 bench::check({"Cloudflare 12 MB photo intake vs a bare POST", fmt::format("{:.2f}x", intake), "<= 1.5x",
-                               intake <= 1.5}));
-      fmt::print("12 MB photo intake, peak memory growth: {:.2f}x the photo {}\n", peak_,
-                 bench::check({"Cloudflare 12 MB photo intake, peak memory growth",
-                               fmt::format("{:.2f}x the photo", peak_), "<= 3x the photo", peak_ <= 3}));
-    }
-    if (ran("list_5000_jobs", "get_5000_jobs_body") && ms_.contains("get_5000_jobs_body_curl_cli")) {
+  void Finalize() override {
+    if (ms_.contains("list_5000_jobs") && ms_.contains("get_5000_jobs_body") && ms_.contains("get_5000_jobs_body_curl_cli")) {
       fmt::print("5,000-row job listing over loopback TLS: the whole listing {:.2f} ms, a bare GET of its body {:.2f} ms, "
                  "curl's GET of it {:.2f} ms (with curl's own start)\n",
                  ms_.at("list_5000_jobs"), ms_.at("get_5000_jobs_body"), ms_.at("get_5000_jobs_body_curl_cli"));
     }
-    if (ran("map_5000_jobs_body", "parse_5000_jobs_body")) {
-      const double mapping = ms_.at("map_5000_jobs_body") / ms_.at("parse_5000_jobs_body");
-      fmt::print("5,000-row job listing, its body read into jobs vs parsing it: {:.2f}x the time {}\n", mapping,
-                 bench::check({"Cloudflare 5,000-row job listing, its body read into jobs vs parsing it",
-                               fmt::format("{:.2f}x", mapping), "<= 4x", mapping <= 4}));
-    }
+    GoalReporter::Finalize();
   }
 
  private:
   std::map<std::string, double> ms_;  // medians, in the benchmarks' unit (ms)
-  double peak_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratios();
-  return 0;
+  ListingReporter reporter;
+  return ::bench::run_benchmarks(argc, argv, reporter);
 }

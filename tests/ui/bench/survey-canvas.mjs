@@ -20,7 +20,18 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { goal } from '../../../interface/bench/goals.mjs';
+import { declareGoals, goal } from '../../../interface/bench/goals.mjs';
+
+declareGoals([
+	{ figure: 'whole plan, undo/redo click to laid out, median', limit: 4, unit: ' ms', digits: 2 },
+	{ figure: 'whole plan, undo/redo click to laid out, p95', limit: 16.7, unit: ' ms', digits: 2 },
+	{ figure: 'room canvas, 30 units, all dimensions, undo/redo click to laid out, p95', limit: 16.7, unit: ' ms', digits: 2 },
+	{ figure: 'plan editor DOM nodes, the larger view', limit: 2000, digits: 0 },
+	{ figure: 'pointer move to ghost, p95', limit: 8, unit: ' ms', digits: 2 },
+	{ figure: 'real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out, median', limit: 50, unit: ' ms', digits: 2 },
+	{ figure: 'real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame, median', limit: 50, unit: ' ms', digits: 2 },
+	{ figure: "plan editor, the real window's page work vs Chromium's", limit: 3, unit: 'x' }
+]);
 
 const build = resolve(process.argv[2] ?? 'build/bench');
 const ROUNDS = Number(process.env.SOLVARO_BENCH_ROUNDS ?? 60);
@@ -72,12 +83,12 @@ const stats = (samples) => {
 	return { median: at(0.5), p95: at(0.95), max: sorted.at(-1), n: sorted.length };
 };
 const ms = (v) => `${v.toFixed(2)} ms`;
-// Each goal is [statistic, limit] or, where the engine's own cost for the
-// same work was measured beside it, [statistic, limit, floor].
+// Each goal, declared as "<what>, <statistic>", is [statistic] or, where the
+// engine's own cost for the same work was measured beside it, [statistic, floor].
 const report = (what, samples, goals) => {
 	const s = stats(samples);
 	const marks = goals.length
-		? goals.map(([key, limit, floor]) => `${key} ${ms(s[key])} ${goal(`${what}, ${key}`, s[key], limit, { unit: ' ms', digits: 2, floor })}`)
+		? goals.map(([key, floor]) => `${key} ${ms(s[key])} ${goal(`${what}, ${key}`, s[key], { floor })}`)
 		: [`median ${ms(s.median)}`, `p95 ${ms(s.p95)}`];
 	console.log(`${what}: ${marks.join(', ')}, max ${ms(s.max)} over ${s.n}`);
 	return s;
@@ -238,18 +249,16 @@ async function chromium() {
 		const floorSamples = await page.evaluate(([texts, rounds]) => window.__floor(texts, rounds), [[JSON.stringify(undone), JSON.stringify(after)], ROUNDS]);
 		const floor = report("whole plan, the engine's own share: the answer parsed and the editor laid out afresh", floorSamples, []);
 		const whole = report('whole plan, undo/redo click to laid out', wholeSamples, [
-			['median', 4, { value: floor.median, what: 'the answer parsed and the editor laid out afresh' }],
-			['p95', 16.7]
+			['median', { value: floor.median, what: 'the answer parsed and the editor laid out afresh' }],
+			['p95']
 		]);
 		const wholeNodes = await page.evaluate(() => window.__nodes());
 
 		await page.getByRole('button', { name: /^Kitchen/ }).first().click();
 		await page.getByRole('button', { name: 'Dims' }).click();
-		report('room canvas, 30 units, all dimensions, undo/redo click to laid out', await warmThenTime('room canvas', timeClicks), [
-			['p95', 16.7]
-		]);
+		report('room canvas, 30 units, all dimensions, undo/redo click to laid out', await warmThenTime('room canvas', timeClicks), [['p95']]);
 		const roomNodes = await page.evaluate(() => window.__nodes());
-		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} ${goal('plan editor DOM nodes, the larger view', Math.max(wholeNodes, roomNodes), 2000, { digits: 0 })}`);
+		console.log(`DOM nodes: whole plan ${wholeNodes}, room canvas ${roomNodes} ${goal('plan editor DOM nodes, the larger view', Math.max(wholeNodes, roomNodes))}`);
 
 		// A window dragged along its wall: each pointer move until the ghost has moved and is laid out.
 		const grip = await page.evaluate(() => {
@@ -275,7 +284,7 @@ async function chromium() {
 			await page.mouse.move(grip.x + 10 + (i % 2), grip.y + 10);
 			await page.waitForFunction((n) => window.__ghostTimes.length >= n, i);
 		}
-		report('pointer move to ghost', await page.evaluate(() => window.__ghostTimes), [['p95', 8]]);
+		report('pointer move to ghost', await page.evaluate(() => window.__ghostTimes), [['p95']]);
 		await context.close();
 		return whole;
 	} finally {
@@ -323,11 +332,11 @@ async function realWindow(chromiumWhole) {
 		if (waits.some((w) => typeof w !== 'number')) throw new Error('a click went without a timed native answer');
 		const wait = report('real window, the wait for the native answer (command and bridge)', waits, []);
 		const frames = report('real window, two frames of the page doing nothing', await window.run('return window.__twoFrames(a[0]);', ROUNDS), []);
-		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median', 50]]);
+		const webkit = report('real window (WebKitGTK), whole plan, undo/redo through the bridge to laid out', samples, [['median']]);
 		// Two idle frames are all the engine adds; the wait for the native
 		// answer is our own command and bridge, so it is shown, never a floor.
 		report('real window (WebKitGTK), whole plan, undo/redo through the bridge to the second frame', painted, [
-			['median', 50, { value: frames.median, what: 'two idle frames' }]
+			['median', { value: frames.median, what: 'two idle frames' }]
 		]);
 		const page = report(
 			"real window (WebKitGTK), whole plan, the page's own share: click to laid out less that wait",
@@ -335,7 +344,7 @@ async function realWindow(chromiumWhole) {
 			[]
 		);
 		const ratio = page.median / chromiumWhole.median;
-		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× ${goal("plan editor, the real window's page work vs Chromium's", ratio, 3, { unit: 'x' })}`);
+		console.log(`WebKitGTK / Chromium, the page's work on the same edit, median: ${ratio.toFixed(1)}× ${goal("plan editor, the real window's page work vs Chromium's", ratio)}`);
 		console.log(`WebKitGTK with the real bridge / Chromium with the scripted one, median: ${(webkit.median / chromiumWhole.median).toFixed(1)}×`);
 	} finally {
 		await window.close();

@@ -25,7 +25,7 @@ constexpr auto json_record(const HttpRequestConfig*) {
 
 struct HttpPlugin::Request {
   HttpRequestConfig config;  // its body moved to `body`
-  std::optional<std::string> body;
+  std::optional<std::string> body;  // held, and counted in the budget, until the request ends
   std::string url;  // canonical and in scope
   acl::CallScopes scopes;
   std::stop_source cancel;
@@ -118,7 +118,14 @@ core::Result<std::optional<std::string>> take_body(HttpRequestConfig& config, st
 }
 
 std::string bodies_held_text(const BodyBudget& held) {
-  return fmt::format("unread response bodies hold {} bytes: read or cancel them first", held.limit());
+  return fmt::format("the page's request and response bodies would pass {} bytes: send, read or cancel some first",
+                     held.limit());
+}
+
+// The heap bytes a string takes: none while its bytes fit inside it.
+std::size_t heap_bytes(const std::string& bytes) {
+  constexpr std::size_t kInline = std::string().capacity();
+  return bytes.capacity() > kInline ? bytes.capacity() : 0;
 }
 
 // One exchange with `url`, redirects not followed: the body of the response
@@ -267,21 +274,17 @@ void HttpPlugin::drop_stale_bodies() {
 
 Outcome HttpPlugin::next_piece(Bodies::iterator body) {
   Body& b = body->second;
-  std::string piece;
-  if (b.bytes.size() <= limits_.read_piece_bytes) {
-    piece.swap(b.bytes);
-  } else {
-    piece.assign(b.bytes, 0, limits_.read_piece_bytes);
-    b.bytes.erase(0, limits_.read_piece_bytes);
-  }
-  held_.give(piece.size());
   b.kept_since = std::chrono::steady_clock::now();
+  if (b.chunks.empty()) return std::string();
+  std::string piece = std::move(b.chunks.front());
+  b.chunks.pop_front();
+  held_.give(heap_bytes(piece));
   return piece;
 }
 
 std::optional<HttpPlugin::Answer> HttpPlugin::answer_reader(Bodies::iterator body) {
   Body& b = body->second;
-  if (!b.reader || (b.bytes.empty() && !b.over)) return std::nullopt;
+  if (!b.reader || (b.chunks.empty() && !b.over)) return std::nullopt;
   Answer answer{std::exchange(b.reader, nullptr), next_piece(body)};
   // The empty read that tells the page it has everything ends the body.
   if (answer.outcome->empty()) bodies_.erase(body);
@@ -289,7 +292,7 @@ std::optional<HttpPlugin::Answer> HttpPlugin::answer_reader(Bodies::iterator bod
 }
 
 std::optional<HttpPlugin::Answer> HttpPlugin::drop_body(Bodies::iterator body, std::string why) {
-  held_.give(body->second.bytes.size());
+  for (const std::string& chunk : body->second.chunks) held_.give(heap_bytes(chunk));
   std::optional<Answer> answer;
   if (body->second.reader) answer = Answer{std::move(body->second.reader), std::unexpected(std::move(why))};
   bodies_.erase(body);
@@ -312,13 +315,56 @@ PieceRefusal HttpPlugin::take_piece(std::uint64_t rid, std::string_view piece) {
     if (body == bodies_.end()) return PieceRefusal::gone;
     Body& b = body->second;
     if (piece.size() > limits_.max_body_bytes - b.length) return PieceRefusal::too_large;
-    if (!held_.take(piece.size())) return PieceRefusal::over_budget;
-    b.bytes.append(piece);
+    if (!keep(b, piece)) return PieceRefusal::over_budget;
     b.length += piece.size();
     answer = answer_reader(body);
   }
   if (answer) (*answer)();
   return PieceRefusal::none;
+}
+
+bool HttpPlugin::keep(Body& body, std::string_view piece) {
+  const std::size_t most = limits_.read_piece_bytes;
+  while (!piece.empty()) {
+    // A chunk begun behind a whole one still unread: the page reads slower
+    // than the bytes come, so more will gather before it is read.
+    bool behind = false;
+    if (body.chunks.empty() || body.chunks.back().size() == most) {
+      behind = !body.chunks.empty();
+      body.chunks.emplace_back();
+    }
+    std::string& chunk = body.chunks.back();
+    const std::string_view part = piece.substr(0, most - chunk.size());
+    if (chunk.size() + part.size() > chunk.capacity() && !make_room(chunk, chunk.size() + part.size(), behind)) {
+      // No empty chunk is left: a read would take it for the end.
+      if (chunk.empty()) body.chunks.pop_back();
+      return false;
+    }
+    chunk.append(part);
+    piece.remove_prefix(part.size());
+  }
+  return true;
+}
+
+bool HttpPlugin::make_room(std::string& chunk, std::size_t bytes, bool behind) {
+  // A chunk doubles up to a read piece, so only the first of a body the
+  // page reads slowly is copied again while it grows; one begun behind
+  // another starts whole.
+  const std::size_t most = limits_.read_piece_bytes;
+  std::string grown;
+  grown.reserve(behind ? most : std::max(bytes, std::min(most, 2 * chunk.capacity())));
+  // Counted as allocated, so the budget is the memory itself; refused, the
+  // allocation goes at once.
+  if (!held_.take(heap_bytes(grown) - heap_bytes(chunk))) return false;
+  grown.append(chunk);
+  chunk.swap(grown);
+  return true;
+}
+
+void HttpPlugin::release_upload(Request& request) {
+  if (!request.body) return;
+  held_.give(heap_bytes(*request.body));
+  request.body.reset();
 }
 
 void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply reply) {
@@ -337,10 +383,16 @@ void HttpPlugin::invoke(std::string_view command, std::string args_json, Reply r
   {
     std::lock_guard guard(lock_);
     drop_stale_bodies();
-    if (command == "fetch_cancel") {
-      if (auto r = requests_.find(*rid); r != requests_.end()) r->second->cancel.request_stop();
-    } else if (auto body = bodies_.find(*rid); body != bodies_.end()) {
-      dropped = drop_body(body);
+    if (command == "fetch_cancel_body") {
+      if (auto body = bodies_.find(*rid); body != bodies_.end()) dropped = drop_body(body);
+    } else if (auto found = requests_.find(*rid); found != requests_.end()) {
+      Request& request = *found->second;
+      request.cancel.request_stop();
+      // Not sent, it never will be: its upload and body go now, and its send fails.
+      if (!request.sent) {
+        release_upload(request);
+        if (auto body = bodies_.find(*rid); body != bodies_.end()) dropped = drop_body(body);
+      }
     }
   }
   if (dropped) (*dropped)();
@@ -375,7 +427,10 @@ void HttpPlugin::page_left() {
   {
     std::lock_guard guard(lock_);
     ++page_;
-    for (auto& [rid, request] : requests_) request->cancel.request_stop();
+    for (auto& [rid, request] : requests_) {
+      request->cancel.request_stop();
+      if (!request->sent) release_upload(*request);
+    }
     // Transfers still running take themselves out as they end.
     std::erase_if(requests_, [](const auto& entry) { return !entry.second->sent; });
     answers = drop_every_body();
@@ -401,6 +456,7 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
   TRY(check_headers(config));
   request->body = TRY(take_body(config, std::move(body)));
   request->config = std::move(config);
+  if (request->body && !held_.take(heap_bytes(*request->body))) return core::fail(bodies_held_text(held_));
   std::lock_guard guard(lock_);
   const std::uint64_t rid = next_id();
   request->page = page_;
@@ -411,6 +467,7 @@ core::Result<std::string> HttpPlugin::fetch(std::string_view command, const core
 
 void HttpPlugin::send(std::uint64_t rid, Reply reply) {
   std::shared_ptr<Request> request;
+  std::string failure;
   {
     std::lock_guard guard(lock_);
     auto found = requests_.find(rid);
@@ -419,9 +476,15 @@ void HttpPlugin::send(std::uint64_t rid, Reply reply) {
     drop_stale_bodies();
     // Claimed either way, so a second send of it is refused while it fails.
     found->second->sent = true;
-    if (!held_.spent()) request = found->second;
+    if (found->second->cancel.stop_requested()) {
+      failure = "Request cancelled";
+    } else if (held_.spent()) {
+      failure = bodies_held_text(held_);
+    } else {
+      request = found->second;
+    }
   }
-  if (!request) return fail_unsent(rid, bodies_held_text(held_), reply);
+  if (!request) return fail_unsent(rid, std::move(failure), reply);
   auto started = transfers_.start([this, rid, request, reply](std::stop_token) { transfer(rid, request, reply); });
   if (!started) fail_unsent(rid, fmt::format("could not start the request: {}", started.error().message), reply);
 }
@@ -430,7 +493,10 @@ void HttpPlugin::fail_unsent(std::uint64_t rid, std::string failure, const Reply
   std::optional<Answer> dropped;
   {
     std::lock_guard guard(lock_);
-    requests_.erase(rid);
+    if (auto request = requests_.find(rid); request != requests_.end()) {
+      release_upload(*request->second);
+      requests_.erase(request);
+    }
     if (auto body = bodies_.find(rid); body != bodies_.end()) dropped = drop_body(body, failure);
   }
   if (dropped) (*dropped)();
@@ -444,6 +510,7 @@ void HttpPlugin::transfer(std::uint64_t rid, const std::shared_ptr<Request>& req
                    request->cancel.get_token(),
                    [this, rid](std::string_view piece) { return take_piece(rid, piece); });
   }();
+  release_upload(*request);
   Outcome outcome = std::unexpected(response ? std::string() : response.error().message);
   std::optional<Answer> answer;
   {

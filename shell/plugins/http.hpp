@@ -12,13 +12,16 @@
 //   read, waiting for some when none are there; empty once all were read.
 //   Reads may begin before fetch_send answers, so the page takes the body
 //   in while it downloads; a failed transfer fails a waiting read too.
-// fetch_cancel {rid}, fetch_cancel_body {rid} → null
+// fetch_cancel {rid}, fetch_cancel_body {rid} → null (a request cancelled
+//   before its send never goes out: its waiting read is told at once, and
+//   the send when it comes)
 // Requests and bodies go with the page that made them.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,9 +59,10 @@ struct HttpLimits {
   // transfer, and one the page never reads is dropped after a while.
   std::size_t max_body_bytes = 64u << 20;
   std::chrono::milliseconds unread_body_lifetime{120'000};
-  // Every body held at once, kept or still arriving: past it a new request
-  // fails until the page reads or drops one, so unread bodies cannot pile
-  // up to many times the cap above.
+  // The memory of every body held at once: responses kept or still
+  // arriving, and uploads from fetch until their request ends. Past it a
+  // new request fails until the page reads, sends or drops one, so bodies
+  // cannot pile up to many times the cap above.
   std::size_t max_held_bytes = 256u << 20;
   // The most one read answers: what is left waits for the next, so reading
   // goes on beside the download rather than after it.
@@ -68,7 +72,7 @@ struct HttpLimits {
 // The scopes of "plugin:http|<command>"; the permission tables by default.
 using HttpScopes = std::function<core::Result<acl::CallScopes>(std::string_view command)>;
 
-// Bytes of the plugin's response bodies, kept or still arriving; any thread.
+// Bytes the plugin's bodies take in memory, uploads and responses; any thread.
 class BodyBudget {
  public:
   explicit BodyBudget(std::size_t limit) : limit_(limit) {}
@@ -105,7 +109,9 @@ class HttpPlugin final : public CommandHandler {
  private:
   struct Request;
   struct Body {
-    std::string bytes;        // arrived, not yet read
+    // Arrived, not yet read: each chunk at most a read piece, handed out
+    // whole, its allocation its share of the budget.
+    std::deque<std::string> chunks;
     std::size_t length = 0;   // every byte that arrived
     bool over = false;        // the transfer ended with all of it
     Reply reader;             // a read waiting for bytes
@@ -128,10 +134,19 @@ class HttpPlugin final : public CommandHandler {
   void transfer(std::uint64_t rid, const std::shared_ptr<Request>& request, const Reply& reply);
   // Keeps a piece of the body under `rid` for its reader.
   PieceRefusal take_piece(std::uint64_t rid, std::string_view piece);
+  // Under lock_: `piece` after the body's chunks; false when the budget has
+  // no room, the body then to be dropped.
+  bool keep(Body& body, std::string_view piece);
+  // Under lock_: room in `chunk` for `bytes` in all, taken from the budget;
+  // false, the chunk as it was, when there is none.
+  bool make_room(std::string& chunk, std::size_t bytes, bool behind);
+  // Its upload and the upload's share of the budget given back: under lock_
+  // before it is sent, by its transfer after.
+  void release_upload(Request& request);
   std::uint64_t next_id();    // under lock_
   void drop_stale_bodies();  // under lock_
-  // Under lock_: the next read's answer (at most a piece) and the body's
-  // share of the budget given back.
+  // Under lock_: the next read's answer (its first chunk, moved out) and
+  // the chunk's share of the budget given back.
   Outcome next_piece(Bodies::iterator body);
   // Under lock_: its waiting reader's answer, if bytes or the end are there.
   std::optional<Answer> answer_reader(Bodies::iterator body);

@@ -37,8 +37,13 @@ const SHELL_FETCH = `
 		try {
 			const rid = await b.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url, headers } });
 			const sent = await b.invoke('plugin:http|fetch_send', { rid });
-			const body = await b.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
-			return { status: sent.status, body: new TextDecoder().decode(body) };
+			const pieces = [];
+			for (;;) {
+				const piece = await b.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
+				if (piece.length === 0) break;
+				pieces.push(piece);
+			}
+			return { status: sent.status, body: await new Blob(pieces).text() };
 		} catch (error) {
 			return { failed: String(error) };
 		}

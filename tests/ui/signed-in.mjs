@@ -169,9 +169,15 @@ export function pageScript(script, websiteWrites) {
 			try {
 				const rid = await shell.invoke('plugin:http|fetch', { clientConfig: { method: 'GET', url: feed.url + '?after=' + pulled, headers: [] } });
 				const sent = await shell.invoke('plugin:http|fetch_send', { rid });
-				const body = await shell.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
+				// Read to the closing empty piece: a body left unread is held for minutes.
+				const pieces = [];
+				for (;;) {
+					const piece = await shell.invokeBytes('plugin:http|fetch_read_body', { rid: sent.rid });
+					if (piece.length === 0) break;
+					pieces.push(piece);
+				}
 				if (sent.status !== 200) return;
-				for (const { path, fields } of JSON.parse(new TextDecoder().decode(body)).writes) {
+				for (const { path, fields } of JSON.parse(await new Blob(pieces).text()).writes) {
 					window.__SOLVARO_CLOUD_MOCK__.updateDocument(path, fields, feed.project);
 					pulled++;
 				}

@@ -3,9 +3,24 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HEAP_HOOKS 1
+// The sanitizer runtimes' allocator interface; g++ ships no header for it.
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                              void (*free_hook)(const volatile void*));
+}
+#else
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +31,41 @@ namespace shell::plugins {
 namespace {
 
 using testing::refused;
+
+// Bytes the process holds on its heap now.
+std::size_t heap_in_use() {
+#ifdef HEAP_HOOKS
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+// Bytes allocated by every thread so far, counted by a sanitizer's hook;
+// none in a build without one.
+#ifdef HEAP_HOOKS
+std::atomic<std::size_t> allocated_bytes{0};
+void count_allocation(const volatile void*, std::size_t bytes) {
+  allocated_bytes.fetch_add(bytes, std::memory_order_relaxed);
+}
+void ignore_free(const volatile void*) {}
+std::optional<std::size_t> allocated_so_far() {
+  static const bool counting = __sanitizer_install_malloc_and_free_hooks(count_allocation, ignore_free) != 0;
+  if (!counting) return std::nullopt;
+  return allocated_bytes.load();
+}
+#else
+std::optional<std::size_t> allocated_so_far() {
+  return std::nullopt;
+}
+#endif
+
+// The refusal once the bodies held for the page would pass `limit` bytes.
+std::string held_text(std::size_t limit) {
+  return "the page's request and response bodies would pass " + std::to_string(limit) +
+         " bytes: send, read or cancel some first";
+}
 
 // A loopback server; the scope allows it and nothing else.
 class HttpPluginTest : public ::testing::Test {
@@ -39,8 +89,18 @@ class HttpPluginTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::seconds(1));
       res.set_content("late", "text/plain");
     });
+    // "b" repeated, written from one small block: the server's copy of a
+    // large body would blur what the tests below measure of the plugin's.
     server_.Get(R"(/bytes/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-      res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "application/octet-stream");
+      res.set_content_provider(std::stoul(req.matches[1]), "application/octet-stream",
+                               [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                 static const std::string block(64 << 10, 'b');
+                                 return sink.write(block.data(), std::min(length, block.size()));
+                               });
+    });
+    server_.Get("/moved-with-body", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("the redirect's own body", "text/plain");
+      res.set_redirect("/echo", 302);
     });
     server_.Get("/headers", [](const httplib::Request& req, httplib::Response& res) {
       std::string seen;
@@ -101,11 +161,12 @@ class HttpPluginTest : public ::testing::Test {
     thread_.join();
   }
 
-  HttpPlugin plugin(HttpLimits limits = {}) {
-    return HttpPlugin(limits, [this](std::string_view) -> core::Result<acl::CallScopes> {
+  HttpScopes scopes() {
+    return [this](std::string_view) -> core::Result<acl::CallScopes> {
       return acl::CallScopes{{acl::Scope{entries_, {}}}, {}};
-    });
+    };
   }
+  HttpPlugin plugin(HttpLimits limits = {}) { return HttpPlugin(limits, scopes()); }
 
   // Calls and waits for the answer, which a transfer gives from its own thread.
   static Outcome run(HttpPlugin& http, std::string_view command, std::string args) {
@@ -127,15 +188,36 @@ class HttpPluginTest : public ::testing::Test {
     return start(
         [&](Reply reply) { http.invoke_for_bytes("fetch_read_body", R"({"rid":)" + rid + "}", std::move(reply)); });
   }
+  // A call's answer, or a failure if none comes.
+  static Outcome answer(std::future<Outcome>& call) {
+    if (call.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::unexpected("no answer");
+    return call.get();
+  }
   // The next read of the body under `rid`, answered in bytes; a failure if
   // none comes, as when the plugin holds back a piece that has arrived.
   static Outcome read_body(HttpPlugin& http, const std::string& rid) {
-    auto answer = start_read(http, rid);
-    if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return std::unexpected("no answer");
-    return answer.get();
+    auto read = start_read(http, rid);
+    return answer(read);
+  }
+  // Reads the body under `rid` until `bytes` came, the closing empty read
+  // not taken: how many came, or the failure.
+  static core::Result<std::size_t> read_bytes(HttpPlugin& http, const std::string& rid, std::size_t bytes) {
+    std::size_t read = 0;
+    while (read < bytes) {
+      const Outcome piece = read_body(http, rid);
+      if (!piece) return core::fail(piece.error());
+      if (piece->empty()) break;
+      read += piece->size();
+    }
+    return read;
   }
   void let_drip_go() {
     if (!drip_let_go_.exchange(true)) let_drip_go_.set_value();
+  }
+
+  // "fetch"'s arguments for a GET of `path`.
+  std::string get(const std::string& path) const {
+    return R"({"clientConfig":{"method":"GET","url":")" + base_ + path + R"("}})";
   }
 
   // fetch then fetch_send: the response record, or the failure.
@@ -447,7 +529,7 @@ TEST_F(HttpPluginTest, ABodyPastTheCapEndsTheTransferAndKeepsNothing) {
 
 TEST_F(HttpPluginTest, UnreadBodiesShareOneBudgetThatReadingGivesBack) {
   HttpPlugin http = plugin({.max_body_bytes = 2000, .max_held_bytes = 64'000});
-  const std::string budget_text = "unread response bodies hold 64000 bytes: read or cancel them first";
+  const std::string budget_text = held_text(64'000);
   const auto fetch = [&](int bytes) {
     return send(http, R"({"method":"GET","url":")" + base_ + "/bytes/" + std::to_string(bytes) + R"("})");
   };
@@ -481,7 +563,7 @@ TEST_F(HttpPluginTest, ATransferCutPartWayGivesItsShareOfTheBudgetBack) {
   for (int i = 0; i < 3; ++i) {
     const auto cut = send(http, R"({"method":"GET","url":")" + base_ + R"(/cut"})");
     ASSERT_FALSE(cut) << i;
-    EXPECT_NE(cut.error().message, "unread response bodies hold 2000 bytes: read or cancel them first") << i;
+    EXPECT_NE(cut.error().message, held_text(2000)) << i;
   }
   const auto whole = send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/2000"})");
   EXPECT_TRUE(whole) << whole.error().message;
@@ -498,9 +580,6 @@ TEST_F(HttpPluginTest, ABodyNeverReadIsDroppedAfterItsLifetime) {
 // A reloaded page never sends what it registered nor reads what it was sent.
 TEST_F(HttpPluginTest, APageGoneTakesItsRequestsTransfersAndBodiesWithIt) {
   HttpPlugin http = plugin({.max_held_bytes = 2000});
-  const auto get = [&](std::string path) {
-    return R"({"clientConfig":{"method":"GET","url":")" + base_ + path + R"("}})";
-  };
   const Outcome registered = run(http, "fetch", R"({"clientConfig":{"method":"PUT","url":")" + base_ +
                                                     R"(/store","data":[1,2,3]}})");
   ASSERT_TRUE(registered);
@@ -520,10 +599,188 @@ TEST_F(HttpPluginTest, APageGoneTakesItsRequestsTransfersAndBodiesWithIt) {
   EXPECT_TRUE(send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/1500"})"));
 }
 
+// Request ids go on across pages: a transfer of the page gone ends after
+// the next page registered its first request, and takes its own id out.
+TEST_F(HttpPluginTest, RequestIdsGoOnAfterAPageLeaves) {
+  std::promise<void> open;
+  std::shared_future<void> opened = open.get_future().share();
+  // Transfers wait for the test to let them run.
+  HttpPlugin http({}, scopes(), [opened](TaskThreads::Work work) {
+    return std::jthread([opened, work = std::move(work)](std::stop_token stop) {
+      opened.wait();
+      work(std::move(stop));
+    });
+  });
+  const Outcome left = run(http, "fetch", get("/echo"));
+  ASSERT_TRUE(left) << left.error();
+  auto leaving = start_send(http, *left);
+  http.page_left();
+  const Outcome fresh = run(http, "fetch", get("/echo"));
+  open.set_value();
+  ASSERT_TRUE(fresh) << fresh.error();
+  EXPECT_NE(*fresh, *left);
+  EXPECT_EQ(answer(leaving), refused("Request cancelled"));
+  const Outcome sent = run(http, "fetch_send", R"({"rid":)" + *fresh + "}");
+  ASSERT_TRUE(sent) << sent.error();
+  EXPECT_EQ(read_body(http, *fresh), Outcome("GET "));
+}
+
+// A read may come before the send: it waits, and the body comes to it.
+TEST_F(HttpPluginTest, AReadBeforeTheSendWaitsForTheBody) {
+  HttpPlugin http = plugin();
+  const Outcome rid = run(http, "fetch", get("/echo"));
+  ASSERT_TRUE(rid) << rid.error();
+  auto waiting = start_read(http, *rid);
+  EXPECT_EQ(waiting.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  const Outcome sent = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
+  ASSERT_TRUE(sent) << sent.error();
+  EXPECT_EQ(answer(waiting), Outcome("GET "));
+  EXPECT_EQ(read_body(http, *rid), Outcome(""));
+}
+
+// A read waiting for bytes is told when its request is cancelled or its page
+// goes, whether the request was sent or not.
+TEST_F(HttpPluginTest, ACancelOrThePageLeavingAnswersAWaitingRead) {
+  struct Case {
+    bool sent;
+    bool page_leaves;
+  };
+  for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.sent ? "sent, " : "not sent, ") + (c.page_leaves ? "page left" : "cancelled"));
+    HttpPlugin http = plugin();
+    const Outcome rid = run(http, "fetch", get("/drip/ok"));
+    ASSERT_TRUE(rid) << rid.error();
+    std::future<Outcome> sent;
+    if (c.sent) {
+      sent = start_send(http, *rid);
+      EXPECT_EQ(read_bytes(http, *rid, 1000), core::Result<std::size_t>(1000));
+    }
+    auto waiting = start_read(http, *rid);
+    if (c.page_leaves) {
+      http.page_left();
+    } else {
+      ASSERT_TRUE(run(http, "fetch_cancel", R"({"rid":)" + *rid + "}"));
+    }
+    EXPECT_EQ(answer(waiting), refused("Request cancelled"));
+    if (c.sent) {
+      EXPECT_EQ(answer(sent), refused("Request cancelled"));
+    } else {
+      EXPECT_EQ(run(http, "fetch_send", R"({"rid":)" + *rid + "}"),
+                refused(c.page_leaves ? "the request id is not known" : "Request cancelled"));
+    }
+    EXPECT_EQ(read_body(http, *rid), refused("the request id is not known"));
+  }
+}
+
+// A redirect followed is the plugin's business: its own body never reaches
+// a read, even one waiting from before the send.
+TEST_F(HttpPluginTest, ARedirectsOwnBodyNeverReachesThePage) {
+  HttpPlugin http = plugin();
+  const Outcome rid = run(http, "fetch", get("/moved-with-body"));
+  ASSERT_TRUE(rid) << rid.error();
+  auto first = start_read(http, *rid);
+  const Outcome sent = run(http, "fetch_send", R"({"rid":)" + *rid + "}");
+  ASSERT_TRUE(sent) << sent.error();
+  EXPECT_EQ(core::json::parse(*sent)->find("url")->as_string(), base_ + "/echo");
+  std::string body;
+  for (Outcome piece = answer(first); !piece || !piece->empty(); piece = read_body(http, *rid)) {
+    ASSERT_TRUE(piece) << piece.error();
+    body += *piece;
+  }
+  EXPECT_EQ(body, "GET ");
+}
+
+// A send refused because unread bodies spent the budget tells a read that
+// was waiting for its body the same.
+TEST_F(HttpPluginTest, ASendRefusedForTheSpentBudgetAnswersTheReadThatWaited) {
+  HttpPlugin http = plugin({.max_held_bytes = 2000});
+  ASSERT_TRUE(send(http, R"({"method":"GET","url":")" + base_ + R"(/bytes/2000"})"));
+  const Outcome rid = run(http, "fetch", get("/echo"));
+  ASSERT_TRUE(rid) << rid.error();
+  auto waiting = start_read(http, *rid);
+  EXPECT_EQ(run(http, "fetch_send", R"({"rid":)" + *rid + "}"), refused(held_text(2000)));
+  EXPECT_EQ(answer(waiting), refused(held_text(2000)));
+}
+
+// An upload waits in memory from "fetch" until its request ends, so it takes
+// its part of the budget: past it "fetch" is refused, and the part comes
+// back once the request is sent and done, cancelled, or its page gone.
+TEST_F(HttpPluginTest, UploadsWaitingToBeSentTakeTheirPartOfTheBudget) {
+  constexpr std::size_t kUpload = 8u << 20;
+  constexpr std::size_t kBudget = 2 * kUpload + 1000;
+  HttpPlugin http = plugin({.max_held_bytes = kBudget});
+  const auto upload = [&] {
+    return fetch_with_body(http, R"({"method":"PUT","url":")" + base_ + R"(/store"})", std::string(kUpload, 'u'));
+  };
+  const Outcome first = upload();
+  const Outcome second = upload();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(upload(), refused(held_text(kBudget)));
+
+  ASSERT_TRUE(run(http, "fetch_send", R"({"rid":)" + *first + "}"));
+  EXPECT_EQ(stored_.size(), kUpload);
+  const Outcome third = upload();
+  ASSERT_TRUE(third);
+  EXPECT_EQ(upload(), refused(held_text(kBudget)));
+
+  ASSERT_TRUE(run(http, "fetch_cancel", R"({"rid":)" + *second + "}"));
+  EXPECT_EQ(run(http, "fetch_send", R"({"rid":)" + *second + "}"), refused("Request cancelled"));
+  ASSERT_TRUE(upload());
+  EXPECT_EQ(upload(), refused(held_text(kBudget)));
+
+  http.page_left();
+  EXPECT_TRUE(upload());
+  EXPECT_TRUE(upload());
+  EXPECT_EQ(requests_after(1), 1);  // the cancelled one never went out
+}
+
+// Bodies the page read down to their last byte and keeps hold no more than
+// the budget counts: past it the plugin refuses more, however many the page
+// asks for.
+TEST_F(HttpPluginTest, BodiesReadDownToTheirLastByteAndKeptHoldNoMoreThanTheBudget) {
+  constexpr std::size_t kRead = 8u << 20;
+  constexpr std::size_t kBudget = 16u << 20;
+  HttpPlugin http = plugin({.max_body_bytes = kRead + 1, .max_held_bytes = kBudget});
+  const std::size_t before = heap_in_use();
+  int kept = 0;
+  for (int i = 0; i < 24; ++i) {
+    const auto sent =
+        send(http, R"({"method":"GET","url":")" + base_ + "/bytes/" + std::to_string(kRead + 1) + R"("})");
+    if (!sent) {
+      EXPECT_EQ(sent.error().message, held_text(kBudget)) << i;
+      continue;
+    }
+    ++kept;
+    const std::string rid = std::to_string(sent->find("rid")->as_u64());
+    EXPECT_EQ(read_bytes(http, rid, kRead), core::Result<std::size_t>(kRead)) << i;
+  }
+  const std::size_t held = heap_in_use() - std::min(before, heap_in_use());
+  EXPECT_GT(kept, 0);
+  EXPECT_LE(held, kBudget) << kept << " bodies, each read but for its last byte, hold " << held << " bytes";
+}
+
+// A body that came faster than the page read it is handed out as it was
+// kept: the reads move out what came, so the body is copied once, as it
+// comes, and not again for each read.
+TEST_F(HttpPluginTest, ALargeBodyReadSlowlyIsCopiedOnce) {
+  if (!allocated_so_far()) GTEST_SKIP() << "the bytes allocated are counted by a sanitizer's hook";
+  const HttpLimits limits;  // the program's own
+  constexpr std::size_t kBody = 64u << 20;
+  HttpPlugin http = plugin();
+  const Outcome rid = run(http, "fetch", get("/bytes/" + std::to_string(kBody)));
+  ASSERT_TRUE(rid) << rid.error();
+  const std::size_t start = *allocated_so_far();
+  ASSERT_TRUE(run(http, "fetch_send", R"({"rid":)" + *rid + "}"));  // all of it in, none read
+  const std::size_t arrived = *allocated_so_far();
+  EXPECT_EQ(read_bytes(http, *rid, kBody), core::Result<std::size_t>(kBody));
+  const std::size_t read = *allocated_so_far();
+  EXPECT_LT(read - arrived, limits.read_piece_bytes) << "reading it allocated " << read - arrived << " bytes";
+  EXPECT_LE(read - start, kBody + 2 * limits.read_piece_bytes)
+      << "a body of " << kBody << " bytes cost " << read - start << " bytes allocated";
+}
+
 TEST_F(HttpPluginTest, AThreadThatCannotStartAnswersAnErrorAndTheDestructorReturns) {
-  HttpPlugin http({}, [this](std::string_view) -> core::Result<acl::CallScopes> {
-    return acl::CallScopes{{acl::Scope{entries_, {}}}, {}};
-  }, [](TaskThreads::Work) -> std::jthread {
+  HttpPlugin http({}, scopes(), [](TaskThreads::Work) -> std::jthread {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   });
   const auto failed = send(http, R"({"method":"GET","url":")" + base_ + R"(/echo"})");

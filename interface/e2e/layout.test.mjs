@@ -4,7 +4,9 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { startHarness } from './harness.mjs';
 import { clientGo, nativeSession, signedIn } from './native-session.mjs';
-import { authSession, cloudScript, firebaseConfig, PASSWORD } from '../src/lib/native/mock-replies.js';
+import { authSession, cloudScript, firebaseConfig, morvelDirect, PASSWORD } from '../src/lib/native/mock-replies.js';
+
+const ACCEPTED = { termsAccepted: JSON.stringify({ version: '1', acceptedAt: '2024-01-01T00:00:00Z' }) };
 
 describe('signed-in layout', () => {
 	let harness;
@@ -77,6 +79,94 @@ describe('signed-in layout', () => {
 			'rgb(14, 165, 233)',
 			'rgb(16, 185, 129)'
 		]);
+		await context.close();
+	});
+
+	it("keeps the provider theme's colours over the user's own theme at every change of mode", async () => {
+		// A Vantory company with a colour of its own, and a user's custom theme
+		// whose colours are neither Vantory's nor the default ones.
+		const session = authSession('engineer', { tenant_id: 'vantory', tenant_slug: 'vantory' });
+		const branding = { ...session.branding, primary_color: '#9333ea' };
+		const brand = { brandPrimary: '#111111', brandSecondary: '#222222', brandAccent: '#333333' };
+		const custom = { name: 'Custom', light: brand, dark: brand };
+		const { context, page } = await harness.newPage(
+			signedIn({ ...session, branding }, { storage: { 'theme-mode': 'light', 'active-theme-name': 'Custom', 'custom-theme': JSON.stringify(custom) } })
+		);
+		// Vantory's own values for each mode, where the custom theme's differ.
+		const vantory = {
+			light: { '--brand-primary': '#0EA5E9', '--bg-primary': '#F8FAFC', '--color-success': '#10B981', '--glass-bg': 'rgba(255, 255, 255, 0.7)' },
+			dark: { '--brand-primary': '#0EA5E9', '--bg-primary': '#0F172A', '--color-success': '#10B981', '--glass-bg': 'rgba(30, 41, 59, 0.7)' }
+		};
+		/** The root's values once the page is in `mode`. */
+		async function root(/** @type {'light' | 'dark'} */ mode) {
+			await page.waitForFunction((wanted) => document.documentElement.dataset.theme === wanted, mode);
+			return page.evaluate(
+				(names) => Object.fromEntries(names.map((name) => [name, document.documentElement.style.getPropertyValue(name)])),
+				Object.keys(vantory.light)
+			);
+		}
+		await page.goto(harness.origin + '/');
+		await page.waitForURL(harness.origin + '/dashboard');
+		assert.deepEqual(await root('light'), vantory.light, 'after the sign-in');
+		await clientGo(page, '/settings/theme');
+		const modes = page.getByRole('group', { name: 'Color Mode' });
+		for (const [label, mode] of /** @type {const} */ ([
+			['Dark', 'dark'],
+			['Light', 'light']
+		])) {
+			await modes.getByRole('button', { name: label }).click();
+			assert.deepEqual(await root(mode), vantory[mode], label);
+		}
+		await modes.getByRole('button', { name: 'System' }).click();
+		for (const scheme of /** @type {const} */ (['dark', 'light'])) {
+			await page.emulateMedia({ colorScheme: scheme });
+			assert.deepEqual(await root(scheme), vantory[scheme], `system ${scheme}`);
+		}
+		await context.close();
+	});
+
+	it("keeps a screen's title when a sign-in started earlier brands the page again", async () => {
+		// A Google sign-in left open in the browser while the admin signs in by
+		// password; it completes later, on a screen of the layout.
+		const session = authSession('admin');
+		const { context, page } = await harness.newPage({
+			native: nativeSession,
+			nativeArg: { sessions: [session], password: PASSWORD, config: firebaseConfig, companies: [morvelDirect] },
+			cloud: cloudScript(['admin']),
+			storage: ACCEPTED,
+			bridge: {
+				commands: {
+					start_google_oauth: { ok: { auth_url: 'https://accounts.google.com/o', redirect_uri: 'http://127.0.0.1:9/', state: 's1' } },
+					'plugin:opener|open_url': { ok: null }
+				}
+			}
+		});
+		await page.goto(harness.origin + '/');
+		await page.getByLabel('Email').fill(session.user_email);
+		await page.getByLabel('Password').focus();
+		await page.getByText('✓ Morvel Direct').waitFor();
+		await page.getByRole('button', { name: 'Sign in with Google' }).click();
+		await page.getByRole('button', { name: 'Connecting to Google...' }).waitFor();
+		await page.getByLabel('Password').fill(PASSWORD);
+		await page.getByRole('button', { name: 'Sign In', exact: true }).click();
+		await page.waitForURL(harness.origin + '/activity');
+		for (const [path, title] of [
+			['/admin/jobs', 'Field jobs · Solvaro'],
+			['/jobs/42', 'Job Details · Solvaro'],
+			['/settings/subcontractors', 'Subcontractors · Solvaro']
+		]) {
+			await clientGo(page, path);
+			await page.waitForFunction((wanted) => document.title === wanted, title);
+		}
+		await page.evaluate((signedIn) => {
+			const token = window.__SOLVARO_CLOUD_MOCK__.googleIdToken('halvern-v3', signedIn.user_id, signedIn.user_email);
+			window.__SOLVARO_MOCK__.answer('complete_google_oauth', { ok: { context: signedIn, google_id_token: token } });
+			window.__SOLVARO_MOCK__.emit('oauth-callback', { code: 'c', state: 's1' });
+		}, session);
+		// Adopted again, company name and all, by the time its cloud sign-in runs.
+		await page.waitForFunction(() => window.__SOLVARO_CLOUD_MOCK__.calls.some(([name]) => name === 'signInWithGoogleIdToken'));
+		assert.equal(page.url(), harness.origin + '/settings/subcontractors');
+		assert.equal(await page.title(), 'Subcontractors · Solvaro');
 		await context.close();
 	});
 

@@ -16,9 +16,19 @@ export const DEFAULT_BRANDING: Branding = {
 	custom_css: null
 };
 
+// The title of the signed-in screen on show, if any: the company's name
+// stands in for it only while no such screen names the page.
+let screenTitle: string | null = null;
+
+/** Names the page after the signed-in screen on show; null once none shows. */
+export function showScreenTitle(title: string | null): void {
+	screenTitle = title;
+	if (title !== null) document.title = title;
+}
+
 export function applyBranding(branding: Branding): void {
 	applyBrandColours(branding.primary_color, branding.secondary_color, branding.accent_color);
-	document.title = branding.company_name;
+	document.title = screenTitle ?? branding.company_name;
 	if (branding.favicon_url) {
 		document.querySelector<HTMLLinkElement>('link[rel="icon"]')?.setAttribute('href', branding.favicon_url);
 	}

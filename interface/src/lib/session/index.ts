@@ -6,5 +6,5 @@ export * from './session';
 export { maskEmail } from './mask';
 export { installFeatures, type Feature, type SignedIn } from './lifecycle';
 export { onNews, announceNews } from './news';
-export { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant } from './branding';
+export { applyBranding, DEFAULT_BRANDING, getProviderIdForTenant, showScreenTitle } from './branding';
 export type { Branding, CompanyRecord, OfflineIdentity, TenantContext } from './types';

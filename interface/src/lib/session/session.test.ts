@@ -225,6 +225,17 @@ describe('helpers', () => {
 		expect(getProviderIdForTenant(slug)).toBe(id);
 	});
 
+	it('names the page after the company only while no signed-in screen names it', async () => {
+		const { applyBranding, DEFAULT_BRANDING, showScreenTitle } = await import('./branding');
+		const morvel = { ...DEFAULT_BRANDING, company_name: 'Morvel Direct' };
+		showScreenTitle('Jobs · Solvaro');
+		applyBranding(morvel);
+		expect(document.title).toBe('Jobs · Solvaro');
+		showScreenTitle(null);
+		applyBranding(morvel);
+		expect(document.title).toBe('Morvel Direct');
+	});
+
 	it('puts a company style in as text, never as markup', async () => {
 		const { applyBranding, DEFAULT_BRANDING } = await import('./branding');
 		applyBranding({ ...DEFAULT_BRANDING, custom_css: '</style><img src=x>' });

@@ -131,12 +131,8 @@ export function applyBrandColours(brandPrimary: string, brandSecondary: string, 
 	writeColours({ ...shown, brandPrimary, brandSecondary, brandAccent }, document.documentElement.classList.contains('dark'));
 }
 
-/** Applies the user's colours now and on every change; returns the stop function. */
-export function startTheme(): () => void {
-	return derived([currentColours, resolvedMode], (pair) => pair).subscribe(([set, mode]) => applyColours(set, mode === 'dark'));
-}
-
-const providerId = writable(readKey(PROVIDER_KEY) ?? BRANDED_THEME_ID);
+// The provider theme last applied, written again at every change of mode.
+let providerId = readKey(PROVIDER_KEY) ?? BRANDED_THEME_ID;
 
 export function applyProviderTheme(id: string): void {
 	const theme = providerTheme(id);
@@ -166,11 +162,26 @@ export function applyProviderTheme(id: string): void {
 		'--shadow-xl': theme.shadows.xl
 	};
 	for (const [property, value] of Object.entries(properties)) root.style.setProperty(property, value);
-	providerId.set(id);
+	providerId = id;
 	writeKey(PROVIDER_KEY, id);
 }
 
-/** Applies the remembered provider theme now and at every change of the resolved mode. */
+// The colours and mode on show, one store for both writers below: its
+// subscribers run in the order they subscribed, so the provider theme,
+// started second, writes after the user's colours at every change of mode.
+const shownColours = derived([currentColours, resolvedMode], (pair) => pair);
+
+/** Applies the user's colours now and on every change; returns the stop function. */
+export function startTheme(): () => void {
+	return shownColours.subscribe(([set, mode]) => applyColours(set, mode === 'dark'));
+}
+
+/** Applies the remembered provider theme now and at every change of the resolved mode; started after `startTheme`. */
 export function startProviderTheme(): () => void {
-	return resolvedMode.subscribe(() => applyProviderTheme(get(providerId)));
+	let applied: string | undefined;
+	return shownColours.subscribe(([, mode]) => {
+		if (mode === applied) return;
+		applied = mode;
+		applyProviderTheme(providerId);
+	});
 }

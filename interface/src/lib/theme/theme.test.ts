@@ -177,6 +177,22 @@ describe('colours on the page', () => {
 		stop();
 	});
 
+	it('puts the provider theme over the user’s colours at start and at every change of mode; a preset shows until the next', async () => {
+		const theme = await load({ 'theme-mode': 'light', 'active-theme-name': 'Ocean', 'provider-theme': 'vantory' });
+		const { PRESETS, providerTheme } = await import('./tables');
+		const vantory = providerTheme('vantory');
+		const rose = PRESETS.find((preset) => preset.name === 'Rose')!;
+		const stops = [theme.startTheme(), theme.startProviderTheme()];
+		expect(await written()).toEqual(await colours(vantory.light));
+		theme.setColourMode('dark');
+		expect(await written()).toEqual(await colours(vantory.dark));
+		theme.choosePreset(rose);
+		expect(await written()).toEqual(await colours(rose.dark));
+		theme.setColourMode('light');
+		expect(await written()).toEqual(await colours(vantory.light));
+		stops.forEach((stop) => stop());
+	});
+
 	it('takes a value that is no colour from the base set, so a half-typed one breaks nothing', async () => {
 		const theme = await load({ 'theme-mode': 'dark' });
 		const { BASE_DARK } = await import('./tables');

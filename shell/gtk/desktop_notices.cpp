@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,9 +24,14 @@ constexpr gint32 kServiceExpiry = -1;  // the desktop decides how long a notice 
 // Every notice from its showing to its closing. The connection comes once,
 // then the service's capabilities, both asynchronously; notices shown before
 // both are there wait for them. The capabilities belong to the service that
-// answered: whenever the name's owner changes (a restarted or another
-// daemon) they are asked again, and notices wait for that answer too. Only
-// the answer to the latest question counts.
+// answered: the question goes to the name's owner by its unique name, and
+// notices go to that same name, so another program taking the name between
+// the answer and a notice never gets a body escaped for another. Whenever the
+// owner changes (a restarted or another daemon) they are asked again, and
+// notices wait for that answer too; one that went to the former owner and
+// failed waits for it as well, to be written anew for the new owner. Only the
+// answer to the latest question counts. A notice's id, closing and signals
+// are those of the service that took it.
 struct Notices {
   GDBusConnection* bus = nullptr;
   bool connecting = false;
@@ -33,10 +39,12 @@ struct Notices {
   bool owner_heard = false;    // the name's owner, or that it has none, is known
   bool asking = false;         // a question for the capabilities is out
   std::uint64_t question = 0;  // the latest question for the capabilities
-  std::string owner;           // the name's owner, empty when none
+  std::string owner;           // the name's owner (its unique name), empty when none
   bool body_markup = true;     // until the service says otherwise: escaping is the safe guess
   std::vector<std::pair<NoticeId, DesktopNotice>> waiting;
   NoticeBook book;
+  // The unique name of the service that took each notice in the book.
+  std::map<ServiceId, std::string> holders;
 };
 
 // Never destroyed: an answer may still arrive while the program ends.
@@ -58,35 +66,63 @@ void not_shown(NoticeId id, const std::string& why) {
   if (auto shown = notices().book.failed(id)) shown(core::fail(why));
 }
 
+// No service to show them: every notice waiting is told so.
+void none_shown(const char* why) {
+  for (auto& [id, notice] : std::exchange(notices().waiting, {}))
+    not_shown(id, std::string("the desktop's notification service is not available: ") + why);
+}
+
+// Closes it on the service that took it: the id is that one's.
 void close_on_service(ServiceId service_id) {
+  const auto holder = notices().holders.find(service_id);
+  if (holder == notices().holders.end()) return;
   // No callback: sent without waiting for any answer.
-  g_dbus_connection_call(notices().bus, kService, kPath, kInterface, "CloseNotification",
+  g_dbus_connection_call(notices().bus, holder->second.c_str(), kPath, kInterface, "CloseNotification",
                          g_variant_new("(u)", service_id), nullptr, G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout,
                          nullptr, nullptr, nullptr);
 }
 
+void show(NoticeId id, DesktopNotice notice);
+
+// A notice on its way: what it says is kept to write it anew for another service.
+struct Sent {
+  NoticeId id;
+  std::string to;  // the unique name it went to
+  DesktopNotice notice;
+};
+
 void on_notified(GObject* bus, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<NoticeId> id(static_cast<NoticeId*>(data));
+  const std::unique_ptr<Sent> sent(static_cast<Sent*>(data));
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(bus), result, &error);
   guard_callback("a notice's answer", [&] {
+    Notices& all = notices();
     if (reply == nullptr) {
+      // It went to a service that has lost the name since: the one that has
+      // it now gets the notice, written for that one. Else the failure is the
+      // service's own word.
+      if (sent->to != all.owner) return show(sent->id, std::move(sent->notice));
       g_dbus_error_strip_remote_error(error);
-      return not_shown(*id, error->message);
+      return not_shown(sent->id, error->message);
     }
     guint32 service_id = 0;
     g_variant_get(reply, "(u)", &service_id);
-    auto taken = notices().book.taken(*id, service_id);
+    auto taken = all.book.taken(sent->id, service_id);
     if (!taken) return;
+    all.holders[service_id] = sent->to;
     if (taken->close_now) close_on_service(service_id);
-    if (taken->let_go) close_on_service(*taken->let_go);
+    if (taken->let_go) {
+      close_on_service(*taken->let_go);
+      all.holders.erase(*taken->let_go);
+    }
     if (taken->shown) taken->shown({});
   });
   if (reply != nullptr) g_variant_unref(reply);
   if (error != nullptr) g_error_free(error);
 }
 
-void send(NoticeId id, const DesktopNotice& notice) {
+// To the owner whose capabilities are known: only when ready.
+void send(NoticeId id, DesktopNotice notice) {
   GVariantBuilder actions;
   g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
   for (const auto& [key, label] : notice.actions) {
@@ -99,30 +135,41 @@ void send(NoticeId id, const DesktopNotice& notice) {
   GVariant* parameters = g_variant_new("(susssasa{sv}i)", valid_utf8(notice.app_name).c_str(), 0u, "",
                                        valid_utf8(notice.title).c_str(), valid_utf8(body).c_str(), &actions,
                                        &hints, kServiceExpiry);
-  g_dbus_connection_call(notices().bus, kService, kPath, kInterface, "Notify", parameters,
+  const std::string& to = notices().owner;
+  g_dbus_connection_call(notices().bus, to.c_str(), kPath, kInterface, "Notify", parameters,
                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr, on_notified,
-                         new NoticeId(id));
+                         new Sent{id, to, std::move(notice)});
 }
 
-void on_action(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-               gpointer) {
+// Whether `sender` took the notice the service names: another service's
+// ids are its own.
+bool holds(const char* sender, ServiceId service_id) {
+  const auto holder = notices().holders.find(service_id);
+  return sender != nullptr && holder != notices().holders.end() && holder->second == sender;
+}
+
+void on_action(GDBusConnection*, const char* sender, const char*, const char*, const char*,
+               GVariant* parameters, gpointer) {
   guard_callback("a notice's action", [&] {
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(us)"))) return;
     guint32 service_id = 0;
     const char* key = nullptr;
     g_variant_get(parameters, "(u&s)", &service_id, &key);
+    if (!holds(sender, service_id)) return;
     // A copy: the handler may close this notice, or show another.
     if (auto action = notices().book.action(service_id)) action(key);
   });
 }
 
-void on_closed(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters,
-               gpointer) {
+void on_closed(GDBusConnection*, const char* sender, const char*, const char*, const char*,
+               GVariant* parameters, gpointer) {
   guard_callback("a notice's closing", [&] {
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(uu)"))) return;
     guint32 service_id = 0;
     g_variant_get_child(parameters, 0, "u", &service_id);
+    if (!holds(sender, service_id)) return;
     notices().book.closed(service_id);
+    notices().holders.erase(service_id);
   });
 }
 
@@ -134,6 +181,15 @@ void on_capabilities(GObject* bus, GAsyncResult* result, gpointer data) {
     Notices& all = notices();
     if (*question != all.question) return;  // asked again since: that answer counts
     all.asking = false;
+    if (all.owner.empty()) {
+      // Asked of the name only to start the service: the owner it reports is
+      // asked in turn, as an answer here says nothing of who gave it.
+      if (reply == nullptr) {
+        g_dbus_error_strip_remote_error(error);
+        none_shown(error->message);
+      }
+      return;
+    }
     if (reply != nullptr) {
       const char** capabilities = nullptr;
       g_variant_get(reply, "(^a&s)", &capabilities);
@@ -149,21 +205,21 @@ void on_capabilities(GObject* bus, GAsyncResult* result, gpointer data) {
           core::log_text(error->message));
     }
     all.ready = true;
-    for (auto& [id, notice] : std::exchange(all.waiting, {})) send(id, notice);
+    for (auto& [id, notice] : std::exchange(all.waiting, {})) send(id, std::move(notice));
   });
   if (reply != nullptr) g_variant_unref(reply);
   if (error != nullptr) g_error_free(error);
 }
 
-// Notices wait from here until the answer; a service not running may be
-// started by the question itself.
+// Notices wait from here until the answer. Of the owner when there is one;
+// else of the name, which may start a service.
 void ask_capabilities() {
   Notices& all = notices();
   all.ready = false;
   all.asking = true;
-  g_dbus_connection_call(all.bus, kService, kPath, kInterface, "GetCapabilities", nullptr,
-                         G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, kDefaultTimeout, nullptr,
-                         on_capabilities, new std::uint64_t(++all.question));
+  g_dbus_connection_call(all.bus, all.owner.empty() ? kService : all.owner.c_str(), kPath, kInterface,
+                         "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE,
+                         kDefaultTimeout, nullptr, on_capabilities, new std::uint64_t(++all.question));
 }
 
 // The service's name has a new owner, or none: what the last one read says
@@ -196,16 +252,13 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
   guard_callback("the session bus", [&] {
     Notices& all = notices();
     all.connecting = false;
-    if (bus == nullptr) {
-      // The next notice tries again.
-      for (auto& [id, notice] : std::exchange(all.waiting, {}))
-        not_shown(id, std::string("the desktop's notification service is not available: ") + error->message);
-      return;
-    }
+    if (bus == nullptr) return none_shown(error->message);  // the next notice tries again
     all.bus = bus;
-    g_dbus_connection_signal_subscribe(bus, kService, kInterface, "ActionInvoked", kPath, nullptr,
+    // From any sender: a service that lost the name may still report on the
+    // notices it took, and only the one that took a notice is heard on it.
+    g_dbus_connection_signal_subscribe(bus, nullptr, kInterface, "ActionInvoked", kPath, nullptr,
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_action, nullptr, nullptr);
-    g_dbus_connection_signal_subscribe(bus, kService, kInterface, "NotificationClosed", kPath, nullptr,
+    g_dbus_connection_signal_subscribe(bus, nullptr, kInterface, "NotificationClosed", kPath, nullptr,
                                        G_DBUS_SIGNAL_FLAGS_NONE, on_closed, nullptr, nullptr);
     // Its first word, the owner now or none, asks for the capabilities.
     g_bus_watch_name_on_connection(bus, kService, G_BUS_NAME_WATCHER_FLAGS_NONE, on_owner, on_no_owner,
@@ -214,15 +267,10 @@ void on_bus(GObject*, GAsyncResult* result, gpointer) {
   if (error != nullptr) g_error_free(error);
 }
 
-}  // namespace
-
-NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
+// Sends the notice in the book, or keeps it until the owner's capabilities are known.
+void show(NoticeId id, DesktopNotice notice) {
   Notices& all = notices();
-  const NoticeId id = all.book.add(std::move(events));
-  if (all.ready) {
-    send(id, notice);
-    return id;
-  }
+  if (all.ready) return send(id, std::move(notice));
   all.waiting.emplace_back(id, std::move(notice));
   if (all.bus == nullptr && !all.connecting) {
     all.connecting = true;
@@ -230,6 +278,13 @@ NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
   } else if (all.owner_heard && !all.asking) {
     ask_capabilities();
   }
+}
+
+}  // namespace
+
+NoticeId show_desktop_notice(DesktopNotice notice, NoticeEvents events) {
+  const NoticeId id = notices().book.add(std::move(events));
+  show(id, std::move(notice));
   return id;
 }
 

@@ -6,7 +6,10 @@
 // service's capabilities are asked the same way before the first notice goes,
 // and again whenever another program takes the service's name (a restart,
 // another daemon): a body is written as markup only for a service that reads
-// it. Main thread only.
+// it, and goes to the very program that said so, never to whoever has the
+// name by then; if that program has lost the name before taking it, it goes
+// again, written anew, to the one that has it. A notice's closing and clicks
+// are those of the program that took it. Main thread only.
 #pragma once
 
 #include <string>

@@ -11,7 +11,9 @@
 // With "--never-answer SUMMARY" a Notify with that summary is never answered,
 // as by a hung desktop: it prints "pending: <summary>" instead; with
 // "--refuse SUMMARY" it fails with a D-Bus error and prints "refused: <summary>".
-// Prints "fake-notifications: ready" once it owns the service's name.
+// Prints "fake-notifications: ready" once it owns the service's name. Another
+// service may take the name from it, and it ends then; with "--replace" it
+// takes the name from the service that has it, in one step.
 #include <gio/gio.h>
 #include <glib-unix.h>
 
@@ -51,6 +53,7 @@ constexpr const char* kIntrospection = R"(
 // The summaries of the notices never answered and refused, if any.
 const char* g_never_answer = nullptr;
 const char* g_refuse = nullptr;
+bool g_owned = false;  // a name lost after owning it was taken by another service
 // What GetCapabilities answers, in order, and the questions held until SIGUSR1.
 std::vector<std::string> g_capabilities{"actions", "body"};
 bool g_hold_capabilities = false;
@@ -156,24 +159,28 @@ void on_bus(GDBusConnection* connection, const char*, gpointer data) {
 }
 
 void on_name(GDBusConnection*, const char*, gpointer) {
+  g_owned = true;
   std::printf("fake-notifications: ready\n");
   std::fflush(stdout);
 }
 
 void on_name_lost(GDBusConnection*, const char* name, gpointer loop) {
-  std::fprintf(stderr, "fake-notifications: cannot own %s\n", name);
+  if (!g_owned) std::fprintf(stderr, "fake-notifications: cannot own %s\n", name);
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  auto flags = G_BUS_NAME_OWNER_FLAGS_ALLOW_REPLACEMENT;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option(argv[i]);
     if (option == "--capabilities" && i + 1 < argc) {
       g_capabilities = split(argv[++i]);
     } else if (option == "--hold-capabilities") {
       g_hold_capabilities = true;
+    } else if (option == "--replace") {
+      flags = static_cast<GBusNameOwnerFlags>(flags | G_BUS_NAME_OWNER_FLAGS_REPLACE);
     } else if (option == "--never-answer" && i + 1 < argc) {
       g_never_answer = argv[++i];
     } else if (option == "--refuse" && i + 1 < argc) {
@@ -197,7 +204,7 @@ int main(int argc, char** argv) {
     GMainLoop* loop;
   } data{info, loop};
   g_bus_own_name(
-      G_BUS_TYPE_SESSION, kInterface, G_BUS_NAME_OWNER_FLAGS_NONE,
+      G_BUS_TYPE_SESSION, kInterface, flags,
       [](GDBusConnection* c, const char* n, gpointer d) { on_bus(c, n, static_cast<Data*>(d)->info); },
       on_name,
       [](GDBusConnection* c, const char* n, gpointer d) { on_name_lost(c, n, static_cast<Data*>(d)->loop); },
@@ -205,5 +212,5 @@ int main(int argc, char** argv) {
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   g_dbus_node_info_unref(info);
-  return 1;
+  return g_owned ? 0 : 1;
 }

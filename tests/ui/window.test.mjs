@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startFakes } from './fakes.mjs';
 import { readPng } from './png.mjs';
-import { startNotifications } from './notifications.mjs';
+import { startActivatableNotifications, startNotifications } from './notifications.mjs';
 import { APP_ORIGIN, startProgram } from './program.mjs';
 
 const LIGHT = '#f2efe8';
@@ -19,6 +19,9 @@ const LIGHT = '#f2efe8';
 const HUNG = 'Hung notice';
 // The desktop refuses a notice with this title.
 const REFUSED = 'Refused notice';
+// A notice body as written, and as written for a desktop that reads markup.
+const BODY = 'Smith & Sons <sales@smith.example>';
+const ESCAPED = 'Smith &amp; Sons &lt;sales@smith.example&gt;';
 
 describe('the real window', () => {
 	let notifications;
@@ -158,8 +161,6 @@ describe('the real window', () => {
 });
 
 describe('a desktop whose notification service is replaced', () => {
-	const BODY = 'Smith & Sons <sales@smith.example>';
-	const ESCAPED = 'Smith &amp; Sons &lt;sales@smith.example&gt;';
 	let notifications;
 	let window;
 	before(async () => {
@@ -223,6 +224,93 @@ describe('a desktop whose notification service is replaced', () => {
 		await later;
 		assert.deepEqual(notifications.shown, ['Later']);
 		assert.deepEqual(notifications.bodies, [ESCAPED]);
+	});
+
+	it('writes every notice for the service that gets it while services take the name from each other in one step', async () => {
+		const PLAIN = ['actions', 'body'];
+		const MARKUP = ['actions', 'body', 'body-markup'];
+		const until = async (check, what) => {
+			const deadline = Date.now() + 20_000;
+			while (!check() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
+			assert.ok(check(), what);
+		};
+		await replaceService({ capabilities: PLAIN });
+		const services = [{ service: notifications, capabilities: PLAIN }];
+		// Five notices every 2 ms from the page all through eight takeovers, each service reading bodies the other way from
+		// the one before: at a takeover only some of the notices on their way are at risk, so one alone may pass by luck.
+		// No more than 50 unanswered, so the driver's own calls are not held up behind a growing queue.
+		await window.run(`
+			const stream = (window.__stream = { results: [], unanswered: 0, stop: false });
+			(async () => {
+				for (let n = 0; !stream.stop; await new Promise((resolve) => setTimeout(resolve, 2)))
+					for (let i = 0; i < 5 && stream.unanswered < 50; i++, n++) {
+						stream.unanswered++;
+						const notice = window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: 'Stream ' + n, body: ${JSON.stringify(BODY)} } });
+						stream.results.push(notice.then(() => 'shown', (e) => String(e)).finally(() => stream.unanswered--));
+					}
+			})();
+			return true;`);
+		await until(() => notifications.shown.length >= 20, 'the first service shows the stream');
+		for (let round = 0; round < 8; round++) {
+			const capabilities = round % 2 === 0 ? MARKUP : PLAIN;
+			const taking = await startNotifications({ capabilities, replace: true });
+			notifications = taking;
+			services.push({ service: taking, capabilities });
+			await until(() => taking.shown.length >= 10, 'the service that took the name shows the stream');
+		}
+		const results = await window.run('window.__stream.stop = true; return await Promise.all(window.__stream.results);');
+
+		// Each service's bodies, counted by whether they are written for it.
+		const arrived = services.map(({ service, capabilities }) => {
+			const right = capabilities.includes('body-markup') ? ESCAPED : BODY;
+			return { right: service.bodies.filter((body) => body === right).length, wrong: service.bodies.filter((body) => body !== right).length };
+		});
+		assert.deepEqual(
+			arrived.map(({ wrong }) => wrong),
+			services.map(() => 0),
+			`bodies written for another service: ${JSON.stringify(arrived)}`
+		);
+		// None lost: each was shown, by the service it went to or, that one gone, by the next.
+		assert.deepEqual(
+			results.filter((result) => result !== 'shown'),
+			[]
+		);
+		const titles = results.map((_, n) => `Stream ${n}`);
+		await until(() => titles.every((title) => services.some(({ service }) => service.shown.includes(title))), 'every notice reaches a service');
+		await Promise.all(services.slice(0, -1).map(({ service }) => service.close()));
+	});
+
+	it('tells the page of a notice while no service has the name and none can be started', async () => {
+		await notifications.close();
+		const told = await window.run(`
+			const notice = window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: 'Nobody', body: 'there' } });
+			return await Promise.race([notice.then(() => 'shown', (e) => String(e)), new Promise((resolve) => setTimeout(() => resolve('no answer'), 10000))]);`);
+		assert.notEqual(told, 'no answer', 'the page is told, never left waiting');
+		assert.notEqual(told, 'shown');
+	});
+});
+
+describe('a desktop whose notification service starts at the first call to its name', () => {
+	let bus;
+	let window;
+	before(async () => {
+		// It reads bodies as plain text: a body written before it said so would go escaped.
+		bus = await startActivatableNotifications({ capabilities: ['actions', 'body'] });
+		window = await startProgram(process.env.SOLVARO_PROGRAM, { env: { DBUS_SESSION_BUS_ADDRESS: bus.address } });
+		await window.until('return !!window.__SOLVARO__;', 'the bridge');
+	});
+	after(async () => {
+		await window?.close();
+		await bus?.close();
+	});
+
+	it('starts it with the first notice, which reaches it written for what it reads', async () => {
+		const shown = await window.run(`
+			const notice = window.__SOLVARO__.invoke('plugin:notification|notify', { options: { title: 'First', body: ${JSON.stringify(BODY)} } });
+			return await Promise.race([notice.then(() => 'shown', (e) => String(e)), new Promise((resolve) => setTimeout(() => resolve('no answer'), 10000))]);`);
+		assert.equal(shown, 'shown');
+		assert.deepEqual(bus.shown, ['First']);
+		assert.deepEqual(bus.bodies, [BODY]);
 	});
 });
 

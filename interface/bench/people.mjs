@@ -11,7 +11,7 @@ import { benchPage, bundle } from './bundle.mjs';
 import { median } from './node-entry.mjs';
 import { startFakeWebsite } from '../e2e/fake-website.mjs';
 import { startHarness } from '../e2e/harness.mjs';
-import { paintTimes, signedInPage } from './screen-paint.mjs';
+import { WAIT_LIMIT, paintTimes, signedInPage } from './screen-paint.mjs';
 import { clientGo } from '../e2e/native-session.mjs';
 import { declareGoals, goal } from './goals.mjs';
 
@@ -23,9 +23,6 @@ declareGoals([
 ]);
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 10);
-// The most one wait on the page may take: a stuck page ends the run, its goal
-// then not run, rather than holding it forever.
-const LIMIT = 300_000;
 
 const here = (path) => fileURLToPath(new URL(path, import.meta.url));
 const code = await bundle(here('./people-entry.ts'), 'People');
@@ -71,8 +68,8 @@ try {
 	const rows = 'main ul[aria-label="People"] > li';
 	await clientGo(page, '/people?owner=all');
 	// Each wait below ends on the page's state (the rows, the next page read,
-	// or an error shown), or at the limit.
-	await page.locator(rows).first().waitFor({ timeout: LIMIT });
+	// or an error shown), or at the limit; a stuck page leaves its goal not run.
+	await page.locator(rows).first().waitFor({ timeout: WAIT_LIMIT });
 	// "Show more" until the list says there is no more. The page clicks its own
 	// button when it offers more: the list also reads a page by itself near its
 	// end, and a click from outside could wait on a button that had gone.
@@ -85,7 +82,7 @@ try {
 		return 'more';
 	};
 	for (;;) {
-		const state = await (await page.waitForFunction(step, null, { timeout: LIMIT })).jsonValue();
+		const state = await (await page.waitForFunction(step, null, { timeout: WAIT_LIMIT })).jsonValue();
 		if (state.startsWith('failed')) throw new Error(`people list: a page did not load (${state})`);
 		if (state === 'end') break;
 	}

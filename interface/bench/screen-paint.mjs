@@ -5,8 +5,8 @@ import { clientGo, signedIn } from '../e2e/native-session.mjs';
 import { authSession, cloudScript } from '../src/lib/native/mock-replies.js';
 
 const WEBSITE = 'https://morvelenergy.co.uk';
-// The most one timing may take: a stuck page fails it rather than holding the run forever.
-const LIMIT = 300_000;
+/** The most one wait on a page may take: a stuck page fails its benchmark rather than holding the run forever. */
+export const WAIT_LIMIT = 300_000;
 
 /** A page signed in as `role`, its website requests served by `website`, on the first screen. */
 export async function signedInPage(harness, website, role) {
@@ -24,7 +24,7 @@ export async function signedInPage(harness, website, role) {
 /**
  * Milliseconds from opening `path` (from the settings page) until the rows
  * (`selector`) fill the window or all `count` are there, then a frame; and
- * until all `count` are there, then a frame. Fails once LIMIT has passed.
+ * until all `count` are there, then a frame. Fails once WAIT_LIMIT has passed.
  */
 export async function paintTimes(page, path, selector, count) {
 	await clientGo(page, '/settings');
@@ -52,6 +52,6 @@ export async function paintTimes(page, path, selector, count) {
 				};
 				poll();
 			}),
-		[selector, count, LIMIT]
+		[selector, count, WAIT_LIMIT]
 	);
 }

@@ -14,6 +14,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { describe, it } from 'node:test';
 import { startSignedIn } from './signed-in.mjs';
+import { until } from './until.mjs';
 
 const run = promisify(execFile);
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
@@ -41,16 +42,6 @@ async function windowsTitled(title) {
 		return stdout.trim().split('\n').filter(Boolean);
 	} catch {
 		return []; // xdotool exits 1 when nothing matches
-	}
-}
-
-async function until(check, what, limitMs = 60_000) {
-	const end = Date.now() + limitMs;
-	for (;;) {
-		const value = await check();
-		if (value) return value;
-		if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-		await new Promise((resolve) => setTimeout(resolve, 100));
 	}
 }
 

@@ -23,6 +23,7 @@ import { startDemo } from './demo.mjs';
 import { DEMO_SURVEY, DEMO_WORLD, FIELD, OFFICE, SUBCONTRACTOR, seedDemoSurvey } from './demo-world.mjs';
 import { startProgram } from './program.mjs';
 import { DATA_ALERT, road as stepsOn } from './signed-in.mjs';
+import { until } from './until.mjs';
 
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES, invoke: process.env.SOLVARO_INVOKE };
 const run = promisify(execFile);
@@ -143,16 +144,6 @@ async function geometry(id) {
 	const { stdout } = await run('xdotool', ['getwindowgeometry', '--shell', id]);
 	const value = (name) => Number(new RegExp(`^${name}=(\\d+)$`, 'm').exec(stdout)[1]);
 	return { x: value('X'), y: value('Y'), width: value('WIDTH'), height: value('HEIGHT') };
-}
-
-async function until(check, what, limitMs = 60_000) {
-	const end = Date.now() + limitMs;
-	for (;;) {
-		const value = await check();
-		if (value) return value;
-		if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-		await sleep(100);
-	}
 }
 
 /**

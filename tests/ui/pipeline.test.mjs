@@ -11,6 +11,7 @@ import { describe, it } from 'node:test';
 import { salesJob } from '../../interface/e2e/fake-website-pipeline.mjs';
 import { IN_VIEW, SETTLED } from './in-view.mjs';
 import { startSignedIn } from './signed-in.mjs';
+import { until } from './until.mjs';
 
 const run = promisify(execFile);
 const programs = { program: process.env.SOLVARO_PROGRAM, fakes: process.env.SOLVARO_FAKES };
@@ -34,25 +35,15 @@ async function windowTitled(title) {
 	return found.stdout.trim().split('\n')[0];
 }
 
-async function waitFor(check, what, limitMs = 60_000) {
-	const end = Date.now() + limitMs;
-	for (;;) {
-		const value = await check();
-		if (value) return value;
-		if (Date.now() > end) throw new Error(`gave up waiting for ${what}`);
-		await new Promise((resolve) => setTimeout(resolve, 100));
-	}
-}
-
 /** Presses `key` in the window titled `title` until it closes: a key that reaches it before it takes input is lost. */
 async function dismiss(title, key) {
-	await waitFor(() => windowTitled(title), `the "${title}" window`);
+	await until(() => windowTitled(title), `the "${title}" window`);
 	for (let attempt = 1; ; attempt++) {
 		const id = await windowTitled(title);
 		if (!id) return;
 		await run('xdotool', ['windowfocus', '--sync', id]).catch(() => {});
 		await run('xdotool', ['key', key]);
-		const closed = await waitFor(async () => !(await windowTitled(title)), `the "${title}" window to close`, 5_000).catch(() => false);
+		const closed = await until(async () => !(await windowTitled(title)), `the "${title}" window to close`, 5_000).catch(() => false);
 		if (closed) return;
 		if (attempt === 6) throw new Error(`the "${title}" window did not close`);
 	}
@@ -78,7 +69,7 @@ describe('pipeline screens in the real window', () => {
 				`const s = document.querySelector('aside select[aria-label="Lead status"]'); s.value = 'converted'; s.dispatchEvent(new Event('change', { bubbles: true })); return true;`,
 				'the status set to Converted'
 			);
-			await waitFor(() => windowTitled('Convert lead'), 'the "Convert lead" question');
+			await until(() => windowTitled('Convert lead'), 'the "Convert lead" question');
 			await dismiss('Convert lead', 'Escape');
 			await page.until(`return document.querySelector('aside select[aria-label="Lead status"]')?.value === 'new';`, 'the status put back');
 			assert.equal(website.requests.filter((r) => r.method === 'PATCH').length, 0, 'nothing was written');

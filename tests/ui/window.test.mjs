@@ -13,6 +13,7 @@ import { startFakes } from './fakes.mjs';
 import { readPng } from './png.mjs';
 import { startActivatableNotifications, startNotifications } from './notifications.mjs';
 import { APP_ORIGIN, startProgram } from './program.mjs';
+import { until } from './until.mjs';
 
 const LIGHT = '#f2efe8';
 // The desktop never answers a notice with this title, as a hung desktop would not.
@@ -229,11 +230,6 @@ describe('a desktop whose notification service is replaced', () => {
 	it('writes every notice for the service that gets it while services take the name from each other in one step', async () => {
 		const PLAIN = ['actions', 'body'];
 		const MARKUP = ['actions', 'body', 'body-markup'];
-		const until = async (check, what) => {
-			const deadline = Date.now() + 20_000;
-			while (!check() && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 20));
-			assert.ok(check(), what);
-		};
 		await replaceService({ capabilities: PLAIN });
 		const services = [{ service: notifications, capabilities: PLAIN }];
 		// Five notices every 2 ms from the page all through eight takeovers, each service reading bodies the other way from
@@ -250,13 +246,13 @@ describe('a desktop whose notification service is replaced', () => {
 					}
 			})();
 			return true;`);
-		await until(() => notifications.shown.length >= 20, 'the first service shows the stream');
+		await until(() => notifications.shown.length >= 20, 'the first service shows the stream', 20_000);
 		for (let round = 0; round < 8; round++) {
 			const capabilities = round % 2 === 0 ? MARKUP : PLAIN;
 			const taking = await startNotifications({ capabilities, replace: true });
 			notifications = taking;
 			services.push({ service: taking, capabilities });
-			await until(() => taking.shown.length >= 10, 'the service that took the name shows the stream');
+			await until(() => taking.shown.length >= 10, 'the service that took the name shows the stream', 20_000);
 		}
 		const results = await window.run('window.__stream.stop = true; return await Promise.all(window.__stream.results);');
 
@@ -276,7 +272,7 @@ describe('a desktop whose notification service is replaced', () => {
 			[]
 		);
 		const titles = results.map((_, n) => `Stream ${n}`);
-		await until(() => titles.every((title) => services.some(({ service }) => service.shown.includes(title))), 'every notice reaches a service');
+		await until(() => titles.every((title) => services.some(({ service }) => service.shown.includes(title))), 'every notice reaches a service', 20_000);
 		await Promise.all(services.slice(0, -1).map(({ service }) => service.close()));
 	});
 
